@@ -1,0 +1,49 @@
+# Shared helpers for the rooms' CMakeLists.
+
+set(VANDREL_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
+
+# Warnings as errors for our own code only.
+function(vandrel_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Werror)
+endfunction()
+
+# vandrel_library(NAME SOURCES ... DEPS ...)
+function(vandrel_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  vandrel_warnings(${name})
+endfunction()
+
+# vandrel_test(NAME SOURCES ... DEPS ... [LABELS ...])
+# Unit tests carry the label "unit" and also run in the sanitizer tree.
+function(vandrel_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  vandrel_warnings(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "VANDREL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VANDREL_ASSETS=${VANDREL_ASSETS_DIR};VANDREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# vandrel_benchmark(NAME SOURCES ... DEPS ...): built in the Release tree, run by `make bench`.
+function(vandrel_benchmark name)
+  if(NOT VANDREL_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  vandrel_warnings(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

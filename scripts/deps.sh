@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a target needs, skipping what is already there.
+# Usage: scripts/deps.sh build|run|test
+set -euo pipefail
+
+build_pkgs=(
+  cmake ninja-build g++ make pkg-config
+  libcurl4-openssl-dev libsqlite3-dev libssl-dev rapidjson-dev libcpp-httplib-dev
+  libcli11-dev libstb-dev libicu-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev
+  fonts-noto-core fonts-lohit-deva
+)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng)
+
+want=("${build_pkgs[@]}")
+case "${1:-build}" in
+  test) want+=("${test_pkgs[@]}") ;;
+  run) want+=(xvfb xauth) ;;
+esac
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}" >&2
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

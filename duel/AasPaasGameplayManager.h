@@ -11,14 +11,14 @@ struct QuickData;
 // The near-or-far duel screen. This cut carries the variant choice the home screen makes; the
 // duel issue adds play, sets and result to this same class.
 class AasPaasGameplayManager : public engine::Behaviour {
-public:
-    QuickData* data = nullptr;
-    engine::GameObject* aasPaasGameplayPanel = nullptr;
-    engine::Image* contestImage = nullptr;
-    std::string aasPaasSprite;
-    std::string bypaasSprite;
-    // 0 the nearer number wins a set, 1 the farther one.
-    int contestNumber = 0;
+ public:
+  QuickData* data = nullptr;
+  engine::GameObject* aasPaasGameplayPanel = nullptr;
+  engine::Image* contestImage = nullptr;
+  std::string aasPaasSprite;
+  std::string bypaasSprite;
+  // 0 the nearer number wins a set, 1 the farther one.
+  int contestNumber = 0;
 
-    void SetAasPaasByPaasGameData(int gameNo);
+  void SetAasPaasByPaasGameData(int gameNo);
 };

@@ -3,36 +3,38 @@
 #include "engine/Services.h"
 
 void OfferSplashManager::Start() {
-    closeButton->onClick += [this] { ShowOffersSplasah("Off"); };
-    StartTask(LoadSplash());
+  closeButton->onClick += [this] { ShowOffersSplasah("Off"); };
+  StartTask(LoadSplash());
 }
 
-void OfferSplashManager::ShowOffersSplasah(const std::string& status) { splashPanelAnimator->SetTrigger(status); }
+void OfferSplashManager::ShowOffersSplasah(const std::string& status) {
+  splashPanelAnimator->SetTrigger(status);
+}
 
 engine::Task OfferSplashManager::LoadSplash() {
-    // Without an address there is nothing to wait for: the overlay would only cover the start.
-    if (offerSplashImageURL.empty()) {
-        ShowPicture(defaultSplash);
-        co_return;
-    }
-    if (loadingPanel != nullptr) {
-        loadingPanel->SetActive(true);
-    }
-    auto picture = co_await Services().http.Download(offerSplashImageURL);
-    if (loadingPanel != nullptr) {
-        loadingPanel->SetActive(false);
-    }
-    if (!picture) {
-        Services().log.Error(picture.error());
-        ShowPicture(defaultSplash);
-        co_return;
-    }
-    ShowPicture(std::make_shared<engine::Texture>(std::move(*picture)));
+  // Without an address there is nothing to wait for: the overlay would only cover the start.
+  if (offerSplashImageURL.empty()) {
+    ShowPicture(defaultSplash);
+    co_return;
+  }
+  if (loadingPanel != nullptr) {
+    loadingPanel->SetActive(true);
+  }
+  auto picture = co_await Services().http.Download(offerSplashImageURL);
+  if (loadingPanel != nullptr) {
+    loadingPanel->SetActive(false);
+  }
+  if (!picture) {
+    Services().log.Error(picture.error());
+    ShowPicture(defaultSplash);
+    co_return;
+  }
+  ShowPicture(std::make_shared<engine::Texture>(std::move(*picture)));
 }
 
 void OfferSplashManager::ShowPicture(std::shared_ptr<engine::Texture> picture) {
-    splashPicture->texture = picture;
-    // The sprite is cut from the whole picture, centred, so both widgets show the same offer.
-    splashImage->texture = picture;
-    Services().log.Info("SPLASH ASIGNED");
+  splashPicture->texture = picture;
+  // The sprite is cut from the whole picture, centred, so both widgets show the same offer.
+  splashImage->texture = picture;
+  Services().log.Info("SPLASH ASIGNED");
 }

@@ -12,92 +12,103 @@
 namespace {
 
 std::optional<std::int32_t> Decimal(const std::string& text) {
-    std::int32_t value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') {
-        ++first;
-    }
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc{} || end != last || first == last) {
-        return std::nullopt;
-    }
-    return value;
+  std::int32_t value = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') {
+    ++first;
+  }
+  auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc{} || end != last || first == last) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace
 
-std::int32_t GameplayDataManager::ParseNumber(const std::string& text) { return Decimal(text).value_or(0); }
+std::int32_t GameplayDataManager::ParseNumber(const std::string& text) {
+  return Decimal(text).value_or(0);
+}
 
 void GameplayDataManager::Awake() {
-    seenWinningNumberDelegate = [this](const std::string& b1, const std::string& b2, const std::string& b3,
-                                       const std::string& b4, const std::string& b5, const std::string& r1) {
-        OnSeenWinningNumber(b1, b2, b3, b4, b5, r1);
-    };
-    blindWinningNumberDelegate = [this](const std::string& b1, const std::string& b2, const std::string& b3,
-                                        const std::string& b4, const std::string& b5, const std::string& r1) {
-        OnBlindWinningNumber(b1, b2, b3, b4, b5, r1);
-    };
-    GenerateTodaysWinningBlackNumbers();
-    GenerateTodaysWinningRedNumbers();
-    GenerateBlackNumbers();
-    GenerateRedNumbers();
+  seenWinningNumberDelegate = [this](const std::string& b1, const std::string& b2, const std::string& b3,
+                                     const std::string& b4, const std::string& b5,
+                                     const std::string& r1) { OnSeenWinningNumber(b1, b2, b3, b4, b5, r1); };
+  blindWinningNumberDelegate = [this](const std::string& b1, const std::string& b2, const std::string& b3,
+                                      const std::string& b4, const std::string& b5, const std::string& r1) {
+    OnBlindWinningNumber(b1, b2, b3, b4, b5, r1);
+  };
+  GenerateTodaysWinningBlackNumbers();
+  GenerateTodaysWinningRedNumbers();
+  GenerateBlackNumbers();
+  GenerateRedNumbers();
 }
 
 void GameplayDataManager::Start() {
-    StartTask(API::GetSeenWinningNumberEnumerator(seenWinningNumberDelegate));
-    StartTask(API::GetBlindWinningNumberEnumerator(blindWinningNumberDelegate));
+  StartTask(API::GetSeenWinningNumberEnumerator(seenWinningNumberDelegate));
+  StartTask(API::GetBlindWinningNumberEnumerator(blindWinningNumberDelegate));
 }
 
-void GameplayDataManager::OnSeenWinningNumber(const std::string& b1, const std::string& b2, const std::string& b3,
-                                              const std::string& b4, const std::string& b5, const std::string& r1) {
-    const std::array<const std::string*, 6> texts{&b1, &b2, &b3, &b4, &b5, &r1};
-    std::array<std::int32_t, 6> numbers{};
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        auto number = Decimal(*texts[i]);
-        if (!number) {
-            // A combination with a non-number in it cannot be matched: treat it as not announced.
-            Services().log.Warning("Seen winning number is not a number: " + *texts[i]);
-            return;
-        }
-        numbers[i] = *number;
+void GameplayDataManager::OnSeenWinningNumber(const std::string& b1, const std::string& b2,
+                                              const std::string& b3, const std::string& b4,
+                                              const std::string& b5, const std::string& r1) {
+  const std::array<const std::string*, 6> texts{&b1, &b2, &b3, &b4, &b5, &r1};
+  std::array<std::int32_t, 6> numbers{};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    auto number = Decimal(*texts[i]);
+    if (!number) {
+      // A combination with a non-number in it cannot be matched: treat it as not announced.
+      Services().log.Warning("Seen winning number is not a number: " + *texts[i]);
+      return;
     }
-    seenWinningBlackNumbers.insert(seenWinningBlackNumbers.end(), numbers.begin(), numbers.begin() + blackCount);
-    seenWinningRedNumbers.push_back(numbers[5]);
-    if (gameplayManager != nullptr) {
-        gameplayManager->GetSeenWinningNumbers();
-        gameplayManager->SetTodaysWinningText();
-    }
+    numbers[i] = *number;
+  }
+  seenWinningBlackNumbers.insert(seenWinningBlackNumbers.end(), numbers.begin(),
+                                 numbers.begin() + blackCount);
+  seenWinningRedNumbers.push_back(numbers[5]);
+  if (gameplayManager != nullptr) {
+    gameplayManager->GetSeenWinningNumbers();
+    gameplayManager->SetTodaysWinningText();
+  }
 }
 
 void GameplayDataManager::OnBlindWinningNumber(const std::string&, const std::string&, const std::string&,
                                                const std::string&, const std::string&, const std::string&) {
-    // The Blind result is decided on the server; only its date matters here, and the call stores it.
+  // The Blind result is decided on the server; only its date matters here, and the call stores it.
 }
 
 void GameplayDataManager::ClearExistingData() {
-    generatedBlackNumbers.clear();
-    generatedRedNumbers.clear();
+  generatedBlackNumbers.clear();
+  generatedRedNumbers.clear();
 }
 
 void GameplayDataManager::GenerateBlack(std::vector<std::int32_t>& list) {
-    auto& random = Services().random;
-    while (static_cast<int>(list.size()) < blackCount) {
-        const std::int32_t number = random.Range(1, blackMax + 1);
-        if (std::find(list.begin(), list.end(), number) == list.end()) {
-            list.push_back(number);
-        }
+  auto& random = Services().random;
+  while (static_cast<int>(list.size()) < blackCount) {
+    const std::int32_t number = random.Range(1, blackMax + 1);
+    if (std::find(list.begin(), list.end(), number) == list.end()) {
+      list.push_back(number);
     }
+  }
 }
 
 void GameplayDataManager::GenerateRed(std::vector<std::int32_t>& list) {
-    auto& random = Services().random;
-    while (list.empty()) {
-        list.push_back(random.Range(1, redMax + 1));
-    }
+  auto& random = Services().random;
+  while (list.empty()) {
+    list.push_back(random.Range(1, redMax + 1));
+  }
 }
 
-void GameplayDataManager::GenerateTodaysWinningBlackNumbers() { GenerateBlack(generatedTodaysWinningBlackNumbers); }
-void GameplayDataManager::GenerateTodaysWinningRedNumbers() { GenerateRed(generatedTodaysWinningRedNumbers); }
-void GameplayDataManager::GenerateBlackNumbers() { GenerateBlack(generatedBlackNumbers); }
-void GameplayDataManager::GenerateRedNumbers() { GenerateRed(generatedRedNumbers); }
+void GameplayDataManager::GenerateTodaysWinningBlackNumbers() {
+  GenerateBlack(generatedTodaysWinningBlackNumbers);
+}
+void GameplayDataManager::GenerateTodaysWinningRedNumbers() {
+  GenerateRed(generatedTodaysWinningRedNumbers);
+}
+void GameplayDataManager::GenerateBlackNumbers() {
+  GenerateBlack(generatedBlackNumbers);
+}
+void GameplayDataManager::GenerateRedNumbers() {
+  GenerateRed(generatedRedNumbers);
+}

@@ -14,49 +14,49 @@ class GameplayManager;
 // announces them, the player's numbers for the game, and the generated lists whose sizes fix
 // how many numbers a player picks.
 class GameplayDataManager : public engine::Behaviour {
-public:
-    using WinningNumberDelegate =
-        std::function<void(const std::string& b1, const std::string& b2, const std::string& b3, const std::string& b4,
-                           const std::string& b5, const std::string& r1)>;
+ public:
+  using WinningNumberDelegate =
+      std::function<void(const std::string& b1, const std::string& b2, const std::string& b3,
+                         const std::string& b4, const std::string& b5, const std::string& r1)>;
 
-    static constexpr int blackCount = 5;
-    static constexpr int blackMax = 68;
-    static constexpr int redMax = 25;
+  static constexpr int blackCount = 5;
+  static constexpr int blackMax = 68;
+  static constexpr int redMax = 25;
 
-    QuickData* data = nullptr;
-    GameplayManager* gameplayManager = nullptr;
+  QuickData* data = nullptr;
+  GameplayManager* gameplayManager = nullptr;
 
-    std::vector<std::int32_t> generatedTodaysWinningBlackNumbers;
-    std::vector<std::int32_t> generatedTodaysWinningRedNumbers;
-    std::vector<std::int32_t> generatedBlackNumbers;
-    std::vector<std::int32_t> generatedRedNumbers;
-    std::vector<std::int32_t> seenWinningBlackNumbers;
-    std::vector<std::int32_t> seenWinningRedNumbers;
-    std::vector<std::int32_t> blindWinningBlackNumbers;
-    std::vector<std::int32_t> blindWinningRedNumbers;
-    std::vector<std::int32_t> drawBlackNumbers;
-    std::vector<std::int32_t> drawRedNumbers;
-    WinningNumberDelegate seenWinningNumberDelegate;
-    WinningNumberDelegate blindWinningNumberDelegate;
+  std::vector<std::int32_t> generatedTodaysWinningBlackNumbers;
+  std::vector<std::int32_t> generatedTodaysWinningRedNumbers;
+  std::vector<std::int32_t> generatedBlackNumbers;
+  std::vector<std::int32_t> generatedRedNumbers;
+  std::vector<std::int32_t> seenWinningBlackNumbers;
+  std::vector<std::int32_t> seenWinningRedNumbers;
+  std::vector<std::int32_t> blindWinningBlackNumbers;
+  std::vector<std::int32_t> blindWinningRedNumbers;
+  std::vector<std::int32_t> drawBlackNumbers;
+  std::vector<std::int32_t> drawRedNumbers;
+  WinningNumberDelegate seenWinningNumberDelegate;
+  WinningNumberDelegate blindWinningNumberDelegate;
 
-    void Awake() override;
-    void Start() override;
+  void Awake() override;
+  void Start() override;
 
-    void OnSeenWinningNumber(const std::string& b1, const std::string& b2, const std::string& b3, const std::string& b4,
-                             const std::string& b5, const std::string& r1);
-    void OnBlindWinningNumber(const std::string& b1, const std::string& b2, const std::string& b3,
-                              const std::string& b4, const std::string& b5, const std::string& r1);
-    void ClearExistingData();
+  void OnSeenWinningNumber(const std::string& b1, const std::string& b2, const std::string& b3,
+                           const std::string& b4, const std::string& b5, const std::string& r1);
+  void OnBlindWinningNumber(const std::string& b1, const std::string& b2, const std::string& b3,
+                            const std::string& b4, const std::string& b5, const std::string& r1);
+  void ClearExistingData();
 
-    void GenerateTodaysWinningBlackNumbers();
-    void GenerateTodaysWinningRedNumbers();
-    void GenerateBlackNumbers();
-    void GenerateRedNumbers();
+  void GenerateTodaysWinningBlackNumbers();
+  void GenerateTodaysWinningRedNumbers();
+  void GenerateBlackNumbers();
+  void GenerateRedNumbers();
 
-    // Decimal parse of a server number; 0 for anything that is not a 32-bit integer.
-    static std::int32_t ParseNumber(const std::string& text);
+  // Decimal parse of a server number; 0 for anything that is not a 32-bit integer.
+  static std::int32_t ParseNumber(const std::string& text);
 
-private:
-    void GenerateBlack(std::vector<std::int32_t>& list);
-    void GenerateRed(std::vector<std::int32_t>& list);
+ private:
+  void GenerateBlack(std::vector<std::int32_t>& list);
+  void GenerateRed(std::vector<std::int32_t>& list);
 };

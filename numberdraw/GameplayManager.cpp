@@ -10,80 +10,87 @@
 #include "numberdraw/GameplayDataManager.h"
 
 void GameplayManager::Start() {
-    // Fields are wired once every object exists, so the creation steps run here.
-    GetJackpotAmount();
-    userAccountButton->onClick += [this] { OnAccount(); };
-    winnersButton->onClick += [this] { OnWinners(); };
-    winnersListBackButton->onClick += [this] { ActivePanel(winnersListPanel, false); };
-    prizeBackButton->onClick += [this] { ActivePanel(prizePanel, false); };
-    playerNameText->text = Services().prefs.GetString("userName");
+  // Fields are wired once every object exists, so the creation steps run here.
+  GetJackpotAmount();
+  userAccountButton->onClick += [this] { OnAccount(); };
+  winnersButton->onClick += [this] { OnWinners(); };
+  winnersListBackButton->onClick += [this] { ActivePanel(winnersListPanel, false); };
+  prizeBackButton->onClick += [this] { ActivePanel(prizePanel, false); };
+  playerNameText->text = Services().prefs.GetString("userName");
 }
 
 void GameplayManager::ActivePanel(engine::GameObject* panel, bool status) {
-    engine::Tweens::AnchorPos(panel->rect, status ? data->inPos : data->outPos, data->duration).SetSnapping(false);
+  engine::Tweens::AnchorPos(panel->rect, status ? data->inPos : data->outPos, data->duration)
+      .SetSnapping(false);
 }
 
-void GameplayManager::OnAccount() { ActivePanel(accountPanel, true); }
+void GameplayManager::OnAccount() {
+  ActivePanel(accountPanel, true);
+}
 
-void GameplayManager::OnWinners() { ActivePanel(winnersListPanel, true); }
+void GameplayManager::OnWinners() {
+  ActivePanel(winnersListPanel, true);
+}
 
 void GameplayManager::GetJackpotAmount() {
+  if (loadingPanel != nullptr) {
+    loadingPanel->SetActive(true);
+  }
+  StartTask(API::GetJackpotEnumerator([this](bool) {
     if (loadingPanel != nullptr) {
-        loadingPanel->SetActive(true);
+      loadingPanel->SetActive(false);
     }
-    StartTask(API::GetJackpotEnumerator([this](bool) {
-        if (loadingPanel != nullptr) {
-            loadingPanel->SetActive(false);
-        }
-        Services().log.Info("GOT JACKPOT");
-    }));
+    Services().log.Info("GOT JACKPOT");
+  }));
 }
 
 void GameplayManager::SetJackpotTexts() {
-    jackpot20AmountText->text = GetTodayJackpot::jackpot100Amount.value_or(std::string{});
-    jackpot100AmountText->text = GetTodayJackpot::jackpot500Amount.value_or(std::string{});
+  jackpot20AmountText->text = GetTodayJackpot::jackpot100Amount.value_or(std::string{});
+  jackpot100AmountText->text = GetTodayJackpot::jackpot500Amount.value_or(std::string{});
 }
 
 void GameplayManager::GetSeenWinningNumbers() {
-    winningBlackNumbers.clear();
-    winningRedNumbers.clear();
-    winningBlackNumbers = gameplayDataManager->seenWinningBlackNumbers;
-    winningRedNumbers = gameplayDataManager->seenWinningRedNumbers;
+  winningBlackNumbers.clear();
+  winningRedNumbers.clear();
+  winningBlackNumbers = gameplayDataManager->seenWinningBlackNumbers;
+  winningRedNumbers = gameplayDataManager->seenWinningRedNumbers;
 }
 
 void GameplayManager::SetTodaysWinningText() {
-    // Label lists longer than the combination keep their authored text past its end.
-    for (std::size_t i = 0; i < blackWinningComb.size() && i < winningBlackNumbers.size(); ++i) {
-        const std::string text = std::to_string(winningBlackNumbers[i]);
-        blackWinningComb[i]->text = text;
-        if (i < winBlackNumbers.size()) {
-            winBlackNumbers[i]->text = text;
-        }
+  // Label lists longer than the combination keep their authored text past its end.
+  for (std::size_t i = 0; i < blackWinningComb.size() && i < winningBlackNumbers.size(); ++i) {
+    const std::string text = std::to_string(winningBlackNumbers[i]);
+    blackWinningComb[i]->text = text;
+    if (i < winBlackNumbers.size()) {
+      winBlackNumbers[i]->text = text;
     }
-    for (std::size_t i = 0; i < redWinningComb.size() && i < winningRedNumbers.size(); ++i) {
-        const std::string text = std::to_string(winningRedNumbers[i]);
-        redWinningComb[i]->text = text;
-        if (i < winRedNumbers.size()) {
-            winRedNumbers[i]->text = text;
-        }
+  }
+  for (std::size_t i = 0; i < redWinningComb.size() && i < winningRedNumbers.size(); ++i) {
+    const std::string text = std::to_string(winningRedNumbers[i]);
+    redWinningComb[i]->text = text;
+    if (i < winRedNumbers.size()) {
+      winRedNumbers[i]->text = text;
     }
+  }
 }
 
 void GameplayManager::GetDrawnNumbers() {
-    drawnBlackNumbers.insert(drawnBlackNumbers.end(), gameplayDataManager->drawBlackNumbers.begin(),
-                             gameplayDataManager->drawBlackNumbers.end());
-    drawnRedNumbers.insert(drawnRedNumbers.end(), gameplayDataManager->drawRedNumbers.begin(),
-                           gameplayDataManager->drawRedNumbers.end());
+  drawnBlackNumbers.insert(drawnBlackNumbers.end(), gameplayDataManager->drawBlackNumbers.begin(),
+                           gameplayDataManager->drawBlackNumbers.end());
+  drawnRedNumbers.insert(drawnRedNumbers.end(), gameplayDataManager->drawRedNumbers.begin(),
+                         gameplayDataManager->drawRedNumbers.end());
 }
 
 void GameplayManager::GetBlindWinningNumbers() {
-    winningBlackNumbers = gameplayDataManager->blindWinningBlackNumbers;
-    winningRedNumbers = gameplayDataManager->blindWinningRedNumbers;
+  winningBlackNumbers = gameplayDataManager->blindWinningBlackNumbers;
+  winningRedNumbers = gameplayDataManager->blindWinningRedNumbers;
 }
 
 void GameplayManager::GetWinningNumbers() {
-    winningBlackNumbers.insert(winningBlackNumbers.end(), gameplayDataManager->generatedTodaysWinningBlackNumbers.begin(),
-                               gameplayDataManager->generatedTodaysWinningBlackNumbers.end());
-    winningRedNumbers.insert(winningRedNumbers.end(), gameplayDataManager->generatedTodaysWinningRedNumbers.begin(),
-                             gameplayDataManager->generatedTodaysWinningRedNumbers.end());
+  winningBlackNumbers.insert(winningBlackNumbers.end(),
+                             gameplayDataManager->generatedTodaysWinningBlackNumbers.begin(),
+                             gameplayDataManager->generatedTodaysWinningBlackNumbers.end());
+  winningRedNumbers.insert(winningRedNumbers.end(),
+                           gameplayDataManager->generatedTodaysWinningRedNumbers.begin(),
+                           gameplayDataManager->generatedTodaysWinningRedNumbers.end());
 }

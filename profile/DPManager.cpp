@@ -9,90 +9,100 @@
 #include "engine/services/Png.h"
 
 void DPManager::Start() {
-    dpEditButton->onClick += [this] { OnDpEditButton(); };
-    removeImageButton->onClick += [this] { OnRemoveDP(); };
-    cancelButton->onClick += [this] { OnDpEditCancelButton(); };
-    editMenu->SetActive(false);
-    if (Services().prefs.GetInt("IsLoggedIn") == 1) {
-        LoadImageFromServer();
-    }
+  dpEditButton->onClick += [this] { OnDpEditButton(); };
+  removeImageButton->onClick += [this] { OnRemoveDP(); };
+  cancelButton->onClick += [this] { OnDpEditCancelButton(); };
+  editMenu->SetActive(false);
+  if (Services().prefs.GetInt("IsLoggedIn") == 1) {
+    LoadImageFromServer();
+  }
 }
 
 void DPManager::ShowOverlay() {
-    if (loadingPanel != nullptr) {
-        loadingPanel->SetActive(true);
-    }
+  if (loadingPanel != nullptr) {
+    loadingPanel->SetActive(true);
+  }
 }
 
 void DPManager::HideOverlay() {
-    if (loadingPanel != nullptr) {
-        loadingPanel->SetActive(false);
-    }
+  if (loadingPanel != nullptr) {
+    loadingPanel->SetActive(false);
+  }
 }
 
-void DPManager::LoadImageFromServer() { StartTask(FetchPicture()); }
+void DPManager::LoadImageFromServer() {
+  StartTask(FetchPicture());
+}
 
 engine::Task DPManager::FetchPicture() {
-    bool fetched = false;
-    co_await API::GetUserDPEnumerator(Services().prefs.GetString("userId"), [&fetched](bool ok) { fetched = ok; });
-    if (fetched) {
-        StartTask(GetTexture());
-    } else {
-        HideOverlay();
-        AsignSpriteToImage(defaultDPTexture);
-    }
-    // Every fetch of a guest account is one visit for the guest gate, whatever its outcome.
-    if (UserDetails::isGuest) {
-        auto& prefs = Services().prefs;
-        const int count = prefs.GetInt("GuestGameCount") + 1;
-        prefs.SetInt("GuestGameCount", count);
-        Services().log.Info("Guest Game Count= " + std::to_string(count));
-    }
+  bool fetched = false;
+  co_await API::GetUserDPEnumerator(Services().prefs.GetString("userId"),
+                                    [&fetched](bool ok) { fetched = ok; });
+  if (fetched) {
+    StartTask(GetTexture());
+  } else {
+    HideOverlay();
+    AsignSpriteToImage(defaultDPTexture);
+  }
+  // Every fetch of a guest account is one visit for the guest gate, whatever its outcome.
+  if (UserDetails::isGuest) {
+    auto& prefs = Services().prefs;
+    const int count = prefs.GetInt("GuestGameCount") + 1;
+    prefs.SetInt("GuestGameCount", count);
+    Services().log.Info("Guest Game Count= " + std::to_string(count));
+  }
 }
 
 engine::Task DPManager::GetTexture() {
-    const std::string address = UserDetails::profilePic.value_or(std::string{});
-    auto picture = co_await Services().http.Download(address);
-    HideOverlay();
-    if (!picture) {
-        Services().log.Error(picture.error());
-        AsignSpriteToImage(defaultDPTexture);
-        co_return;
-    }
-    AsignSpriteToImage(std::make_shared<engine::Texture>(std::move(*picture)));
+  const std::string address = UserDetails::profilePic.value_or(std::string{});
+  auto picture = co_await Services().http.Download(address);
+  HideOverlay();
+  if (!picture) {
+    Services().log.Error(picture.error());
+    AsignSpriteToImage(defaultDPTexture);
+    co_return;
+  }
+  AsignSpriteToImage(std::make_shared<engine::Texture>(std::move(*picture)));
 }
 
 void DPManager::AsignSpriteToImage(std::shared_ptr<engine::Texture> texture) {
-    dpPicture->texture = texture;
-    dpGamePanelImage->texture = texture;
-    Services().log.Info("Image Asigned");
+  dpPicture->texture = texture;
+  dpGamePanelImage->texture = texture;
+  Services().log.Info("Image Asigned");
 }
 
-void DPManager::SaveImageToServer(std::shared_ptr<engine::Texture> texture) { StartTask(UploadPicture(std::move(texture))); }
+void DPManager::SaveImageToServer(std::shared_ptr<engine::Texture> texture) {
+  StartTask(UploadPicture(std::move(texture)));
+}
 
 engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) {
-    if (!texture) {
-        co_return;
-    }
-    const std::string encoded = engine::Base64::Encode(engine::Png::Encode(*texture));
-    ShowOverlay();
-    bool saved = false;
-    co_await API::SetUserDPEnumerator(Services().prefs.GetString("userId"), encoded, [&saved](bool ok) { saved = ok; });
-    // A refused upload must not leave the player under the overlay; the old picture stays.
-    HideOverlay();
-    if (!saved) {
-        Services().log.Warning("Image Set Failed");
-        co_return;
-    }
-    AsignSpriteToImage(texture);
-    Services().log.Info("Image Set Success");
+  if (!texture) {
+    co_return;
+  }
+  const std::string encoded = engine::Base64::Encode(engine::Png::Encode(*texture));
+  ShowOverlay();
+  bool saved = false;
+  co_await API::SetUserDPEnumerator(Services().prefs.GetString("userId"), encoded,
+                                    [&saved](bool ok) { saved = ok; });
+  // A refused upload must not leave the player under the overlay; the old picture stays.
+  HideOverlay();
+  if (!saved) {
+    Services().log.Warning("Image Set Failed");
+    co_return;
+  }
+  AsignSpriteToImage(texture);
+  Services().log.Info("Image Set Success");
 }
 
-void DPManager::OnDpEditButton() { editMenu->SetActive(true); }
+void DPManager::OnDpEditButton() {
+  editMenu->SetActive(true);
+}
 
-void DPManager::OnDpEditCancelButton() { editMenu->SetActive(false); }
+void DPManager::OnDpEditCancelButton() {
+  editMenu->SetActive(false);
+}
 
 void DPManager::OnRemoveDP() {
-    SaveImageToServer(defaultDPTexture);
-    editMenu->SetActive(false);
+  SaveImageToServer(defaultDPTexture);
+  editMenu->SetActive(false);
 }

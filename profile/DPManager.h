@@ -15,33 +15,33 @@ struct QuickData;
 // The player's picture: fetched on every signed-in entry (which also counts a guest's visits),
 // shown on the profile and on the game panel, replaced or reset through the edit menu.
 class DPManager : public engine::Behaviour {
-public:
-    QuickData* data = nullptr;
-    // The shell's loading overlay; this room sits below the shell, so it holds the panel itself.
-    engine::GameObject* loadingPanel = nullptr;
-    std::shared_ptr<engine::Texture> defaultDPTexture;
-    engine::RawImage* dpPicture = nullptr;
-    engine::RawImage* dpGamePanelImage = nullptr;
-    engine::GameObject* editMenu = nullptr;
-    engine::Button* dpEditButton = nullptr;
-    engine::Button* removeImageButton = nullptr;
-    engine::Button* newImageButton = nullptr;
-    engine::Button* cancelButton = nullptr;
-    std::array<int, 3> sizes{1024, 256, 16};
+ public:
+  QuickData* data = nullptr;
+  // The shell's loading overlay; this room sits below the shell, so it holds the panel itself.
+  engine::GameObject* loadingPanel = nullptr;
+  std::shared_ptr<engine::Texture> defaultDPTexture;
+  engine::RawImage* dpPicture = nullptr;
+  engine::RawImage* dpGamePanelImage = nullptr;
+  engine::GameObject* editMenu = nullptr;
+  engine::Button* dpEditButton = nullptr;
+  engine::Button* removeImageButton = nullptr;
+  engine::Button* newImageButton = nullptr;
+  engine::Button* cancelButton = nullptr;
+  std::array<int, 3> sizes{1024, 256, 16};
 
-    void Start() override;
+  void Start() override;
 
-    void LoadImageFromServer();
-    void SaveImageToServer(std::shared_ptr<engine::Texture> texture);
-    void AsignSpriteToImage(std::shared_ptr<engine::Texture> texture);
-    void OnDpEditButton();
-    void OnDpEditCancelButton();
-    void OnRemoveDP();
-    engine::Task GetTexture();
+  void LoadImageFromServer();
+  void SaveImageToServer(std::shared_ptr<engine::Texture> texture);
+  void AsignSpriteToImage(std::shared_ptr<engine::Texture> texture);
+  void OnDpEditButton();
+  void OnDpEditCancelButton();
+  void OnRemoveDP();
+  engine::Task GetTexture();
 
-private:
-    engine::Task FetchPicture();
-    engine::Task UploadPicture(std::shared_ptr<engine::Texture> texture);
-    void HideOverlay();
-    void ShowOverlay();
+ private:
+  engine::Task FetchPicture();
+  engine::Task UploadPicture(std::shared_ptr<engine::Texture> texture);
+  void HideOverlay();
+  void ShowOverlay();
 };

@@ -7,10 +7,10 @@
 
 // One entry of the winners list: a fixed top-three place or a row copied from the template.
 class WinnerItemManager : public engine::Behaviour {
-public:
-    engine::RawImage* displayPicture = nullptr;
-    engine::Label* winnerName = nullptr;
-    engine::Label* winAmount = nullptr;
-    engine::GameObject* rupeeSymbol = nullptr;
-    engine::GameObject* coinSymbol = nullptr;
+ public:
+  engine::RawImage* displayPicture = nullptr;
+  engine::Label* winnerName = nullptr;
+  engine::Label* winAmount = nullptr;
+  engine::GameObject* rupeeSymbol = nullptr;
+  engine::GameObject* coinSymbol = nullptr;
 };

@@ -11,81 +11,84 @@ namespace {
 // A row keeps the absent text apart from the empty one; both mean "no picture" here.
 template <typename Row>
 std::optional<std::string> RowText(const Row& row, const std::string& key) {
-    auto it = row.find(key);
-    if (it == row.end()) {
-        return std::nullopt;
-    }
-    using Value = std::decay_t<decltype(it->second)>;
-    if constexpr (std::is_same_v<Value, std::string>) {
-        return it->second;
-    } else {
-        return it->second;
-    }
+  auto it = row.find(key);
+  if (it == row.end()) {
+    return std::nullopt;
+  }
+  using Value = std::decay_t<decltype(it->second)>;
+  if constexpr (std::is_same_v<Value, std::string>) {
+    return it->second;
+  } else {
+    return it->second;
+  }
 }
 
-std::string Shown(const std::optional<std::string>& text) { return text.value_or(std::string{}); }
+std::string Shown(const std::optional<std::string>& text) {
+  return text.value_or(std::string{});
+}
 
 }  // namespace
 
 void WinnersManager::OnWinnersList() {
-    ClearAllWinnerList();
-    const auto& winners = GetWinners::winnerDict;
-    const int count = static_cast<int>(winners.size());
-    if (noMoreRecordFound != nullptr) {
-        noMoreRecordFound->SetActive(count < 4);
+  ClearAllWinnerList();
+  const auto& winners = GetWinners::winnerDict;
+  const int count = static_cast<int>(winners.size());
+  if (noMoreRecordFound != nullptr) {
+    noMoreRecordFound->SetActive(count < 4);
+  }
+  for (int k = 0; k < count; ++k) {
+    auto rowIt = winners.find(k);
+    if (rowIt == winners.end()) {
+      continue;  // rows are keyed 0..n-1; a gap is a broken record, not a reason to stop
     }
-    for (int k = 0; k < count; ++k) {
-        auto rowIt = winners.find(k);
-        if (rowIt == winners.end()) {
-            continue;  // rows are keyed 0..n-1; a gap is a broken record, not a reason to stop
-        }
-        const auto& row = rowIt->second;
-        WinnerItemManager* entry = nullptr;
-        if (k < 3) {
-            entry = topThreeWinners[static_cast<std::size_t>(k)];
-            if (entry == nullptr) {
-                continue;
-            }
-            const auto pic = RowText(row, "ProfilePic");
-            if (!pic.has_value() || pic->empty()) {
-                entry->displayPicture->texture = defaultProfilePic;
-            } else {
-                StartTask(GetProfilePictureTexture(entry->displayPicture, *pic));
-            }
-        } else {
-            engine::GameObject* copy = Screen().Instantiate(*winnerItemTemplate, winnerContent);
-            copy->SetActive(true);
-            tempWinnersListElements.push_back(copy);
-            entry = copy->GetComponent<WinnerItemManager>();
-            if (entry == nullptr) {
-                continue;
-            }
-            entry->displayPicture->texture = defaultProfilePic;
-        }
-        FillEntry(*entry, RowText(row, "UserName"), RowText(row, "Amount"));
+    const auto& row = rowIt->second;
+    WinnerItemManager* entry = nullptr;
+    if (k < 3) {
+      entry = topThreeWinners[static_cast<std::size_t>(k)];
+      if (entry == nullptr) {
+        continue;
+      }
+      const auto pic = RowText(row, "ProfilePic");
+      if (!pic.has_value() || pic->empty()) {
+        entry->displayPicture->texture = defaultProfilePic;
+      } else {
+        StartTask(GetProfilePictureTexture(entry->displayPicture, *pic));
+      }
+    } else {
+      engine::GameObject* copy = Screen().Instantiate(*winnerItemTemplate, winnerContent);
+      copy->SetActive(true);
+      tempWinnersListElements.push_back(copy);
+      entry = copy->GetComponent<WinnerItemManager>();
+      if (entry == nullptr) {
+        continue;
+      }
+      entry->displayPicture->texture = defaultProfilePic;
     }
+    FillEntry(*entry, RowText(row, "UserName"), RowText(row, "Amount"));
+  }
 }
 
 void WinnersManager::FillEntry(WinnerItemManager& entry, const std::optional<std::string>& name,
                                const std::optional<std::string>& amount) {
-    entry.winnerName->text = Shown(name);
-    entry.winAmount->text = Shown(amount);
-    entry.coinSymbol->SetActive(true);
-    entry.rupeeSymbol->SetActive(false);
+  entry.winnerName->text = Shown(name);
+  entry.winAmount->text = Shown(amount);
+  entry.coinSymbol->SetActive(true);
+  entry.rupeeSymbol->SetActive(false);
 }
 
 void WinnersManager::ClearAllWinnerList() {
-    for (engine::GameObject* row : tempWinnersListElements) {
-        Screen().Destroy(row);
-    }
-    tempWinnersListElements.clear();
+  for (engine::GameObject* row : tempWinnersListElements) {
+    Screen().Destroy(row);
+  }
+  tempWinnersListElements.clear();
 }
 
-engine::Task WinnersManager::GetProfilePictureTexture(engine::RawImage* picHolder, std::string profilePicURL) {
-    auto picture = co_await Services().http.Download(profilePicURL);
-    if (!picture) {
-        picHolder->texture = defaultProfilePic;
-        co_return;
-    }
-    picHolder->texture = std::make_shared<engine::Texture>(std::move(*picture));
+engine::Task WinnersManager::GetProfilePictureTexture(engine::RawImage* picHolder,
+                                                      std::string profilePicURL) {
+  auto picture = co_await Services().http.Download(profilePicURL);
+  if (!picture) {
+    picHolder->texture = defaultProfilePic;
+    co_return;
+  }
+  picHolder->texture = std::make_shared<engine::Texture>(std::move(*picture));
 }

@@ -16,19 +16,19 @@
 // Fills the winners list from the last winners answer: the first three in fixed places with
 // their pictures, the rest as rows under winnerContent with the default picture.
 class WinnersManager : public engine::Behaviour {
-public:
-    engine::GameObject* winnerContent = nullptr;
-    engine::GameObject* winnerItemTemplate = nullptr;
-    std::shared_ptr<engine::Texture> defaultProfilePic;
-    engine::GameObject* noMoreRecordFound = nullptr;
-    std::array<WinnerItemManager*, 3> topThreeWinners{};
-    std::vector<engine::GameObject*> tempWinnersListElements;
+ public:
+  engine::GameObject* winnerContent = nullptr;
+  engine::GameObject* winnerItemTemplate = nullptr;
+  std::shared_ptr<engine::Texture> defaultProfilePic;
+  engine::GameObject* noMoreRecordFound = nullptr;
+  std::array<WinnerItemManager*, 3> topThreeWinners{};
+  std::vector<engine::GameObject*> tempWinnersListElements;
 
-    void OnWinnersList();
-    void ClearAllWinnerList();
-    engine::Task GetProfilePictureTexture(engine::RawImage* picHolder, std::string profilePicURL);
+  void OnWinnersList();
+  void ClearAllWinnerList();
+  engine::Task GetProfilePictureTexture(engine::RawImage* picHolder, std::string profilePicURL);
 
-private:
-    void FillEntry(WinnerItemManager& entry, const std::optional<std::string>& name,
-                   const std::optional<std::string>& amount);
+ private:
+  void FillEntry(WinnerItemManager& entry, const std::optional<std::string>& name,
+                 const std::optional<std::string>& amount);
 };

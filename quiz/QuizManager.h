@@ -19,44 +19,44 @@ class I18N;
 // The timed quiz in front of number picking. This cut fetches the questions, converts them for
 // both languages and falls back to the built-in bank; the question flow comes with the quiz issue.
 class QuizManager : public engine::Behaviour {
-public:
-    using QuestionTable = std::map<int, std::map<std::string, std::string>>;
-    using QuestionDict = std::remove_cvref_t<decltype(QuizDetails::questionsDict)>;
+ public:
+  using QuestionTable = std::map<int, std::map<std::string, std::string>>;
+  using QuestionDict = std::remove_cvref_t<decltype(QuizDetails::questionsDict)>;
 
-    QuickData* data = nullptr;
-    I18N* languageManager = nullptr;
-    // Fonts for Latin and Krutidev text.
-    std::string enFontAsset;
-    std::string hiFontAsset;
+  QuickData* data = nullptr;
+  I18N* languageManager = nullptr;
+  // Fonts for Latin and Krutidev text.
+  std::string enFontAsset;
+  std::string hiFontAsset;
 
-    engine::GameObject* quizPanel = nullptr;
-    std::vector<engine::GameObject*> quizQuestionsPanel;
-    std::vector<engine::Label*> quizTimers;
+  engine::GameObject* quizPanel = nullptr;
+  std::vector<engine::GameObject*> quizQuestionsPanel;
+  std::vector<engine::Label*> quizTimers;
 
-    // The single-question view the built-in fallback writes into.
-    engine::Label* question = nullptr;
-    std::vector<engine::Label*> options;
+  // The single-question view the built-in fallback writes into.
+  engine::Label* question = nullptr;
+  std::vector<engine::Label*> options;
 
-    // The built-in question bank, parallel lists authored with the screen.
-    std::vector<std::string> questionsList;
-    std::vector<std::string> options0List;
-    std::vector<std::string> options1List;
-    std::vector<std::string> options2List;
-    std::vector<std::int32_t> correctOptionIndexList;
-    int randomQuestionIndex = 0;
+  // The built-in question bank, parallel lists authored with the screen.
+  std::vector<std::string> questionsList;
+  std::vector<std::string> options0List;
+  std::vector<std::string> options1List;
+  std::vector<std::string> options2List;
+  std::vector<std::int32_t> correctOptionIndexList;
+  int randomQuestionIndex = 0;
 
-    std::vector<QuizModel> quizModels;
-    bool isQuizSuccess = false;
-    QuestionTable quizDict;
+  std::vector<QuizModel> quizModels;
+  bool isQuizSuccess = false;
+  QuestionTable quizDict;
 
-    void Start() override;
-    void Update() override;
+  void Start() override;
+  void Update() override;
 
-    void GetQuizQuestionFromServer();
-    void SetLocalQuizQuestion();
-    void OnQuizDelegate(const QuestionDict& delegateDict);
-    void QuizLanguageConverstion();
+  void GetQuizQuestionFromServer();
+  void SetLocalQuizQuestion();
+  void OnQuizDelegate(const QuestionDict& delegateDict);
+  void QuizLanguageConverstion();
 
-    // True when the Hindi text holds one of the characters that mark a maths question.
-    static bool IsMathsQuestion(const std::string& hindiText);
+  // True when the Hindi text holds one of the characters that mark a maths question.
+  static bool IsMathsQuestion(const std::string& hindiText);
 };

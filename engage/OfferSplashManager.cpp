@@ -20,16 +20,16 @@ engine::Task OfferSplashManager::LoadSplash() {
   if (loadingPanel != nullptr) {
     loadingPanel->SetActive(true);
   }
-  auto picture = co_await Services().http.Download(offerSplashImageURL);
+  engine::TextureResponse picture = co_await Services().http.Download(offerSplashImageURL);
   if (loadingPanel != nullptr) {
     loadingPanel->SetActive(false);
   }
-  if (!picture) {
-    Services().log.Error(picture.error());
+  if (!picture.Ok()) {
+    Services().log.Error(picture.error);
     ShowPicture(defaultSplash);
     co_return;
   }
-  ShowPicture(std::make_shared<engine::Texture>(std::move(*picture)));
+  ShowPicture(picture.texture);
 }
 
 void OfferSplashManager::ShowPicture(std::shared_ptr<engine::Texture> picture) {

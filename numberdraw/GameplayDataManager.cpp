@@ -9,35 +9,28 @@
 #include "engine/Services.h"
 #include "numberdraw/GameplayManager.h"
 
-namespace {
-
-std::optional<std::int32_t> Decimal(const std::string& text) {
-  std::int32_t value = 0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') {
-    ++first;
+std::optional<std::int32_t> GameplayDataManager::ParseNumber(const Text& text) {
+  if (!text || text->empty()) {
+    return std::nullopt;
   }
+  std::int32_t value = 0;
+  const char* first = text->data();
+  const char* last = first + text->size();
   auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc{} || end != last || first == last) {
+  if (error != std::errc{} || end != last) {
     return std::nullopt;
   }
   return value;
 }
 
-}  // namespace
-
-std::int32_t GameplayDataManager::ParseNumber(const std::string& text) {
-  return Decimal(text).value_or(0);
-}
-
 void GameplayDataManager::Awake() {
-  seenWinningNumberDelegate = [this](const std::string& b1, const std::string& b2, const std::string& b3,
-                                     const std::string& b4, const std::string& b5,
-                                     const std::string& r1) { OnSeenWinningNumber(b1, b2, b3, b4, b5, r1); };
-  blindWinningNumberDelegate = [this](const std::string& b1, const std::string& b2, const std::string& b3,
-                                      const std::string& b4, const std::string& b5, const std::string& r1) {
-    OnBlindWinningNumber(b1, b2, b3, b4, b5, r1);
+  seenWinningNumberDelegate = [this](Text b1, Text b2, Text b3, Text b4, Text b5, Text r1) {
+    OnSeenWinningNumber(std::move(b1), std::move(b2), std::move(b3), std::move(b4), std::move(b5),
+                        std::move(r1));
+  };
+  blindWinningNumberDelegate = [this](Text b1, Text b2, Text b3, Text b4, Text b5, Text r1) {
+    OnBlindWinningNumber(std::move(b1), std::move(b2), std::move(b3), std::move(b4), std::move(b5),
+                         std::move(r1));
   };
   GenerateTodaysWinningBlackNumbers();
   GenerateTodaysWinningRedNumbers();
@@ -50,22 +43,19 @@ void GameplayDataManager::Start() {
   StartTask(API::GetBlindWinningNumberEnumerator(blindWinningNumberDelegate));
 }
 
-void GameplayDataManager::OnSeenWinningNumber(const std::string& b1, const std::string& b2,
-                                              const std::string& b3, const std::string& b4,
-                                              const std::string& b5, const std::string& r1) {
-  const std::array<const std::string*, 6> texts{&b1, &b2, &b3, &b4, &b5, &r1};
+void GameplayDataManager::OnSeenWinningNumber(Text b1, Text b2, Text b3, Text b4, Text b5, Text r1) {
+  const std::array<const Text*, 6> texts{&b1, &b2, &b3, &b4, &b5, &r1};
   std::array<std::int32_t, 6> numbers{};
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    auto number = Decimal(*texts[i]);
+    auto number = ParseNumber(*texts[i]);
     if (!number) {
       // A combination with a non-number in it cannot be matched: treat it as not announced.
-      Services().log.Warning("Seen winning number is not a number: " + *texts[i]);
+      Services().log.Warning("Seen winning number is not a number: " + texts[i]->value_or("(absent)"));
       return;
     }
     numbers[i] = *number;
   }
-  seenWinningBlackNumbers.insert(seenWinningBlackNumbers.end(), numbers.begin(),
-                                 numbers.begin() + blackCount);
+  seenWinningBlackNumbers.insert(seenWinningBlackNumbers.end(), numbers.begin(), numbers.begin() + blackCount);
   seenWinningRedNumbers.push_back(numbers[5]);
   if (gameplayManager != nullptr) {
     gameplayManager->GetSeenWinningNumbers();
@@ -73,8 +63,7 @@ void GameplayDataManager::OnSeenWinningNumber(const std::string& b1, const std::
   }
 }
 
-void GameplayDataManager::OnBlindWinningNumber(const std::string&, const std::string&, const std::string&,
-                                               const std::string&, const std::string&, const std::string&) {
+void GameplayDataManager::OnBlindWinningNumber(Text, Text, Text, Text, Text, Text) {
   // The Blind result is decided on the server; only its date matters here, and the call stores it.
 }
 

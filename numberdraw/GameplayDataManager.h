@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "api/API.h"
 #include "engine/Behaviour.h"
 
 struct QuickData;
@@ -15,9 +17,7 @@ class GameplayManager;
 // how many numbers a player picks.
 class GameplayDataManager : public engine::Behaviour {
  public:
-  using WinningNumberDelegate =
-      std::function<void(const std::string& b1, const std::string& b2, const std::string& b3,
-                         const std::string& b4, const std::string& b5, const std::string& r1)>;
+  using Text = std::optional<std::string>;
 
   static constexpr int blackCount = 5;
   static constexpr int blackMax = 68;
@@ -36,16 +36,14 @@ class GameplayDataManager : public engine::Behaviour {
   std::vector<std::int32_t> blindWinningRedNumbers;
   std::vector<std::int32_t> drawBlackNumbers;
   std::vector<std::int32_t> drawRedNumbers;
-  WinningNumberDelegate seenWinningNumberDelegate;
-  WinningNumberDelegate blindWinningNumberDelegate;
+  SeenWinningNumberDelegate seenWinningNumberDelegate;
+  BlindWinningNumberDelegate blindWinningNumberDelegate;
 
   void Awake() override;
   void Start() override;
 
-  void OnSeenWinningNumber(const std::string& b1, const std::string& b2, const std::string& b3,
-                           const std::string& b4, const std::string& b5, const std::string& r1);
-  void OnBlindWinningNumber(const std::string& b1, const std::string& b2, const std::string& b3,
-                            const std::string& b4, const std::string& b5, const std::string& r1);
+  void OnSeenWinningNumber(Text b1, Text b2, Text b3, Text b4, Text b5, Text r1);
+  void OnBlindWinningNumber(Text b1, Text b2, Text b3, Text b4, Text b5, Text r1);
   void ClearExistingData();
 
   void GenerateTodaysWinningBlackNumbers();
@@ -53,8 +51,8 @@ class GameplayDataManager : public engine::Behaviour {
   void GenerateBlackNumbers();
   void GenerateRedNumbers();
 
-  // Decimal parse of a server number; 0 for anything that is not a 32-bit integer.
-  static std::int32_t ParseNumber(const std::string& text);
+  // Decimal parse of a server number; nothing for anything that is not a 32-bit integer.
+  static std::optional<std::int32_t> ParseNumber(const Text& text);
 
  private:
   void GenerateBlack(std::vector<std::int32_t>& list);

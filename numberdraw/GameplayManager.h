@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/API.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
@@ -18,10 +19,6 @@ class GameplayDataManager;
 // add the play, picking and result paths to this same class.
 class GameplayManager : public engine::Behaviour {
  public:
-  using DrawNumberDelegate =
-      std::function<void(const std::string& b1, const std::string& b2, const std::string& b3,
-                         const std::string& b4, const std::string& b5, const std::string& r1)>;
-
   QuickData* data = nullptr;
   GameplayDataManager* gameplayDataManager = nullptr;
   // The shell's loading overlay (the shell sits above this room).

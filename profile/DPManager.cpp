@@ -55,14 +55,14 @@ engine::Task DPManager::FetchPicture() {
 
 engine::Task DPManager::GetTexture() {
   const std::string address = UserDetails::profilePic.value_or(std::string{});
-  auto picture = co_await Services().http.Download(address);
+  engine::TextureResponse picture = co_await Services().http.Download(address);
   HideOverlay();
-  if (!picture) {
-    Services().log.Error(picture.error());
+  if (!picture.Ok()) {
+    Services().log.Error(picture.error);
     AsignSpriteToImage(defaultDPTexture);
     co_return;
   }
-  AsignSpriteToImage(std::make_shared<engine::Texture>(std::move(*picture)));
+  AsignSpriteToImage(picture.texture);
 }
 
 void DPManager::AsignSpriteToImage(std::shared_ptr<engine::Texture> texture) {

@@ -1,7 +1,5 @@
 #include "profile/WinnersManager.h"
 
-#include <type_traits>
-
 #include "api/GetWinners.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
@@ -9,18 +7,9 @@
 namespace {
 
 // A row keeps the absent text apart from the empty one; both mean "no picture" here.
-template <typename Row>
-std::optional<std::string> RowText(const Row& row, const std::string& key) {
+std::optional<std::string> RowText(const RowMap::mapped_type& row, const std::string& key) {
   auto it = row.find(key);
-  if (it == row.end()) {
-    return std::nullopt;
-  }
-  using Value = std::decay_t<decltype(it->second)>;
-  if constexpr (std::is_same_v<Value, std::string>) {
-    return it->second;
-  } else {
-    return it->second;
-  }
+  return it == row.end() ? std::nullopt : it->second;
 }
 
 std::string Shown(const std::optional<std::string>& text) {
@@ -85,10 +74,6 @@ void WinnersManager::ClearAllWinnerList() {
 
 engine::Task WinnersManager::GetProfilePictureTexture(engine::RawImage* picHolder,
                                                       std::string profilePicURL) {
-  auto picture = co_await Services().http.Download(profilePicURL);
-  if (!picture) {
-    picHolder->texture = defaultProfilePic;
-    co_return;
-  }
-  picHolder->texture = std::make_shared<engine::Texture>(std::move(*picture));
+  engine::TextureResponse picture = co_await Services().http.Download(std::move(profilePicURL));
+  picHolder->texture = picture.Ok() ? picture.texture : defaultProfilePic;
 }

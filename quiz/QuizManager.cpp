@@ -12,17 +12,9 @@ const char* const kQuestionKeys[] = {"QuestionId", "QuestionName", "Option1", "O
 const char* const kHindiKeys[] = {"QuestionNameHindi", "Option1Hindi", "Option2Hindi", "Option3Hindi"};
 const char* const kMathsKey = "IsMaths";
 
-template <typename Row>
-std::string RowText(const Row& row, const std::string& key) {
+std::string RowText(const RowMap::mapped_type& row, const std::string& key) {
   auto it = row.find(key);
-  if (it == row.end()) {
-    return {};
-  }
-  if constexpr (requires { it->second.value_or(std::string{}); }) {
-    return it->second.value_or(std::string{});
-  } else {
-    return it->second;
-  }
+  return it == row.end() ? std::string{} : it->second.value_or(std::string{});
 }
 
 }  // namespace
@@ -42,7 +34,7 @@ void QuizManager::Update() {
 }
 
 void QuizManager::GetQuizQuestionFromServer() {
-  StartTask(API::GetQuizQuestionsEnumerator([this](const QuestionDict& table) { OnQuizDelegate(table); },
+  StartTask(API::GetQuizQuestionsEnumerator([this](RowMap& table) { OnQuizDelegate(table); },
                                             [this] { SetLocalQuizQuestion(); }));
 }
 
@@ -62,7 +54,7 @@ void QuizManager::SetLocalQuizQuestion() {
   }
 }
 
-void QuizManager::OnQuizDelegate(const QuestionDict& delegateDict) {
+void QuizManager::OnQuizDelegate(const RowMap& delegateDict) {
   quizDict.clear();
   const int count = static_cast<int>(delegateDict.size());
   for (int i = 0; i < count; ++i) {

@@ -4,10 +4,9 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "api/QuizDetails.h"
+#include "api/RowMap.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Label.h"
@@ -21,7 +20,6 @@ class I18N;
 class QuizManager : public engine::Behaviour {
  public:
   using QuestionTable = std::map<int, std::map<std::string, std::string>>;
-  using QuestionDict = std::remove_cvref_t<decltype(QuizDetails::questionsDict)>;
 
   QuickData* data = nullptr;
   I18N* languageManager = nullptr;
@@ -54,7 +52,7 @@ class QuizManager : public engine::Behaviour {
 
   void GetQuizQuestionFromServer();
   void SetLocalQuizQuestion();
-  void OnQuizDelegate(const QuestionDict& delegateDict);
+  void OnQuizDelegate(const RowMap& delegateDict);
   void QuizLanguageConverstion();
 
   // True when the Hindi text holds one of the characters that mark a maths question.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
 
@@ -19,6 +20,9 @@ class AasPaasGameplayManager : public engine::Behaviour {
   std::string bypaasSprite;
   // 0 the nearer number wins a set, 1 the farther one.
   int contestNumber = 0;
+
+  // The fields the screen builder binds by name; also the driver's targets.
+  static const engine::FieldTable<AasPaasGameplayManager>& Fields();
 
   void SetAasPaasByPaasGameData(int gameNo);
 };

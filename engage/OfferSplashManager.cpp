@@ -2,6 +2,17 @@
 
 #include "engine/Services.h"
 
+const engine::FieldTable<OfferSplashManager>& OfferSplashManager::Fields() {
+  static const engine::FieldTable<OfferSplashManager> table =
+      engine::FieldTable<OfferSplashManager>()
+          .Field("splashPanelAnimator", &OfferSplashManager::splashPanelAnimator)
+          .Field("closeButton", &OfferSplashManager::closeButton)
+          .Field("splashPicture", &OfferSplashManager::splashPicture)
+          .Field("splashImage", &OfferSplashManager::splashImage)
+          .Ref("loadingPanel", &OfferSplashManager::loadingPanel);
+  return table;
+}
+
 void OfferSplashManager::Start() {
   closeButton->onClick += [this] { ShowOffersSplasah("Off"); };
   StartTask(LoadSplash());
@@ -20,12 +31,12 @@ engine::Task OfferSplashManager::LoadSplash() {
   if (loadingPanel != nullptr) {
     loadingPanel->SetActive(true);
   }
-  engine::TextureResponse picture = co_await Services().http.Download(offerSplashImageURL);
+  engine::TextureResponse picture = co_await Services().http->Download(offerSplashImageURL);
   if (loadingPanel != nullptr) {
     loadingPanel->SetActive(false);
   }
   if (!picture.Ok()) {
-    Services().log.Error(picture.error);
+    Services().log->Error(picture.error);
     ShowPicture(defaultSplash);
     co_return;
   }
@@ -36,5 +47,5 @@ void OfferSplashManager::ShowPicture(std::shared_ptr<engine::Texture> picture) {
   splashPicture->texture = picture;
   // The sprite is cut from the whole picture, centred, so both widgets show the same offer.
   splashImage->texture = picture;
-  Services().log.Info("SPLASH ASIGNED");
+  Services().log->Info("SPLASH ASIGNED");
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/services/Texture.h"
@@ -23,6 +24,9 @@ class OfferSplashManager : public engine::Behaviour {
   std::shared_ptr<engine::Texture> defaultSplash;
   // The shell's loading overlay (the shell sits above this room).
   engine::GameObject* loadingPanel = nullptr;
+
+  // The fields the screen builder binds by name; also the driver's targets.
+  static const engine::FieldTable<OfferSplashManager>& Fields();
 
   void Start() override;
   void ShowOffersSplasah(const std::string& status);

@@ -7,7 +7,7 @@ void QuickPlayStoreReviewManager::RequestReview() {
 }
 
 engine::Task QuickPlayStoreReviewManager::RequestFlowOperationRoutine() {
-  auto& log = Services().log;
+  auto& log = *Services().log;
   log.Info("requestFlowOperationRoutine");
   if (reviewService == nullptr) {
     log.Warning("review info error: no review service");
@@ -28,7 +28,7 @@ engine::Task QuickPlayStoreReviewManager::RequestFlowOperationRoutine() {
 }
 
 engine::Task QuickPlayStoreReviewManager::LaunchFlowOperationRoutine() {
-  auto& log = Services().log;
+  auto& log = *Services().log;
   log.Info("launchFlowOperationRoutine");
   if (!_myReviewManager || !_myPlayReviewInfo) {
     isTryingToAskForReview = false;

@@ -50,12 +50,13 @@ void GameplayDataManager::OnSeenWinningNumber(Text b1, Text b2, Text b3, Text b4
     auto number = ParseNumber(*texts[i]);
     if (!number) {
       // A combination with a non-number in it cannot be matched: treat it as not announced.
-      Services().log.Warning("Seen winning number is not a number: " + texts[i]->value_or("(absent)"));
+      Services().log->Warning("Seen winning number is not a number: " + texts[i]->value_or("(absent)"));
       return;
     }
     numbers[i] = *number;
   }
-  seenWinningBlackNumbers.insert(seenWinningBlackNumbers.end(), numbers.begin(), numbers.begin() + blackCount);
+  seenWinningBlackNumbers.insert(seenWinningBlackNumbers.end(), numbers.begin(),
+                                 numbers.begin() + blackCount);
   seenWinningRedNumbers.push_back(numbers[5]);
   if (gameplayManager != nullptr) {
     gameplayManager->GetSeenWinningNumbers();

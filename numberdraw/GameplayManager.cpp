@@ -9,6 +9,46 @@
 #include "engine/Tween.h"
 #include "numberdraw/GameplayDataManager.h"
 
+const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
+  static const engine::FieldTable<GameplayManager> table =
+      engine::FieldTable<GameplayManager>()
+          .Field("gameplayPanel", &GameplayManager::gameplayPanel)
+          .Field("gameplaySettingPanel", &GameplayManager::gameplaySettingPanel)
+          .Field("quizGameplayPanel", &GameplayManager::quizGameplayPanel)
+          .Field("endGamePanel", &GameplayManager::endGamePanel)
+          .Field("accountPanel", &GameplayManager::accountPanel)
+          .Field("prizePanel", &GameplayManager::prizePanel)
+          .Field("howToPlayPanel", &GameplayManager::howToPlayPanel)
+          .Field("winnersListPanel", &GameplayManager::winnersListPanel)
+          .Field("forceUpdaterPanel", &GameplayManager::forceUpdaterPanel)
+          .Field("mainPlayButton", &GameplayManager::mainPlayButton)
+          .Field("userAccountButton", &GameplayManager::userAccountButton)
+          .Field("prizeButton", &GameplayManager::prizeButton)
+          .Field("prizeBackButton", &GameplayManager::prizeBackButton)
+          .Field("winnersButton", &GameplayManager::winnersButton)
+          .Field("winnersListBackButton", &GameplayManager::winnersListBackButton)
+          .Field("playerNameText", &GameplayManager::playerNameText)
+          .Field("coinsAmountText", &GameplayManager::coinsAmountText)
+          .Field("prizeAmountText", &GameplayManager::prizeAmountText)
+          .Field("winnerNameText", &GameplayManager::winnerNameText)
+          .Field("winnerAmountText", &GameplayManager::winnerAmountText)
+          .Field("resultTimeEnText", &GameplayManager::resultTimeEnText)
+          .Field("resultTimeHiText", &GameplayManager::resultTimeHiText)
+          .Field("rupeePrice", &GameplayManager::rupeePrice)
+          .Field("coinPrice", &GameplayManager::coinPrice)
+          .Field("rupeeJackpot", &GameplayManager::rupeeJackpot)
+          .Field("coinJackpot", &GameplayManager::coinJackpot)
+          .Field("rupeeTextObj", &GameplayManager::rupeeTextObj)
+          .Field("coinTextObj", &GameplayManager::coinTextObj)
+          .List("blackWinningComb", &GameplayManager::blackWinningComb, "blackWinningComb")
+          .List("redWinningComb", &GameplayManager::redWinningComb, "redWinningComb")
+          .List("winBlackNumbers", &GameplayManager::winBlackNumbers, "winBlackNumbers")
+          .List("winRedNumbers", &GameplayManager::winRedNumbers, "winRedNumbers")
+          .Ref("loadingPanel", &GameplayManager::loadingPanel)
+          .Ref("gameLoadPanel", &GameplayManager::gameLoadPanel);
+  return table;
+}
+
 void GameplayManager::Start() {
   // Fields are wired once every object exists, so the creation steps run here.
   GetJackpotAmount();
@@ -16,7 +56,7 @@ void GameplayManager::Start() {
   winnersButton->onClick += [this] { OnWinners(); };
   winnersListBackButton->onClick += [this] { ActivePanel(winnersListPanel, false); };
   prizeBackButton->onClick += [this] { ActivePanel(prizePanel, false); };
-  playerNameText->text = Services().prefs.GetString("userName");
+  playerNameText->text = Services().prefs->GetString("userName");
 }
 
 void GameplayManager::ActivePanel(engine::GameObject* panel, bool status) {
@@ -40,7 +80,7 @@ void GameplayManager::GetJackpotAmount() {
     if (loadingPanel != nullptr) {
       loadingPanel->SetActive(false);
     }
-    Services().log.Info("GOT JACKPOT");
+    Services().log->Info("GOT JACKPOT");
   }));
 }
 

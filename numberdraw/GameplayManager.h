@@ -7,6 +7,7 @@
 
 #include "api/API.h"
 #include "engine/Behaviour.h"
+#include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -70,6 +71,9 @@ class GameplayManager : public engine::Behaviour {
   engine::Label* jackpot20AmountText = nullptr;
   engine::Label* jackpot100AmountText = nullptr;
   DrawNumberDelegate drawNumberDelegate;
+
+  // The fields the screen builder binds by name; also the driver's targets.
+  static const engine::FieldTable<GameplayManager>& Fields();
 
   void Start() override;
 

@@ -8,12 +8,26 @@
 #include "engine/services/Base64.h"
 #include "engine/services/Png.h"
 
+const engine::FieldTable<DPManager>& DPManager::Fields() {
+  static const engine::FieldTable<DPManager> table =
+      engine::FieldTable<DPManager>()
+          .Field("dpPicture", &DPManager::dpPicture)
+          .Field("dpGamePanelImage", &DPManager::dpGamePanelImage)
+          .Field("editMenu", &DPManager::editMenu)
+          .Field("dpEditButton", &DPManager::dpEditButton)
+          .Field("removeImageButton", &DPManager::removeImageButton)
+          .Field("newImageButton", &DPManager::newImageButton)
+          .Field("cancelButton", &DPManager::cancelButton)
+          .Ref("loadingPanel", &DPManager::loadingPanel);
+  return table;
+}
+
 void DPManager::Start() {
   dpEditButton->onClick += [this] { OnDpEditButton(); };
   removeImageButton->onClick += [this] { OnRemoveDP(); };
   cancelButton->onClick += [this] { OnDpEditCancelButton(); };
   editMenu->SetActive(false);
-  if (Services().prefs.GetInt("IsLoggedIn") == 1) {
+  if (Services().prefs->GetInt("IsLoggedIn") == 1) {
     LoadImageFromServer();
   }
 }
@@ -36,7 +50,7 @@ void DPManager::LoadImageFromServer() {
 
 engine::Task DPManager::FetchPicture() {
   bool fetched = false;
-  co_await API::GetUserDPEnumerator(Services().prefs.GetString("userId"),
+  co_await API::GetUserDPEnumerator(Services().prefs->GetString("userId"),
                                     [&fetched](bool ok) { fetched = ok; });
   if (fetched) {
     StartTask(GetTexture());
@@ -46,19 +60,19 @@ engine::Task DPManager::FetchPicture() {
   }
   // Every fetch of a guest account is one visit for the guest gate, whatever its outcome.
   if (UserDetails::isGuest) {
-    auto& prefs = Services().prefs;
+    auto& prefs = *Services().prefs;
     const int count = prefs.GetInt("GuestGameCount") + 1;
     prefs.SetInt("GuestGameCount", count);
-    Services().log.Info("Guest Game Count= " + std::to_string(count));
+    Services().log->Info("Guest Game Count= " + std::to_string(count));
   }
 }
 
 engine::Task DPManager::GetTexture() {
   const std::string address = UserDetails::profilePic.value_or(std::string{});
-  engine::TextureResponse picture = co_await Services().http.Download(address);
+  engine::TextureResponse picture = co_await Services().http->Download(address);
   HideOverlay();
   if (!picture.Ok()) {
-    Services().log.Error(picture.error);
+    Services().log->Error(picture.error);
     AsignSpriteToImage(defaultDPTexture);
     co_return;
   }
@@ -68,7 +82,7 @@ engine::Task DPManager::GetTexture() {
 void DPManager::AsignSpriteToImage(std::shared_ptr<engine::Texture> texture) {
   dpPicture->texture = texture;
   dpGamePanelImage->texture = texture;
-  Services().log.Info("Image Asigned");
+  Services().log->Info("Image Asigned");
 }
 
 void DPManager::SaveImageToServer(std::shared_ptr<engine::Texture> texture) {
@@ -82,16 +96,16 @@ engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) 
   const std::string encoded = engine::Base64::Encode(engine::Png::Encode(*texture));
   ShowOverlay();
   bool saved = false;
-  co_await API::SetUserDPEnumerator(Services().prefs.GetString("userId"), encoded,
+  co_await API::SetUserDPEnumerator(Services().prefs->GetString("userId"), encoded,
                                     [&saved](bool ok) { saved = ok; });
   // A refused upload must not leave the player under the overlay; the old picture stays.
   HideOverlay();
   if (!saved) {
-    Services().log.Warning("Image Set Failed");
+    Services().log->Warning("Image Set Failed");
     co_return;
   }
   AsignSpriteToImage(texture);
-  Services().log.Info("Image Set Success");
+  Services().log->Info("Image Set Success");
 }
 
 void DPManager::OnDpEditButton() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/Behaviour.h"
+#include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/services/Texture.h"
@@ -28,6 +29,9 @@ class DPManager : public engine::Behaviour {
   engine::Button* newImageButton = nullptr;
   engine::Button* cancelButton = nullptr;
   std::array<int, 3> sizes{1024, 256, 16};
+
+  // The fields the screen builder binds by name; also the driver's targets.
+  static const engine::FieldTable<DPManager>& Fields();
 
   void Start() override;
 

@@ -18,6 +18,17 @@ std::string Shown(const std::optional<std::string>& text) {
 
 }  // namespace
 
+const engine::FieldTable<WinnersManager>& WinnersManager::Fields() {
+  static const engine::FieldTable<WinnersManager> table =
+      engine::FieldTable<WinnersManager>()
+          .Field("winnerContent", &WinnersManager::winnerContent)
+          .Ref("winnerItemTemplate", &WinnersManager::winnerItemTemplate)
+          .Field("noMoreRecordFound", &WinnersManager::noMoreRecordFound)
+          .List("topThreeWinners", &WinnersManager::topThreeWinners, "topThreeWinners")
+          .List("tempWinnersListElements", &WinnersManager::tempWinnersListElements);
+  return table;
+}
+
 void WinnersManager::OnWinnersList() {
   ClearAllWinnerList();
   const auto& winners = GetWinners::winnerDict;
@@ -33,10 +44,11 @@ void WinnersManager::OnWinnersList() {
     const auto& row = rowIt->second;
     WinnerItemManager* entry = nullptr;
     if (k < 3) {
-      entry = topThreeWinners[static_cast<std::size_t>(k)];
-      if (entry == nullptr) {
+      if (static_cast<std::size_t>(k) >= topThreeWinners.size() ||
+          topThreeWinners[static_cast<std::size_t>(k)] == nullptr) {
         continue;
       }
+      entry = topThreeWinners[static_cast<std::size_t>(k)];
       const auto pic = RowText(row, "ProfilePic");
       if (!pic.has_value() || pic->empty()) {
         entry->displayPicture->texture = defaultProfilePic;
@@ -44,7 +56,7 @@ void WinnersManager::OnWinnersList() {
         StartTask(GetProfilePictureTexture(entry->displayPicture, *pic));
       }
     } else {
-      engine::GameObject* copy = Screen().Instantiate(*winnerItemTemplate, winnerContent);
+      engine::GameObject* copy = GetScreen()->Instantiate(*winnerItemTemplate, winnerContent);
       copy->SetActive(true);
       tempWinnersListElements.push_back(copy);
       entry = copy->GetComponent<WinnerItemManager>();
@@ -67,13 +79,13 @@ void WinnersManager::FillEntry(WinnerItemManager& entry, const std::optional<std
 
 void WinnersManager::ClearAllWinnerList() {
   for (engine::GameObject* row : tempWinnersListElements) {
-    Screen().Destroy(row);
+    GetScreen()->Destroy(row);
   }
   tempWinnersListElements.clear();
 }
 
 engine::Task WinnersManager::GetProfilePictureTexture(engine::RawImage* picHolder,
                                                       std::string profilePicURL) {
-  engine::TextureResponse picture = co_await Services().http.Download(std::move(profilePicURL));
+  engine::TextureResponse picture = co_await Services().http->Download(std::move(profilePicURL));
   picHolder->texture = picture.Ok() ? picture.texture : defaultProfilePic;
 }

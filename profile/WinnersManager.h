@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/services/Texture.h"
@@ -21,8 +21,11 @@ class WinnersManager : public engine::Behaviour {
   engine::GameObject* winnerItemTemplate = nullptr;
   std::shared_ptr<engine::Texture> defaultProfilePic;
   engine::GameObject* noMoreRecordFound = nullptr;
-  std::array<WinnerItemManager*, 3> topThreeWinners{};
+  // The fixed places of winners 1, 2 and 3.
+  std::vector<WinnerItemManager*> topThreeWinners;
   std::vector<engine::GameObject*> tempWinnersListElements;
+
+  static const engine::FieldTable<WinnersManager>& Fields();
 
   void OnWinnersList();
   void ClearAllWinnerList();

@@ -19,6 +19,17 @@ std::string RowText(const RowMap::mapped_type& row, const std::string& key) {
 
 }  // namespace
 
+const engine::FieldTable<QuizManager>& QuizManager::Fields() {
+  static const engine::FieldTable<QuizManager> table =
+      engine::FieldTable<QuizManager>()
+          .Field("quizPanel", &QuizManager::quizPanel)
+          .Field("question", &QuizManager::question)
+          .List("quizQuestionsPanel", &QuizManager::quizQuestionsPanel, "quizQuestionsPanel")
+          .List("quizTimers", &QuizManager::quizTimers, "quizTimers")
+          .List("options", &QuizManager::options, "options");
+  return table;
+}
+
 bool QuizManager::IsMathsQuestion(const std::string& hindiText) {
   return hindiText.find_first_of("<>-*\\/=|") != std::string::npos;
 }
@@ -28,7 +39,7 @@ void QuizManager::Start() {
 }
 
 void QuizManager::Update() {
-  if (Input().GetKeyDown(engine::Key::Space)) {
+  if (engine::Input::GetKeyDown(engine::Key::Space)) {
     GetQuizQuestionFromServer();
   }
 }
@@ -42,10 +53,10 @@ void QuizManager::SetLocalQuizQuestion() {
   const std::size_t count = questionsList.size();
   if (count == 0 || options0List.size() < count || options1List.size() < count ||
       options2List.size() < count) {
-    Services().log.Warning("Built-in quiz bank is empty or uneven; no question shown");
+    Services().log->Warning("Built-in quiz bank is empty or uneven; no question shown");
     return;
   }
-  randomQuestionIndex = Services().random.Range(0, static_cast<int>(count));
+  randomQuestionIndex = Services().random->Range(0, static_cast<int>(count));
   const auto at = static_cast<std::size_t>(randomQuestionIndex);
   question->text = questionsList[at];
   const std::string* texts[] = {&options0List[at], &options1List[at], &options2List[at]};

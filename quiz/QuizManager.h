@@ -8,6 +8,7 @@
 
 #include "api/RowMap.h"
 #include "engine/Behaviour.h"
+#include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Label.h"
 #include "quiz/QuizModel.h"
@@ -46,6 +47,9 @@ class QuizManager : public engine::Behaviour {
   std::vector<QuizModel> quizModels;
   bool isQuizSuccess = false;
   QuestionTable quizDict;
+
+  // The fields the screen builder binds by name; also the driver's targets.
+  static const engine::FieldTable<QuizManager>& Fields();
 
   void Start() override;
   void Update() override;

@@ -5,11 +5,11 @@
 const engine::FieldTable<OfferSplashManager>& OfferSplashManager::Fields() {
   static const engine::FieldTable<OfferSplashManager> table =
       engine::FieldTable<OfferSplashManager>()
-          .Field("splashPanelAnimator", &OfferSplashManager::splashPanelAnimator)
-          .Field("closeButton", &OfferSplashManager::closeButton)
+              .Field("closeButton", &OfferSplashManager::closeButton)
           .Field("splashPicture", &OfferSplashManager::splashPicture)
           .Field("splashImage", &OfferSplashManager::splashImage)
-          .Ref("loadingPanel", &OfferSplashManager::loadingPanel);
+          .Ref("loadingPanel", &OfferSplashManager::loadingPanel)
+      .Ref("splashPanelAnimator", &OfferSplashManager::splashPanelAnimator);
   return table;
 }
 
@@ -45,7 +45,8 @@ engine::Task OfferSplashManager::LoadSplash() {
 
 void OfferSplashManager::ShowPicture(std::shared_ptr<engine::Texture> picture) {
   splashPicture->texture = picture;
-  // The sprite is cut from the whole picture, centred, so both widgets show the same offer.
-  splashImage->texture = picture;
+  splashPicture->source = picture == defaultSplash ? std::string("defaultSplash") : offerSplashImageURL;
+  // The sprite widget names the same picture, so both show one offer.
+  splashImage->sprite = splashPicture->source;
   Services().log->Info("SPLASH ASIGNED");
 }

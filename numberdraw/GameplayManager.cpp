@@ -16,17 +16,12 @@ const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
           .Field("gameplaySettingPanel", &GameplayManager::gameplaySettingPanel)
           .Field("quizGameplayPanel", &GameplayManager::quizGameplayPanel)
           .Field("endGamePanel", &GameplayManager::endGamePanel)
-          .Field("accountPanel", &GameplayManager::accountPanel)
-          .Field("prizePanel", &GameplayManager::prizePanel)
           .Field("howToPlayPanel", &GameplayManager::howToPlayPanel)
-          .Field("winnersListPanel", &GameplayManager::winnersListPanel)
           .Field("forceUpdaterPanel", &GameplayManager::forceUpdaterPanel)
           .Field("mainPlayButton", &GameplayManager::mainPlayButton)
           .Field("userAccountButton", &GameplayManager::userAccountButton)
           .Field("prizeButton", &GameplayManager::prizeButton)
-          .Field("prizeBackButton", &GameplayManager::prizeBackButton)
           .Field("winnersButton", &GameplayManager::winnersButton)
-          .Field("winnersListBackButton", &GameplayManager::winnersListBackButton)
           .Field("playerNameText", &GameplayManager::playerNameText)
           .Field("coinsAmountText", &GameplayManager::coinsAmountText)
           .Field("prizeAmountText", &GameplayManager::prizeAmountText)
@@ -45,7 +40,12 @@ const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
           .List("winBlackNumbers", &GameplayManager::winBlackNumbers, "winBlackNumbers")
           .List("winRedNumbers", &GameplayManager::winRedNumbers, "winRedNumbers")
           .Ref("loadingPanel", &GameplayManager::loadingPanel)
-          .Ref("gameLoadPanel", &GameplayManager::gameLoadPanel);
+          .Ref("gameLoadPanel", &GameplayManager::gameLoadPanel)
+      .Ref("accountPanel", &GameplayManager::accountPanel)
+      .Ref("prizePanel", &GameplayManager::prizePanel)
+      .Ref("winnersListPanel", &GameplayManager::winnersListPanel)
+      .Ref("winnersListBackButton", &GameplayManager::winnersListBackButton)
+      .Ref("prizeBackButton", &GameplayManager::prizeBackButton);
   return table;
 }
 

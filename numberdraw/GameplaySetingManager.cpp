@@ -3,11 +3,11 @@
 const engine::FieldTable<GameplaySetingManager>& GameplaySetingManager::Fields() {
   static const engine::FieldTable<GameplaySetingManager> table =
       engine::FieldTable<GameplaySetingManager>()
-          .Field("settingPanel", &GameplaySetingManager::settingPanel)
-          .Field("quizPanel", &GameplaySetingManager::quizPanel)
           .Field("remainingTimeText", &GameplaySetingManager::remainingTimeText)
           .List("coinObjects", &GameplaySetingManager::coinObjects, "settingCoinObjects")
-          .List("rupeeObjects", &GameplaySetingManager::rupeeObjects, "settingRupeeObjects");
+          .List("rupeeObjects", &GameplaySetingManager::rupeeObjects, "settingRupeeObjects")
+      .Ref("quizPanel", &GameplaySetingManager::quizPanel)
+      .Ref("settingPanel", &GameplaySetingManager::settingPanel);
   return table;
 }
 

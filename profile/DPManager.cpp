@@ -12,13 +12,13 @@ const engine::FieldTable<DPManager>& DPManager::Fields() {
   static const engine::FieldTable<DPManager> table =
       engine::FieldTable<DPManager>()
           .Field("dpPicture", &DPManager::dpPicture)
-          .Field("dpGamePanelImage", &DPManager::dpGamePanelImage)
-          .Field("editMenu", &DPManager::editMenu)
+              .Field("editMenu", &DPManager::editMenu)
           .Field("dpEditButton", &DPManager::dpEditButton)
           .Field("removeImageButton", &DPManager::removeImageButton)
           .Field("newImageButton", &DPManager::newImageButton)
           .Field("cancelButton", &DPManager::cancelButton)
-          .Ref("loadingPanel", &DPManager::loadingPanel);
+          .Ref("loadingPanel", &DPManager::loadingPanel)
+      .Ref("dpGamePanelImage", &DPManager::dpGamePanelImage);
   return table;
 }
 
@@ -56,7 +56,7 @@ engine::Task DPManager::FetchPicture() {
     StartTask(GetTexture());
   } else {
     HideOverlay();
-    AsignSpriteToImage(defaultDPTexture);
+    AsignSpriteToImage(defaultDPTexture, "defaultDPTexture");
   }
   // Every fetch of a guest account is one visit for the guest gate, whatever its outcome.
   if (UserDetails::isGuest) {
@@ -73,15 +73,19 @@ engine::Task DPManager::GetTexture() {
   HideOverlay();
   if (!picture.Ok()) {
     Services().log->Error(picture.error);
-    AsignSpriteToImage(defaultDPTexture);
+    AsignSpriteToImage(defaultDPTexture, "defaultDPTexture");
     co_return;
   }
-  AsignSpriteToImage(picture.texture);
+  AsignSpriteToImage(picture.texture, address);
 }
 
-void DPManager::AsignSpriteToImage(std::shared_ptr<engine::Texture> texture) {
+void DPManager::AsignSpriteToImage(std::shared_ptr<engine::Texture> texture, const std::string& source) {
   dpPicture->texture = texture;
-  dpGamePanelImage->texture = texture;
+  dpPicture->source = source;
+  if (dpGamePanelImage != nullptr) {
+    dpGamePanelImage->texture = texture;
+    dpGamePanelImage->source = source;
+  }
   Services().log->Info("Image Asigned");
 }
 
@@ -104,7 +108,7 @@ engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) 
     Services().log->Warning("Image Set Failed");
     co_return;
   }
-  AsignSpriteToImage(texture);
+  AsignSpriteToImage(texture, texture == defaultDPTexture ? "defaultDPTexture" : "uploaded");
   Services().log->Info("Image Set Success");
 }
 

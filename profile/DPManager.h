@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
@@ -37,7 +38,8 @@ class DPManager : public engine::Behaviour {
 
   void LoadImageFromServer();
   void SaveImageToServer(std::shared_ptr<engine::Texture> texture);
-  void AsignSpriteToImage(std::shared_ptr<engine::Texture> texture);
+  // Shows the picture on the profile and on the game panel; source names it for the driver.
+  void AsignSpriteToImage(std::shared_ptr<engine::Texture> texture, const std::string& source);
   void OnDpEditButton();
   void OnDpEditCancelButton();
   void OnRemoveDP();

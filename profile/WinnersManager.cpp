@@ -51,19 +51,20 @@ void WinnersManager::OnWinnersList() {
       entry = topThreeWinners[static_cast<std::size_t>(k)];
       const auto pic = RowText(row, "ProfilePic");
       if (!pic.has_value() || pic->empty()) {
-        entry->displayPicture->texture = defaultProfilePic;
+        ShowDefault(*entry->displayPicture);
       } else {
         StartTask(GetProfilePictureTexture(entry->displayPicture, *pic));
       }
     } else {
       engine::GameObject* copy = GetScreen()->Instantiate(*winnerItemTemplate, winnerContent);
       copy->SetActive(true);
+      PlaceRow(*copy, tempWinnersListElements.size());
       tempWinnersListElements.push_back(copy);
       entry = copy->GetComponent<WinnerItemManager>();
       if (entry == nullptr) {
         continue;
       }
-      entry->displayPicture->texture = defaultProfilePic;
+      ShowDefault(*entry->displayPicture);
     }
     FillEntry(*entry, RowText(row, "UserName"), RowText(row, "Amount"));
   }
@@ -77,15 +78,37 @@ void WinnersManager::FillEntry(WinnerItemManager& entry, const std::optional<std
   entry.rupeeSymbol->SetActive(false);
 }
 
+void WinnersManager::ShowDefault(engine::RawImage& holder) {
+  holder.texture = defaultProfilePic;
+  holder.source = "defaultProfilePic";
+}
+
+void WinnersManager::PlaceRow(engine::GameObject& row, std::size_t index) {
+  // Rows stack downwards from the top of the list; the content grows to hold them.
+  const float height = row.rect.sizeDelta.y + rowSpacing;
+  row.rect.anchoredPosition = engine::Vec2{0, -height * static_cast<float>(index)};
+  if (winnerContent != nullptr) {
+    winnerContent->rect.sizeDelta.y = height * static_cast<float>(index + 1);
+  }
+}
+
 void WinnersManager::ClearAllWinnerList() {
   for (engine::GameObject* row : tempWinnersListElements) {
     GetScreen()->Destroy(row);
   }
   tempWinnersListElements.clear();
+  if (winnerContent != nullptr) {
+    winnerContent->rect.sizeDelta.y = 0;
+  }
 }
 
 engine::Task WinnersManager::GetProfilePictureTexture(engine::RawImage* picHolder,
                                                       std::string profilePicURL) {
-  engine::TextureResponse picture = co_await Services().http->Download(std::move(profilePicURL));
-  picHolder->texture = picture.Ok() ? picture.texture : defaultProfilePic;
+  engine::TextureResponse picture = co_await Services().http->Download(profilePicURL);
+  if (!picture.Ok()) {
+    ShowDefault(*picHolder);
+    co_return;
+  }
+  picHolder->texture = picture.texture;
+  picHolder->source = profilePicURL;
 }

@@ -24,6 +24,7 @@ class WinnersManager : public engine::Behaviour {
   // The fixed places of winners 1, 2 and 3.
   std::vector<WinnerItemManager*> topThreeWinners;
   std::vector<engine::GameObject*> tempWinnersListElements;
+  float rowSpacing = 16;
 
   static const engine::FieldTable<WinnersManager>& Fields();
 
@@ -32,6 +33,8 @@ class WinnersManager : public engine::Behaviour {
   engine::Task GetProfilePictureTexture(engine::RawImage* picHolder, std::string profilePicURL);
 
  private:
+  void ShowDefault(engine::RawImage& holder);
+  void PlaceRow(engine::GameObject& row, std::size_t index);
   void FillEntry(WinnerItemManager& entry, const std::optional<std::string>& name,
                  const std::optional<std::string>& amount);
 };

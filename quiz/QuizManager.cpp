@@ -22,11 +22,11 @@ std::string RowText(const RowMap::mapped_type& row, const std::string& key) {
 const engine::FieldTable<QuizManager>& QuizManager::Fields() {
   static const engine::FieldTable<QuizManager> table =
       engine::FieldTable<QuizManager>()
-          .Field("quizPanel", &QuizManager::quizPanel)
           .Field("question", &QuizManager::question)
           .List("quizQuestionsPanel", &QuizManager::quizQuestionsPanel, "quizQuestionsPanel")
-          .List("quizTimers", &QuizManager::quizTimers, "quizTimers")
-          .List("options", &QuizManager::options, "options");
+          .List("quizTimers", &QuizManager::quizTimers)
+          .List("options", &QuizManager::options, "options")
+      .Ref("quizPanel", &QuizManager::quizPanel);
   return table;
 }
 

@@ -1,6 +1,7 @@
 #include "engage/QuickPlayStoreReviewManager.h"
 
 #include "engine/Services.h"
+#include "engine/services/Log.h"
 
 void QuickPlayStoreReviewManager::RequestReview() {
   StartTask(RequestFlowOperationRoutine());
@@ -17,7 +18,9 @@ engine::Task QuickPlayStoreReviewManager::RequestFlowOperationRoutine() {
   isTryingToAskForReview = true;
   _myReviewManager = reviewService->CreateClient();
   std::shared_ptr<const engine::ReviewOperation> request = _myReviewManager->RequestReviewFlow();
-  co_await engine::WaitUntil([request] { return request->done; });
+  // A raw pointer in the predicate: g++ 12 loses a shared_ptr captured by copy in a co_await operand.
+  const engine::ReviewOperation* requestState = request.get();
+  co_await engine::WaitUntil([requestState] { return requestState->done; });
   if (request->error) {
     log.Info("review info error: " + *request->error);
     isTryingToAskForReview = false;
@@ -36,7 +39,8 @@ engine::Task QuickPlayStoreReviewManager::LaunchFlowOperationRoutine() {
   }
   std::shared_ptr<const engine::ReviewOperation> launch =
       _myReviewManager->LaunchReviewFlow(*_myPlayReviewInfo);
-  co_await engine::WaitUntil([launch] { return launch->done; });
+  const engine::ReviewOperation* launchState = launch.get();
+  co_await engine::WaitUntil([launchState] { return launchState->done; });
   _myPlayReviewInfo.reset();
   if (launch->error) {
     log.Info("review launch error: " + *launch->error);

@@ -11,6 +11,6 @@ const engine::FieldTable<AasPaasGameplayManager>& AasPaasGameplayManager::Fields
 }
 
 void AasPaasGameplayManager::SetAasPaasByPaasGameData(int gameNo) {
-  contestImage->sprite = gameNo == static_cast<int>(QuickData::Games::AasPaas) ? aasPaasSprite : bypaasSprite;
+  contestImage->sprite = gameNo == static_cast<int>(core::QuickData::Games::AasPaas) ? aasPaasSprite : bypaasSprite;
   contestNumber = gameNo - 2;
 }

@@ -7,13 +7,15 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
 
+namespace core {
 struct QuickData;
+}  // namespace core
 
 // The near-or-far duel screen. This cut carries the variant choice the home screen makes; the
 // duel issue adds play, sets and result to this same class.
 class AasPaasGameplayManager : public engine::Behaviour {
  public:
-  QuickData* data = nullptr;
+  core::QuickData* data = nullptr;
   engine::GameObject* aasPaasGameplayPanel = nullptr;
   engine::Image* contestImage = nullptr;
   std::string aasPaasSprite;

@@ -1,6 +1,8 @@
 #include "engage/OfferSplashManager.h"
 
 #include "engine/Services.h"
+#include "engine/services/Log.h"
+#include "engine/services/HttpClient.h"
 
 const engine::FieldTable<OfferSplashManager>& OfferSplashManager::Fields() {
   static const engine::FieldTable<OfferSplashManager> table =

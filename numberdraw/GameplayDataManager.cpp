@@ -7,6 +7,8 @@
 
 #include "api/API.h"
 #include "engine/Services.h"
+#include "engine/services/Random.h"
+#include "engine/services/Log.h"
 #include "numberdraw/GameplayManager.h"
 
 std::optional<std::int32_t> GameplayDataManager::ParseNumber(const Text& text) {

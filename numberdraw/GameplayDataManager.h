@@ -9,7 +9,9 @@
 #include "api/API.h"
 #include "engine/Behaviour.h"
 
+namespace core {
 struct QuickData;
+}  // namespace core
 class GameplayManager;
 
 // Holder of every number list of one number-draw game: the day's winning numbers as the server
@@ -23,7 +25,7 @@ class GameplayDataManager : public engine::Behaviour {
   static constexpr int blackMax = 68;
   static constexpr int redMax = 25;
 
-  QuickData* data = nullptr;
+  core::QuickData* data = nullptr;
   GameplayManager* gameplayManager = nullptr;
 
   std::vector<std::int32_t> generatedTodaysWinningBlackNumbers;

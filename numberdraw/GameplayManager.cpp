@@ -6,7 +6,10 @@
 #include "api/GetTodayJackpot.h"
 #include "core/QuickData.h"
 #include "engine/Services.h"
-#include "engine/Tween.h"
+#include "core/QuickUtil.h"
+#include "engine/services/Log.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/ui/PanelSlide.h"
 #include "numberdraw/GameplayDataManager.h"
 
 const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
@@ -60,8 +63,7 @@ void GameplayManager::Start() {
 }
 
 void GameplayManager::ActivePanel(engine::GameObject* panel, bool status) {
-  engine::Tweens::AnchorPos(panel->rect, status ? data->inPos : data->outPos, data->duration)
-      .SetSnapping(false);
+  engine::ActivePanel(*panel, status, core::QuickUtil::Positions(*data));
 }
 
 void GameplayManager::OnAccount() {

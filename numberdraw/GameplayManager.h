@@ -12,7 +12,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 
+namespace core {
 struct QuickData;
+}  // namespace core
 class GameplayDataManager;
 
 // The number-draw game screen. This first cut carries what the shell and the profile write
@@ -20,7 +22,7 @@ class GameplayDataManager;
 // add the play, picking and result paths to this same class.
 class GameplayManager : public engine::Behaviour {
  public:
-  QuickData* data = nullptr;
+  core::QuickData* data = nullptr;
   GameplayDataManager* gameplayDataManager = nullptr;
   // The shell's loading overlay (the shell sits above this room).
   engine::GameObject* loadingPanel = nullptr;

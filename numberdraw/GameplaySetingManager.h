@@ -7,14 +7,16 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Label.h"
 
+namespace core {
 struct QuickData;
+}  // namespace core
 class GameplayManager;
 
 // The number-draw settings panel. This cut carries what the shell writes into and the money
 // signs; the settings issue adds stake, type and turn choice to this same class.
 class GameplaySetingManager : public engine::Behaviour {
  public:
-  QuickData* data = nullptr;
+  core::QuickData* data = nullptr;
   GameplayManager* gameplayManager = nullptr;
   engine::GameObject* settingPanel = nullptr;
   engine::GameObject* quizPanel = nullptr;

@@ -5,6 +5,9 @@
 #include "api/API.h"
 #include "core/UserDetails.h"
 #include "engine/Services.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/services/Log.h"
+#include "engine/services/HttpClient.h"
 #include "engine/services/Base64.h"
 #include "engine/services/Png.h"
 
@@ -59,7 +62,7 @@ engine::Task DPManager::FetchPicture() {
     AsignSpriteToImage(defaultDPTexture, "defaultDPTexture");
   }
   // Every fetch of a guest account is one visit for the guest gate, whatever its outcome.
-  if (UserDetails::isGuest) {
+  if (core::UserDetails::isGuest) {
     auto& prefs = *Services().prefs;
     const int count = prefs.GetInt("GuestGameCount") + 1;
     prefs.SetInt("GuestGameCount", count);
@@ -68,7 +71,7 @@ engine::Task DPManager::FetchPicture() {
 }
 
 engine::Task DPManager::GetTexture() {
-  const std::string address = UserDetails::profilePic.value_or(std::string{});
+  const std::string address = core::UserDetails::profilePic.value_or(std::string{});
   engine::TextureResponse picture = co_await Services().http->Download(address);
   HideOverlay();
   if (!picture.Ok()) {

@@ -12,13 +12,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 
+namespace core {
 struct QuickData;
+}  // namespace core
 
 // The player's picture: fetched on every signed-in entry (which also counts a guest's visits),
 // shown on the profile and on the game panel, replaced or reset through the edit menu.
 class DPManager : public engine::Behaviour {
  public:
-  QuickData* data = nullptr;
+  core::QuickData* data = nullptr;
   // The shell's loading overlay; this room sits below the shell, so it holds the panel itself.
   engine::GameObject* loadingPanel = nullptr;
   std::shared_ptr<engine::Texture> defaultDPTexture;

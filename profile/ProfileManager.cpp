@@ -6,6 +6,7 @@
 #include "core/Constraints.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
+#include "engine/ui/PanelSlide.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/Device.h"
@@ -107,10 +108,10 @@ void ProfileManager::Start() {
   myTransactionButton->onClick += [this] { OnMyTransactions(); };
   referEarnButton->onClick += [this] { OnReferEarn(); };
   rateUsButton->onClick += [this] { OnRateUs(); };
-  contactUsButton->onClick += [this] { OpenLink(Constraints::pemmoMainURL()); };
+  contactUsButton->onClick += [this] { OpenLink(core::Constraints::pemmoMainURL); };
   logoutButton->onClick += [this] { OnLogout(); };
-  refundPolicyButton->onClick += [this] { OpenLink(Constraints::refundPolicyURL()); };
-  faqButton->onClick += [this] { OpenLink(Constraints::faqURL()); };
+  refundPolicyButton->onClick += [this] { OpenLink(core::Constraints::refundPolicyURL); };
+  faqButton->onClick += [this] { OpenLink(core::Constraints::faqURL); };
   changeUserNameButton->onClick += [this] { changeUserNamePanel->SetActive(true); };
   cancleChangeUserNameButton->onClick += [this] { changeUserNamePanel->SetActive(false); };
   setUserNameButton->onClick += [this] { OnSetNewUserName(); };
@@ -134,8 +135,8 @@ void ProfileManager::Start() {
   uploadPanButton->onClick += [this] { OnUploadPAN(); };
   notificationsButton->onClick += [this] { OnNotificationAlerts(); };
   marketingAlertsButton->onClick += [this] { OnMarketingAlerts(); };
-  privacyPolicyButton->onClick += [this] { OpenLink(Constraints::privacyPolicyURL()); };
-  tncPolicyButton->onClick += [this] { OpenLink(Constraints::tncURL()); };
+  privacyPolicyButton->onClick += [this] { OpenLink(core::Constraints::privacyPolicyURL); };
+  tncPolicyButton->onClick += [this] { OpenLink(core::Constraints::tncURL); };
 
   SetNotificationsAndMarketingAlerts();
 }
@@ -218,7 +219,7 @@ void ProfileManager::SelectLanguage(const std::string& language) {
 }
 
 void ProfileManager::ActivePanel(engine::GameObject* panel, bool status) {
-  QuickUtil::ActivePanel(*panel, status, *data);
+  engine::ActivePanel(*panel, status, core::QuickUtil::Positions(*data));
 }
 
 void ProfileManager::ShowOverlay(bool shown) {
@@ -282,7 +283,7 @@ void ProfileManager::OpenLink(const std::string& link) {
 }
 
 void ProfileManager::OnRateUs() {
-  OpenLink(Constraints::storeURL() + Services().device->ApplicationIdentifier());
+  OpenLink(core::Constraints::storeURL + Services().device->ApplicationIdentifier());
 }
 
 void ProfileManager::OnLogout() {

@@ -11,7 +11,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 
+namespace core {
 struct QuickData;
+}  // namespace core
 class GameplayManager;
 class QuizManager;
 class I18N;
@@ -19,7 +21,7 @@ class I18N;
 // The account menu of the number-draw screen and the profile labels that every sign-in fills.
 class ProfileManager : public engine::Behaviour {
  public:
-  QuickData* data = nullptr;
+  core::QuickData* data = nullptr;
   GameplayManager* gameplayManager = nullptr;
   QuizManager* quizManager = nullptr;
   I18N* languageManager = nullptr;

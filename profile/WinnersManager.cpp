@@ -3,6 +3,7 @@
 #include "api/GetWinners.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
+#include "engine/services/HttpClient.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "api/API.h"
 #include "engine/Input.h"
 #include "engine/Services.h"
+#include "engine/services/Random.h"
+#include "engine/services/Log.h"
 #include "i18n/I18N.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 

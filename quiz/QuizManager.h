@@ -13,7 +13,9 @@
 #include "engine/ui/Label.h"
 #include "quiz/QuizModel.h"
 
+namespace core {
 struct QuickData;
+}  // namespace core
 class I18N;
 
 // The timed quiz in front of number picking. This cut fetches the questions, converts them for
@@ -22,7 +24,7 @@ class QuizManager : public engine::Behaviour {
  public:
   using QuestionTable = std::map<int, std::map<std::string, std::string>>;
 
-  QuickData* data = nullptr;
+  core::QuickData* data = nullptr;
   I18N* languageManager = nullptr;
   // Fonts for Latin and Krutidev text.
   std::string enFontAsset;

@@ -8,7 +8,7 @@ namespace screens {
 
 using engine::GameObject;
 
-GameObject* BuildOfferSplash(GameObject* canvas, const QuickData&) {
+GameObject* BuildOfferSplash(GameObject* canvas, const core::QuickData&) {
   // The animator's "On" and "Off" decide whether the body is shown; it starts hidden.
   GameObject* panel = FillNode(canvas, "offerSplashPanel");
   AnimatorStateView* view = AnimatorStateView::AddTo(panel, "SplashIdle", "SplashShown");

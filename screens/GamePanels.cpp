@@ -94,7 +94,7 @@ void BuildDraw(GameObject* area) {
   MakeButton(area, "mainPlayButton", Box{0, -300, 700, 180}, "^play");
 }
 
-void BuildSettingsPanel(GameObject* area, const QuickData& data) {
+void BuildSettingsPanel(GameObject* area, const core::QuickData& data) {
   GameObject* panel = MakePanel(area, "gameplaySettingPanel", data.outPos);
   KeyLabel(panel, "settingsTitle", Box{0, 700, 960, 140}, "^game_settings", theme::kTitleFont, theme::kGold);
   KeyLabel(panel, "remainingTimeTitle", Box{0, 560, 960, 60}, "^next_result", theme::kSmallFont, theme::kMuted);
@@ -120,7 +120,7 @@ constexpr std::array<AuthoredQuestion, 3> kAuthoredQuestions{{
     {"What is 9 + 6?", {"14", "16", "15"}, 2},
 }};
 
-void BuildQuizPanel(GameObject* area, const QuickData& data) {
+void BuildQuizPanel(GameObject* area, const core::QuickData& data) {
   GameObject* panel = MakePanel(area, "quizGameplayPanel", data.outPos);
   KeyLabel(panel, "quizTitle", Box{0, 760, 960, 120}, "^quiz_title", theme::kTitleFont, theme::kGold);
 
@@ -155,13 +155,13 @@ void BuildQuizPanel(GameObject* area, const QuickData& data) {
   }
 }
 
-void BuildEndPanel(GameObject* area, const QuickData& data) {
+void BuildEndPanel(GameObject* area, const core::QuickData& data) {
   GameObject* panel = MakePanel(area, "endGamePanel", data.outPos);
   KeyLabel(panel, "endTitle", Box{0, 700, 960, 140}, "^todays_numbers", theme::kHeadingFont, theme::kGold);
   BuildCombination(panel, "winBlackNumbers", "winRedNumbers", 500);
 }
 
-void BuildInfoPanels(GameObject* area, const QuickData& data) {
+void BuildInfoPanels(GameObject* area, const core::QuickData& data) {
   GameObject* howTo = MakePanel(area, "howToPlayPanel", data.outPos);
   KeyLabel(howTo, "howToPlayTitle", Box{0, 700, 960, 140}, "^how_to_play", theme::kTitleFont, theme::kGold);
   KeyLabel(howTo, "howToPlayText", Box{0, 200, 900, 700}, "^how_to_play_text", theme::kBodyFont, theme::kText);
@@ -172,7 +172,7 @@ void BuildInfoPanels(GameObject* area, const QuickData& data) {
 
 }  // namespace
 
-GameObject* BuildNumberDrawArea(GameObject* parent, const QuickData& data) {
+GameObject* BuildNumberDrawArea(GameObject* parent, const core::QuickData& data) {
   GameObject* area = FillNode(parent, "gameplayPanel");
   Paint(area, theme::kPage, true);
   BuildTopBar(area);
@@ -184,7 +184,7 @@ GameObject* BuildNumberDrawArea(GameObject* parent, const QuickData& data) {
   return area;
 }
 
-GameObject* BuildDuelArea(GameObject* parent, const QuickData&) {
+GameObject* BuildDuelArea(GameObject* parent, const core::QuickData&) {
   GameObject* area = FillNode(parent, "aasPaasGameplayPanel");
   Paint(area, theme::kPage, true);
   KeyLabel(area, "duelTitle", Box{0, 700, 960, 120}, "^duel_area", theme::kTitleFont, theme::kGold);
@@ -193,7 +193,7 @@ GameObject* BuildDuelArea(GameObject* parent, const QuickData&) {
   return area;
 }
 
-GameObject* BuildPrizePanel(GameObject* canvas, const QuickData& data) {
+GameObject* BuildPrizePanel(GameObject* canvas, const core::QuickData& data) {
   GameObject* panel = MakePanel(canvas, "prizePanel", data.outPos);
   MakeButton(panel, "prizeBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "prizeTitle", Box{0, 700, 960, 140}, "^prize", theme::kTitleFont, theme::kGold);

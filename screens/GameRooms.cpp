@@ -113,7 +113,7 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
 
 }  // namespace
 
-GameRooms AddGameRooms(engine::Screen& screen, QuickData& data, const GameRoomPanels& panels,
+GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const GameRoomPanels& panels,
                        const ShellObjects& shell) {
   GameRooms rooms;
   auto& fields = screen.Fields();

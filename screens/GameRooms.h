@@ -30,14 +30,14 @@ class I18N;
 namespace screens {
 
 // Under parent (the game area's entry 0, 1): the number-draw game and the duel.
-engine::GameObject* BuildNumberDrawArea(engine::GameObject* parent, const QuickData& data);
-engine::GameObject* BuildDuelArea(engine::GameObject* parent, const QuickData& data);
+engine::GameObject* BuildNumberDrawArea(engine::GameObject* parent, const core::QuickData& data);
+engine::GameObject* BuildDuelArea(engine::GameObject* parent, const core::QuickData& data);
 // Under the canvas, above the game area: they are opened from home as well.
-engine::GameObject* BuildPrizePanel(engine::GameObject* canvas, const QuickData& data);
-engine::GameObject* BuildProfilePanels(engine::GameObject* canvas, const QuickData& data);
-engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas, const QuickData& data);
+engine::GameObject* BuildPrizePanel(engine::GameObject* canvas, const core::QuickData& data);
+engine::GameObject* BuildProfilePanels(engine::GameObject* canvas, const core::QuickData& data);
+engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas, const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
-engine::GameObject* BuildOfferSplash(engine::GameObject* canvas, const QuickData& data);
+engine::GameObject* BuildOfferSplash(engine::GameObject* canvas, const core::QuickData& data);
 
 // The roots the Build functions answered.
 struct GameRoomPanels {
@@ -76,7 +76,7 @@ struct GameRooms {
 
 // Adds the controllers to the built panels, binds their fields (throws naming what is missing)
 // and registers their tables for the driver. ProfileManager.showErrorPoup is left to the shell.
-GameRooms AddGameRooms(engine::Screen& screen, QuickData& data, const GameRoomPanels& panels,
+GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const GameRoomPanels& panels,
                        const ShellObjects& shell);
 
 }  // namespace screens

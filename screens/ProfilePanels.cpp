@@ -19,7 +19,7 @@ namespace {
 
 constexpr Box kBackBox{-400, 850, 220, 100};
 
-void BuildAccountMenu(GameObject* root, const QuickData& data) {
+void BuildAccountMenu(GameObject* root, const core::QuickData& data) {
   GameObject* panel = MakePanel(root, "accountPanel", data.outPos);
   MakeButton(panel, "accountBackButton", kBackBox, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "accountMenuTitle", Box{0, 740, 960, 120}, "^account", theme::kTitleFont, theme::kGold);
@@ -46,7 +46,7 @@ void Field(GameObject* parent, const std::string& valueName, const std::string& 
   ValueLabel(parent, valueName, Box{0, y - 20, 900, 70}, "", theme::kBodyFont, theme::kText, false);
 }
 
-void BuildProfile(GameObject* root, const QuickData& data) {
+void BuildProfile(GameObject* root, const core::QuickData& data) {
   GameObject* panel = MakePanel(root, "profilePanel", data.outPos);
   MakeButton(panel, "profileBackButton", kBackBox, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "profileTitle", Box{0, 740, 960, 120}, "^profile_title", theme::kTitleFont, theme::kGold);
@@ -90,7 +90,7 @@ void SwitchRow(GameObject* parent, const std::string& button, const std::string&
   KeyLabel(parent, offName, Box{420, y, 100, 60}, "^off", theme::kSmallFont, theme::kMuted);
 }
 
-void BuildSettings(GameObject* root, const QuickData& data) {
+void BuildSettings(GameObject* root, const core::QuickData& data) {
   GameObject* panel = MakePanel(root, "settingsPanel", data.outPos);
   MakeButton(panel, "settingsBackButton", kBackBox, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "settingsTitle", Box{0, 740, 960, 120}, "^settings_title", theme::kTitleFont, theme::kGold);
@@ -109,14 +109,14 @@ void BuildSettings(GameObject* root, const QuickData& data) {
   MakeButton(panel, "tncPolicyButton", Box{0, -250, 900, 112}, "^terms_en", ButtonStyle::Card);
 }
 
-void BuildTransactions(GameObject* root, const QuickData& data) {
+void BuildTransactions(GameObject* root, const core::QuickData& data) {
   GameObject* panel = MakePanel(root, "myTransactionPanel", data.outPos);
   MakeButton(panel, "myTransactionBackButton", kBackBox, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "myTransactionTitle", Box{0, 740, 960, 120}, "^my_transactions", theme::kTitleFont, theme::kGold);
   Node(panel, "transactionList", Box{0, -80, 1000, 1500});
 }
 
-void BuildKyc(GameObject* root, const QuickData& data) {
+void BuildKyc(GameObject* root, const core::QuickData& data) {
   GameObject* panel = MakePanel(root, "kycPanel", data.outPos);
   MakeButton(panel, "kycBackButton", kBackBox, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "kycTitle", Box{0, 740, 960, 120}, "^kyc_title", theme::kTitleFont, theme::kGold);
@@ -128,7 +128,7 @@ void BuildKyc(GameObject* root, const QuickData& data) {
 
 }  // namespace
 
-GameObject* BuildProfilePanels(GameObject* canvas, const QuickData& data) {
+GameObject* BuildProfilePanels(GameObject* canvas, const core::QuickData& data) {
   // A plain holder: it catches no presses, so only its slid-in panels cover the screen.
   GameObject* root = FillNode(canvas, "profilePanels");
   BuildAccountMenu(root, data);

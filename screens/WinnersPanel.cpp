@@ -48,7 +48,7 @@ void BuildPlace(GameObject* parent, const std::string& name, Box box, const std:
 
 }  // namespace
 
-GameObject* BuildWinnersPanel(engine::Screen& screen, GameObject* canvas, const QuickData& data) {
+GameObject* BuildWinnersPanel(engine::Screen& screen, GameObject* canvas, const core::QuickData& data) {
   GameObject* panel = MakePanel(canvas, "winnersListPanel", data.outPos);
   MakeButton(panel, "winnersListBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "winnersTitle", Box{0, 740, 960, 120}, "^winners_title", theme::kTitleFont, theme::kGold);

@@ -206,8 +206,8 @@ void ProfileManager::SetMoneyObjects(bool rupees) {
 
 void ProfileManager::SetLanguageToggles() {
   // The firing setter on purpose: a toggle that changes runs SelectLanguage like a tap.
-  enLanguageToggle->SetIsOn(languageManager->gameLang == LanguageCode::EN);
-  hiLanguageToggle->SetIsOn(languageManager->gameLang == LanguageCode::HI);
+  enLanguageToggle->SetIsOn(languageManager->gameLang == i18n::LanguageCode::EN);
+  hiLanguageToggle->SetIsOn(languageManager->gameLang == i18n::LanguageCode::HI);
 }
 
 void ProfileManager::SelectLanguage(const std::string& language) {

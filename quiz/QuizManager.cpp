@@ -85,7 +85,7 @@ void QuizManager::OnQuizDelegate(const RowMap& delegateDict) {
     entry["Answer"] = answer.empty() ? std::string{} : answer.substr(answer.size() - 1);
     for (const char* key : kHindiKeys) {
       const std::string text = RowText(row, key);
-      entry[key] = maths ? text : QuickUnicodeToKrutidev::UnicodeToKrutiDev(text);
+      entry[key] = maths ? text : i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(text);
     }
     entry[kMathsKey] = maths ? "True" : "False";
     quizDict[i] = std::move(entry);
@@ -97,8 +97,8 @@ void QuizManager::QuizLanguageConverstion() {
   if (languageManager == nullptr) {
     return;
   }
-  const bool english = languageManager->gameLang == LanguageCode::EN;
-  const bool hindi = languageManager->gameLang == LanguageCode::HI;
+  const bool english = languageManager->gameLang == i18n::LanguageCode::EN;
+  const bool hindi = languageManager->gameLang == i18n::LanguageCode::HI;
   if (!english && !hindi) {
     return;
   }

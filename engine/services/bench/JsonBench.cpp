@@ -40,6 +40,33 @@ void RapidJsonDomParse(benchmark::State& state) {
 }
 BENCHMARK(RapidJsonDomParse)->Unit(benchmark::kMillisecond);
 
+// RapidJSON doing the same reading by hand: every row's ten keys to text.
+void RapidJsonDomParseAndReadRows(benchmark::State& state) {
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse(Answer().c_str(), Answer().size());
+        const auto& list = doc["Result"]["CoinList"];
+        std::map<int, std::map<std::string, std::string>> rows;
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+            auto& out = rows[static_cast<int>(i)];
+            for (const char* key : kRowKeys) {
+                const auto& v = list[i][key];
+                if (v.IsString())
+                    out[key] = std::string(v.GetString(), v.GetStringLength());
+                else if (v.IsInt64())
+                    out[key] = std::to_string(v.GetInt64());
+                else if (v.IsBool())
+                    out[key] = v.GetBool() ? "true" : "false";
+                else
+                    out[key] = "null";
+            }
+        }
+        benchmark::DoNotOptimize(rows.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Answer().size()));
+}
+BENCHMARK(RapidJsonDomParseAndReadRows)->Unit(benchmark::kMillisecond);
+
 // Our reader: the parse alone.
 void ReaderParse(benchmark::State& state) {
     for (auto _ : state) {

@@ -14,8 +14,7 @@ TEST(Records, CoreRecordsReadAsTheDriverAnswers) {
     RecordRegistry registry;
     core::QuickData data;
     data.outPos.x = 1500;
-    data.checkColor.r = 1;
-    data.checkColor.a = 1;
+    data.checkColor = engine::Color{1, 0, 0, 1};
     data.gameplayPrice = core::QuickData::GameplayPrice::Rs500;
     data.guestGameCountLimit = 5;
     core::RegisterCoreRecords(registry, data);

@@ -105,6 +105,7 @@ std::string Device::LanguageName(const std::string& code) {
 
 void Device::OpenURL(const std::string& url) {
     opened.push_back(url);
+    if (onOpenURL) onOpenURL(url);
     if (options.headless || url.empty()) return;
     // The system's opener, without a shell, so the address is never parsed as a command.
     pid_t pid = 0;

@@ -38,8 +38,10 @@ public:
 
     void Quit();
     bool QuitRequested() const { return quitRequested; }
-    // The engine installs what quitting does (ending the frame loop).
+    // The engine installs what quitting does (ending the frame loop) and
+    // where opened addresses are recorded for the driver.
     std::function<void()> onQuit;
+    std::function<void(const std::string&)> onOpenURL;
 
     // The language code of the environment's locale (LC_ALL, LC_MESSAGES, LANG), "en" when none.
     static std::string EnvironmentLanguage();

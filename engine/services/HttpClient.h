@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/NetworkPump.h"
 #include "engine/services/HttpRequest.h"
 #include "engine/services/HttpResponse.h"
 #include "engine/services/Texture.h"
@@ -76,13 +77,13 @@ private:
 // HTTP on libcurl's multi interface, driven by the frame loop through Poll():
 // nothing here blocks unless the caller asks Poll to wait. TLS peer and host
 // verification are always on; plain http is allowed only to loopback hosts.
-class HttpClient {
+class HttpClient final : public NetworkPump {
 public:
     using TransferId = std::uint64_t;
     using Completion = std::function<void(HttpResponse)>;
 
     explicit HttpClient(HttpClientOptions options = {});
-    ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
@@ -99,8 +100,9 @@ public:
     // Once per frame: advances every transfer and runs the callbacks of the
     // finished ones. With waitForTransfers, first waits (up to each
     // transfer's time-out) until every transfer in flight has ended.
-    void Poll(bool waitForTransfers);
-    std::size_t InFlight() const { return transfers.size(); }
+    void Poll(bool waitForTransfers) override;
+    bool InFlight() const override { return !transfers.empty(); }
+    std::size_t TransferCount() const { return transfers.size(); }
 
     void SetTimeout(double seconds) { options.timeoutSeconds = seconds; }
     double Timeout() const { return options.timeoutSeconds; }

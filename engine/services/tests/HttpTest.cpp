@@ -197,7 +197,7 @@ TEST(Http, NetworkErrorsAreTransportErrors) {
     auto hung = SendAndWait(client, HttpRequest::PostForm("http://127.0.0.1:" + std::to_string(silent.port) + "/x", {{"a", "b"}}));
     EXPECT_TRUE(hung.transportError);
     EXPECT_NE(hung.error.find("imed out"), std::string::npos) << hung.error;
-    EXPECT_EQ(client.InFlight(), 0u);
+    EXPECT_EQ(client.TransferCount(), 0u);
 }
 
 TEST(Http, PlainHttpOnlyToLoopback) {
@@ -267,7 +267,7 @@ TEST(Http, AwaitingTaskResumesAndDeadTaskNever) {
     int resumed = 0;
     {
         TestTask task = Fetch(client, HttpRequest::Get(s.Url("http", "/a")), got, resumed);
-        EXPECT_EQ(client.InFlight(), 1u);
+        EXPECT_EQ(client.TransferCount(), 1u);
         EXPECT_EQ(resumed, 0);
         for (int i = 0; i < 2000 && !got; ++i) {
             client.Poll(false);
@@ -282,9 +282,9 @@ TEST(Http, AwaitingTaskResumesAndDeadTaskNever) {
     int neverResumed = 0;
     {
         TestTask doomed = Fetch(client, HttpRequest::Get(s.Url("http", "/a")), never, neverResumed);
-        EXPECT_EQ(client.InFlight(), 1u);
+        EXPECT_EQ(client.TransferCount(), 1u);
     }  // destroyed while it waits
-    EXPECT_EQ(client.InFlight(), 0u);
+    EXPECT_EQ(client.TransferCount(), 0u);
     client.Poll(true);
     EXPECT_EQ(neverResumed, 0);
     EXPECT_FALSE(never);
@@ -308,7 +308,7 @@ TEST(Http, PictureDownload) {
     TestTask a = FetchPicture(client, s.Url("http", "/pic.png"), picture);
     TestTask b = FetchPicture(client, s.Url("http", "/html"), notPicture);
     TestTask c = FetchPicture(client, s.Url("http", "/none"), missing);
-    while (client.InFlight() > 0) client.Poll(true);
+    while (client.InFlight()) client.Poll(true);
     ASSERT_TRUE(picture && notPicture && missing);
     ASSERT_TRUE(picture->Ok()) << picture->error;
     EXPECT_EQ(picture->texture->rgba, t.rgba);

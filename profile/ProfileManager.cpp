@@ -6,13 +6,13 @@
 #include "core/Constraints.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
-#include "engine/ui/PanelSlide.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/Device.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PanelSlide.h"
 #include "i18n/I18N.h"
 #include "numberdraw/GameplayManager.h"
 #include "quiz/QuizManager.h"
@@ -205,6 +205,9 @@ void ProfileManager::SetMoneyObjects(bool rupees) {
 }
 
 void ProfileManager::SetLanguageToggles() {
+  if (languageManager == nullptr) {
+    return;
+  }
   // The firing setter on purpose: a toggle that changes runs SelectLanguage like a tap.
   enLanguageToggle->SetIsOn(languageManager->gameLang == i18n::LanguageCode::EN);
   hiLanguageToggle->SetIsOn(languageManager->gameLang == i18n::LanguageCode::HI);

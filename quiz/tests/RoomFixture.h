@@ -32,6 +32,7 @@ class RoomFixture : public ::testing::Test {
     options.requestTimeoutSeconds = 5;
     services = std::make_unique<engine::ServiceSet>(options);
     services->log.SetEcho(false);
+    services->log.Clear();  // the log is process-wide: start each case with an empty one
     API::ResetRecords();
     core::UserDetails::isGuest = false;
     core::UserDetails::profilePic.reset();
@@ -49,8 +50,8 @@ class RoomFixture : public ::testing::Test {
 
   // Builds the screen with `build` and runs the first frame (the behaviours' Start).
   void Start(std::function<void(engine::Screen&)> build) {
-    engine = std::make_unique<engine::Engine>(services->Bundle(),
-                                              [build](engine::Screen& screen, engine::Services&) { build(screen); });
+    engine = std::make_unique<engine::Engine>(
+        services->Bundle(), [build](engine::Screen& screen, engine::Services&) { build(screen); });
     services->AttachTo(*engine);
     API::Configure(engine->services, server.BaseUrl());
     engine->Step(1);

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,7 +30,8 @@ class ScriptedServer {
   ScriptedServer() {
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
       std::lock_guard lock(mutex_);
-      requests_.push_back({request.method, request.path, request.body, request.get_header_value("Authorization")});
+      requests_.push_back(
+          {request.method, request.path, request.body, request.get_header_value("Authorization")});
       auto it = answers_.find(request.path);
       if (it == answers_.end()) {
         response.status = 404;
@@ -42,7 +44,10 @@ class ScriptedServer {
     server_.Post(".*", handler);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    server_.wait_until_ready();
+    // Bound already, so connections queue until the loop runs; wait for it so stop() is safe.
+    while (!server_.is_running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   ~ScriptedServer() {

@@ -7,8 +7,8 @@
 
 #include "api/API.h"
 #include "engine/Services.h"
-#include "engine/services/Random.h"
 #include "engine/services/Log.h"
+#include "engine/services/Random.h"
 #include "numberdraw/GameplayManager.h"
 
 std::optional<std::int32_t> GameplayDataManager::ParseNumber(const Text& text) {
@@ -41,8 +41,8 @@ void GameplayDataManager::Awake() {
 }
 
 void GameplayDataManager::Start() {
-  StartTask(API::GetSeenWinningNumberEnumerator(seenWinningNumberDelegate));
-  StartTask(API::GetBlindWinningNumberEnumerator(blindWinningNumberDelegate));
+  StartTask(api::API::GetSeenWinningNumberEnumerator(seenWinningNumberDelegate));
+  StartTask(api::API::GetBlindWinningNumberEnumerator(blindWinningNumberDelegate));
 }
 
 void GameplayDataManager::OnSeenWinningNumber(Text b1, Text b2, Text b3, Text b4, Text b5, Text r1) {
@@ -76,7 +76,7 @@ void GameplayDataManager::ClearExistingData() {
 }
 
 void GameplayDataManager::GenerateBlack(std::vector<std::int32_t>& list) {
-  auto& random = Services().random;
+  auto& random = *Services().random;
   while (static_cast<int>(list.size()) < blackCount) {
     const std::int32_t number = random.Range(1, blackMax + 1);
     if (std::find(list.begin(), list.end(), number) == list.end()) {
@@ -86,7 +86,7 @@ void GameplayDataManager::GenerateBlack(std::vector<std::int32_t>& list) {
 }
 
 void GameplayDataManager::GenerateRed(std::vector<std::int32_t>& list) {
-  auto& random = Services().random;
+  auto& random = *Services().random;
   while (list.empty()) {
     list.push_back(random.Range(1, redMax + 1));
   }

@@ -38,8 +38,8 @@ class GameplayDataManager : public engine::Behaviour {
   std::vector<std::int32_t> blindWinningRedNumbers;
   std::vector<std::int32_t> drawBlackNumbers;
   std::vector<std::int32_t> drawRedNumbers;
-  SeenWinningNumberDelegate seenWinningNumberDelegate;
-  BlindWinningNumberDelegate blindWinningNumberDelegate;
+  api::SeenWinningNumberDelegate seenWinningNumberDelegate;
+  api::BlindWinningNumberDelegate blindWinningNumberDelegate;
 
   void Awake() override;
   void Start() override;

@@ -5,8 +5,8 @@
 #include "api/API.h"
 #include "api/GetTodayJackpot.h"
 #include "core/QuickData.h"
-#include "engine/Services.h"
 #include "core/QuickUtil.h"
+#include "engine/Services.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/PanelSlide.h"
@@ -44,11 +44,11 @@ const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
           .List("winRedNumbers", &GameplayManager::winRedNumbers, "winRedNumbers")
           .Ref("loadingPanel", &GameplayManager::loadingPanel)
           .Ref("gameLoadPanel", &GameplayManager::gameLoadPanel)
-      .Ref("accountPanel", &GameplayManager::accountPanel)
-      .Ref("prizePanel", &GameplayManager::prizePanel)
-      .Ref("winnersListPanel", &GameplayManager::winnersListPanel)
-      .Ref("winnersListBackButton", &GameplayManager::winnersListBackButton)
-      .Ref("prizeBackButton", &GameplayManager::prizeBackButton);
+          .Ref("accountPanel", &GameplayManager::accountPanel)
+          .Ref("prizePanel", &GameplayManager::prizePanel)
+          .Ref("winnersListPanel", &GameplayManager::winnersListPanel)
+          .Ref("winnersListBackButton", &GameplayManager::winnersListBackButton)
+          .Ref("prizeBackButton", &GameplayManager::prizeBackButton);
   return table;
 }
 
@@ -78,7 +78,7 @@ void GameplayManager::GetJackpotAmount() {
   if (loadingPanel != nullptr) {
     loadingPanel->SetActive(true);
   }
-  StartTask(API::GetJackpotEnumerator([this](bool) {
+  StartTask(api::API::GetJackpotEnumerator([this](bool) {
     if (loadingPanel != nullptr) {
       loadingPanel->SetActive(false);
     }
@@ -87,8 +87,8 @@ void GameplayManager::GetJackpotAmount() {
 }
 
 void GameplayManager::SetJackpotTexts() {
-  jackpot20AmountText->text = GetTodayJackpot::jackpot100Amount.value_or(std::string{});
-  jackpot100AmountText->text = GetTodayJackpot::jackpot500Amount.value_or(std::string{});
+  jackpot20AmountText->text = api::GetTodayJackpot::jackpot100Amount.value_or(std::string{});
+  jackpot100AmountText->text = api::GetTodayJackpot::jackpot500Amount.value_or(std::string{});
 }
 
 void GameplayManager::GetSeenWinningNumbers() {

@@ -72,7 +72,7 @@ class GameplayManager : public engine::Behaviour {
   std::vector<engine::Label*> winRedNumbers;
   engine::Label* jackpot20AmountText = nullptr;
   engine::Label* jackpot100AmountText = nullptr;
-  DrawNumberDelegate drawNumberDelegate;
+  api::DrawNumberDelegate drawNumberDelegate;
 
   // The fields the screen builder binds by name; also the driver's targets.
   static const engine::FieldTable<GameplayManager>& Fields();

@@ -13,6 +13,6 @@ const engine::FieldTable<PrizeManager>& PrizeManager::Fields() {
 }
 
 void PrizeManager::SetJackpotForPrize() {
-  jackpot20Text->text = GetTodayJackpot::jackpot100Amount.value_or(std::string{});
-  jackpot100Text->text = GetTodayJackpot::jackpot500Amount.value_or(std::string{});
+  jackpot20Text->text = api::GetTodayJackpot::jackpot100Amount.value_or(std::string{});
+  jackpot100Text->text = api::GetTodayJackpot::jackpot500Amount.value_or(std::string{});
 }

@@ -5,23 +5,23 @@
 #include "api/API.h"
 #include "core/UserDetails.h"
 #include "engine/Services.h"
-#include "engine/services/PreferenceStore.h"
-#include "engine/services/Log.h"
-#include "engine/services/HttpClient.h"
 #include "engine/services/Base64.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/Log.h"
 #include "engine/services/Png.h"
+#include "engine/services/PreferenceStore.h"
 
 const engine::FieldTable<DPManager>& DPManager::Fields() {
   static const engine::FieldTable<DPManager> table =
       engine::FieldTable<DPManager>()
           .Field("dpPicture", &DPManager::dpPicture)
-              .Field("editMenu", &DPManager::editMenu)
+          .Field("editMenu", &DPManager::editMenu)
           .Field("dpEditButton", &DPManager::dpEditButton)
           .Field("removeImageButton", &DPManager::removeImageButton)
           .Field("newImageButton", &DPManager::newImageButton)
           .Field("cancelButton", &DPManager::cancelButton)
           .Ref("loadingPanel", &DPManager::loadingPanel)
-      .Ref("dpGamePanelImage", &DPManager::dpGamePanelImage);
+          .Ref("dpGamePanelImage", &DPManager::dpGamePanelImage);
   return table;
 }
 
@@ -53,8 +53,8 @@ void DPManager::LoadImageFromServer() {
 
 engine::Task DPManager::FetchPicture() {
   bool fetched = false;
-  co_await API::GetUserDPEnumerator(Services().prefs->GetString("userId"),
-                                    [&fetched](bool ok) { fetched = ok; });
+  co_await api::API::GetUserDPEnumerator(Services().prefs->GetString("userId"),
+                                         [&fetched](bool ok) { fetched = ok; });
   if (fetched) {
     StartTask(GetTexture());
   } else {
@@ -103,8 +103,8 @@ engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) 
   const std::string encoded = engine::Base64::Encode(engine::Png::Encode(*texture));
   ShowOverlay();
   bool saved = false;
-  co_await API::SetUserDPEnumerator(Services().prefs->GetString("userId"), encoded,
-                                    [&saved](bool ok) { saved = ok; });
+  co_await api::API::SetUserDPEnumerator(Services().prefs->GetString("userId"), encoded,
+                                         [&saved](bool ok) { saved = ok; });
   // A refused upload must not leave the player under the overlay; the old picture stays.
   HideOverlay();
   if (!saved) {

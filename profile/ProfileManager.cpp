@@ -162,9 +162,9 @@ void ProfileManager::SetProfileDetailsForReal() {
   SetText(gameplayManager->playerNameText, storedName);
   SetText(uiPlayerNameText, storedName);
 
-  SetText(uiPrizeAmountText, GetMyTransactions::winning);
-  SetText(uiCoinsAmountText, GetMyTransactions::totalCoin);
-  SetText(gameplayManager->coinsAmountText, GetMyTransactions::totalCoin);
+  SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
+  SetText(uiCoinsAmountText, api::GetMyTransactions::totalCoin);
+  SetText(gameplayManager->coinsAmountText, api::GetMyTransactions::totalCoin);
 
   SetText(userName, storedName);
   SetText(fullName, prefs.GetString("fullName"));
@@ -182,7 +182,7 @@ void ProfileManager::SetProfileDetailsForGuest() {
 
   const std::string storedName = services.prefs->GetString("userName");
   SetText(gameplayManager->playerNameText, storedName);
-  SetText(gameplayManager->coinsAmountText, GetCoinsTransaction::totalAmount);
+  SetText(gameplayManager->coinsAmountText, api::GetCoinsTransaction::totalAmount);
 
   SetMoneyObjects(false);
 
@@ -300,8 +300,8 @@ void ProfileManager::OnMyTransactions() {
 
 engine::Task ProfileManager::FetchTransactions() {
   ShowOverlay(true);
-  co_await API::GetMyTransactionsEnumerator(Services().prefs->GetString("userId"),
-                                            Services().prefs->GetInt("GameType"), [](bool) {});
+  co_await api::API::GetMyTransactionsEnumerator(Services().prefs->GetString("userId"),
+                                                 Services().prefs->GetInt("GameType"), [](bool) {});
   ActivePanel(myTransactionPanel, true);
   ShowOverlay(false);
 }
@@ -320,8 +320,8 @@ void ProfileManager::OnSetNewUserName() {
 engine::Task ProfileManager::SetNewUserName(std::string newName) {
   ShowOverlay(true);
   bool accepted = false;
-  co_await API::SetNewUserUserNameEnumerator(Services().prefs->GetString("userId"), newName,
-                                             [&accepted](bool ok) { accepted = ok; });
+  co_await api::API::SetNewUserUserNameEnumerator(Services().prefs->GetString("userId"), newName,
+                                                  [&accepted](bool ok) { accepted = ok; });
   if (accepted) {
     userName->text = newName;
     Services().prefs->SetString("userName", newName);

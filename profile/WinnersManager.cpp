@@ -8,7 +8,7 @@
 namespace {
 
 // A row keeps the absent text apart from the empty one; both mean "no picture" here.
-std::optional<std::string> RowText(const RowMap::mapped_type& row, const std::string& key) {
+std::optional<std::string> RowText(const api::RowMap::mapped_type& row, const std::string& key) {
   auto it = row.find(key);
   return it == row.end() ? std::nullopt : it->second;
 }
@@ -32,7 +32,7 @@ const engine::FieldTable<WinnersManager>& WinnersManager::Fields() {
 
 void WinnersManager::OnWinnersList() {
   ClearAllWinnerList();
-  const auto& winners = GetWinners::winnerDict;
+  const auto& winners = api::GetWinners::winnerDict;
   const int count = static_cast<int>(winners.size());
   if (noMoreRecordFound != nullptr) {
     noMoreRecordFound->SetActive(count < 4);

@@ -3,8 +3,8 @@
 #include "api/API.h"
 #include "engine/Input.h"
 #include "engine/Services.h"
-#include "engine/services/Random.h"
 #include "engine/services/Log.h"
+#include "engine/services/Random.h"
 #include "i18n/I18N.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 
@@ -14,7 +14,7 @@ const char* const kQuestionKeys[] = {"QuestionId", "QuestionName", "Option1", "O
 const char* const kHindiKeys[] = {"QuestionNameHindi", "Option1Hindi", "Option2Hindi", "Option3Hindi"};
 const char* const kMathsKey = "IsMaths";
 
-std::string RowText(const RowMap::mapped_type& row, const std::string& key) {
+std::string RowText(const api::RowMap::mapped_type& row, const std::string& key) {
   auto it = row.find(key);
   return it == row.end() ? std::string{} : it->second.value_or(std::string{});
 }
@@ -28,7 +28,7 @@ const engine::FieldTable<QuizManager>& QuizManager::Fields() {
           .List("quizQuestionsPanel", &QuizManager::quizQuestionsPanel, "quizQuestionsPanel")
           .List("quizTimers", &QuizManager::quizTimers)
           .List("options", &QuizManager::options, "options")
-      .Ref("quizPanel", &QuizManager::quizPanel);
+          .Ref("quizPanel", &QuizManager::quizPanel);
   return table;
 }
 
@@ -47,8 +47,8 @@ void QuizManager::Update() {
 }
 
 void QuizManager::GetQuizQuestionFromServer() {
-  StartTask(API::GetQuizQuestionsEnumerator([this](RowMap& table) { OnQuizDelegate(table); },
-                                            [this] { SetLocalQuizQuestion(); }));
+  StartTask(api::API::GetQuizQuestionsEnumerator([this](api::RowMap& table) { OnQuizDelegate(table); },
+                                                 [this] { SetLocalQuizQuestion(); }));
 }
 
 void QuizManager::SetLocalQuizQuestion() {
@@ -67,7 +67,7 @@ void QuizManager::SetLocalQuizQuestion() {
   }
 }
 
-void QuizManager::OnQuizDelegate(const RowMap& delegateDict) {
+void QuizManager::OnQuizDelegate(const api::RowMap& delegateDict) {
   quizDict.clear();
   const int count = static_cast<int>(delegateDict.size());
   for (int i = 0; i < count; ++i) {

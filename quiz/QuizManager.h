@@ -58,7 +58,7 @@ class QuizManager : public engine::Behaviour {
 
   void GetQuizQuestionFromServer();
   void SetLocalQuizQuestion();
-  void OnQuizDelegate(const RowMap& delegateDict);
+  void OnQuizDelegate(const api::RowMap& delegateDict);
   void QuizLanguageConverstion();
 
   // True when the Hindi text holds one of the characters that mark a maths question.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/GetTodayJackpot.h"
+#include "core/QuickData.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "numberdraw/GameplayDataManager.h"
@@ -24,18 +25,20 @@ class GameplayDataTest : public RoomFixture {
       for (const char* list : {"blackWinningComb", "winBlackNumbers"}) {
         engine::GameObject* parent = area->CreateChild(list);
         for (int i = 0; i < 5; ++i) {
-          parent->CreateChild(std::string(list) + std::to_string(i))->AddComponent<engine::Label>()->text = "-";
+          parent->CreateChild(std::string(list) + std::to_string(i))->AddComponent<engine::Label>()->text =
+              "-";
         }
       }
       for (const char* list : {"redWinningComb", "winRedNumbers"}) {
-        area->CreateChild(list)->CreateChild(std::string(list) + "0")->AddComponent<engine::Label>()->text = "-";
+        area->CreateChild(list)->CreateChild(std::string(list) + "0")->AddComponent<engine::Label>()->text =
+            "-";
       }
       for (const char* name : {"mainPlayButton", "userAccountButton", "prizeButton", "winnersButton"}) {
         area->CreateChild(name)->AddComponent<engine::Button>();
       }
-      for (const char* name : {"playerNameText", "coinsAmountText", "prizeAmountText", "winnerNameText",
-                               "winnerAmountText", "resultTimeEnText", "resultTimeHiText", "jackpot20AmountText",
-                               "jackpot100AmountText"}) {
+      for (const char* name :
+           {"playerNameText", "coinsAmountText", "prizeAmountText", "winnerNameText", "winnerAmountText",
+            "resultTimeEnText", "resultTimeHiText", "jackpot20AmountText", "jackpot100AmountText"}) {
         area->CreateChild(name)->AddComponent<engine::Label>();
       }
       for (const char* name : {"gameplaySettingPanel", "quizGameplayPanel", "endGamePanel", "howToPlayPanel",
@@ -47,12 +50,16 @@ class GameplayDataTest : public RoomFixture {
       GameplayManager::Fields().Bind(*game, *area, "GameplayManager");
       for (const char* name : {"accountPanel", "prizePanel", "winnersListPanel"}) {
         engine::GameObject* panel = screen.Root().CreateChild(name);
-        if (std::string(name) == "prizePanel") game->prizePanel = panel;
-        if (std::string(name) == "accountPanel") game->accountPanel = panel;
-        if (std::string(name) == "winnersListPanel") game->winnersListPanel = panel;
+        if (std::string(name) == "prizePanel")
+          game->prizePanel = panel;
+        if (std::string(name) == "accountPanel")
+          game->accountPanel = panel;
+        if (std::string(name) == "winnersListPanel")
+          game->winnersListPanel = panel;
       }
       game->prizeBackButton = screen.Root().CreateChild("prizeBackButton")->AddComponent<engine::Button>();
-      game->winnersListBackButton = screen.Root().CreateChild("winnersListBackButton")->AddComponent<engine::Button>();
+      game->winnersListBackButton =
+          screen.Root().CreateChild("winnersListBackButton")->AddComponent<engine::Button>();
       overlay = screen.Root().CreateChild("loadingPanel");
       game->loadingPanel = overlay;
       game->data = &data;
@@ -65,7 +72,8 @@ class GameplayDataTest : public RoomFixture {
 
   std::string Shown(const std::vector<engine::Label*>& labels) {
     std::string text;
-    for (auto* label : labels) text += label->text + " ";
+    for (auto* label : labels)
+      text += label->text + " ";
     return text;
   }
 
@@ -88,7 +96,8 @@ TEST_F(GameplayDataTest, TheDaysCombinationIsKeptInServerOrderAndShownOnBothPane
 }
 
 TEST_F(GameplayDataTest, ACombinationThatIsNotAllNumbersIsNotTaken) {
-  server.Answer(kSeenPath, R"({"Status":"OK","Result":{"B1":7,"B2":"twelve","B3":33,"B4":41,"B5":60,"R1":5}})");
+  server.Answer(kSeenPath,
+                R"({"Status":"OK","Result":{"B1":7,"B2":"twelve","B3":33,"B4":41,"B5":60,"R1":5}})");
   Build();
   Settle();
   EXPECT_TRUE(holder->seenWinningBlackNumbers.empty());
@@ -139,17 +148,18 @@ TEST_P(JackpotTest, TheOverlayComesDownWhateverTheAnswer) {
   EXPECT_EQ(server.CountOf(kJackpotPath), 1) << "the screen asks once when it is created";
   EXPECT_FALSE(overlay->ActiveSelf());
   EXPECT_TRUE(Log().Contains("GOT JACKPOT"));
-  EXPECT_EQ(GetTodayJackpot::jackpot100Amount.value_or("(absent)"), c.jackpot100);
+  EXPECT_EQ(api::GetTodayJackpot::jackpot100Amount.value_or("(absent)"), c.jackpot100);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, JackpotTest,
     ::testing::Values(
-        JackpotCase{"ok", 200,
-                    R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":"25000"},"Coin500":{"JackpotAmount":"90000"}}})",
-                    "25000"},
+        JackpotCase{
+            "ok", 200,
+            R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":"25000"},"Coin500":{"JackpotAmount":"90000"}}})",
+            "25000"},
         JackpotCase{"refused", 200, R"({"Status":"Error"})", "(absent)"},
         JackpotCase{"serverError", 500, "", "(absent)"}),
-    [](const ::testing::TestParamInfo<JackpotCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<JackpotCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

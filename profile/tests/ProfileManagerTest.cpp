@@ -112,8 +112,8 @@ TEST_F(ProfileManagerTest, OnlyARealMoneyPlayerMayOpenKyc) {
 
 TEST_F(ProfileManagerTest, ARegisteredProfileShowsTheStoredAccountAndTheLastWallet) {
   Build();
-  GetMyTransactions::totalCoin = "1200";
-  GetMyTransactions::winning = "300";
+  api::GetMyTransactions::totalCoin = "1200";
+  api::GetMyTransactions::winning = "300";
   for (int gameType : {1, 0}) {
     SCOPED_TRACE(gameType);
     Prefs().SetInt("GameType", gameType);
@@ -137,7 +137,7 @@ TEST_F(ProfileManagerTest, AGuestProfileShowsOnlyTheNameAndCoins) {
   Build();
   Prefs().SetInt("GameType", 1);
   profile->SetProfileDetailsForReal();
-  GetCoinsTransaction::totalAmount = "500";
+  api::GetCoinsTransaction::totalAmount = "500";
   profile->SetProfileDetailsForGuest();
   EXPECT_EQ(profile->userName->text, "Ravi");
   for (engine::Label* emptied : {profile->fullName, profile->mobNo, profile->state, profile->emailId}) {

@@ -54,7 +54,7 @@ class WinnersManagerTest : public RoomFixture {
   void Fill(const std::string& results) {
     server.Answer(kWinnersPath, R"({"Status":"OK","Results":)" + results + "}");
     bool answered = false;
-    winners->StartTask(API::GetWinnerListEnumerator(0, [this, &answered](bool) {
+    winners->StartTask(api::API::GetWinnerListEnumerator(0, [this, &answered](bool) {
       winners->OnWinnersList();
       answered = true;
     }));
@@ -74,7 +74,8 @@ TEST_F(WinnersManagerTest, FourWinnersFillThePlacesWithTheirPicturesAndOneRowWit
   Fill(R"([{"UserName":"Asha","ProfilePic":")" + Url("/pics/first.png") + R"(","Amount":"5000"},
            {"UserName":"Bala","ProfilePic":"","Amount":"4000"},
            {"UserName":"Chetan","ProfilePic":null,"Amount":"3000"},
-           {"UserName":"Devi","ProfilePic":")" + Url("/pics/fourth.png") + R"(","Amount":"2000"}])");
+           {"UserName":"Devi","ProfilePic":")" +
+       Url("/pics/fourth.png") + R"(","Amount":"2000"}])");
 
   const struct {
     const char* name;
@@ -133,7 +134,7 @@ TEST_F(WinnersManagerTest, ARefillReplacesTheRowsAndLeavesPlacesItDoesNotReach) 
 TEST_F(WinnersManagerTest, AnEmptyAnswerKeepsTheLastTopWinner) {
   Fill(R"([{"UserName":"Asha","ProfilePic":"","Amount":"5000"}])");
   Fill("[]");
-  EXPECT_TRUE(GetWinners::winnerDict.empty());
+  EXPECT_TRUE(api::GetWinners::winnerDict.empty());
   EXPECT_EQ(Place(0).winnerName->text, "Asha");
   EXPECT_EQ(Place(0).winAmount->text, "5000");
   EXPECT_EQ(Place(1).winnerName->text, "authored") << "untouched places keep their authored content";
@@ -144,7 +145,8 @@ TEST_F(WinnersManagerTest, AnEmptyAnswerKeepsTheLastTopWinner) {
 TEST_F(WinnersManagerTest, APictureThatFailsToDownloadShowsTheDefault) {
   server.Answer("/pics/broken.png", "not a picture", 200, "image/png");
   Fill(R"([{"UserName":"A","ProfilePic":")" + Url("/pics/missing.png") + R"(","Amount":"1"},
-           {"UserName":"B","ProfilePic":")" + Url("/pics/broken.png") + R"(","Amount":"1"}])");
+           {"UserName":"B","ProfilePic":")" +
+       Url("/pics/broken.png") + R"(","Amount":"1"}])");
   EXPECT_EQ(Place(0).displayPicture->texture, defaultPicture);
   EXPECT_EQ(Place(1).displayPicture->texture, defaultPicture);
 }

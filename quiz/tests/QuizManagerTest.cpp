@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, QuizFallbackTest,
                          ::testing::Values(FallbackCase{"serverError", 500, ""},
                                            FallbackCase{"refused", 200, R"({"Status":"Error"})"},
                                            FallbackCase{"notJson", 200, "<html>busy</html>"}),
-                         [](const ::testing::TestParamInfo<FallbackCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FallbackCase>& param) {
+                           return std::string(param.param.name);
                          });
 
 TEST_F(QuizManagerTest, AnEmptyBankShowsNothingRatherThanFailing) {
@@ -84,9 +84,12 @@ TEST_F(QuizManagerTest, DeliveredQuestionsAreKeptWithTheAnswerDigitAndHindiForTh
   const std::string hindi = "\xE0\xA4\xAD\xE0\xA4\xBE\xE0\xA4\xB0\xE0\xA4\xA4";  // Bharat
   server.Answer(kQuestionsPath, R"({"Status":"OK","Results":[
       {"QuestionId":11,"QuestionName":"Capital?","Option1":"A","Option2":"B","Option3":"C","Answer":"Option2",
-       "QuestionNameHindi":")" + hindi + R"(","Option1Hindi":")" + hindi + R"(","Option2Hindi":"x","Option3Hindi":"y"},
+       "QuestionNameHindi":")" + hindi +
+                                    R"(","Option1Hindi":")" + hindi +
+                                    R"(","Option2Hindi":"x","Option3Hindi":"y"},
       {"QuestionId":12,"QuestionName":"2+2=?","Option1":"3","Option2":"4","Option3":"5","Answer":"3",
-       "QuestionNameHindi":"2 + 2 = ?","Option1Hindi":")" + hindi + R"(","Option2Hindi":"4","Option3Hindi":"5"}]})");
+       "QuestionNameHindi":"2 + 2 = ?","Option1Hindi":")" +
+                                    hindi + R"(","Option2Hindi":"4","Option3Hindi":"5"}]})");
   Build();
   ASSERT_EQ(quiz->quizDict.size(), 2u);
   auto& ordinary = quiz->quizDict[0];

@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared by the game rooms' controller tests: the real services on a fresh data folder, an engine
-// on the virtual clock, the API pointed at a scripted server on loopback.
+// on the virtual clock, the api::API pointed at a scripted server on loopback.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class RoomFixture : public ::testing::Test {
     services = std::make_unique<engine::ServiceSet>(options);
     services->log.SetEcho(false);
     services->log.Clear();  // the log is process-wide: start each case with an empty one
-    API::ResetRecords();
+    api::API::ResetRecords();
     core::UserDetails::isGuest = false;
     core::UserDetails::profilePic.reset();
   }
@@ -43,7 +43,7 @@ class RoomFixture : public ::testing::Test {
     services.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);
-    API::ResetRecords();
+    api::API::ResetRecords();
     core::UserDetails::isGuest = false;
     core::UserDetails::profilePic.reset();
   }
@@ -53,7 +53,7 @@ class RoomFixture : public ::testing::Test {
     engine = std::make_unique<engine::Engine>(
         services->Bundle(), [build](engine::Screen& screen, engine::Services&) { build(screen); });
     services->AttachTo(*engine);
-    API::Configure(engine->services, server.BaseUrl());
+    api::API::Configure(engine->services, server.BaseUrl());
     engine->Step(1);
   }
 

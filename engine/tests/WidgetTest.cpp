@@ -178,6 +178,7 @@ TEST(ScrollView, NormalisedPositionMovesTheContent) {
   content->rect.anchorMin = content->rect.anchorMax = {0, 1};
   content->rect.pivot = {0, 1};
   content->rect.sizeDelta = {3000, 200};
+  view->AddComponent<Image>();  // the viewport's picture catches the finger
   auto* scroll = view->AddComponent<ScrollView>();
   scroll->content = content;
   scroll->horizontal = true;

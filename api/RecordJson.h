@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/services/Json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// A request record as compact JSON, fields in declaration order: integers as
+// numbers, flags as true/false, texts as strings (the absent text as null).
+class RecordJson {
+public:
+    template <class Record>
+    static std::string Write(const Record& record)
+    {
+        engine::JsonWriter writer;
+        writer.BeginObject();
+        record.Visit([&writer](const char* name, const auto& value) { Field(writer, name, value); });
+        writer.EndObject();
+        return writer.Text();
+    }
+
+private:
+    static void Field(engine::JsonWriter& writer, const char* name, std::int32_t value);
+    static void Field(engine::JsonWriter& writer, const char* name, bool value);
+    static void Field(engine::JsonWriter& writer, const char* name, const std::optional<std::string>& value);
+};

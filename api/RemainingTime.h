@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Time left to the next result, shown as the server wrote it.
+struct RemainingTime {
+    static inline std::optional<std::string> remainingTime;
+
+    static void Reset() { remainingTime.reset(); }
+
+    template <class Visitor>
+    static void Visit(Visitor&& visit)
+    {
+        visit("remainingTime", remainingTime);
+    }
+};

@@ -2,8 +2,6 @@
 
 #include "engine/services/Json.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 // A request record as compact JSON, fields in declaration order: integers as
@@ -15,13 +13,8 @@ public:
     {
         engine::JsonWriter writer;
         writer.BeginObject();
-        record.Visit([&writer](const char* name, const auto& value) { Field(writer, name, value); });
+        record.Visit([&writer](const char* name, const auto& value) { writer.Field(name, value); });
         writer.EndObject();
         return writer.Text();
     }
-
-private:
-    static void Field(engine::JsonWriter& writer, const char* name, std::int32_t value);
-    static void Field(engine::JsonWriter& writer, const char* name, bool value);
-    static void Field(engine::JsonWriter& writer, const char* name, const std::optional<std::string>& value);
 };

@@ -16,11 +16,15 @@ ServerAnswer::ServerAnswer(const engine::HttpResponse& response, std::string_vie
     }
     if (logBody == LogBody::AfterTransportCheck)
         log.Info(std::string(label) + LogText::Clip(response.body));
-    if (!engine::Json::IsObject(response.body)) {
+    json = engine::Json::Parse(response.body);
+    // Parse reads garbage as an empty object; only then is a second look
+    // needed to tell it from a real "{}".
+    bool readable = json.IsObject() && (json.Count() > 0 || engine::Json::IsJson(response.body));
+    if (!readable) {
         log.Error("Error 1:the answer is not a JSON object (HTTP " + std::to_string(response.status) + ")");
+        json = engine::JsonValue();
         return;
     }
-    json = engine::Json::Parse(response.body);
     failed = false;
 }
 

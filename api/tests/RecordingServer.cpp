@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -30,7 +31,7 @@ RecordingServer::RecordingServer() : server(std::make_unique<httplib::Server>())
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         Reply reply;
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             RecordedRequest recorded;
             recorded.method = req.method;
             recorded.path = req.path;
@@ -40,11 +41,19 @@ RecordingServer::RecordingServer() : server(std::make_unique<httplib::Server>())
             requests.push_back(std::move(recorded));
             auto found = replies.find(req.path);
             reply = found != replies.end() ? found->second : fallback;
+            ++inFlight;
+            maxInFlight = std::max(maxInFlight, inFlight);
+            inFlightChanged.notify_all();
+            if (reply.holdUntilInFlight > 0)
+                inFlightChanged.wait_for(lock, std::chrono::seconds(5),
+                    [&] { return inFlight >= reply.holdUntilInFlight; });
         }
         if (reply.delay.count() > 0)
             std::this_thread::sleep_for(reply.delay);
         res.status = reply.status;
         res.set_content(reply.body, reply.contentType.c_str());
+        std::lock_guard lock(mutex);
+        --inFlight;
     };
     server->Get(".*", handle);
     server->Post(".*", handle);
@@ -92,10 +101,17 @@ std::size_t RecordingServer::RequestCount() const
     return requests.size();
 }
 
+std::size_t RecordingServer::MaxInFlight() const
+{
+    std::lock_guard lock(mutex);
+    return maxInFlight;
+}
+
 void RecordingServer::Clear()
 {
     std::lock_guard lock(mutex);
     requests.clear();
+    maxInFlight = inFlight;
 }
 
 std::string RecordingServer::UnreachableUrl()

@@ -36,6 +36,9 @@ public:
         std::string contentType = "application/json";
         // Held back this long, so that several calls can be in flight at once.
         std::chrono::milliseconds delay{0};
+        // Held back until this many requests are being served together
+        // (or five seconds pass): proof that the client sent them all at once.
+        std::size_t holdUntilInFlight = 0;
     };
 
     RecordingServer();
@@ -51,6 +54,8 @@ public:
 
     std::vector<RecordedRequest> Requests() const;
     std::size_t RequestCount() const;
+    // The most requests that were being served at the same moment.
+    std::size_t MaxInFlight() const;
     void Clear();
 
     // An address on loopback where nothing listens: a connection failure.
@@ -64,4 +69,7 @@ private:
     Reply fallback;
     std::map<std::string, Reply> replies;
     std::vector<RecordedRequest> requests;
+    std::condition_variable inFlightChanged;
+    std::size_t inFlight = 0;
+    std::size_t maxInFlight = 0;
 };

@@ -15,7 +15,7 @@
 #include "api/GetTodayJackpot.h"
 #include "api/GetWinners.h"
 #include "api/QuizDetails.h"
-#include "api/RecordJson.h"
+#include "api/RequestJson.h"
 #include "api/RemainingTime.h"
 #include "api/SaveContestDetails.h"
 #include "api/SavedContestDetails.h"
@@ -32,10 +32,15 @@
 #include "core/UserDetails.h"
 #include "core/UserManager.h"
 #include "engine/Services.h"
+#include "engine/services/Device.h"
+#include "engine/services/Http.h"
+#include "engine/services/Log.h"
+#include "engine/services/PreferenceStore.h"
 
 #include <array>
 #include <string>
 #include <utility>
+namespace api {
 
 namespace {
 
@@ -52,7 +57,7 @@ engine::Services& Services()
 
 engine::Log& Log()
 {
-    return Services().log;
+    return *Services().log;
 }
 
 void Run(const API::Action& action)
@@ -74,13 +79,13 @@ std::string Path(std::string_view prefix, std::string_view rest = {})
 
 std::string DeviceToken()
 {
-    return Services().device.DeviceUniqueIdentifier();
+    return Services().device->DeviceUniqueIdentifier();
 }
 
 // The login endpoint both signs in and (re)sends the OTP.
 engine::HttpRequest LoginRequest(const Text& mobileNo, bool isGuest)
 {
-    return ServerRequest::Form(Path(Constraints::userBaseURL, "Login"),
+    return ServerRequest::Form(Path(core::Constraints::userBaseURL, "Login"),
         {
             {"MobileNo", mobileNo},
             {"DeviceType", "ANDROID"},
@@ -94,7 +99,7 @@ engine::HttpRequest LoginRequest(const Text& mobileNo, bool isGuest)
 // one is stored: the server must know who changes it.
 engine::HttpRequest UpdateUserRequest(const std::vector<ServerRequest::Field>& fields)
 {
-    auto request = ServerRequest::Form(Path(Constraints::userBaseURL, "UpdateUser"), fields);
+    auto request = ServerRequest::Form(Path(core::Constraints::userBaseURL, "UpdateUser"), fields);
     ServerRequest::AuthorizeWithStoredToken(request);
     return request;
 }
@@ -102,7 +107,7 @@ engine::HttpRequest UpdateUserRequest(const std::vector<ServerRequest::Field>& f
 template <class Record>
 engine::HttpRequest JsonRequest(std::string_view path, const Record& record, bool authorize)
 {
-    auto request = ServerRequest::Json(path, RecordJson::Write(record), Log());
+    auto request = ServerRequest::Json(path, RequestJson::Write(record), Log());
     if (authorize)
         ServerRequest::AuthorizeWithStoredToken(request);
     return request;
@@ -147,17 +152,17 @@ void FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list
 
 }
 
-void API::Configure(engine::Services& services, std::string serviceBaseURL)
+void API::Configure(const engine::Services& services, std::string serviceBaseURL)
 {
     ApiServices::Set(services, std::move(serviceBaseURL));
 }
 
-bool API::Configured()
+void API::Unconfigure()
 {
-    return ApiServices::IsSet();
+    ApiServices::Clear();
 }
 
-const std::string& API::ServiceBaseURL()
+std::string API::ServiceBaseURL()
 {
     return ApiServices::BaseURL();
 }
@@ -187,47 +192,47 @@ engine::Task API::SignInEnumerator(Text mobileNo, bool isGuest, Action SignInSuc
     Action UserNotExistAction, Action NetworkErrorAction)
 {
     auto request = LoginRequest(mobileNo, isGuest);
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
-        UserDetails::loginStatus = noInternet;
+        core::UserDetails::loginStatus = noInternet;
         Run(NetworkErrorAction);
         co_return;
     }
-    UserDetails::loginStatus = answer.Status();
+    core::UserDetails::loginStatus = answer.Status();
     if (!answer.IsOk()) {
         Run(UserNotExistAction);
         co_return;
     }
     auto result = answer.Result();
-    UserDetails::userId = result["UserId"].AsText();
-    UserDetails::token = result["Token"].AsText();
-    UserDetails::logInToken = UserDetails::token;
-    Services().prefs.SetString("userId", UserDetails::userId.value_or(""));
-    Services().prefs.SetString("token", UserDetails::token.value_or(""));
+    core::UserDetails::userId = result["UserId"].AsText();
+    core::UserDetails::token = result["Token"].AsText();
+    core::UserDetails::logInToken = core::UserDetails::token;
+    Services().prefs->SetString("userId", core::UserDetails::userId.value_or(""));
+    Services().prefs->SetString("token", core::UserDetails::token.value_or(""));
     Run(SignInSuccessAction);
 }
 
 engine::Task API::SignUpEnumerator(Text mobileNo, Action SignUpSuccessAction,
     Action UserAlreadyExistAction, Action NetworkErrorAction)
 {
-    auto request = ServerRequest::Form(Path(Constraints::userBaseURL, "Signup"),
+    auto request = ServerRequest::Form(Path(core::Constraints::userBaseURL, "Signup"),
         {
             {"MobileNo", mobileNo},
             {"DeviceType", "ANDROID"},
             {"DeviceToken", DeviceToken()},
             {"IsPlayStore", "false"},
         });
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
         Run(NetworkErrorAction);
-        UserDetails::signUpStatus = noInternet;
+        core::UserDetails::signUpStatus = noInternet;
         co_return;
     }
-    UserDetails::signUpStatus = answer.Status();
+    core::UserDetails::signUpStatus = answer.Status();
     if (answer.IsOk()) {
         Run(SignUpSuccessAction);
-        UserDetails::signUpToken = answer.Result()["Token"].AsText();
-    } else if (UserDetails::signUpStatus == "UserExists") {
+        core::UserDetails::signUpToken = answer.Result()["Token"].AsText();
+    } else if (core::UserDetails::signUpStatus == "UserExists") {
         Run(UserAlreadyExistAction);
     } else {
         // No callback of its own: the error route lowers the form's overlay
@@ -239,26 +244,26 @@ engine::Task API::SignUpEnumerator(Text mobileNo, Action SignUpSuccessAction,
 engine::Task API::VerifyOtpEnumerator(Text mobileNo, Text otp, Action ValidOtpAction,
     Action invalidOtpAction, Action NetworkErrorAction)
 {
-    auto request = ServerRequest::Form(Path(Constraints::userBaseURL, "OTP"),
+    auto request = ServerRequest::Form(Path(core::Constraints::userBaseURL, "OTP"),
         {
             {"MobileNo", mobileNo},
             {"Otp", otp},
         });
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
-        UserDetails::otpStatus = noInternet;
+        core::UserDetails::otpStatus = noInternet;
         Run(NetworkErrorAction);
         co_return;
     }
-    UserDetails::otpStatus = answer.Status();
+    core::UserDetails::otpStatus = answer.Status();
     if (!answer.IsOk()) {
         Run(invalidOtpAction);
         co_return;
     }
     auto result = answer.Result();
     UserRecordReader::Read(result, Keys::WithEmail);
-    UserDetails::otpVerifiedToken = result["Token"].AsText();
-    UserManager::SetUserDetailsToPrefs();
+    core::UserDetails::otpVerifiedToken = result["Token"].AsText();
+    core::UserManager::SetUserDetailsToPrefs();
     Run(ValidOtpAction);
 }
 
@@ -266,13 +271,13 @@ engine::Task API::ResendOtpEnumerator(Text mobileNo, bool isGuest, Action Resend
     Action ResendFailAction, Action NetworkErrorAction)
 {
     auto request = LoginRequest(mobileNo, isGuest);
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
-        UserDetails::otpResendStatus = noInternet;
+        core::UserDetails::otpResendStatus = noInternet;
         Run(NetworkErrorAction);
         co_return;
     }
-    UserDetails::otpResendStatus = answer.Status();
+    core::UserDetails::otpResendStatus = answer.Status();
     Run(answer.IsOk() ? ResendSuccessAction : ResendFailAction);
 }
 
@@ -298,18 +303,18 @@ engine::Task API::UpdateUserDetailsEnumerator(Text mobileNo, Text deviceType, Te
         {"TCAgreed", isTnC},
         {"Email", emailId},
     });
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
         Run(networkErrorAction);
         co_return;
     }
-    UserDetails::updateStatus = answer.Status();
+    core::UserDetails::updateStatus = answer.Status();
     if (!answer.IsOk()) {
         Run(updateFailAction);
         co_return;
     }
     UserRecordReader::Read(answer.Result(), Keys::WithEmail);
-    UserManager::SetUserDetailsToPrefs();
+    core::UserManager::SetUserDetailsToPrefs();
     Run(updateSuccessAction);
 }
 
@@ -331,18 +336,18 @@ engine::Task API::GetUserNameForGuestEnumerator(Text userId, Action getSuccessAc
         {"SMS", ""},
         {"Emailer", ""},
     });
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
         Run(networkErrorAction);
         co_return;
     }
-    UserDetails::updateStatus = answer.Status();
+    core::UserDetails::updateStatus = answer.Status();
     if (!answer.IsOk()) {
         Run(getFailAction);
         co_return;
     }
-    UserDetails::userName = answer.Result()["UserName"].AsText();
-    Services().prefs.SetString("userName", UserDetails::userName.value_or(""));
+    core::UserDetails::userName = answer.Result()["UserName"].AsText();
+    Services().prefs->SetString("userName", core::UserDetails::userName.value_or(""));
     Run(getSuccessAction);
 }
 
@@ -352,40 +357,40 @@ engine::Task API::SetNewUserUserNameEnumerator(Text userId, Text newUserName, Fl
         {"UserId", userId},
         {"UserName", newUserName},
     });
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
     }
-    UserDetails::updateStatus = answer.Status();
+    core::UserDetails::updateStatus = answer.Status();
     if (!answer.IsOk()) {
         Report(isSuccess, false);
         co_return;
     }
     UserRecordReader::Read(answer.Result(), Keys::WithoutEmail);
-    UserManager::SetUserDetailsToPrefs();
+    core::UserManager::SetUserDetailsToPrefs();
     Report(isSuccess, true);
 }
 
 engine::Task API::CheckAuthTokenEnumerator()
 {
-    auto request = ServerRequest::Read(Constraints::authTokenURL);
+    auto request = ServerRequest::Read(core::Constraints::authTokenURL);
     ServerRequest::AuthorizeWithStoredToken(request);
     // Only whether the server accepts the token matters; the body is not read.
-    engine::HttpResponse response = co_await Services().http.Send(request);
+    engine::HttpResponse response = co_await Services().http->Send(request);
     if (response.IsTransportFailure()) {
         ServerAnswer::LogFailure(response, Log());
-        UserDetails::serverStatus = false;
+        core::UserDetails::serverStatus = false;
         co_return;
     }
-    UserDetails::serverStatus = true;
+    core::UserDetails::serverStatus = true;
 }
 
 engine::Task API::GetMinimumAppVersionEnumerator()
 {
-    auto request = ServerRequest::Read(Constraints::getMinimumVersion);
+    auto request = ServerRequest::Read(core::Constraints::getMinimumVersion);
     ServerRequest::AuthorizeWithStoredToken(request);
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed())
         co_return;
     AppVersionDetails::minimumAppVersion = answer.Json()["MinimumVersion"].AsInt();
@@ -393,8 +398,8 @@ engine::Task API::GetMinimumAppVersionEnumerator()
 
 engine::Task API::GetRemainingTimeEnumerator(FlagCallback isSuccess)
 {
-    auto request = ServerRequest::Read(Constraints::getResultTimeURL);
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log(),
+    auto request = ServerRequest::Read(core::Constraints::getResultTimeURL);
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log(),
         ServerAnswer::LogBody::Always);
     if (answer.Failed()) {
         Report(isSuccess, false);
@@ -409,9 +414,9 @@ engine::Task API::GetRemainingTimeEnumerator(FlagCallback isSuccess)
 engine::Task API::GetSeenWinningNumberEnumerator(SeenWinningNumberDelegate seenWinningNumber,
     Action failureAction)
 {
-    auto request = ServerRequest::Read(Path(Constraints::winningNumbersURL, "GetSeenWinningNumber"));
+    auto request = ServerRequest::Read(Path(core::Constraints::winningNumbersURL, "GetSeenWinningNumber"));
     ServerRequest::AuthorizeWithStoredToken(request);
-    ServerAnswer answer(co_await Services().http.Send(request), "Response Of Seen Winning Number=", Log());
+    ServerAnswer answer(co_await Services().http->Send(request), "Response Of Seen Winning Number=", Log());
     if (answer.Failed()) {
         Run(failureAction);
         co_return;
@@ -429,8 +434,8 @@ engine::Task API::GetSeenWinningNumberEnumerator(SeenWinningNumberDelegate seenW
 engine::Task API::GetBlindWinningNumberEnumerator(BlindWinningNumberDelegate blindWinningNumber,
     Action failureAction)
 {
-    auto request = ServerRequest::Read(Path(Constraints::winningNumbersURL, "GetBlindWinningNumber"));
-    ServerAnswer answer(co_await Services().http.Send(request), "Response Blind Number=", Log());
+    auto request = ServerRequest::Read(Path(core::Constraints::winningNumbersURL, "GetBlindWinningNumber"));
+    ServerAnswer answer(co_await Services().http->Send(request), "Response Blind Number=", Log());
     if (answer.Failed()) {
         Run(failureAction);
         co_return;
@@ -441,7 +446,7 @@ engine::Task API::GetBlindWinningNumberEnumerator(BlindWinningNumberDelegate bli
         co_return;
     }
     auto result = answer.Result();
-    UserDetails::currentDateTime = result["WinningDate"].AsText();
+    core::UserDetails::currentDateTime = result["WinningDate"].AsText();
     auto numbers = ReadNumbers(result);
     StoreNumbers<BlindWinningNumbers>(numbers);
     Deliver(blindWinningNumber, numbers);
@@ -452,9 +457,9 @@ engine::Task API::GetDrawNumberEnumerator(std::int32_t coinValue, std::int32_t g
     Action failureAction)
 {
     // Draws numbers on the player's wallet: authorised when a token is stored.
-    auto request = JsonRequest(Path(Constraints::userNumbersURL, "GetUserNumber"),
+    auto request = JsonRequest(Path(core::Constraints::userNumbersURL, "GetUserNumber"),
         DetailsForUserNumbers{coinValue, gameType, gameCategory, userId}, true);
-    ServerAnswer answer(co_await Services().http.Send(request), "Get User Number Response=", Log());
+    ServerAnswer answer(co_await Services().http->Send(request), "Get User Number Response=", Log());
     if (answer.Failed()) {
         Run(failureAction);
         co_return;
@@ -465,7 +470,7 @@ engine::Task API::GetDrawNumberEnumerator(std::int32_t coinValue, std::int32_t g
         co_return;
     }
     auto result = answer.Result();
-    UserDetails::userNumberId = result["UserNumberId"].AsText();
+    core::UserDetails::userNumberId = result["UserNumberId"].AsText();
     auto numbers = ReadNumbers(result);
     StoreNumbers<UserDrawNumbers>(numbers);
     Deliver(drawNumber, numbers);
@@ -475,10 +480,10 @@ engine::Task API::SetBlindDrawNumberEnumerator(std::int32_t coinValue, std::int3
     std::int32_t gameCategory, std::int32_t userId, std::int32_t b1, std::int32_t b2,
     std::int32_t b3, std::int32_t b4, std::int32_t b5, std::int32_t r1, FlagCallback isSucess)
 {
-    auto request = JsonRequest(Path(Constraints::userNumbersURL, "SaveUserNumber"),
+    auto request = JsonRequest(Path(core::Constraints::userNumbersURL, "SaveUserNumber"),
         DetailsForPostBlindUserNumber{coinValue, gameType, gameCategory, userId, b1, b2, b3, b4, b5, r1},
         true);
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
         Report(isSucess, false);
         co_return;
@@ -489,7 +494,7 @@ engine::Task API::SetBlindDrawNumberEnumerator(std::int32_t coinValue, std::int3
         co_return;
     }
     auto result = answer.Result();
-    UserDetails::userNumberId = result["UserNumberId"].AsText();
+    core::UserDetails::userNumberId = result["UserNumberId"].AsText();
     StoreNumbers<BlindUserDrawNumbers>(ReadNumbers(result));
     Report(isSucess, true);
 }
@@ -497,8 +502,8 @@ engine::Task API::SetBlindDrawNumberEnumerator(std::int32_t coinValue, std::int3
 engine::Task API::GetQuizQuestionsEnumerator(QuizQuestionDelegate quizQuestion,
     Action SetDefaultQuestion)
 {
-    auto request = ServerRequest::Read(Constraints::quizQuestionsURL);
-    ServerAnswer answer(co_await Services().http.Send(request), "Quiz Ques Response=", Log());
+    auto request = ServerRequest::Read(core::Constraints::quizQuestionsURL);
+    ServerAnswer answer(co_await Services().http->Send(request), "Quiz Ques Response=", Log());
     if (answer.Failed()) {
         Run(SetDefaultQuestion);
         co_return;
@@ -520,17 +525,17 @@ engine::Task API::GetQuizQuestionsEnumerator(QuizQuestionDelegate quizQuestion,
 engine::Task API::SetQuizPlayedEnumerator(Text questionId, Text question, Text answerText,
     bool isCorrect, FlagCallback isSuccess)
 {
-    auto details = SetQuizDetails::Make(UserDetails::userNumberId, questionId, std::move(question),
+    auto details = SetQuizDetails::Make(core::UserDetails::userNumberId, questionId, std::move(question),
         std::move(answerText), isCorrect);
     if (!details) {
         // No entry or no question identifier: nothing the server could file.
-        Log().Error("Error 1:quiz not submitted: entry " + UserDetails::userNumberId.value_or("(none)")
+        Log().Error("Error 1:quiz not submitted: entry " + core::UserDetails::userNumberId.value_or("(none)")
             + " or question " + questionId.value_or("(none)") + " is not a number");
         Report(isSuccess, false);
         co_return;
     }
-    auto request = JsonRequest(Constraints::submitQuizURL, *details, true);
-    ServerAnswer answer(co_await Services().http.Send(request), "Submit Quiz Response=", Log());
+    auto request = JsonRequest(core::Constraints::submitQuizURL, *details, true);
+    ServerAnswer answer(co_await Services().http->Send(request), "Submit Quiz Response=", Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
@@ -550,9 +555,9 @@ engine::Task API::SetQuizPlayedEnumerator(Text questionId, Text question, Text a
 
 engine::Task API::GetCoinsEnumerator(Text userId, FlagCallback isSuccess)
 {
-    auto request = ServerRequest::Read(Path(Constraints::getCoinsURL, ServerRequest::Segment(userId)));
+    auto request = ServerRequest::Read(Path(core::Constraints::getCoinsURL, ServerRequest::Segment(userId)));
     ServerRequest::AuthorizeWithStoredToken(request);
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
@@ -570,11 +575,11 @@ engine::Task API::SetCoinsEnumerator(std::int32_t userId, std::int32_t gameType,
     std::int32_t transactionType, Text description, Text userNumberId, std::int32_t contestId,
     bool isBonus, FlagCallback isSuccess)
 {
-    auto request = JsonRequest(Constraints::setCoinsURL,
+    auto request = JsonRequest(core::Constraints::setCoinsURL,
         SetCoinDetails::Make(userId, gameType, amount, transactionType, std::move(description),
             userNumberId, contestId, isBonus),
         true);
-    ServerAnswer answer(co_await Services().http.Send(request), " Set Coin Response=", Log());
+    ServerAnswer answer(co_await Services().http->Send(request), " Set Coin Response=", Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
@@ -590,9 +595,9 @@ engine::Task API::SetCoinsEnumerator(std::int32_t userId, std::int32_t gameType,
 
 engine::Task API::GetJackpotEnumerator(FlagCallback isSuccess)
 {
-    auto request = ServerRequest::Read(Constraints::getJackpotURL);
+    auto request = ServerRequest::Read(core::Constraints::getJackpotURL);
     ServerRequest::AuthorizeWithStoredToken(request);
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
@@ -619,8 +624,8 @@ engine::Task API::GetMyTransactionsEnumerator(Text userId, std::int32_t gameType
         Report(isSuccess, false);
         co_return;
     }
-    auto request = JsonRequest(Constraints::getMyTransactionsURL, *details, true);
-    ServerAnswer answer(co_await Services().http.Send(request), "Get My Transactions Response=", Log());
+    auto request = JsonRequest(core::Constraints::getMyTransactionsURL, *details, true);
+    ServerAnswer answer(co_await Services().http->Send(request), "Get My Transactions Response=", Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
@@ -644,8 +649,8 @@ engine::Task API::GetMyTransactionsEnumerator(Text userId, std::int32_t gameType
 
 engine::Task API::GetWinnerListEnumerator(std::int32_t gameType, FlagCallback isSuccess)
 {
-    auto request = JsonRequest(Constraints::getWinnerListURL, DetailsForGetWinner{gameType}, true);
-    ServerAnswer answer(co_await Services().http.Send(request), "Get Winner List Response=", Log());
+    auto request = JsonRequest(core::Constraints::getWinnerListURL, DetailsForGetWinner{gameType}, true);
+    ServerAnswer answer(co_await Services().http->Send(request), "Get Winner List Response=", Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
@@ -665,18 +670,18 @@ engine::Task API::SetUserDPEnumerator(Text userId, Text userDP, FlagCallback isS
         {"UserId", userId},
         {"ProfilePic", userDP},
     });
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
     }
-    UserDetails::updateStatus = answer.Status();
+    core::UserDetails::updateStatus = answer.Status();
     if (!answer.IsOk()) {
         Report(isSuccess, false);
         co_return;
     }
     UserRecordReader::Read(answer.Result(), Keys::WithEmail);
-    UserManager::SetUserDetailsToPrefs();
+    core::UserManager::SetUserDetailsToPrefs();
     Report(isSuccess, true);
 }
 
@@ -685,18 +690,18 @@ engine::Task API::GetUserDPEnumerator(Text userId, FlagCallback isSuccess)
     auto request = UpdateUserRequest({
         {"UserId", userId},
     });
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
     }
-    UserDetails::updateStatus = answer.Status();
+    core::UserDetails::updateStatus = answer.Status();
     if (!answer.IsOk()) {
         Report(isSuccess, false);
         co_return;
     }
     UserRecordReader::Read(answer.Result(), Keys::Complete);
-    UserManager::SetUserDetailsToPrefs();
+    core::UserManager::SetUserDetailsToPrefs();
     Report(isSuccess, true);
 }
 
@@ -705,9 +710,9 @@ engine::Task API::GetUserDPEnumerator(Text userId, FlagCallback isSuccess)
 engine::Task API::CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId,
     std::int32_t condition, FlagCallback isSuccess)
 {
-    auto request = JsonRequest(Constraints::createContestURL,
+    auto request = JsonRequest(core::Constraints::createContestURL,
         CreateContestDetails{coinValue, gameType, userId, condition}, true);
-    ServerAnswer answer(co_await Services().http.Send(request), "Created Contest Response=", Log());
+    ServerAnswer answer(co_await Services().http->Send(request), "Created Contest Response=", Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
@@ -739,8 +744,8 @@ engine::Task API::CreateContest(std::int32_t coinValue, std::int32_t gameType, s
 
 engine::Task API::SaveContest(std::int32_t contestId, std::int32_t myUserNo, FlagCallback isSuccess)
 {
-    auto request = JsonRequest(Constraints::saveContestURL, SaveContestDetails{contestId, myUserNo}, true);
-    ServerAnswer answer(co_await Services().http.Send(request), "Saved Contest Response=", Log());
+    auto request = JsonRequest(core::Constraints::saveContestURL, SaveContestDetails{contestId, myUserNo}, true);
+    ServerAnswer answer(co_await Services().http->Send(request), "Saved Contest Response=", Log());
     if (answer.Failed()) {
         Report(isSuccess, false);
         co_return;
@@ -767,14 +772,14 @@ engine::Task API::GetTransactionDetailEnumerator(Text userNumberId,
     TransactionDetailDelegate detailAction, Action failureAction)
 {
     auto request = ServerRequest::Read(
-        Path(Constraints::getTransactionElementDetail, ServerRequest::Segment(userNumberId)));
+        Path(core::Constraints::getTransactionElementDetail, ServerRequest::Segment(userNumberId)));
     // The session's token when it has one; after a restart only the stored one exists.
-    const auto& sessionToken = UserDetails::token;
+    const auto& sessionToken = core::UserDetails::token;
     if (sessionToken && !sessionToken->empty())
         ServerRequest::Authorize(request, *sessionToken);
     else
         ServerRequest::AuthorizeWithStoredToken(request);
-    ServerAnswer answer(co_await Services().http.Send(request), accountLabel, Log());
+    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (answer.Failed()) {
         Run(failureAction);
         co_return;
@@ -805,3 +810,5 @@ engine::Task API::GetTransactionDetailEnumerator(Text userNumberId,
     if (detailAction)
         detailAction(detail);
 }
+
+}  // namespace api

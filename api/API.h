@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-namespace engine {
-struct Services;
-}
+#include "engine/Services.h"
+
+namespace api {
 
 // Value callbacks: the six numbers in the order B1, B2, B3, B4, B5, R1.
 using SeenWinningNumberDelegate = std::function<void(std::optional<std::string> b1,
@@ -35,11 +35,11 @@ public:
     using Action = std::function<void()>;        // may be empty: then skipped
     using FlagCallback = std::function<void(bool)>;
 
-    // Where the calls go and the services they use. Set once by the app (and
-    // by each test) before the first call starts.
-    static void Configure(engine::Services& services, std::string serviceBaseURL);
-    static bool Configured();
-    static const std::string& ServiceBaseURL();
+    // Where the calls go and the services they use. Without this, a call
+    // takes the running engine's services and the settings' serviceBaseURL.
+    static void Configure(const engine::Services& services, std::string serviceBaseURL);
+    static void Unconfigure();
+    static std::string ServiceBaseURL();
 
     // Empties every response record (not UserDetails); for tests.
     static void ResetRecords();
@@ -106,3 +106,5 @@ public:
     static engine::Task GetTransactionDetailEnumerator(Text userNumberId,
         TransactionDetailDelegate detailAction, Action failureAction = {});
 };
+
+}  // namespace api

@@ -1,8 +1,13 @@
 #include "api/ApiCallOp.h"
 
 #include "api/API.h"
+#include "engine/Engine.h"
+#include "engine/driver/Driver.h"
+
+#include <memory>
 
 #include <utility>
+namespace api {
 
 namespace {
 
@@ -138,7 +143,7 @@ const std::map<std::string, ApiCallOp::Builder>& ApiCallOp::Operations()
     return ops;
 }
 
-std::optional<engine::Task> ApiCallOp::Build(const std::string& name, const engine::JsonValue& args,
+std::optional<engine::Task> ApiCallOp::Build(const std::string& name, const rapidjson::Value* args,
     CallRecorder& recorder, std::string& error)
 {
     const auto& ops = Operations();
@@ -156,3 +161,28 @@ std::optional<engine::Task> ApiCallOp::Build(const std::string& name, const engi
     }
     return task;
 }
+
+void ApiCallOp::Register(engine::Driver& driver)
+{
+    driver.RegisterOp("call", [](engine::DriverRequest& request, engine::DriverReply& reply) {
+        const std::string name = request.String("api");
+        const rapidjson::Value* args = request.Has("args") ? &request.Value("args") : nullptr;
+        CallRecorder recorder;
+        std::string error;
+        auto task = Build(name, args, recorder, error);
+        if (!task)
+            throw engine::DriverError(error);
+        const double maxSeconds = request.Has("max_seconds") ? request.Number("max_seconds") : 60.0;
+        engine::TaskHandle handle = request.engine.Tasks().Start(std::move(*task), nullptr, "call " + name);
+        engine::Driver::Settle(request.engine, maxSeconds);
+        const bool finished = !handle.Running();
+        // An unfinished call must never call back into the recorder, which goes now.
+        handle.Stop();
+        rapidjson::Document callbacks(&reply.Alloc());
+        callbacks.Parse(recorder.ToJson().c_str());
+        reply.Set("callbacks", rapidjson::Value(callbacks, reply.Alloc()));
+        reply.Bool("finished", finished);
+    });
+}
+
+}  // namespace api

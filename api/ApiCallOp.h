@@ -8,6 +8,11 @@
 #include <map>
 #include <optional>
 #include <string>
+namespace engine {
+class Driver;
+}
+
+namespace api {
 
 // The driver's "call" op: builds an API operation by name from JSON args,
 // with callbacks that record themselves.
@@ -20,6 +25,12 @@ public:
 
     // The task for {"api":name,"args":[…]}, or nothing with the reason in
     // error (unknown name, wrong arguments).
-    static std::optional<engine::Task> Build(const std::string& name, const engine::JsonValue& args,
+    static std::optional<engine::Task> Build(const std::string& name, const rapidjson::Value* args,
         CallRecorder& recorder, std::string& error);
+
+    // Registers "call" with the driver: {"op":"call","api":NAME,"args":[…]}
+    // answers {"callbacks":[{"name":…,"args":[…]},…]} once the call settled.
+    static void Register(engine::Driver& driver);
 };
+
+}  // namespace api

@@ -1,35 +1,53 @@
 #include "api/ApiServices.h"
 
-#include "engine/Services.h"
+#include "core/Constraints.h"
+#include "engine/Engine.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
-void ApiServices::Set(engine::Services& s, std::string serviceBaseURL)
+namespace api {
+
+void ApiServices::Set(const engine::Services& s, std::string serviceBaseURL)
 {
-    services = &s;
-    // Paths begin with "/": a trailing slash of the setting would double it.
-    while (!serviceBaseURL.empty() && serviceBaseURL.back() == '/')
-        serviceBaseURL.pop_back();
+    services = s;
     baseURL = std::move(serviceBaseURL);
+}
+
+void ApiServices::Clear()
+{
+    services.reset();
+    baseURL.reset();
 }
 
 bool ApiServices::IsSet()
 {
-    return services != nullptr;
+    return services.has_value();
 }
 
 engine::Services& ApiServices::Get()
 {
-    if (!services) {
-        std::fprintf(stderr, "API: a server call started before API::Configure(services, serviceBaseURL)\n");
+    engine::Services* chosen = nullptr;
+    if (services)
+        chosen = &*services;
+    else if (auto* running = engine::Engine::Current())
+        chosen = &running->services;
+    if (!chosen || !chosen->http || !chosen->prefs || !chosen->log || !chosen->device) {
+        std::fprintf(stderr,
+            "API: a server call needs HTTP, prefs, log and device services: call API::Configure or run an Engine with them\n");
         std::abort();
     }
-    return *services;
+    return *chosen;
 }
 
-const std::string& ApiServices::BaseURL()
+std::string ApiServices::BaseURL()
 {
-    return baseURL;
+    std::string url = baseURL ? *baseURL : core::Constraints::serviceBaseURL;
+    // Paths begin with "/": a trailing slash of the setting would double it.
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    return url;
 }
+
+}  // namespace api

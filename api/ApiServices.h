@@ -1,21 +1,28 @@
 #pragma once
 
+#include "engine/Services.h"
+
+#include <optional>
 #include <string>
 
-namespace engine {
-struct Services;
-}
+namespace api {
 
-// The services and server address the calls use; set by API::Configure.
+// The services and server address the calls use: those given to
+// API::Configure, else the running engine's services and the settings'
+// serviceBaseURL, read when a call starts.
 class ApiServices {
 public:
-    static void Set(engine::Services& services, std::string serviceBaseURL);
+    static void Set(const engine::Services& services, std::string serviceBaseURL);
+    static void Clear();
     static bool IsSet();
-    // Fails loudly when API::Configure was never called: a wiring fault.
+    // Fails loudly when there is neither a configuration nor a running
+    // engine with HTTP, prefs, log and device: a wiring fault.
     static engine::Services& Get();
-    static const std::string& BaseURL();
+    static std::string BaseURL();
 
 private:
-    static inline engine::Services* services = nullptr;
-    static inline std::string baseURL;
+    static inline std::optional<engine::Services> services;
+    static inline std::optional<std::string> baseURL;
 };
+
+}  // namespace api

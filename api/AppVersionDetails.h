@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+namespace api {
 
 // The lowest version code the server still serves; the play buttons compare
 // the build's code with it.
@@ -15,3 +16,5 @@ struct AppVersionDetails {
         visit("minimumAppVersion", minimumAppVersion);
     }
 };
+
+}  // namespace api

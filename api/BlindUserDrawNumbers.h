@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+namespace api {
 
 // The blind-picked numbers as the server saved them.
 // Texts as the server sent them; the game parses them.
@@ -37,3 +38,5 @@ struct BlindUserDrawNumbers {
         visit("status", status);
     }
 };
+
+}  // namespace api

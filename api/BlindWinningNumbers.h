@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+namespace api {
 
 // Today's winning numbers of the Blind game.
 // Texts as the server sent them; the game parses them.
@@ -37,3 +38,5 @@ struct BlindWinningNumbers {
         visit("status", status);
     }
 };
+
+}  // namespace api

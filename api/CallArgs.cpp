@@ -1,13 +1,21 @@
 #include "api/CallArgs.h"
 
-#include "api/DecimalText.h"
-
+#include <limits>
 #include <utility>
 
-CallArgs::CallArgs(const engine::JsonValue& a, std::string op) : args(a), operation(std::move(op))
+namespace api {
+
+CallArgs::CallArgs(const rapidjson::Value* a, std::string op) : args(a), operation(std::move(op))
 {
-    if (!args.IsAbsent() && !args.IsArray())
+    if (args && !args->IsArray())
         error = "\"args\" of " + operation + " must be an array";
+}
+
+const rapidjson::Value* CallArgs::At(std::size_t index) const
+{
+    if (!args || !args->IsArray() || index >= args->Size())
+        return nullptr;
+    return &(*args)[static_cast<rapidjson::SizeType>(index)];
 }
 
 void CallArgs::Fail(std::size_t index, const char* wanted)
@@ -18,41 +26,42 @@ void CallArgs::Fail(std::size_t index, const char* wanted)
 
 std::optional<std::string> CallArgs::Text(std::size_t index)
 {
-    auto value = args[index];
-    if (value.IsNull())
+    const auto* value = At(index);
+    if (value && value->IsNull())
         return std::nullopt;
-    if (!value.IsString()) {
+    if (!value || !value->IsString()) {
         Fail(index, "a string or null");
         return std::nullopt;
     }
-    return value.AsText();
+    return std::string(value->GetString(), value->GetStringLength());
 }
 
 std::int32_t CallArgs::Int(std::size_t index)
 {
-    auto value = args[index];
-    auto number = value.IsString() ? std::nullopt : DecimalText::ParseInt32(value.AsText());
-    if (!number) {
+    const auto* value = At(index);
+    if (!value || !value->IsInt()) {
         Fail(index, "a 32-bit integer");
         return 0;
     }
-    return *number;
+    return value->GetInt();
 }
 
 bool CallArgs::Flag(std::size_t index)
 {
-    auto value = args[index];
-    auto text = value.IsString() ? std::nullopt : value.AsText();
-    if (text != "true" && text != "false") {
+    const auto* value = At(index);
+    if (!value || !value->IsBool()) {
         Fail(index, "true or false");
         return false;
     }
-    return *text == "true";
+    return value->GetBool();
 }
 
 void CallArgs::ExpectCount(std::size_t count)
 {
-    if (args.Count() > count && error.empty())
-        error = operation + " takes " + std::to_string(count) + " arguments, " + std::to_string(args.Count())
-            + " given";
+    std::size_t given = args && args->IsArray() ? args->Size() : 0;
+    if (given != count && error.empty())
+        error = operation + " takes " + std::to_string(count) + " argument" + (count == 1 ? "" : "s") + ", "
+            + std::to_string(given) + " given";
 }
+
+}  // namespace api

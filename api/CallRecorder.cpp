@@ -3,6 +3,7 @@
 #include "api/JsonText.h"
 
 #include <utility>
+namespace api {
 
 API::Action CallRecorder::Action(std::string name)
 {
@@ -107,3 +108,5 @@ std::string CallRecorder::ToJson() const
     out += "]";
     return out;
 }
+
+}  // namespace api

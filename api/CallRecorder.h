@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 #include <vector>
+namespace api {
 
 // Callbacks that write down that they ran, with their values: what the
 // driver's "call" op answers, and what the tests compare.
@@ -38,3 +39,5 @@ public:
 private:
     std::vector<Callback> callbacks;
 };
+
+}  // namespace api

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+namespace api {
 
 // Body of a contest creation.
 struct CreateContestDetails {
@@ -18,3 +19,5 @@ struct CreateContestDetails {
         visit("Condition", Condition);
     }
 };
+
+}  // namespace api

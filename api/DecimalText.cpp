@@ -1,6 +1,7 @@
 #include "api/DecimalText.h"
 
 #include <charconv>
+namespace api {
 
 std::optional<std::int32_t> DecimalText::ParseInt32(std::string_view text)
 {
@@ -22,3 +23,5 @@ std::optional<std::int32_t> DecimalText::ParseInt32(const std::optional<std::str
         return std::nullopt;
     return ParseInt32(std::string_view(*text));
 }
+
+}  // namespace api

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+namespace api {
 
 // Identifiers travel as texts (prefs, answers); the server wants numbers in
 // request bodies. One strict parse so every call agrees on what "a number" is.
@@ -14,3 +15,5 @@ public:
     static std::optional<std::int32_t> ParseInt32(std::string_view text);
     static std::optional<std::int32_t> ParseInt32(const std::optional<std::string>& text);
 };
+
+}  // namespace api

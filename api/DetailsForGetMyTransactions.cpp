@@ -1,6 +1,7 @@
 #include "api/DetailsForGetMyTransactions.h"
 
 #include "api/DecimalText.h"
+namespace api {
 
 std::optional<DetailsForGetMyTransactions> DetailsForGetMyTransactions::Make(
     const std::optional<std::string>& userId, std::int32_t gameType)
@@ -10,3 +11,5 @@ std::optional<DetailsForGetMyTransactions> DetailsForGetMyTransactions::Make(
         return std::nullopt;
     return DetailsForGetMyTransactions{*user, gameType};
 }
+
+}  // namespace api

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+namespace api {
 
 // Body of the wallet request.
 struct DetailsForGetMyTransactions {
@@ -21,3 +22,5 @@ struct DetailsForGetMyTransactions {
         visit("GameType", GameType);
     }
 };
+
+}  // namespace api

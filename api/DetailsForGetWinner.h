@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+namespace api {
 
 // Body of the winners-list request.
 struct DetailsForGetWinner {
@@ -12,3 +13,5 @@ struct DetailsForGetWinner {
         visit("GameType", GameType);
     }
 };
+
+}  // namespace api

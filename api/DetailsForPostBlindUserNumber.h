@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+namespace api {
 
 // Body of the save of numbers picked in a Blind game.
 struct DetailsForPostBlindUserNumber {
@@ -30,3 +31,5 @@ struct DetailsForPostBlindUserNumber {
         visit("R1", R1);
     }
 };
+
+}  // namespace api

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+namespace api {
 
 // Body of the request for the player's numbers of a new game entry.
 struct DetailsForUserNumbers {
@@ -18,3 +19,5 @@ struct DetailsForUserNumbers {
         visit("UserId", UserId);
     }
 };
+
+}  // namespace api

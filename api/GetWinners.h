@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+namespace api {
 
 // The winners list; row 0 is the top winner. One map for the whole process.
 struct GetWinners {
@@ -23,3 +24,5 @@ struct GetWinners {
         visit("winnerDict", winnerDict);
     }
 };
+
+}  // namespace api

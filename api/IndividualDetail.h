@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+namespace api {
 
 // One transaction's game entry as the detail request reads it. Both number
 // lists run B1, B2, B3, B4, B5, R1.
@@ -19,3 +20,5 @@ struct IndividualDetail {
     std::vector<std::optional<std::string>> UserNo;
     std::vector<std::optional<std::string>> WinningNo;
 };
+
+}  // namespace api

@@ -1,6 +1,7 @@
 #include "api/JsonText.h"
 
 #include <cstdio>
+namespace api {
 
 std::string JsonText::Quote(std::string_view text)
 {
@@ -46,23 +47,30 @@ std::string JsonText::TextArray(const std::vector<std::optional<std::string>>& t
     return out + "]";
 }
 
-std::string JsonText::Rows(const RowMap& rows)
+std::string JsonText::Row(const RowMap::mapped_type& row)
 {
     std::string out = "{";
-    bool firstRow = true;
-    for (const auto& [index, row] : rows) {
-        if (!firstRow)
+    bool first = true;
+    for (const auto& [key, value] : row) {
+        if (!first)
             out += ",";
-        firstRow = false;
-        out += Quote(std::to_string(index)) + ":{";
-        bool firstKey = true;
-        for (const auto& [key, value] : row) {
-            if (!firstKey)
-                out += ",";
-            firstKey = false;
-            out += Quote(std::string_view(key)) + ":" + Quote(value);
-        }
-        out += "}";
+        first = false;
+        out += Quote(std::string_view(key)) + ":" + Quote(value);
     }
     return out + "}";
 }
+
+std::string JsonText::Rows(const RowMap& rows)
+{
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [index, row] : rows) {
+        if (!first)
+            out += ",";
+        first = false;
+        out += Quote(std::to_string(index)) + ":" + Row(row);
+    }
+    return out + "}";
+}
+
+}  // namespace api

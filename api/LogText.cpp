@@ -1,4 +1,5 @@
 #include "api/LogText.h"
+namespace api {
 
 std::string LogText::Clip(std::string_view text)
 {
@@ -12,3 +13,5 @@ std::string LogText::Clip(std::string_view text)
     clipped += "\xE2\x80\xA6";
     return clipped;
 }
+
+}  // namespace api

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+namespace api {
 
 // Answer bodies go to the log; a 10,000-row list must not flood it.
 class LogText {
@@ -13,3 +14,5 @@ public:
     // cut back to a whole UTF-8 character, followed by "…".
     static std::string Clip(std::string_view text);
 };
+
+}  // namespace api

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+namespace api {
 
 // Shared by the question and submission calls and the quiz. The two maps are
 // single objects for the whole process: the quiz holds them by reference.
@@ -55,3 +56,5 @@ struct QuizDetails {
         visit("noOfRightAnswer", noOfRightAnswer);
     }
 };
+
+}  // namespace api

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+namespace api {
 
 // Time left to the next result, shown as the server wrote it.
 struct RemainingTime {
@@ -15,3 +16,5 @@ struct RemainingTime {
         visit("remainingTime", remainingTime);
     }
 };
+
+}  // namespace api

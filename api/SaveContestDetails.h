@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+namespace api {
 
 // Body of one set of a contest.
 struct SaveContestDetails {
@@ -14,3 +15,5 @@ struct SaveContestDetails {
         visit("MyUserNo", MyUserNo);
     }
 };
+
+}  // namespace api

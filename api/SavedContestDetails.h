@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+namespace api {
 
 // The last saved set of the open contest.
 struct SavedContestDetails {
@@ -40,3 +41,5 @@ struct SavedContestDetails {
         visit("addedOn", addedOn);
     }
 };
+
+}  // namespace api

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+namespace api {
 
 // Today's winning numbers of the Seen game.
 // Texts as the server sent them; the game parses them.
@@ -37,3 +38,5 @@ struct SeenWinningNumbers {
         visit("R1", R1);
     }
 };
+
+}  // namespace api

@@ -4,6 +4,7 @@
 #include "engine/services/Log.h"
 
 #include <string>
+namespace api {
 
 ServerAnswer::ServerAnswer(const engine::HttpResponse& response, std::string_view label,
     engine::Log& log, LogBody logBody)
@@ -51,3 +52,5 @@ engine::JsonValue ServerAnswer::Result() const
 {
     return json["Result"];
 }
+
+}  // namespace api

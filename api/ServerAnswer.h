@@ -11,6 +11,8 @@ namespace engine {
 class Log;
 }
 
+namespace api {
+
 // One answer of the game server as a call reads it: a transport failure (no
 // answer, or status 400 and above), an answer that is no JSON object (a proxy
 // page, a cut-off body), or the parsed envelope.
@@ -38,3 +40,5 @@ private:
     bool failed = true;
     engine::JsonValue json;
 };
+
+}  // namespace api

@@ -1,17 +1,17 @@
 #include "api/ServerRequest.h"
 
-#include "api/API.h"
 #include "api/ApiServices.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
 
 #include <cstdio>
+namespace api {
 
 namespace {
 
 std::string Url(std::string_view path)
 {
-    return API::ServiceBaseURL() + std::string(path);
+    return ApiServices::BaseURL() + std::string(path);
 }
 
 }
@@ -38,7 +38,7 @@ engine::HttpRequest ServerRequest::Json(std::string_view path, std::string body,
 
 void ServerRequest::AuthorizeWithStoredToken(engine::HttpRequest& request)
 {
-    Authorize(request, ApiServices::Get().prefs.GetString("token"));
+    Authorize(request, ApiServices::Get().prefs->GetString("token"));
 }
 
 void ServerRequest::Authorize(engine::HttpRequest& request, const std::string& token)
@@ -67,3 +67,5 @@ std::string ServerRequest::Segment(const std::optional<std::string>& value)
     }
     return out;
 }
+
+}  // namespace api

@@ -12,6 +12,8 @@ namespace engine {
 class Log;
 }
 
+namespace api {
+
 // Builds the three kinds of request every call sends: a read (GET), a form
 // POST and a JSON POST, against the configured server address.
 class ServerRequest {
@@ -32,3 +34,5 @@ public:
     // unreserved characters is percent-encoded, so it cannot leave the segment.
     static std::string Segment(const std::optional<std::string>& value);
 };
+
+}  // namespace api

@@ -3,6 +3,7 @@
 #include "api/DecimalText.h"
 
 #include <utility>
+namespace api {
 
 SetCoinDetails SetCoinDetails::Make(std::int32_t userId, std::int32_t gameType, std::int32_t amount,
     std::int32_t transactionType, std::optional<std::string> description,
@@ -19,3 +20,5 @@ SetCoinDetails SetCoinDetails::Make(std::int32_t userId, std::int32_t gameType, 
     details.IsBonus = isBonus;
     return details;
 }
+
+}  // namespace api

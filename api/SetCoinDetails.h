@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+namespace api {
 
 // Body of a coin transaction.
 struct SetCoinDetails {
@@ -34,3 +35,5 @@ struct SetCoinDetails {
         visit("IsBonus", IsBonus);
     }
 };
+
+}  // namespace api

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+namespace api {
 
 // The balance after the last coin transaction, shown right after it.
 struct SetCoinsTransaction {
@@ -21,3 +22,5 @@ struct SetCoinsTransaction {
         visit("totalAmount", totalAmount);
     }
 };
+
+}  // namespace api

@@ -3,6 +3,7 @@
 #include "api/DecimalText.h"
 
 #include <utility>
+namespace api {
 
 std::optional<SetQuizDetails> SetQuizDetails::Make(const std::optional<std::string>& userNumberId,
     const std::optional<std::string>& questionId, std::optional<std::string> questionName,
@@ -20,3 +21,5 @@ std::optional<SetQuizDetails> SetQuizDetails::Make(const std::optional<std::stri
     details.IsCorrectAnswer = isCorrectAnswer;
     return details;
 }
+
+}  // namespace api

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+namespace api {
 
 // Body of the quiz submission.
 struct SetQuizDetails {
@@ -28,3 +29,5 @@ struct SetQuizDetails {
         visit("IsCorrectAnswer", IsCorrectAnswer);
     }
 };
+
+}  // namespace api

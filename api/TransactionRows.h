@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/RowMap.h"
+namespace api {
 
 // The rows of the last good transactions answer. The list screen's
 // MyTransactionsManager shows them as its transactionsDict; they live here
@@ -16,3 +17,5 @@ struct TransactionRows {
         visit("transactionsDict", transactionsDict);
     }
 };
+
+}  // namespace api

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+namespace api {
 
 // The numbers the server handed out for the current game entry.
 // Texts as the server sent them; the game parses them.
@@ -37,3 +38,5 @@ struct UserDrawNumbers {
         visit("status", status);
     }
 };
+
+}  // namespace api

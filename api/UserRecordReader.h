@@ -1,8 +1,9 @@
 #pragma once
-
 namespace engine {
 class JsonValue;
 }
+
+namespace api {
 
 // Copies the account in an answer's "Result" into UserDetails. The five
 // calls that carry it read different subsets of the keys.
@@ -16,3 +17,5 @@ public:
 
     static void Read(const engine::JsonValue& result, Keys keys);
 };
+
+}  // namespace api

@@ -11,6 +11,7 @@
 
 #include <string>
 
+namespace api {
 namespace {
 
 constexpr int rowCount = 10000;
@@ -89,6 +90,7 @@ void BM_GetMyTransactionsEnumerator(benchmark::State& state)
 }
 
 }
+}  // namespace api
 
-BENCHMARK(BM_BareCurlTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GetMyTransactionsEnumerator)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(api::BM_BareCurlTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(api::BM_GetMyTransactionsEnumerator)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -26,7 +26,10 @@
 #include <string>
 #include <vector>
 
+namespace api {
 namespace {
+
+using core::UserDetails;
 
 using Trace = std::vector<std::string>;
 using Check = std::function<void(ApiFixture&)>;
@@ -600,3 +603,4 @@ TEST_F(ApiCallTable, EveryFailureEndsInTheFailureCallbackOnce)
 }
 
 }
+}  // namespace api

@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace api {
 namespace {
+
+using core::UserDetails;
 
 using Trace = std::vector<std::string>;
 
@@ -231,3 +234,4 @@ TEST_F(ApiEdgeCases, LongAnswersAreClippedInTheLogAndTokensNeverShow)
 }
 
 }
+}  // namespace api

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace api {
+
 bool RecordedRequest::HasHeader(const std::string& name) const
 {
     for (const auto& [key, value] : headers)
@@ -133,3 +135,5 @@ std::string RecordingServer::UnreachableUrl()
     ::close(fd);
     return "http://127.0.0.1:" + std::to_string(freePort);
 }
+
+}  // namespace api

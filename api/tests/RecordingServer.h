@@ -14,6 +14,8 @@ namespace httplib {
 class Server;
 }
 
+namespace api {
+
 // What one request carried, byte for byte.
 struct RecordedRequest {
     std::string method;
@@ -73,3 +75,5 @@ private:
     std::size_t inFlight = 0;
     std::size_t maxInFlight = 0;
 };
+
+}  // namespace api

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+using namespace api;
+
 TEST(DecimalText, AcceptsOnlyWhole32BitDecimals)
 {
     struct Case {

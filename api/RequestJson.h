@@ -3,10 +3,11 @@
 #include "engine/services/Json.h"
 
 #include <string>
+namespace api {
 
 // A request record as compact JSON, fields in declaration order: integers as
 // numbers, flags as true/false, texts as strings (the absent text as null).
-class RecordJson {
+class RequestJson {
 public:
     template <class Record>
     static std::string Write(const Record& record)
@@ -18,3 +19,5 @@ public:
         return writer.Text();
     }
 };
+
+}  // namespace api

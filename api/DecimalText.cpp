@@ -5,8 +5,11 @@ namespace api {
 
 std::optional<std::int32_t> DecimalText::ParseInt32(std::string_view text)
 {
-    if (!text.empty() && text.front() == '+')
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-')
+            return std::nullopt;
+    }
     if (text.empty() || (text.front() == '-' && text.size() == 1))
         return std::nullopt;
     std::int32_t value = 0;

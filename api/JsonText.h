@@ -13,6 +13,8 @@ class JsonText {
 public:
     // A JSON string with the needed escapes; the absent text is null.
     static std::string Quote(std::string_view text);
+    static std::string Quote(const std::string& text) { return Quote(std::string_view(text)); }
+    static std::string Quote(const char* text) { return Quote(std::string_view(text)); }
     static std::string Quote(const std::optional<std::string>& text);
     static std::string TextArray(const std::vector<std::optional<std::string>>& texts);
     // One row as an object of texts.

@@ -229,7 +229,7 @@ std::vector<Operation> Operations()
             "/admin/api/user/IsValidToken", none, true, "", R"({"Status":"OK"})", {}, {}, {},
             [](ApiFixture&) { EXPECT_TRUE(UserDetails::serverStatus); },
             // The body is not read: any answer below 400 counts as a valid token.
-            [](ApiFixture&) { EXPECT_TRUE(UserDetails::serverStatus); }, {}},
+            [](ApiFixture&) { EXPECT_TRUE(UserDetails::serverStatus); }, {}, ""},
         {"GetMinimumAppVersionEnumerator", [](CallRecorder&) { return API::GetMinimumAppVersionEnumerator(); },
             "GET", "/admin/api/User/getMinimumVersion", none, true, "", R"({"MinimumVersion":7})", {}, {}, {},
             [](ApiFixture&) { EXPECT_EQ(AppVersionDetails::minimumAppVersion, 7); },
@@ -286,7 +286,7 @@ std::vector<Operation> Operations()
                 EXPECT_EQ(UserDrawNumbers::B2, "22");
                 EXPECT_EQ(UserDrawNumbers::status, "OK");
             },
-            [](ApiFixture&) { EXPECT_EQ(UserDetails::userNumberId, "before"); }, {}, "Get User Number Response="},
+            [](ApiFixture&) { EXPECT_EQ(UserDetails::userNumberId, "555"); }, {}, "Get User Number Response="},
         {"SetBlindDrawNumberEnumerator",
             [](CallRecorder& r) {
                 return API::SetBlindDrawNumberEnumerator(200, 1, 0, 42, 5, 16, 27, 38, 60, 25, r.Flag("isSucess"));
@@ -301,7 +301,7 @@ std::vector<Operation> Operations()
             },
             [](ApiFixture&) {
                 EXPECT_EQ(BlindUserDrawNumbers::status, "Error");
-                EXPECT_EQ(UserDetails::userNumberId, "before");
+                EXPECT_EQ(UserDetails::userNumberId, "555");
             }},
         {"GetQuizQuestionsEnumerator",
             [](CallRecorder& r) {
@@ -518,13 +518,15 @@ TEST_F(ApiCallTable, EachOperationSendsItsExactRequest)
         EXPECT_EQ(sent.method, op.method);
         EXPECT_EQ(sent.path, op.path);
         EXPECT_EQ(sent.body, Expand(op.body, DeviceId(), FormSpaceIsPlus()));
-        if (*op.contentType)
+        if (*op.contentType) {
             EXPECT_EQ(sent.Header("Content-Type"), op.contentType);
-        else
+        } else {
             EXPECT_FALSE(sent.HasHeader("Content-Type"));
+        }
         EXPECT_EQ(sent.HasHeader("Authorization"), op.authorized);
-        if (op.authorized)
+        if (op.authorized) {
             EXPECT_EQ(sent.Header("Authorization"), storedToken);  // bare: no scheme word
+        }
     }
 }
 
@@ -534,6 +536,7 @@ TEST_F(ApiCallTable, WithoutAStoredTokenNoCallSendsAuthorization)
         SCOPED_TRACE(op.name);
         server.Clear();
         ResetAll();
+        Prefill();
         Prefs().DeleteKey("token");
         server.AnswerAll({200, op.okAnswer});
         Run(op.make(calls));
@@ -551,7 +554,9 @@ TEST_F(ApiCallTable, OkAnswerRunsTheSuccessCallbackAfterTheRecords)
         EXPECT_EQ(calls.Trace(), op.onOk);
         if (op.afterOk)
             op.afterOk(*this);
-        EXPECT_TRUE(LogHas(op.label)) << "label " << op.label;
+        if (*op.label) {
+            EXPECT_TRUE(LogHas(std::string(op.label) + "{")) << "label " << op.label;
+        }
     }
 }
 
@@ -595,8 +600,9 @@ TEST_F(ApiCallTable, EveryFailureEndsInTheFailureCallbackOnce)
             EXPECT_EQ(calls.Trace(), op.onFailure);
             if (op.afterFailure)
                 op.afterFailure(*this);
-            if (bodyIgnored)
+            if (bodyIgnored) {
                 EXPECT_FALSE(UserDetails::serverStatus);
+            }
             EXPECT_TRUE(LogHas("Error 1:"));
         }
     }

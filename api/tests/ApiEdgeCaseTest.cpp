@@ -62,7 +62,11 @@ std::vector<EdgeCase> Cases()
                 EXPECT_EQ(QuizDetails::questionsListCount, 0);
                 EXPECT_TRUE(QuizDetails::questionsDict.empty());
             }},
-        {"a submission without AmountWon reads 0", [] { QuizDetails::amountWon = 99; },
+        {"a submission without AmountWon reads 0",
+            [] {
+                QuizDetails::amountWon = 99;
+                UserDetails::userNumberId = "555";
+            },
             [](CallRecorder& r) { return API::SetQuizPlayedEnumerator("7", "q", "a", false, r.Flag("isSuccess")); },
             R"({"Status":"OK","Result":{"userNumber":{"GameCategory":"1"}}})", {"isSuccess(true)"},
             [] {

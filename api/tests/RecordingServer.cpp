@@ -48,7 +48,7 @@ RecordingServer::RecordingServer() : server(std::make_unique<httplib::Server>())
             inFlightChanged.notify_all();
             if (reply.holdUntilInFlight > 0)
                 inFlightChanged.wait_for(lock, std::chrono::seconds(5),
-                    [&] { return inFlight >= reply.holdUntilInFlight; });
+                    [&] { return maxInFlight >= reply.holdUntilInFlight; });
         }
         if (reply.delay.count() > 0)
             std::this_thread::sleep_for(reply.delay);
@@ -63,7 +63,8 @@ RecordingServer::RecordingServer() : server(std::make_unique<httplib::Server>())
     if (port <= 0)
         throw std::runtime_error("recording server: cannot bind 127.0.0.1");
     listener = std::thread([this] { server->listen_after_bind(); });
-    server->wait_until_ready();
+    while (!server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 RecordingServer::~RecordingServer()

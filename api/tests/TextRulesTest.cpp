@@ -69,9 +69,9 @@ TEST(JsonText, QuotesTextsAndRows)
 {
     EXPECT_EQ(JsonText::Quote(std::optional<std::string>()), "null");
     EXPECT_EQ(JsonText::Quote(std::string_view("a\"b\\c\n\x01")), "\"a\\\"b\\\\c\\n\\u0001\"");
-    RowMap rows;
-    rows[0]["Amount"] = "100";
-    rows[0]["ProfilePic"] = std::nullopt;
-    rows[1]["Amount"] = "5";
+    const RowMap rows{
+        {0, {{"Amount", std::string("100")}, {"ProfilePic", std::nullopt}}},
+        {1, {{"Amount", std::string("5")}}},
+    };
     EXPECT_EQ(JsonText::Rows(rows), R"({"0":{"Amount":"100","ProfilePic":null},"1":{"Amount":"5"}})");
 }

@@ -24,6 +24,17 @@ std::string ReadAll(const std::filesystem::path& path) {
     return text.str();
 }
 
+// Kills the child server if a failed assertion leaves the test early.
+struct ChildGuard {
+    pid_t& pid;
+    ~ChildGuard() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     const char* binDir = std::getenv("VANDREL_BIN_DIR");
     ASSERT_NE(binDir, nullptr);
@@ -37,6 +48,7 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
 
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
+    ChildGuard guard{pid};
     if (pid == 0) {
         std::freopen(out.c_str(), "w", stdout);
         execl(bin.c_str(), bin.c_str(), "--db", (dir / "game.db").c_str(), "--port", "0", "--otp-log", otpLog.c_str(),
@@ -78,17 +90,19 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
         FAIL() << "the server did not stop on SIGTERM";
     }
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    pid = -1;
 
     // The data survives a restart.
+    auto out2 = dir / "stdout2.txt";
     pid = fork();
     if (pid == 0) {
-        std::freopen(out.c_str(), "w", stdout);
+        std::freopen(out2.c_str(), "w", stdout);
         execl(bin.c_str(), bin.c_str(), "--db", (dir / "game.db").c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     first.clear();
     for (int i = 0; i < 200 && first.empty(); ++i) {
-        std::string text = ReadAll(out);
+        std::string text = ReadAll(out2);
         if (text.find('\n') != std::string::npos) first = text.substr(0, text.find('\n'));
         usleep(25000);
     }
@@ -100,6 +114,7 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     EXPECT_NE(exists->body.find("UserExists"), std::string::npos) << exists->body;
     kill(pid, SIGINT);
     waitpid(pid, &status, 0);
+    pid = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -5,8 +5,24 @@
 #include "engine/Services.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "i18n/I18N.h"
+#include "i18n/LanguageCode.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
+
+#if __has_include("i18n/I18N.h")
+#include "i18n/I18N.h"
+namespace {
+std::optional<i18n::LanguageCode> CurrentLanguage(const I18N* manager) {
+  return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang) : std::nullopt;
+}
+}  // namespace
+#else
+// FIXME: the language manager is not in this tree yet; until it is, the language stays as it is.
+namespace {
+std::optional<i18n::LanguageCode> CurrentLanguage(const I18N*) {
+  return std::nullopt;
+}
+}  // namespace
+#endif
 
 namespace {
 
@@ -94,11 +110,9 @@ void QuizManager::OnQuizDelegate(const api::RowMap& delegateDict) {
 }
 
 void QuizManager::QuizLanguageConverstion() {
-  if (languageManager == nullptr) {
-    return;
-  }
-  const bool english = languageManager->gameLang == i18n::LanguageCode::EN;
-  const bool hindi = languageManager->gameLang == i18n::LanguageCode::HI;
+  const auto language = CurrentLanguage(languageManager);
+  const bool english = language == i18n::LanguageCode::EN;
+  const bool hindi = language == i18n::LanguageCode::HI;
   if (!english && !hindi) {
     return;
   }

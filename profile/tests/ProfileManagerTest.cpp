@@ -6,6 +6,7 @@
 #include "api/GetMyTransactions.h"
 #include "core/QuickData.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"

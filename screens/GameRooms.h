@@ -35,7 +35,8 @@ engine::GameObject* BuildDuelArea(engine::GameObject* parent, const core::QuickD
 // Under the canvas, above the game area: they are opened from home as well.
 engine::GameObject* BuildPrizePanel(engine::GameObject* canvas, const core::QuickData& data);
 engine::GameObject* BuildProfilePanels(engine::GameObject* canvas, const core::QuickData& data);
-engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas, const core::QuickData& data);
+engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas,
+                                      const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
 engine::GameObject* BuildOfferSplash(engine::GameObject* canvas, const core::QuickData& data);
 
@@ -56,6 +57,7 @@ struct ShellObjects {
   engine::Label* coinsAmountText = nullptr;
   engine::Label* prizeAmountText = nullptr;
   I18N* languageManager = nullptr;
+  // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;
 };

@@ -11,6 +11,7 @@
 #include "core/DriverOps.h"
 #include "core/RecordRegistry.h"
 #include "core/Startup.h"
+#include "engage/ReviewDriverOp.h"
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"
 #include "engine/driver/Driver.h"
@@ -20,11 +21,15 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-extern "C" void OnSignal(int) { stopRequested.store(true); }
+extern "C" void OnSignal(int) {
+  stopRequested.store(true);
+}
 
 std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vandrel";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/vandrel";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/vandrel";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/vandrel";
   return (std::filesystem::temp_directory_path() / "vandrel").string();
 }
 
@@ -36,7 +41,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"Vandrel: the game client"};
   cli.add_flag("--headless", options.headless, "Run without a window");
   cli.add_flag("--driver", options.driver, "Take automation commands on standard input (implies --headless)");
-  cli.add_option("--data-dir", options.dataDir, "Folder of the preference and credential stores (created if missing)");
+  cli.add_option("--data-dir", options.dataDir,
+                 "Folder of the preference and credential stores (created if missing)");
   cli.add_option("--server", options.server, "Game server origin; replaces serviceBaseURL of the settings");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of every random source");
   cli.add_option("--system-language", options.systemLanguage, "System language the device reports");
@@ -45,12 +51,15 @@ int main(int argc, char** argv) {
   cli.add_option("--settings", options.settings, "Settings file")->check(CLI::ExistingFile);
   cli.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
   CLI11_PARSE(cli, argc, argv);
-  if (seedOption->count() > 0) options.seed = seed;
-  if (options.driver) options.headless = true;
+  if (seedOption->count() > 0)
+    options.seed = seed;
+  if (options.driver)
+    options.headless = true;
   options.assets = engine::FindAssetsDir(options.assets);
 
   engine::Log& log = engine::Log::Shared();
-  if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+  if (options.dataDir.empty())
+    options.dataDir = DefaultDataDir();
   std::error_code ec;
   std::filesystem::create_directories(options.dataDir, ec);
   if (ec) {
@@ -86,6 +95,7 @@ int main(int argc, char** argv) {
     if (options.driver) {
       engine::Driver driver(game);
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
+      RegisterReviewOp(driver);
       const int code = driver.Run(std::cin, std::cout);
       game.Shutdown();
       return code;

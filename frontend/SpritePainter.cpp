@@ -28,7 +28,8 @@ SDL_Texture* SpritePainter::Texture(const Sprite& s) {
     return t;
 }
 
-bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint, float unitScale, float angle) {
+bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint, float unitScale, float angle,
+                         bool preserveAspect) {
     const Sprite* s = sprites_.Find(name);
     if (s == nullptr) return false;
     SDL_Texture* t = Texture(*s);
@@ -38,7 +39,7 @@ bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint,
 
     if (!s->Sliced()) {
         SDL_FRect out{dst.x, dst.y, dst.w, dst.h};
-        if (s->keepAspect) {
+        if (s->keepAspect || preserveAspect) {
             const float k = std::min(dst.w / static_cast<float>(s->width), dst.h / static_cast<float>(s->height));
             out.w = static_cast<float>(s->width) * k;
             out.h = static_cast<float>(s->height) * k;
@@ -97,6 +98,7 @@ void SpritePainter::DrawPicture(const void* key, unsigned version, int width, in
         SDL_UpdateTexture(p.texture, nullptr, rgba, width * 4);
         SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
     }
+    p.lastUsed = frame_;
     SDL_SetTextureColorMod(p.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(p.texture, tint.a);
     const SDL_FRect out{dst.x, dst.y, dst.w, dst.h};
@@ -108,6 +110,18 @@ void SpritePainter::Forget(const void* key) {
     if (it == pictures_.end()) return;
     if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
     pictures_.erase(it);
+}
+
+void SpritePainter::EndFrame() {
+    ++frame_;
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 }  // namespace frontend

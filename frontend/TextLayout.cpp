@@ -166,7 +166,13 @@ bool TextLayout::ClusterBoundary(std::u32string_view text, std::size_t i) {
 }
 
 TextBlock TextLayout::Layout(FontSet& fonts, std::string_view markup, const TextStyle& style, float wrapWidth) {
-    std::vector<Atom> atoms = Atomise(fonts, RichText::Parse(markup), style);
+    std::vector<TextSpan> spans;
+    if (style.rich) {
+        spans = RichText::Parse(markup);
+    } else {
+        spans.push_back(TextSpan{std::string(markup)});
+    }
+    std::vector<Atom> atoms = Atomise(fonts, spans, style);
     const bool wrap = wrapWidth > 0;
     std::vector<std::vector<Atom>> lines(1);
     float x = 0;
@@ -280,7 +286,7 @@ TextBlock TextLayout::Layout(FontSet& fonts, std::string_view markup, const Text
         block.width = std::max(block.width, lx);
         const bool last = li + 1 == lines.size();
         block.height = top + static_cast<float>(skip);
-        if (!last) top += static_cast<float>(skip) * std::max(0.0f, style.lineSpacing);
+        if (!last) top += std::max(1.0f, static_cast<float>(skip) * std::max(0.0f, style.lineSpacing) + style.lineGap);
     }
     block.lines = static_cast<int>(lines.size());
     const float factor = style.align == HorizontalAlign::Center ? 0.5f : style.align == HorizontalAlign::Right ? 1.0f : 0.0f;

@@ -17,6 +17,8 @@ struct TextStyle {
     bool bold = false;
     Rgba color{255, 255, 255, 255};
     float lineSpacing = 1.0f;   // multiple of the font's own line height
+    float lineGap = 0;          // pixels added between lines on top of that
+    bool rich = true;           // false: markup is shown as written
     HorizontalAlign align = HorizontalAlign::Left;
 };
 

@@ -67,7 +67,8 @@ const TextBlock& TextPainter::Layout(std::string_view markup, const TextStyle& s
     key += std::to_string(style.pixelSize) + ":" + std::to_string(style.unitScale) + ":" + (style.bold ? "b" : "r") + ":" +
            std::to_string(style.color.r) + "," + std::to_string(style.color.g) + "," + std::to_string(style.color.b) + "," +
            std::to_string(style.color.a) + ":" + std::to_string(style.lineSpacing) + ":" +
-           std::to_string(static_cast<int>(style.align)) + ":" + std::to_string(std::lround(wrapWidth));
+           std::to_string(static_cast<int>(style.align)) + ":" + std::to_string(std::lround(wrapWidth)) + ":" +
+           std::to_string(style.lineGap) + (style.rich ? "R" : "P");
     auto it = layouts_.find(key);
     if (it == layouts_.end()) it = layouts_.emplace(std::move(key), LayoutEntry{TextLayout::Layout(fonts_, markup, style, wrapWidth), 0}).first;
     it->second.lastUsed = frame_;

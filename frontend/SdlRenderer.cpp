@@ -11,7 +11,10 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/services/Log.h"
+#if __has_include("engine/services/Texture.h")
 #include "engine/services/Texture.h"
+#define FRONTEND_HAS_TEXTURE 1
+#endif
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -20,6 +23,8 @@
 #include "engine/ui/Material.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollView.h"
+// Toggle.h uses ToggleGroup without including it.
+#include "engine/ui/ToggleGroup.h"
 #include "engine/ui/Toggle.h"
 #include "frontend/SdlWindow.h"
 
@@ -151,15 +156,15 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip)
     if (visible) {
         SetClip(clip);
         DrawImage(o, p);
+#ifdef FRONTEND_HAS_TEXTURE
         if (const auto* raw = o.GetComponent<engine::RawImage>(); raw && raw->Enabled() && raw->texture) {
             const engine::Texture& t = *raw->texture;
             if (t.width > 0 && t.height > 0 && t.rgba.size() >= static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) {
                 spritePainter_.DrawPicture(raw, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(t.rgba.data())), t.width, t.height,
                                            t.rgba.data(), p, ToRgba(raw->color));
             }
-        } else if (raw != nullptr) {
-            spritePainter_.Forget(raw);
         }
+#endif
         if (field != nullptr && fieldText == nullptr) DrawInputField(o, *field, p);
         if (const auto* label = o.GetComponent<engine::Label>(); label && label->Enabled()) {
             auto f = fieldLabels_.find(&o);

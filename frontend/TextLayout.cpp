@@ -170,7 +170,8 @@ TextBlock TextLayout::Layout(FontSet& fonts, std::string_view markup, const Text
     if (style.rich) {
         spans = RichText::Parse(markup);
     } else {
-        spans.push_back(TextSpan{std::string(markup)});
+        spans.emplace_back();
+        spans.back().text = std::string(markup);
     }
     std::vector<Atom> atoms = Atomise(fonts, spans, style);
     const bool wrap = wrapWidth > 0;

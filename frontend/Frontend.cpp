@@ -4,6 +4,9 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "frontend/FontSet.h"
@@ -32,7 +35,16 @@ bool WritePng(const std::filesystem::path& path, int width, int height, const un
 
 std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& options, std::string& error) {
     std::unique_ptr<Frontend> f(new Frontend());
-    f->window_ = SdlWindow::Open(options.window, error);
+    WindowOptions windowOptions = options.window;
+    // VANDREL_WINDOW_SIZE=WxH fixes the window's size (screenshots, benchmarks).
+    if (const char* size = std::getenv("VANDREL_WINDOW_SIZE"); size && windowOptions.width <= 0) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 90 && h >= 160 && w <= 8192 && h <= 8192) {
+            windowOptions.width = w;
+            windowOptions.height = h;
+        }
+    }
+    f->window_ = SdlWindow::Open(windowOptions, error);
     if (!f->window_) return nullptr;
     if (TTF_Init() != 0) {
         error = std::string("cannot start the font renderer: ") + TTF_GetError();

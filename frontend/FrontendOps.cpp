@@ -4,12 +4,16 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/driver/Driver.h"
 #include "frontend/Frontend.h"
+#include "frontend/SdlAudio.h"
 #include "frontend/SdlInput.h"
 #include "frontend/TextLayout.h"
 
@@ -25,7 +29,7 @@ SDL_Keycode KeyNamed(const std::string& name) {
     throw engine::DriverError("unknown key \"" + name + "\" (backspace, return, escape or space)");
 }
 
-void PushMouse(SDL_Window* window, Uint32 type, int x, int y) {
+SDL_Event Mouse(SDL_Window* window, Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
@@ -40,13 +44,27 @@ void PushMouse(SDL_Window* window, Uint32 type, int x, int y) {
         e.button.x = x;
         e.button.y = y;
     }
-    SDL_PushEvent(&e);
+    return e;
 }
 
 }  // namespace
 
 void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
     Frontend* f = &frontend;
+    // What played went to this backend, not to the engine's own recorder: answer from here.
+    driver.RegisterOp("sounds", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
+        const std::int64_t since = std::max<std::int64_t>(0, req.Has("since") ? req.Int("since") : 0);
+        const auto& all = f->AudioBackend().Recorder().Sounds();
+        std::vector<std::string> out;
+        for (std::size_t i = static_cast<std::size_t>(since); i < all.size(); ++i) out.push_back(all[i]);
+        reply.Strings("sounds", out);
+        reply.Int("next", static_cast<std::int64_t>(all.size()));
+    });
+    driver.RegisterOp("music", [f](engine::DriverRequest&, engine::DriverReply& reply) {
+        const auto m = f->AudioBackend().Recorder().Music();
+        reply.Bool("playing", m.playing).Bool("paused", m.paused).Bool("muted", m.muted);
+    });
+
     driver.RegisterOp("screenshot", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
         const std::string path = req.String("path");
         std::string error;
@@ -60,6 +78,8 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
     driver.RegisterOp("sdl_push", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
         const rapidjson::Value& events = req.Value("events");
         if (!events.IsArray()) throw engine::DriverError("events must be an array");
+        // Every event is checked before any is pushed, so a bad list changes nothing.
+        std::vector<SDL_Event> queue;
         int pushed = 0;
         for (const auto& ev : events.GetArray()) {
             if (!ev.IsObject() || !ev.HasMember("type") || !ev["type"].IsString()) throw engine::DriverError("every event needs a \"type\"");
@@ -79,9 +99,10 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
             if (type == "click" || type == "mousedown" || type == "mouseup" || type == "mousemove") {
                 int x = 0, y = 0;
                 at(x, y);
-                if (type == "click" || type == "mousemove") PushMouse(f->Window().Window(), SDL_MOUSEMOTION, x, y);
-                if (type == "click" || type == "mousedown") PushMouse(f->Window().Window(), SDL_MOUSEBUTTONDOWN, x, y);
-                if (type == "click" || type == "mouseup") PushMouse(f->Window().Window(), SDL_MOUSEBUTTONUP, x, y);
+                SDL_Window* w = f->Window().Window();
+                if (type == "click" || type == "mousemove") queue.push_back(Mouse(w, SDL_MOUSEMOTION, x, y));
+                if (type == "click" || type == "mousedown") queue.push_back(Mouse(w, SDL_MOUSEBUTTONDOWN, x, y));
+                if (type == "click" || type == "mouseup") queue.push_back(Mouse(w, SDL_MOUSEBUTTONUP, x, y));
             } else if (type == "text") {
                 if (!ev.HasMember("text") || !ev["text"].IsString()) throw engine::DriverError("text needs \"text\"");
                 // One code point an event, as a keyboard delivers them.
@@ -91,7 +112,7 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
                     e.text.windowID = SDL_GetWindowID(f->Window().Window());
                     const std::string utf8 = TextLayout::Encode(std::u32string(1, c));
                     SDL_strlcpy(e.text.text, utf8.c_str(), sizeof(e.text.text));
-                    SDL_PushEvent(&e);
+                    queue.push_back(e);
                 }
             } else if (type == "key") {
                 if (!ev.HasMember("key") || !ev["key"].IsString()) throw engine::DriverError("key needs \"key\"");
@@ -103,12 +124,15 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
                     e.key.state = t == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
                     e.key.keysym.sym = k;
                     e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
-                    SDL_PushEvent(&e);
+                    queue.push_back(e);
                 }
             } else {
                 throw engine::DriverError("unknown event type \"" + type + "\" (click, mousedown, mouseup, mousemove, text, key)");
             }
             ++pushed;
+        }
+        for (SDL_Event& e : queue) {
+            if (SDL_PushEvent(&e) < 0) throw engine::DriverError(std::string("SDL refused an event: ") + SDL_GetError());
         }
         reply.Int("pushed", pushed);
     });

@@ -20,10 +20,10 @@
 #if __has_include("i18n/I18N.h")
 #include "i18n/I18N.h"
 namespace {
-std::optional<i18n::LanguageCode> CurrentLanguage(const I18N* manager) {
-  return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang) : std::nullopt;
+std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N* manager) {
+  return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
 }
-void SetLanguage(I18N* manager, const std::string& language) {
+void SetLanguage(i18n::I18N* manager, const std::string& language) {
   if (manager != nullptr) {
     manager->setLanguage(language);
   }
@@ -32,10 +32,10 @@ void SetLanguage(I18N* manager, const std::string& language) {
 #else
 // FIXME: the language manager is not in this tree yet; until it is, the language stays as it is.
 namespace {
-std::optional<i18n::LanguageCode> CurrentLanguage(const I18N*) {
+std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N*) {
   return std::nullopt;
 }
-void SetLanguage(I18N*, const std::string&) {}
+void SetLanguage(i18n::I18N*, const std::string&) {}
 }  // namespace
 #endif
 

@@ -11,14 +11,14 @@
 #if __has_include("i18n/I18N.h")
 #include "i18n/I18N.h"
 namespace {
-std::optional<i18n::LanguageCode> CurrentLanguage(const I18N* manager) {
-  return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang) : std::nullopt;
+std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N* manager) {
+  return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
 }
 }  // namespace
 #else
 // FIXME: the language manager is not in this tree yet; until it is, the language stays as it is.
 namespace {
-std::optional<i18n::LanguageCode> CurrentLanguage(const I18N*) {
+std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N*) {
   return std::nullopt;
 }
 }  // namespace

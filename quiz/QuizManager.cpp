@@ -1,6 +1,10 @@
 #include "quiz/QuizManager.h"
 
+#include <charconv>
+
 #include "api/API.h"
+#include "api/QuizDetails.h"
+#include "core/QuickData.h"
 #include "engine/Input.h"
 #include "engine/Services.h"
 #include "engine/services/Log.h"
@@ -53,7 +57,19 @@ bool QuizManager::IsMathsQuestion(const std::string& hindiText) {
 }
 
 void QuizManager::Start() {
+  api::QuizDetails::attendedQuizDict.clear();
   GetQuizQuestionFromServer();
+  const std::string length = GeneralFormat(data != nullptr ? data->quizDuration : 0.0f);
+  for (engine::Label* timer : quizTimers) {
+    timer->text = length;
+  }
+}
+
+std::string QuizManager::GeneralFormat(float value) {
+  // Shortest text that reads back as the same float: 10 shows "10", 7.5 shows "7.5".
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc{} ? std::string(buffer, end) : std::string{};
 }
 
 void QuizManager::Update() {

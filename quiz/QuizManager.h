@@ -65,4 +65,6 @@ class QuizManager : public engine::Behaviour {
 
   // True when the Hindi text holds one of the characters that mark a maths question.
   static bool IsMathsQuestion(const std::string& hindiText);
+  // A number as the countdown labels show it.
+  static std::string GeneralFormat(float value);
 };

@@ -6,8 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/vandrel/PlaceholderScreen.h"
+#include "core/DriverOps.h"
+#include "core/RecordRegistry.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"
 #include "engine/driver/Driver.h"
@@ -59,17 +64,27 @@ int main(int argc, char** argv) {
     options.headless = true;
   }
 
-  engine::Services services;
-  services.log = &log;
-
   engine::EngineOptions engineOptions;
   engineOptions.virtualTime = options.driver;
   engineOptions.waitForTransfers = options.driver;
 
+  std::unique_ptr<core::Startup> startup;
   try {
-    engine::Engine game(services, app::BuildPlaceholderScreen, engineOptions);
+    startup = std::make_unique<core::Startup>(options);
+  } catch (const core::SettingsError& e) {
+    std::cerr << "vandrel: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "vandrel: " << e.what() << "\n";
+    return 1;
+  }
+
+  try {
+    engine::Engine game(startup->Bundle(), app::BuildPlaceholderScreen, engineOptions);
+    startup->Attach(game);
     if (options.driver) {
       engine::Driver driver(game);
+      core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
       const int code = driver.Run(std::cin, std::cout);
       game.Shutdown();
       return code;

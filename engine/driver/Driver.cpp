@@ -97,6 +97,16 @@ DriverReply& DriverReply::Int(const char* name, int64_t v) { return Set(name, ra
 namespace {
 // Six decimals, rounded: what was set as 0.1f reads back as 0.1.
 double Tidy(double v) { return std::isfinite(v) ? std::round(v * 1e6) / 1e6 : 0.0; }
+// Every fractional number of an answer, however an op put it there.
+void TidyNumbers(rapidjson::Value& v) {
+  if (v.IsDouble()) {
+    v.SetDouble(Tidy(v.GetDouble()));
+  } else if (v.IsArray()) {
+    for (auto& e : v.GetArray()) TidyNumbers(e);
+  } else if (v.IsObject()) {
+    for (auto& m : v.GetObject()) TidyNumbers(m.value);
+  }
+}
 }  // namespace
 
 DriverReply& DriverReply::Number(const char* name, double v) { return Set(name, rapidjson::Value(Tidy(v))); }
@@ -235,13 +245,13 @@ std::string Driver::Handle(const std::string& line) {
   }
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-  w.SetMaxDecimalPlaces(6);  // floats print as the values they were set to
   w.StartObject();
   w.Key("id");
   id.Accept(w);
   w.Key("ok");
   w.Bool(ok);
   if (ok) {
+    TidyNumbers(reply.doc);
     for (auto& m : reply.doc.GetObject()) {
       const std::string key = m.name.GetString();
       if (key == "id" || key == "ok") continue;

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ParticleSystem.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollView.h"
@@ -324,6 +325,7 @@ void Describe(GameObject& o, DriverReply& r) {
     a.AddMember("triggers", triggers, r.Alloc());
     r.Set("animator", std::move(a));
   }
+  if (auto* p = o.GetComponent<ParticleSystem>()) r.Bool("particles", p->IsPlaying());
   if (auto* s = o.GetComponent<ScrollView>()) r.Floats("scroll", {s->NormalizedPosition().x, s->NormalizedPosition().y});
   std::vector<std::string> children;
   for (size_t i = 0; i < o.ChildCount(); ++i) children.push_back(o.GetChild(i)->name);

@@ -429,6 +429,16 @@ void Driver::RegisterBuiltins() {
     r.Floats("scroll", {s->NormalizedPosition().x, s->NormalizedPosition().y});
   });
   RegisterOp("get", [this](DriverRequest& q, DriverReply& r) { Describe(q.Target(), r); });
+  // What a finger at a point would press: the object hit, or null.
+  RegisterOp("hit", [this](DriverRequest& q, DriverReply& r) {
+    const auto [x, y] = q.Pair("at");
+    GameObject* hit = engine.Events().HitTest(engine.MainScreen(), {x, y});
+    if (hit) {
+      r.String("path", "/" + hit->Path());
+    } else {
+      r.Null("path");
+    }
+  });
   RegisterOp("logs", [this](DriverRequest& q, DriverReply& r) {
     const int64_t since = q.Has("since") ? q.Int("since") : 0;
     uint64_t next = 0;

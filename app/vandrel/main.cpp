@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/vandrel/PlaceholderScreen.h"
 #include "core/DriverOps.h"
 #include "core/RecordRegistry.h"
+#include "core/Settings.h"
 #include "core/Startup.h"
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"

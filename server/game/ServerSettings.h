@@ -11,7 +11,7 @@ struct ServerSettings {
     int otpExpirySeconds = 300;
     int otpMaxWrongTries = 5;
     int joiningBonus = 1000;
-    int lossBonusLimit = 3;       // consecutive lost Seen games that earn the loss bonus
+    int lossBonusLimit = 5;       // consecutive lost Seen games that earn the loss bonus (the client's limit)
     int lossBonusAmount = 500;
     int minimumVersion = 1;
     int duelMax = 68;             // duel numbers are 1..duelMax

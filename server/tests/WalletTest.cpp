@@ -42,7 +42,9 @@ TEST(Wallet, JoiningBonusStakeAndRefusedOverdraft) {
 }
 
 TEST(Wallet, LossBonusOnlyWhenTheServerCountedTheLosses) {
-    TestServer s;  // limit 3, bonus 500
+    ServerSettings settings;
+    settings.lossBonusLimit = 3;
+    TestServer s(7, settings);
     Player p = s.SignUp("9100000002");
     EXPECT_EQ(AddCoins(s, p, 500, 1, "Bonus", 0, 0, true).Status(), "BonusNotDue");
     EXPECT_EQ(AddCoins(s, p, 5000, 1, "Bonus", 0, 0, true).Status(), "CreditRefused");

@@ -108,12 +108,6 @@ TEST(Garbage, EveryEndpointRefusesWithoutChangingTheDatabase) {
     EXPECT_EQ(s.Coins(p), 1000);
 }
 
-}  // namespace
-}  // namespace vserver::test
-
-
-namespace vserver::test {
-namespace {
 
 TEST(RequestFields, FormDecoding) {
     FormFields f = RequestFields::ParseForm("a=1&b=%41+B%2b&c&d=&a=2&e=%E0%A4%AD");

@@ -10,6 +10,7 @@ struct ServerSettings {
     int otpLength = 6;
     int otpExpirySeconds = 300;
     int otpMaxWrongTries = 5;
+    int otpSendsPerHour = 10;     // per number; bounds guessing across fresh codes
     int joiningBonus = 1000;
     int lossBonusLimit = 5;       // consecutive lost Seen games that earn the loss bonus (the client's limit)
     int lossBonusAmount = 500;

@@ -69,6 +69,7 @@ TEST(Accounts, SignUpOtpUpdateSignInAndTokenCheck) {
 TEST(Accounts, OtpRules) {
     ServerSettings settings;
     settings.otpLength = 4;
+    settings.otpSendsPerHour = 6;
     TestServer s(7, settings);
     ASSERT_EQ(s.PostForm("/admin/api/user/Signup", "MobileNo=9000000002" + device).Status(), "OK");
     std::string first = s.LastOtp("9000000002");
@@ -102,6 +103,13 @@ TEST(Accounts, OtpRules) {
     code = s.LastOtp("9000000002");
     s.Advance(settings.otpExpirySeconds);
     EXPECT_EQ(s.PostForm("/admin/api/user/OTP", "MobileNo=9000000002&Otp=" + code).Status(), "OtpExpired");
+
+    // Six codes an hour per number, so fresh codes cannot be used to guess without end.
+    const std::string login = "MobileNo=9000000002" + device + "&IsGuest=False";
+    EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK");
+    EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "TooManyOtpRequests");
+    s.Advance(3600);
+    EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK");
 }
 
 TEST(Accounts, GuestGetsAValidTokenAndAGeneratedName) {

@@ -263,9 +263,11 @@ Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const 
     for (const Column& c : columns) {
         if (Find(form, c.field)) updates.emplace_back(c.column, Short(form, c.field, c.limit));
     }
-    std::string userName = Short(form, "UserName", 30);
+    std::string userName = Short(form, "UserName", 120);
     if (!userName.empty()) {
-        if (userName.size() < 3) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
+        // Counted in characters, not bytes: a Hindi name takes three bytes a letter.
+        auto letters = std::count_if(userName.begin(), userName.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        if (letters < 3 || letters > 30) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
         auto taken = ctx.db.Prepare("SELECT 1 FROM users WHERE user_name = ? COLLATE NOCASE AND id <> ?");
         taken.Bind(userName).Bind(userId);
         if (taken.Step()) return Status("UserNameTaken");

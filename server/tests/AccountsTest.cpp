@@ -126,6 +126,11 @@ TEST(Accounts, GuestGetsAValidTokenAndAGeneratedName) {
     std::string name = Str(named.Result()["UserName"]);
     EXPECT_EQ(name.rfind("Guest", 0), 0u) << name;
     EXPECT_TRUE(named.Result()["IsGuest"].GetBool());
+    // Names are counted in letters: a short Hindi name fits, 31 letters do not.
+    Answer hindi = s.PostForm("/admin/api/user/UpdateUser", "UserId=" + id + "&UserName=%E0%A4%B0%E0%A4%BE%E0%A4%B9%E0%A5%81%E0%A4%B2", guest.token);
+    ASSERT_EQ(hindi.Status(), "OK") << hindi.body;
+    EXPECT_EQ(Str(hindi.Result()["UserName"]), "\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xB9\xE0\xA5\x81\xE0\xA4\xB2");
+    EXPECT_EQ(s.PostForm("/admin/api/user/UpdateUser", "UserId=" + id + "&UserName=" + std::string(31, 'x'), guest.token).http, 400);
     // The same device comes back to the same guest account.
     Player back = s.Guest("guest-device");
     EXPECT_EQ(back.userId, guest.userId);

@@ -8,6 +8,9 @@
 #include <iostream>
 
 #include "app/vandrel/PlaceholderScreen.h"
+#include "core/DriverOps.h"
+#include "core/RecordRegistry.h"
+#include "core/Startup.h"
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"
 #include "engine/driver/Driver.h"
@@ -59,7 +62,18 @@ int main(int argc, char** argv) {
     options.headless = true;
   }
 
-  engine::Services services;
+  // Settings, the live QuickData and every real service; a bad setting ends start-up with 2.
+  std::unique_ptr<core::Startup> startup;
+  try {
+    startup = std::make_unique<core::Startup>(options);
+  } catch (const core::SettingsError& e) {
+    std::cerr << "vandrel: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "vandrel: " << e.what() << "\n";
+    return 1;
+  }
+  engine::Services services = startup->Bundle();
   services.log = &log;
 
   engine::EngineOptions engineOptions;
@@ -68,8 +82,10 @@ int main(int argc, char** argv) {
 
   try {
     engine::Engine game(services, app::BuildPlaceholderScreen, engineOptions);
+    startup->Attach(game);
     if (options.driver) {
       engine::Driver driver(game);
+      core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
       const int code = driver.Run(std::cin, std::cout);
       game.Shutdown();
       return code;

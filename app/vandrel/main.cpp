@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "api/ApiCallOp.h"
+#include "api/ApiRecords.h"
 #include "app/vandrel/PlaceholderScreen.h"
 #include "core/DriverOps.h"
 #include "core/RecordRegistry.h"
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
     if (options.driver) {
       engine::Driver driver(game);
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
+      api::ApiRecords::Register(core::RecordRegistry::Instance());
+      api::ApiCallOp::Register(driver);
       const int code = driver.Run(std::cin, std::cout);
       game.Shutdown();
       return code;

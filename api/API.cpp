@@ -43,6 +43,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
 namespace api {
 
 namespace {
@@ -148,6 +149,7 @@ void FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list
     std::vector<std::string_view> sorted(keys.begin(), keys.end());
     std::sort(sorted.begin(), sorted.end());
     const int count = static_cast<int>(list.Count());
+    rows.erase(rows.begin(), rows.lower_bound(0));
     rows.erase(rows.lower_bound(count), rows.end());
     auto next = rows.begin();
     for (int i = 0; i < count; ++i) {

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <memory>
 
+#include "api/ApiCallOp.h"
+#include "api/ApiRecords.h"
 #include "app/vandrel/PlaceholderScreen.h"
 #include "core/DriverOps.h"
 #include "core/RecordRegistry.h"
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
     if (options.driver) {
       engine::Driver driver(game);
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
+      api::ApiRecords::Register(core::RecordRegistry::Instance());
+      api::ApiCallOp::Register(driver);
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

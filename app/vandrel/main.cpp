@@ -8,6 +8,9 @@
 #include <iostream>
 
 #include "app/vandrel/PlaceholderScreen.h"
+#include "core/DriverOps.h"
+#include "core/RecordRegistry.h"
+#include "core/Startup.h"
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"
 #include "engine/driver/Driver.h"
@@ -57,9 +60,6 @@ int main(int argc, char** argv) {
     std::cerr << "vandrel: cannot create the data folder " << options.dataDir << ": " << ec.message() << "\n";
     return 1;
   }
-  engine::Services services;
-  services.log = &log;
-
 #ifdef VANDREL_HAS_FRONTEND
   // Made before the engine and gone after it: the engine's audio sources report to it.
   std::unique_ptr<frontend::Frontend> window;
@@ -69,9 +69,7 @@ int main(int argc, char** argv) {
     windowOptions.window.vsync = false;  // the frame loop keeps its own pace
     std::string why;
     window = frontend::Frontend::Open(windowOptions, why);
-    if (window) {
-      services.audio = &window->Audio();
-    } else {
+    if (!window) {
       log.Warning("No display (" + why + "): running headless.");
       options.headless = true;
     }
@@ -83,17 +81,36 @@ int main(int argc, char** argv) {
   }
 #endif
 
+  // Settings, the live QuickData and every real service; a bad setting ends start-up with 2.
+  std::unique_ptr<core::Startup> startup;
+  try {
+    startup = std::make_unique<core::Startup>(options);
+  } catch (const core::SettingsError& e) {
+    std::cerr << "vandrel: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "vandrel: " << e.what() << "\n";
+    return 1;
+  }
+  engine::Services services = startup->Bundle();
+  services.log = &log;
+#ifdef VANDREL_HAS_FRONTEND
+  if (window) services.audio = &window->Audio();
+#endif
+
   engine::EngineOptions engineOptions;
   engineOptions.virtualTime = options.driver;
   engineOptions.waitForTransfers = options.driver;
 
   try {
     engine::Engine game(services, app::BuildPlaceholderScreen, engineOptions);
+    startup->Attach(game);
 #ifdef VANDREL_HAS_FRONTEND
     if (window) window->Attach(game);
 #endif
     if (options.driver) {
       engine::Driver driver(game);
+      core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

@@ -300,6 +300,8 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_payload_max_length(impl->options.bodyLimit);
     http.set_keep_alive_max_count(1000);
+    // Answers are small; without this Nagle and delayed ACKs add 40 ms to a request.
+    http.set_tcp_nodelay(true);
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) res.set_content(ErrorBody(StatusName(res.status), "request refused"), "application/json");
     });

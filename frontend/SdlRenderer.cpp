@@ -121,7 +121,8 @@ void SdlRenderer::Draw(const engine::Screen& screen) {
 
     const PixelRect content = viewport_.Content();
     SetClip(content);
-    spritePainter_.Draw("background", content, Rgba{255, 255, 255, 255}, viewport_.Scale());
+    // A flat ground: the panels cover it, and a stretched picture would cost a full-screen blit.
+    spritePainter_.Fill(content, theme_.color.background);
 
     pressed_ = nullptr;
     focused_ = nullptr;

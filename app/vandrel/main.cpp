@@ -12,6 +12,7 @@
 #include "api/ApiRecords.h"
 #include "app/vandrel/PlaceholderScreen.h"
 #include "core/DriverOps.h"
+#include "engage/ReviewDriverOp.h"
 #include "core/RecordRegistry.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
       api::ApiRecords::Register(core::RecordRegistry::Instance());
       api::ApiCallOp::Register(driver);
+      RegisterReviewOp(driver);
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

@@ -20,13 +20,6 @@ void BuildGameCard(GameObject* parent, const std::string& name, float y, const s
   KeyLabel(card->gameObject, "subtitle", Box{20, -60, 860, 80}, subtitleKey, theme::kSmallFont, theme::kMuted, false);
 }
 
-// A figure with its caption above it: caption key, value label name.
-engine::Label* BuildFigure(GameObject* parent, const std::string& captionName, const std::string& captionKey,
-                           const std::string& valueName, Box box) {
-  KeyLabel(parent, captionName, Box{box.x, box.y + 40, box.w, 60}, captionKey, theme::kSmallFont, theme::kMuted);
-  return ValueLabel(parent, valueName, Box{box.x, box.y - 30, box.w, 80}, "", theme::kHeadingFont, theme::kGold);
-}
-
 void BuildBonusInfo(GameObject* panel) {
   GameObject* info = FillNode(panel, "bonusInfo");
   AnimatorStateView* view = AnimatorStateView::AddTo(info, "BonusInfoIdle", "BonusInfoShown");
@@ -45,13 +38,11 @@ void BuildBonusInfo(GameObject* panel) {
 
 }  // namespace
 
-void BuildHome(GameObject* canvas, const QuickData& data) {
+void BuildHome(GameObject* canvas, const core::QuickData& data) {
   GameObject* panel = MakePanel(canvas, "gameTypePanel", data.outPos);
   GameObject* header = Node(panel, "homeHeader", Box{0, 820, 1080, 280});
   Paint(header, theme::kCard);
-  MakeButton(header, "prizeButton", Box{-380, 60, 280, 100}, "^prize", ButtonStyle::Secondary, theme::kSmallFont);
-  KeyLabel(header, "homeTitle", Box{0, 60, 400, 100}, "^home_title", theme::kHeadingFont, theme::kGold);
-  MakeButton(header, "userAccountButton", Box{380, 60, 280, 100}, "^account", ButtonStyle::Secondary, theme::kSmallFont);
+  KeyLabel(header, "homeTitle", Box{0, 60, 900, 100}, "^home_title", theme::kHeadingFont, theme::kGold);
   ValueLabel(header, "homePlayerNameText", Box{-300, -70, 420, 80}, "", theme::kBodyFont, theme::kText, false);
   ValueLabel(header, "homeCoinsAmountText", Box{150, -70, 240, 80}, "", theme::kBodyFont, theme::kGold);
   ValueLabel(header, "homePrizeAmountText", Box{400, -70, 240, 80}, "", theme::kBodyFont, theme::kGreen);
@@ -73,40 +64,16 @@ void BuildHome(GameObject* canvas, const QuickData& data) {
   BuildBonusInfo(panel);
 }
 
-void BuildGameArea(GameObject* canvas, const QuickData& data) {
+GameObject* BuildGameArea(GameObject* canvas, const core::QuickData& data) {
   GameObject* panel = MakePanel(canvas, "gameLoadPanel", data.outPos);
-  GameObject* header = Node(panel, "gameHeader", Box{0, 820, 1080, 280});
-  Paint(header, theme::kCard);
-  BuildFigure(header, "coinsTitle", "^coins", "coinsAmountText", Box{-360, 20, 340, 200});
-  BuildFigure(header, "winningsTitle", "^winnings", "prizeAmountText", Box{0, 20, 340, 200});
-  KeyLabel(header, "topWinnerTitle", Box{360, 60, 340, 60}, "^top_winner", theme::kSmallFont, theme::kMuted);
-  ValueLabel(header, "winnerNameText", Box{360, 0, 340, 60}, "", theme::kSmallFont, theme::kText);
-  ValueLabel(header, "winnerAmountText", Box{360, -60, 340, 60}, "", theme::kBodyFont, theme::kGold);
-
-  GameObject* games = Node(panel, "gamesPanel", Box{0, -140, 1080, 1640});
-  GameObject* numberDraw = FillNode(games, "numberDrawArea");
-  KeyLabel(numberDraw, "numberDrawTitle", Box{0, 700, 960, 120}, "^number_draw_area", theme::kTitleFont, theme::kGold);
-  KeyLabel(numberDraw, "nextResultTitle", Box{0, 560, 960, 70}, "^next_result", theme::kBodyFont, theme::kMuted);
-  ValueLabel(numberDraw, "resultTimeEnText", Box{0, 480, 960, 80}, "", theme::kHeadingFont, theme::kText);
-  ValueLabel(numberDraw, "resultTimeHiText", Box{0, 400, 960, 80}, "", theme::kBodyFont, theme::kMuted);
-  GameObject* settings = Node(numberDraw, "gameplaySettingPanel", Box{0, -200, 960, 700});
-  Paint(settings, theme::kCard, false, "rounded");
-  ValueLabel(settings, "remainingTimeText", Box{0, 280, 900, 80}, "", theme::kBodyFont, theme::kText);
-
-  GameObject* duel = FillNode(games, "duelArea");
-  KeyLabel(duel, "duelTitle", Box{0, 700, 960, 120}, "^duel_area", theme::kTitleFont, theme::kGold);
-  GameObject* contest = Node(duel, "contestImage", Box{0, 300, 600, 400});
-  Paint(contest, theme::kCard, false, "aaspaas");
-  duel->SetActive(false);
-
-  GameObject* prize = MakePanel(panel, "prizePanel", data.outPos, theme::kPage);
-  KeyLabel(prize, "prizeTitle", Box{0, 700, 960, 140}, "^prize", theme::kTitleFont, theme::kGold);
-  BuildFigure(prize, "myWinningsTitle", "^my_winnings", "myWinningsText", Box{0, 250, 900, 200});
-  BuildFigure(prize, "myLastMonthWinningsTitle", "^last_month_winnings", "myLastMonthWinningsText", Box{0, 0, 900, 200});
-  MakeButton(prize, "prizeBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+  // Entry 0 holds the number-draw game, entry 1 the duel; the game rooms fill them.
+  GameObject* games = FillNode(panel, "gamesPanel");
+  FillNode(games, "numberDrawArea");
+  FillNode(games, "duelArea")->SetActive(false);
+  return games;
 }
 
-void BuildAccount(GameObject* canvas, const QuickData& data) {
+void BuildAccount(GameObject* canvas, const core::QuickData& data) {
   GameObject* account = MakePanel(canvas, "userAccountPanel", data.outPos);
   KeyLabel(account, "accountTitle", Box{0, 700, 960, 140}, "^account_title", theme::kTitleFont, theme::kGold);
   MakeButton(account, "addCashButton", Box{0, 200, 880, 140}, "^add_cash");
@@ -118,7 +85,7 @@ void BuildAccount(GameObject* canvas, const QuickData& data) {
   MakeButton(payment, "paymentBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
 }
 
-void BuildBonusAndQuit(GameObject* canvas, const QuickData& data) {
+void BuildBonusAndQuit(GameObject* canvas, const core::QuickData& data) {
   GameObject* card = MakeDialogPanel(canvas, "welcomeBonusPanel", data.outPos, Box{0, 0, 920, 700}, nullptr);
   KeyLabel(card, "welcomeTitle", Box{0, 230, 860, 110}, "^welcome_title", theme::kHeadingFont, theme::kGold);
   KeyLabel(card, "welcomeText", Box{0, 40, 820, 220}, "^welcome_text", theme::kBodyFont, theme::kText);

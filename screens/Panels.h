@@ -10,13 +10,14 @@ namespace screens {
 inline constexpr int kOtpLength = 6;
 
 void BuildSplash(engine::GameObject* canvas);
-void BuildSignIn(engine::GameObject* canvas, const QuickData& data);
-void BuildOtp(engine::GameObject* canvas, const QuickData& data);
-void BuildUserDetails(engine::GameObject* canvas, const QuickData& data);
-void BuildHome(engine::GameObject* canvas, const QuickData& data);
-void BuildGameArea(engine::GameObject* canvas, const QuickData& data);
-void BuildAccount(engine::GameObject* canvas, const QuickData& data);
-void BuildBonusAndQuit(engine::GameObject* canvas, const QuickData& data);
+void BuildSignIn(engine::GameObject* canvas, const core::QuickData& data);
+void BuildOtp(engine::GameObject* canvas, const core::QuickData& data);
+void BuildUserDetails(engine::GameObject* canvas, const core::QuickData& data);
+void BuildHome(engine::GameObject* canvas, const core::QuickData& data);
+// Answers the game list whose children 0 and 1 are the number-draw and duel areas.
+engine::GameObject* BuildGameArea(engine::GameObject* canvas, const core::QuickData& data);
+void BuildAccount(engine::GameObject* canvas, const core::QuickData& data);
+void BuildBonusAndQuit(engine::GameObject* canvas, const core::QuickData& data);
 void BuildLoading(engine::GameObject* canvas);
 void BuildErrorPopup(engine::GameObject* canvas);
 

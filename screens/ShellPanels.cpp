@@ -24,7 +24,7 @@ void BuildSplash(GameObject* canvas) {
   retry->gameObject->SetActive(false);
 }
 
-void BuildSignIn(GameObject* canvas, const QuickData& data) {
+void BuildSignIn(GameObject* canvas, const core::QuickData& data) {
   GameObject* panel = MakePanel(canvas, "userPanel", data.outPos);
   KeyLabel(panel, "signInTitle", Box{0, 640, 960, 140}, "^signin_title", theme::kTitleFont, theme::kGold);
   KeyLabel(panel, "signInSubtitle", Box{0, 530, 960, 80}, "^signin_subtitle", theme::kBodyFont, theme::kMuted);
@@ -48,7 +48,7 @@ void BuildSignIn(GameObject* canvas, const QuickData& data) {
   MakeButton(languages, "languageButtonHi", Box{222, 0, 420, 110}, "^lang_hi", ButtonStyle::Quiet);
 }
 
-void BuildOtp(GameObject* canvas, const QuickData& data) {
+void BuildOtp(GameObject* canvas, const core::QuickData& data) {
   GameObject* panel = MakePanel(canvas, "OTPPanel", data.outPos);
   MakeButton(panel, "otpPanelBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "signInHeader", Box{0, 640, 960, 140}, "^otp_header_signin", theme::kTitleFont, theme::kGold);
@@ -128,7 +128,7 @@ void BuildStatePicker(GameObject* panel) {
 
 }  // namespace
 
-void BuildUserDetails(GameObject* canvas, const QuickData& data) {
+void BuildUserDetails(GameObject* canvas, const core::QuickData& data) {
   GameObject* panel = MakePanel(canvas, "userdetailsPanel", data.outPos);
   KeyLabel(panel, "detailsTitle", Box{0, 820, 960, 120}, "^details_title", theme::kHeadingFont, theme::kGold);
   MakeInput(panel, "userNameInputField", Box{0, 660, 900, 120}, "^username_placeholder", 20);

@@ -1,6 +1,7 @@
 #include "screens/Widgets.h"
 
 #include "i18n/I18NRichText.h"
+#include "screens/ToggleMark.h"
 
 namespace screens {
 
@@ -35,7 +36,7 @@ engine::Label* AddLabel(GameObject* object, const std::string& text, float fontS
   label->text = text;
   label->fontSize = fontSize;
   label->color = color;
-  label->alignment = centred ? engine::TextAlignment::MiddleCenter : engine::TextAlignment::MiddleLeft;
+  label->alignment = centred ? engine::TextAlignment::Center : engine::TextAlignment::Left;
   label->wrap = true;
   return label;
 }
@@ -92,7 +93,6 @@ engine::InputField* MakeInput(GameObject* parent, const std::string& name, Box b
   engine::Label* placeholder =
       KeyLabel(o, "placeholder", Box{0, 0, box.w - 48, box.h}, placeholderKey, theme::kInputFont, theme::kPlaceholder, false);
   field->placeholder = placeholder->gameObject;
-  field->textLabel = ValueLabel(o, "text", Box{0, 0, box.w - 48, box.h}, "", theme::kInputFont, theme::kFieldText, false);
   return field;
 }
 
@@ -104,7 +104,9 @@ engine::Toggle* MakeCheckRow(GameObject* parent, const std::string& name, Box bo
   Paint(check, theme::kField, false, "rounded");
   GameObject* mark = Node(check, "checkmark", Box{0, 0, 44, 44});
   Paint(mark, theme::kGreen, false, "rounded");
-  toggle->graphic = mark;
+  auto* view = row->AddComponent<ToggleMark>();
+  view->toggle = toggle;
+  view->mark = mark;
   KeyLabel(row, "label", Box{50, 0, box.w - 110, box.h}, key, theme::kSmallFont, theme::kText, false);
   return toggle;
 }
@@ -115,7 +117,9 @@ engine::Toggle* MakeTab(GameObject* parent, const std::string& name, Box box, co
   auto* toggle = o->AddComponent<engine::Toggle>();
   GameObject* bar = Node(o, "selected", Box{0, -box.h / 2 + 6, box.w - 20, 12});
   Paint(bar, theme::kGold);
-  toggle->graphic = bar;
+  auto* view = o->AddComponent<ToggleMark>();
+  view->toggle = toggle;
+  view->mark = bar;
   KeyLabel(o, "label", Box{0, 6, box.w - 20, box.h - 12}, key, theme::kButtonFont, theme::kText);
   return toggle;
 }

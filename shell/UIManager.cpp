@@ -12,8 +12,6 @@
 #include "api/SetCoinsTransaction.h"
 #include "api/TransactionRows.h"
 #include "core/Constraints.h"
-#include "core/QuickUtil.h"
-#include "core/SoundManager.h"
 #include "core/UserManager.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "engage/OfferSplashManager.h"
@@ -22,6 +20,8 @@
 #include "engine/Services.h"
 #include "i18n/I18N.h"
 #include "numberdraw/GameplayManager.h"
+#include "numberdraw/GameplaySetingManager.h"
+#include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
 #include "profile/ProfileManager.h"
 #include "profile/WinnersManager.h"
@@ -91,14 +91,14 @@ void UIManager::Start() {
   StartTask(API::GetRemainingTimeEnumerator([this](bool) {
     ShowLoading(false);
     const std::string remaining = TextOrEmpty(RemainingTime::remainingTime);
-    SetLabel(remainingTimeText, remaining);
+    if (gameplaySetingManager != nullptr) SetLabel(gameplaySetingManager->remainingTimeText, remaining);
     if (gameplayManager != nullptr) {
       SetLabel(gameplayManager->resultTimeEnText, remaining);
       SetLabel(gameplayManager->resultTimeHiText, remaining);
     }
   }));
 
-  data->gameStage = QuickData::Stage::Splash;
+  data->gameStage = core::QuickData::Stage::Splash;
   StopMusic();
   WireButtons();
 
@@ -116,7 +116,7 @@ void UIManager::Start() {
 }
 
 void UIManager::WireButtons() {
-  advisoryButton->onClick += [this] { OpenUrl(Constraints::advisoryURL()); };
+  advisoryButton->onClick += [this] { OpenUrl(core::Constraints::advisoryURL); };
   bonusInfoButton->onClick += [this] { bonusInfoAnim->SetTrigger("On"); };
   for (engine::Button* b : {bonusInfoSkipButton, bonusInfoAvailButton, bonusInfoCloseButton}) {
     b->onClick += [this] { bonusInfoAnim->SetTrigger("Off"); };
@@ -133,10 +133,10 @@ void UIManager::WireButtons() {
 
 void UIManager::WireSignInForms() {
   signInToggle->onValueChanged += [this](bool on) {
-    if (on) OnSignToogle(QuickData::Stage::signIn);
+    if (on) OnSignToogle(core::QuickData::Stage::signIn);
   };
   signUpToggle->onValueChanged += [this](bool on) {
-    if (on) OnSignToogle(QuickData::Stage::signUp);
+    if (on) OnSignToogle(core::QuickData::Stage::signUp);
   };
   requestOtpButton->onClick += [this] { OnRequestOTP(); };
   submitOTP->onClick += [this] { OnSubmitOTP(); };
@@ -153,12 +153,12 @@ void UIManager::WireSignInForms() {
   stateScrollBlocker->SetActive(false);
   stateText->gameObject->SetActive(false);
   stateLabel->gameObject->SetActive(true);
-  userDetails = UserDetails{};
+  userDetails = core::UserDetails{};
 
-  tncEnButton->onClick += [this] { OpenUrl(Constraints::tncURL()); };
-  tncHiButton->onClick += [this] { OpenUrl(Constraints::tncURL()); };
-  privacyEnButton->onClick += [this] { OpenUrl(Constraints::privacyPolicyURL()); };
-  privacyHiButton->onClick += [this] { OpenUrl(Constraints::privacyPolicyURL()); };
+  tncEnButton->onClick += [this] { OpenUrl(core::Constraints::tncURL); };
+  tncHiButton->onClick += [this] { OpenUrl(core::Constraints::tncURL); };
+  privacyEnButton->onClick += [this] { OpenUrl(core::Constraints::privacyPolicyURL); };
+  privacyHiButton->onClick += [this] { OpenUrl(core::Constraints::privacyPolicyURL); };
   ResetUserPermissons();
 
   guestButton->onClick += [this] { OnGuestGameSelection(); };
@@ -208,25 +208,25 @@ void UIManager::ShowErrorPoup(int activeErrIndex) {
 }
 
 void UIManager::ActivePanel(engine::GameObject* panel, bool status) {
-  if (panel != nullptr) QuickUtil::ActivePanel(*data, panel, status);
+  if (panel != nullptr) engine::ActivePanel(*panel, status, Positions());
 }
 
 void UIManager::ActivePanelImmediately(engine::GameObject* panel, bool status) {
-  if (panel != nullptr) QuickUtil::ActivePanelImmediately(*data, panel, status);
+  if (panel != nullptr) engine::ActivePanelImmediately(*panel, status, Positions());
 }
+
+engine::PanelPositions UIManager::Positions() const { return {data->inPos, data->outPos, data->duration}; }
 
 void UIManager::ShowLoading(bool shown) { loadingPanel->SetActive(shown); }
 
 void UIManager::PlayMusic() {
   if (Services().prefs->GetString("SoundState") == "False") return;
-  if (soundManager != nullptr && soundManager->gameMusicAS != nullptr) soundManager->gameMusicAS->Play();
+  if (gameMusicAS != nullptr) gameMusicAS->Play();
 }
 
 void UIManager::StopMusic() {
   // Restarts the music from its beginning when it is playing; never silences it.
-  if (soundManager != nullptr && soundManager->gameMusicAS != nullptr && soundManager->gameMusicAS->IsPlaying()) {
-    soundManager->gameMusicAS->Play();
-  }
+  if (gameMusicAS != nullptr && gameMusicAS->IsPlaying()) gameMusicAS->Play();
 }
 
 void UIManager::OpenUrl(const std::string& url) { Services().device->OpenURL(url); }
@@ -236,7 +236,7 @@ bool UIManager::IsSignedIn() { return Services().prefs->GetInt("IsLoggedIn") == 
 std::string UIManager::StoredUserId() { return Services().prefs->GetString("userId"); }
 
 bool UIManager::ProfileIncomplete() {
-  const auto& fullName = UserDetails::fullName;
+  const auto& fullName = core::UserDetails::fullName;
   return fullName.has_value() && (*fullName == "null" || fullName->empty());
 }
 
@@ -276,7 +276,7 @@ void UIManager::PlayNowImmediately() {
       }
     }));
   } else {
-    data->gameStage = QuickData::Stage::signIn;
+    data->gameStage = core::QuickData::Stage::signIn;
     ActivePanelImmediately(userPanel, true);
   }
   RequestForStoreReview();
@@ -296,7 +296,7 @@ void UIManager::OnPlayNowOnHome() {
       }
     }));
   } else {
-    data->gameStage = QuickData::Stage::signIn;
+    data->gameStage = core::QuickData::Stage::signIn;
     ActivePanel(userPanel, true);
   }
 }
@@ -320,7 +320,7 @@ void UIManager::PlayNow() {
       }
     }));
   } else {
-    data->gameStage = QuickData::Stage::signIn;
+    data->gameStage = core::QuickData::Stage::signIn;
     ActivePanel(userPanel, true);
   }
   RequestForStoreReview();
@@ -354,7 +354,7 @@ void UIManager::HomeArrival(HomeForm form) {
 
 void UIManager::SetGame(int gameNo) {
   Services().prefs->SetInt("GameTypeNo", gameNo);
-  data->game = static_cast<QuickData::Games>(gameNo);
+  data->game = static_cast<core::QuickData::Games>(gameNo);
   if (gameNo > 1 && aasPaasGameplayManager != nullptr) aasPaasGameplayManager->SetAasPaasByPaasGameData(gameNo);
 }
 
@@ -376,7 +376,7 @@ void UIManager::OnFreeGame() {
     auto& prefs = *Services().prefs;
     Services().log->Info("Sign In Success");
     ShowLoading(false);
-    data->gameType = QuickData::GamepType::Free;
+    data->gameType = core::QuickData::GamepType::Free;
     prefs.SetInt("PlayerType", 0);
     prefs.SetInt("GameType", 0);
     if (dpManager != nullptr) dpManager->LoadImageFromServer();
@@ -402,7 +402,7 @@ void UIManager::OnRealGame() {
   } else {
     ActivePanel(userAccountPanel, true);
   }
-  data->gameType = QuickData::GamepType::Real;
+  data->gameType = core::QuickData::GamepType::Real;
   prefs.SetInt("PlayerType", 1);
   prefs.SetInt("GameType", 1);
   if (dpManager != nullptr) dpManager->LoadImageFromServer();
@@ -432,7 +432,7 @@ void UIManager::OnGuestGame() {
                 }
                 auto& prefs = *Services().prefs;
                 Services().log->Info("Sign In Success");
-                data->gameType = QuickData::GamepType::Guest;
+                data->gameType = core::QuickData::GamepType::Guest;
                 prefs.SetInt("PlayerType", -1);
                 prefs.SetInt("GameType", 0);
                 prefs.SetInt("IsLoggedIn", 1);
@@ -466,7 +466,7 @@ void UIManager::OnAddCoins() {}
 // ---------------------------------------------------------------------------------------------
 // Sign-in, sign-up and OTP
 
-void UIManager::OnSignToogle(QuickData::Stage stage) {
+void UIManager::OnSignToogle(core::QuickData::Stage stage) {
   data->gameStage = stage;
   ResetInputField(mobileNoInputField);
 }
@@ -477,11 +477,11 @@ void UIManager::OnRequestOTP() {
     ShowErrorPoup(kMessageNumberLength);
     return;
   }
-  if (data->gameStage == QuickData::Stage::signUp) {
+  if (data->gameStage == core::QuickData::Stage::signUp) {
     ShowLoading(true);
     StartTask(API::SignUpEnumerator(number, [this] { OnSignUpSuccess(); }, [this] { OnUserAlreadyExist(); },
                                     [this] { OnNetworkError(); }));
-  } else if (data->gameStage == QuickData::Stage::signIn) {
+  } else if (data->gameStage == core::QuickData::Stage::signIn) {
     ShowLoading(true);
     StartTask(API::SignInEnumerator(number, false, [this] { OnSignInSuccess(); }, [this] { OnUserNotExist(); },
                                     [this] { OnNetworkError(); }));
@@ -551,13 +551,13 @@ void UIManager::OnSubmitOTP() {
     ShowErrorPoup(kMessageOtpIncomplete);
     return;
   }
-  const QuickData::Stage stage = data->gameStage;
-  if (stage != QuickData::Stage::signIn && stage != QuickData::Stage::signUp) return;
+  const core::QuickData::Stage stage = data->gameStage;
+  if (stage != core::QuickData::Stage::signIn && stage != core::QuickData::Stage::signUp) return;
   ShowLoading(true);
   StartTask(API::VerifyOtpEnumerator(
       userMobNoLabel->text, otp,
       [this, stage] {
-        if (stage == QuickData::Stage::signUp) {
+        if (stage == core::QuickData::Stage::signUp) {
           OnValidSignUpOtp();
         } else {
           OnValidSignInOtp();
@@ -594,8 +594,8 @@ void UIManager::OnInvalidOtp() {
 }
 
 void UIManager::OnResendOTP() {
-  const QuickData::Stage stage = data->gameStage;
-  if (stage != QuickData::Stage::signIn && stage != QuickData::Stage::signUp) return;
+  const core::QuickData::Stage stage = data->gameStage;
+  if (stage != core::QuickData::Stage::signIn && stage != core::QuickData::Stage::signUp) return;
   ShowLoading(true);
   StartTask(API::ResendOtpEnumerator(userMobNoLabel->text, false, [this] { OnResendOTPSuccess(); },
                                      [this] { OnResendOTPFailed(); }, [this] { OnNetworkError(); }));
@@ -691,7 +691,7 @@ void UIManager::OnSubmitUserDetails() {
   ShowLoading(true);
   StartTask(API::UpdateUserDetailsEnumerator(
       Services().prefs->GetString("UserMobNo"), "ANDROID", Services().device->DeviceUniqueIdentifier(), "false", "false",
-      TextOrEmpty(UserDetails::userId), userName, fullName, emailInputField->Text(), state,
+      TextOrEmpty(core::UserDetails::userId), userName, fullName, emailInputField->Text(), state,
       referralCodeInputField->Text(), TrueFalse(userDetails.isSMSAllowed), TrueFalse(userDetails.isEmailAllowed),
       TrueFalse(ageDeclarationCheckBox->IsOn()), TrueFalse(tncCheckBox->IsOn()),
       [this] { OnUpdateUserDetailsSuccess(); }, [this] { OnUpdateUserDetailsFailed(); }, [this] { OnNetworkError(); }));
@@ -709,7 +709,7 @@ void UIManager::OnUpdateUserDetailsFailed() {
   ShowErrorPoup(kMessageRefused);
 }
 
-void UIManager::OnTnC() { OpenUrl(Constraints::tncURL()); }
+void UIManager::OnTnC() { OpenUrl(core::Constraints::tncURL); }
 
 // ---------------------------------------------------------------------------------------------
 // Bonuses, winners, prize, review and quit
@@ -724,13 +724,13 @@ void UIManager::CheckForJoinnigBonus() {
 
         auto& log = *Services().log;
         auto& dates = *Services().dates;
-        if (!UserDetails::currentDateTime.has_value()) {
+        if (!core::UserDetails::currentDateTime.has_value()) {
           log.Info("Joining bonus check skipped: today's draw date is not known yet");
           return;
         }
-        const auto today = dates.Parse(*UserDetails::currentDateTime);
+        const auto today = dates.Parse(*core::UserDetails::currentDateTime);
         if (!today) {
-          log.Warning("Joining bonus check skipped: draw date is not a date: " + *UserDetails::currentDateTime);
+          log.Warning("Joining bonus check skipped: draw date is not a date: " + *core::UserDetails::currentDateTime);
           return;
         }
         const auto rows = TransactionRows::transactionsDict.find(0);
@@ -763,7 +763,7 @@ void UIManager::SetCoinToServer(int bonusAmount) {
   }
   SetCoinsTransaction::status.reset();
   StartTask(API::SetCoinsEnumerator(
-      userId, prefs.GetInt("GameType"), bonusAmount, 1, "Bonus", UserDetails::userNumberId, 0, true, [this](bool ok) {
+      userId, prefs.GetInt("GameType"), bonusAmount, 1, "Bonus", core::UserDetails::userNumberId, 0, true, [this](bool ok) {
         if (!ok) {
           OnEntryFailed(MessageForFailedCall(SetCoinsTransaction::status), false);
           return;
@@ -802,8 +802,10 @@ void UIManager::CheckForWinnersList() {
 void UIManager::OnPrizeButton() {
   ShowLoading(true);
   StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool) {
-    SetLabel(myWinningsText, TextOrEmpty(GetMyTransactions::winning));
-    SetLabel(myLastMonthWinningsText, TextOrEmpty(GetMyTransactions::lastMonthWinning));
+    if (prizeManager != nullptr) {
+      SetLabel(prizeManager->myWinningsText, TextOrEmpty(GetMyTransactions::winning));
+      SetLabel(prizeManager->myLastMonthWinningsText, TextOrEmpty(GetMyTransactions::lastMonthWinning));
+    }
     if (gameplayManager != nullptr) ActivePanel(gameplayManager->prizePanel, true);
     ShowLoading(false);
   }));
@@ -904,8 +906,6 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
           .Field("privacyEnButton", &UIManager::privacyEnButton)
           .Field("privacyHiButton", &UIManager::privacyHiButton)
           .Field("submitUserDetails", &UIManager::submitUserDetails)
-          .Field("remainingTimeText", &UIManager::remainingTimeText)
-          .Field("myWinningsText", &UIManager::myWinningsText)
-          .Field("myLastMonthWinningsText", &UIManager::myLastMonthWinningsText);
+          .Field("gameMusicAS", &UIManager::gameMusicAS);
   return table;
 }

@@ -7,10 +7,12 @@
 #include "core/QuickData.h"
 #include "core/UserDetails.h"
 #include "engine/Behaviour.h"
+#include "engine/ui/PanelSlide.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -19,8 +21,9 @@
 #include "engine/ui/Toggle.h"
 
 class GameplayManager;
+class GameplaySetingManager;
+class PrizeManager;
 class AasPaasGameplayManager;
-class SoundManager;
 class ProfileManager;
 class QuizManager;
 class DPManager;
@@ -41,26 +44,23 @@ class UIManager : public engine::Behaviour {
   // Binds the screen objects below by name; also the driver's "UIManager.field" targets.
   static const engine::FieldTable<UIManager>& Fields();
 
-  QuickData* data = nullptr;
+  core::QuickData* data = nullptr;
 
   GameplayManager* gameplayManager = nullptr;
+  GameplaySetingManager* gameplaySetingManager = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
-  SoundManager* soundManager = nullptr;
+  // The sound manager's background music.
+  engine::AudioSource* gameMusicAS = nullptr;
   ProfileManager* profileManager = nullptr;
   QuizManager* quizManager = nullptr;
+  PrizeManager* prizeManager = nullptr;
   DPManager* dpManager = nullptr;
   WinnersManager* winnersManager = nullptr;
   QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
   OfferSplashManager* offerSplashManager = nullptr;
   I18N* languageManager = nullptr;
 
-  UserDetails userDetails;
-
-  // Labels of the number-draw area that the shell writes: the settings panel's time to the next
-  // result and the prize panel's winnings (the game controllers own the rest of those panels).
-  engine::Label* remainingTimeText = nullptr;
-  engine::Label* myWinningsText = nullptr;
-  engine::Label* myLastMonthWinningsText = nullptr;
+  core::UserDetails userDetails;
 
   // Sliding panels.
   engine::GameObject* userPanel = nullptr;
@@ -179,7 +179,7 @@ class UIManager : public engine::Behaviour {
   void OnAddCoins();
 
   // Sign-in, sign-up and OTP.
-  void OnSignToogle(QuickData::Stage stage);
+  void OnSignToogle(core::QuickData::Stage stage);
   void OnRequestOTP();
   void OnSignInSuccess();
   void OnSignUpSuccess();
@@ -242,4 +242,5 @@ class UIManager : public engine::Behaviour {
   // The choice that stood before the state picker opened (empty: none).
   std::string stateBeforePicker;
   bool quitKeyHandled = false;
+  engine::PanelPositions Positions() const;
 };

@@ -100,6 +100,8 @@ class DriverClient {
   // On screen: active and its panel slid in (its rectangle meets the screen).
   bool OnScreen(const std::string& target);
   std::optional<int> Quit();
+  // The exit code once the client has ended by itself (within the limit).
+  std::optional<int> WaitExit(double seconds) { return process->WaitExit(seconds); }
 
   const std::filesystem::path& StderrFile() const { return stderrFile; }
 

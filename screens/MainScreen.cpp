@@ -1,0 +1,106 @@
+#include "screens/MainScreen.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "core/Constraints.h"
+#include "engine/ui/AudioSource.h"
+#include "i18n/I18N.h"
+#include "numberdraw/GameplayManager.h"
+#include "profile/ProfileManager.h"
+#include "screens/GameRooms.h"
+#include "screens/Panels.h"
+#include "screens/Widgets.h"
+#include "shell/UIManager.h"
+
+namespace screens {
+
+using engine::GameObject;
+
+namespace {
+
+constexpr const char* kOfferPicturePath = "/admin/pic/offer.png";
+
+engine::Label* LabelAt(GameObject& root, const char* name) {
+  GameObject* o = root.FindDescendant(name);
+  auto* label = o != nullptr ? o->GetComponent<engine::Label>() : nullptr;
+  if (label == nullptr) throw std::runtime_error(std::string("main screen: no label '") + name + "'");
+  return label;
+}
+
+}  // namespace
+
+void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreenSettings& settings) {
+  if (settings.data == nullptr) throw std::runtime_error("main screen: no settings record");
+  core::QuickData& data = *settings.data;
+  GameObject& root = screen.Root();
+
+  // The language manager comes first: every localised label asks it when it wakes.
+  GameObject* languageObject = root.CreateChild("I18N");
+  auto* language = languageObject->AddComponent<I18N>();
+  language->_languageFile =
+      (settings.languageFile.empty() ? settings.assetsDir / "lang" / "strings.tsv" : settings.languageFile).string();
+
+  GameObject* music = root.CreateChild("gameMusicAS");
+  auto* musicSource = music->AddComponent<engine::AudioSource>();
+  musicSource->clip = engine::AudioClip{"GameMusic", 96};
+  musicSource->loop = true;
+  musicSource->playOnAwake = false;
+
+  // Drawing order: later panels cover earlier ones.
+  BuildSplash(&root);
+  BuildSignIn(&root, data);
+  BuildOtp(&root, data);
+  BuildUserDetails(&root, data);
+  BuildHome(&root, data);
+  GameObject* games = BuildGameArea(&root, data);
+  GameRoomPanels rooms;
+  rooms.numberDrawArea = BuildNumberDrawArea(games->GetChild(0), data);
+  rooms.duelArea = BuildDuelArea(games->GetChild(1), data);
+  BuildAccount(&root, data);
+  rooms.prizePanel = BuildPrizePanel(&root, data);
+  rooms.profilePanels = BuildProfilePanels(&root, data);
+  rooms.winnersListPanel = BuildWinnersPanel(screen, &root, data);
+  BuildBonusAndQuit(&root, data);
+  rooms.offerSplashPanel = BuildOfferSplash(&root, data);
+  BuildLoading(&root);
+  BuildErrorPopup(&root);
+
+  GameObject* controllers = root.CreateChild("UIManager");
+  auto* ui = controllers->AddComponent<UIManager>();
+  UIManager::Fields().Bind(*ui, root, "UIManager");
+
+  ShellObjects shell;
+  shell.loadingPanel = ui->loadingPanel;
+  shell.playerNameText = LabelAt(root, "homePlayerNameText");
+  shell.coinsAmountText = LabelAt(root, "homeCoinsAmountText");
+  shell.prizeAmountText = LabelAt(root, "homePrizeAmountText");
+  shell.languageManager = language;
+  shell.reviewService = settings.reviewService;
+  shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
+  GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
+
+  ui->data = &data;
+  ui->languageManager = language;
+  ui->gameplayManager = controllersOfRooms.gameplayManager;
+  ui->gameplaySetingManager = controllersOfRooms.gameplaySetingManager;
+  ui->aasPaasGameplayManager = controllersOfRooms.aasPaasGameplayManager;
+  ui->profileManager = controllersOfRooms.profileManager;
+  ui->quizManager = controllersOfRooms.quizManager;
+  ui->prizeManager = controllersOfRooms.prizeManager;
+  ui->dpManager = controllersOfRooms.dpManager;
+  ui->winnersManager = controllersOfRooms.winnersManager;
+  ui->playStoreReviewManager = controllersOfRooms.playStoreReviewManager;
+  ui->offerSplashManager = controllersOfRooms.offerSplashManager;
+  ui->gameMusicAS = musicSource;
+  if (ui->profileManager != nullptr) ui->profileManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
+  screen.Fields().Register("UIManager", *ui, UIManager::Fields());
+}
+
+engine::ScreenBuilder MainScreenBuilder(MainScreenSettings settings) {
+  return [settings = std::move(settings)](engine::Screen& screen, engine::Services& services) {
+    BuildMainScreen(screen, services, settings);
+  };
+}
+
+}  // namespace screens

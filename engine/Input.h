@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class Key { Escape, Space, Count };
+
+// Input of the current frame: the primary pointer (mouse button 0 or the first touch) and keys.
+// Backends and the driver queue events; the engine applies them at the start of each frame,
+// so every reader in a frame sees the same state.
+class Input {
+ public:
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonUp(int button);
+  // Reference-screen units, origin lower left.
+  static Vec2 MousePosition();
+  static bool GetKeyDown(Key key);
+  static bool GetKey(Key key);
+  static bool GetKeyUp(Key key);
+  // True when some backend has given a position this run (a window's mouse, a driver click).
+  static bool HasPointer();
+
+  // Queued for the next frame. A press and release queued for one frame give both edges there.
+  static void QueuePointerDown(Vec2 position);
+  static void QueuePointerMove(Vec2 position);
+  static void QueuePointerUp(Vec2 position);
+  static void QueueKeyDown(Key key);
+  static void QueueKeyUp(Key key);
+
+  // Engine side.
+  static void BeginFrame();
+  static void Reset();
+
+  struct PointerEvent {
+    enum Kind { Down, Move, Up } kind;
+    Vec2 position;
+  };
+  // This frame's pointer events in order, for the event system.
+  static const std::vector<PointerEvent>& FramePointerEvents();
+};
+
+}  // namespace engine

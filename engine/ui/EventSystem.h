@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class GameObject;
+class Screen;
+class PointerHandler;
+class ScrollView;
+
+// Routes pointer input to widgets and keeps the current selection.
+// The object hit at a point is the topmost active object that takes pointer input there
+// (drawing order: children over parents, later siblings over earlier); a press goes to the
+// nearest pointer handler at or above it, so an overlay blocks the buttons under it.
+class EventSystem {
+ public:
+  GameObject* currentSelectedGameObject = nullptr;
+  // Moves of at least this many units turn a press into a drag (no click then).
+  float dragThreshold = 10;
+
+  static EventSystem* Current();
+
+  GameObject* HitTest(const Screen& screen, Vec2 point) const;
+  // The current engine's main screen.
+  GameObject* HitTest(Vec2 point) const;
+  static PointerHandler* HandlerFor(GameObject* hit);
+  static ScrollView* DragHandlerFor(GameObject* hit);
+
+  void SetSelectedGameObject(GameObject* o) { currentSelectedGameObject = o; }
+  // Engine side: this frame's pointer events.
+  void Process(Screen& screen);
+  // An object is going away: drop every reference to it.
+  void Forget(const GameObject* o);
+
+ private:
+  PointerHandler* pressed = nullptr;
+  GameObject* pressedObject = nullptr;
+  ScrollView* dragTarget = nullptr;
+  GameObject* dragObject = nullptr;
+  Vec2 pressPosition;
+  Vec2 lastPosition;
+  bool dragging = false;
+};
+
+}  // namespace engine

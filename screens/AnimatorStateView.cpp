@@ -1,17 +1,25 @@
 #include "screens/AnimatorStateView.h"
 
+#include <memory>
+#include <utility>
+
 #include "engine/Time.h"
 
 namespace screens {
 
 AnimatorStateView* AnimatorStateView::AddTo(engine::GameObject* object, const std::string& idle,
                                             const std::string& shown) {
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->defaultState = idle;
+  for (const std::string& name : {idle, shown}) {
+    engine::AnimatorController::State state;
+    state.name = name;
+    controller->states.push_back(state);
+  }
+  controller->transitions.push_back({idle, "On", shown});
+  controller->transitions.push_back({shown, "Off", idle});
   auto* animator = object->AddComponent<engine::Animator>();
-  animator->AddState(idle);
-  animator->AddState(shown);
-  animator->AddTransition(idle, shown, "On");
-  animator->AddTransition(shown, idle, "Off");
-  animator->SetDefaultState(idle);
+  animator->controller = std::move(controller);
   auto* view = object->AddComponent<AnimatorStateView>();
   view->animator = animator;
   view->idleState = idle;

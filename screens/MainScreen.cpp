@@ -1,9 +1,14 @@
 #include "screens/MainScreen.h"
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/Constraints.h"
+#include "core/QuickUtil.h"
+#include "core/SoundManager.h"
+#include "engine/ui/SoundOnClick.h"
 #include "engine/ui/AudioSource.h"
 #include "i18n/I18N.h"
 #include "numberdraw/GameplayManager.h"
@@ -20,12 +25,32 @@ using engine::GameObject;
 namespace {
 
 constexpr const char* kOfferPicturePath = "/admin/pic/offer.png";
+constexpr float kMusicSeconds = 96;
+constexpr float kEffectSeconds = 0.6f;
 
 engine::Label* LabelAt(GameObject& root, const char* name) {
   GameObject* o = root.FindDescendant(name);
   auto* label = o != nullptr ? o->GetComponent<engine::Label>() : nullptr;
   if (label == nullptr) throw std::runtime_error(std::string("main screen: no label '") + name + "'");
   return label;
+}
+
+// The music, the effect templates (kept off the tree, copied to play) and the click sound.
+core::SoundManager* BuildSound(engine::Screen& screen, core::QuickData& data) {
+  GameObject& root = screen.Root();
+  GameObject* object = root.CreateChild("SoundManager");
+  auto* util = object->AddComponent<core::QuickUtil>();
+  util->data = &data;
+  auto* sound = object->AddComponent<core::SoundManager>();
+  GameObject* music = object->CreateChild("gameMusicAS");
+  sound->gameMusicAS = core::SoundManager::MakeMusicSource(*music, engine::AudioClip{"GameMusic", kMusicSeconds});
+  for (std::string_view name : core::SoundManager::kTemplateNames) {
+    GameObject* templ = screen.CreateTemplate(std::string(name));
+    core::SoundManager::MakeSoundTemplate(*templ, engine::AudioClip{std::string(name), kEffectSeconds});
+    *sound->Template(name) = templ;
+  }
+  root.AddComponent<engine::SoundOnClick>()->soundObject = sound->commonClickSound;
+  return sound;
 }
 
 }  // namespace
@@ -41,11 +66,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   language->_languageFile =
       (settings.languageFile.empty() ? settings.assetsDir / "lang" / "strings.tsv" : settings.languageFile).string();
 
-  GameObject* music = root.CreateChild("gameMusicAS");
-  auto* musicSource = music->AddComponent<engine::AudioSource>();
-  musicSource->clip = engine::AudioClip{"GameMusic", 96};
-  musicSource->loop = true;
-  musicSource->playOnAwake = false;
+  core::SoundManager* sound = BuildSound(screen, data);
 
   // Drawing order: later panels cover earlier ones.
   BuildSplash(&root);
@@ -92,7 +113,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   ui->winnersManager = controllersOfRooms.winnersManager;
   ui->playStoreReviewManager = controllersOfRooms.playStoreReviewManager;
   ui->offerSplashManager = controllersOfRooms.offerSplashManager;
-  ui->gameMusicAS = musicSource;
+  ui->soundManager = sound;
   if (ui->profileManager != nullptr) ui->profileManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
   screen.Fields().Register("UIManager", *ui, UIManager::Fields());
 }

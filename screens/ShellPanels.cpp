@@ -105,7 +105,6 @@ void BuildStatePicker(GameObject* panel) {
 
   auto* scroll = listObject->AddComponent<engine::ScrollView>();
   scroll->content = content;
-  scroll->viewport = viewport;
   scroll->horizontal = false;
   scroll->vertical = true;
 

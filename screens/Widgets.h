@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "screens/Theme.h"
 
 // Small building blocks of the main screen. Positions are the centre of the object relative to

@@ -12,12 +12,18 @@
 #include "api/SetCoinsTransaction.h"
 #include "api/TransactionRows.h"
 #include "core/Constraints.h"
+#include "core/SoundManager.h"
 #include "core/UserManager.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "engage/OfferSplashManager.h"
 #include "engage/QuickPlayStoreReviewManager.h"
 #include "engine/Input.h"
+#include "engine/Time.h"
 #include "engine/Services.h"
+#include "engine/services/Dates.h"
+#include "engine/services/Device.h"
+#include "engine/services/Log.h"
+#include "engine/services/PreferenceStore.h"
 #include "i18n/I18N.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
@@ -27,6 +33,14 @@
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
 #include "shell/SplashVideoPlayer.h"
+
+using api::API;
+using api::GetCoinsTransaction;
+using api::GetMyTransactions;
+using api::GetWinners;
+using api::RemainingTime;
+using api::SetCoinsTransaction;
+using api::TransactionRows;
 
 UIManager* UIManager::instance = nullptr;
 
@@ -221,12 +235,13 @@ void UIManager::ShowLoading(bool shown) { loadingPanel->SetActive(shown); }
 
 void UIManager::PlayMusic() {
   if (Services().prefs->GetString("SoundState") == "False") return;
-  if (gameMusicAS != nullptr) gameMusicAS->Play();
+  if (soundManager != nullptr && soundManager->gameMusicAS != nullptr) soundManager->gameMusicAS->Play();
 }
 
 void UIManager::StopMusic() {
   // Restarts the music from its beginning when it is playing; never silences it.
-  if (gameMusicAS != nullptr && gameMusicAS->IsPlaying()) gameMusicAS->Play();
+  engine::AudioSource* music = soundManager != nullptr ? soundManager->gameMusicAS : nullptr;
+  if (music != nullptr && music->IsPlaying()) music->Play();
 }
 
 void UIManager::OpenUrl(const std::string& url) { Services().device->OpenURL(url); }
@@ -906,6 +921,6 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
           .Field("privacyEnButton", &UIManager::privacyEnButton)
           .Field("privacyHiButton", &UIManager::privacyHiButton)
           .Field("submitUserDetails", &UIManager::submitUserDetails)
-          .Field("gameMusicAS", &UIManager::gameMusicAS);
+          .Ref("soundManager", &UIManager::soundManager);
   return table;
 }

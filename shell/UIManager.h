@@ -19,7 +19,11 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 
+namespace core {
+class SoundManager;
+}
 class GameplayManager;
 class GameplaySetingManager;
 class PrizeManager;
@@ -49,8 +53,7 @@ class UIManager : public engine::Behaviour {
   GameplayManager* gameplayManager = nullptr;
   GameplaySetingManager* gameplaySetingManager = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
-  // The sound manager's background music.
-  engine::AudioSource* gameMusicAS = nullptr;
+  core::SoundManager* soundManager = nullptr;
   ProfileManager* profileManager = nullptr;
   QuizManager* quizManager = nullptr;
   PrizeManager* prizeManager = nullptr;

@@ -139,7 +139,9 @@ TEST_F(ShellPlay, BackKeyAsksBeforeQuitting) {
     client->Settle();
     ASSERT_TRUE(client->Click("UIManager.quitYes").Ok());
     // Yes ends the application: the client leaves by itself, or at least has asked to.
-    if (!client->WaitExit(2)) EXPECT_TRUE(client->Send(R"({"op":"screen"})").Flag("quit"));
+    if (!client->WaitExit(2)) {
+      EXPECT_TRUE(client->Send(R"({"op":"screen"})").Flag("quit"));
+    }
   }
   auto client = Launch(phone);
   EXPECT_EQ(client->Prefs()["IsReplay"], "0");

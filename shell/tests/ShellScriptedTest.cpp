@@ -73,7 +73,9 @@ class ShellScripted : public ::testing::Test {
   }
 
   void RequestOtp(bool signUp, const std::string& number = kNumber) {
-    if (signUp) ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok());
+    if (signUp) {
+      ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok());
+    }
     ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", number).Ok());
     ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok());
     client->Settle();
@@ -160,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"ExistingUserAtSignUp", true, kSignup, R"({"Status":"UserExists"})", 200, 2},
                       Refusal{"SignInServerError", false, kLogin, R"({"Status":"OK"})", 500, 10},
                       Refusal{"SignUpServerError", true, kSignup, "", 503, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ShellScripted, NoNetworkShowsMessage10) {
   // Nothing listens on this port, so every request fails in transport.
@@ -432,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GuestFailure{"NameTransport", kUpdateUser, "", 500, 10},
                       GuestFailure{"WalletTransport", kMyCoins, "", 500, 10},
                       GuestFailure{"WalletRefused", kMyCoins, R"({"Status":"Unauthorized"})", 200, 11}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ShellScripted, GuestReachesTheGameArea) {
   Start();

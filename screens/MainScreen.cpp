@@ -1,5 +1,7 @@
 #include "screens/MainScreen.h"
 
+#include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,18 +37,43 @@ engine::Label* LabelAt(GameObject& root, const char* name) {
   return label;
 }
 
+// Clip lengths from the sound folder's table ("name<TAB>seconds"); a missing table or line
+// leaves the default length, so a one-shot still removes itself.
+std::map<std::string, float> ClipLengths(const std::filesystem::path& assetsDir) {
+  std::map<std::string, float> lengths;
+  std::ifstream in(assetsDir / "sounds" / "sounds.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    try {
+      lengths[line.substr(0, tab)] = std::stof(line.substr(tab + 1));
+    } catch (const std::exception&) {
+      // The heading line and anything malformed.
+    }
+  }
+  return lengths;
+}
+
 // The music, the effect templates (kept off the tree, copied to play) and the click sound.
-core::SoundManager* BuildSound(engine::Screen& screen, core::QuickData& data) {
+core::SoundManager* BuildSound(engine::Screen& screen, core::QuickData& data, const std::filesystem::path& assetsDir) {
+  const auto lengths = ClipLengths(assetsDir);
+  const auto length = [&lengths](const std::string& name, float fallback) {
+    const auto it = lengths.find(name);
+    return it == lengths.end() ? fallback : it->second;
+  };
   GameObject& root = screen.Root();
   GameObject* object = root.CreateChild("SoundManager");
   auto* util = object->AddComponent<core::QuickUtil>();
   util->data = &data;
   auto* sound = object->AddComponent<core::SoundManager>();
   GameObject* music = object->CreateChild("gameMusicAS");
-  sound->gameMusicAS = core::SoundManager::MakeMusicSource(*music, engine::AudioClip{"GameMusic", kMusicSeconds});
+  sound->gameMusicAS =
+      core::SoundManager::MakeMusicSource(*music, engine::AudioClip{"gameMusic", length("gameMusic", kMusicSeconds)});
   for (std::string_view name : core::SoundManager::kTemplateNames) {
     GameObject* templ = screen.CreateTemplate(std::string(name));
-    core::SoundManager::MakeSoundTemplate(*templ, engine::AudioClip{std::string(name), kEffectSeconds});
+    core::SoundManager::MakeSoundTemplate(*templ,
+                                          engine::AudioClip{std::string(name), length(std::string(name), kEffectSeconds)});
     *sound->Template(name) = templ;
   }
   root.AddComponent<engine::SoundOnClick>()->soundObject = sound->commonClickSound;
@@ -66,7 +93,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   language->_languageFile =
       (settings.languageFile.empty() ? settings.assetsDir / "lang" / "strings.tsv" : settings.languageFile).string();
 
-  core::SoundManager* sound = BuildSound(screen, data);
+  core::SoundManager* sound = BuildSound(screen, data, settings.assetsDir);
 
   // Drawing order: later panels cover earlier ones.
   BuildSplash(&root);

@@ -16,8 +16,10 @@ void BuildLoading(GameObject* canvas) {
   GameObject* loading = FillNode(canvas, "loadingPanel");
   Paint(loading, theme::kDim, true);
   GameObject* card = Node(loading, "loadingCard", Box{0, 0, 640, 260});
-  Paint(card, theme::kCard, true, "rounded");
-  KeyLabel(card, "loadingText", Box{0, 0, 600, 120}, "^loading", theme::kHeadingFont, theme::kText);
+  Paint(card, theme::kCard, true, "popup");
+  GameObject* spinner = Node(card, "loadingSpinner", Box{0, 60, 90, 90});
+  Paint(spinner, theme::kGold, false, "spinner");
+  KeyLabel(card, "loadingText", Box{0, -55, 600, 100}, "^loading", theme::kHeadingFont, theme::kText);
   loading->SetActive(false);
 }
 
@@ -27,7 +29,7 @@ void BuildErrorPopup(GameObject* canvas) {
   AnimatorStateView* view = AnimatorStateView::AddTo(popup, "PopUpIdle", "PopUpShown");
   view->autoHideSeconds = kErrorNoticeSeconds;
   GameObject* body = Node(popup, "errorPopupBody", Box{0, 700, 980, 230});
-  Paint(body, theme::kToast, false, "rounded");
+  Paint(body, theme::kToast, false, "popup");
   view->body = body;
   GameObject* messages = FillNode(body, "errorMessagesList");
   for (int i = 0; i < kErrorMessageCount; ++i) {

@@ -73,7 +73,7 @@ void BuildConsentRow(GameObject* parent, const std::string& rowName, const std::
                      const std::string& titleKey) {
   GameObject* row = Node(parent, rowName, box);
   GameObject* button = Node(row, buttonName, Box{-box.w / 2 + 60, 0, 110, 70});
-  Paint(button, theme::kField, true, "consent_off");
+  Paint(button, theme::kField, true, "toggle_off");
   button->AddComponent<engine::Button>();
   KeyLabel(row, rowName + "Title", Box{90, 20, box.w - 180, 50}, titleKey, theme::kSmallFont, theme::kText, false);
   GameObject* divider = Node(row, rowName + "Divider", Box{90, -box.h / 2 + 2, box.w - 180, 2});

@@ -62,23 +62,28 @@ engine::Button* MakeButton(GameObject* parent, const std::string& name, Box box,
   GameObject* o = Node(parent, name, box);
   Color fill = theme::kGold;
   Color text = theme::kTextDark;
+  std::string sprite = "button";
   switch (style) {
     case ButtonStyle::Primary:
       break;
     case ButtonStyle::Secondary:
       fill = theme::kCardRaised;
       text = theme::kText;
+      sprite = "button_secondary";
       break;
     case ButtonStyle::Quiet:
+      // Nothing drawn, but the whole box still takes the press.
       fill = theme::kTransparent;
       text = theme::kGold;
+      sprite.clear();
       break;
     case ButtonStyle::Card:
       fill = theme::kCard;
       text = theme::kText;
+      sprite = "card";
       break;
   }
-  Paint(o, fill, true, "rounded");
+  Paint(o, fill, true, sprite);
   auto* button = o->AddComponent<engine::Button>();
   if (!key.empty()) KeyLabel(o, "label", Box{0, 0, box.w - 24, box.h}, key, fontSize, text);
   return button;
@@ -87,7 +92,7 @@ engine::Button* MakeButton(GameObject* parent, const std::string& name, Box box,
 engine::InputField* MakeInput(GameObject* parent, const std::string& name, Box box, const std::string& placeholderKey,
                               int characterLimit) {
   GameObject* o = Node(parent, name, box);
-  Paint(o, theme::kField, true, "rounded");
+  Paint(o, theme::kField, true, "input");
   auto* field = o->AddComponent<engine::InputField>();
   field->characterLimit = characterLimit;
   engine::Label* placeholder =
@@ -101,9 +106,9 @@ engine::Toggle* MakeCheckRow(GameObject* parent, const std::string& name, Box bo
   auto* toggle = row->AddComponent<engine::Toggle>();
   Paint(row, theme::kTransparent, true);
   GameObject* check = Node(row, "box", Box{-box.w / 2 + 45, 0, 72, 72});
-  Paint(check, theme::kField, false, "rounded");
-  GameObject* mark = Node(check, "checkmark", Box{0, 0, 44, 44});
-  Paint(mark, theme::kGreen, false, "rounded");
+  Paint(check, theme::kField, false, "checkbox_off");
+  GameObject* mark = Node(check, "checkmark", Box{0, 0, 72, 72});
+  Paint(mark, theme::kField, false, "checkbox_on");
   auto* view = row->AddComponent<ToggleMark>();
   view->toggle = toggle;
   view->mark = mark;
@@ -113,9 +118,10 @@ engine::Toggle* MakeCheckRow(GameObject* parent, const std::string& name, Box bo
 
 engine::Toggle* MakeTab(GameObject* parent, const std::string& name, Box box, const std::string& key) {
   GameObject* o = Node(parent, name, box);
-  Paint(o, theme::kCard, true, "rounded");
+  // The window shows "chip_selected" while the tab is on.
+  Paint(o, theme::kCard, true, "chip");
   auto* toggle = o->AddComponent<engine::Toggle>();
-  GameObject* bar = Node(o, "selected", Box{0, -box.h / 2 + 6, box.w - 20, 12});
+  GameObject* bar = Node(o, "selected", Box{0, -box.h / 2 + 6, box.w - 40, 10});
   Paint(bar, theme::kGold);
   auto* view = o->AddComponent<ToggleMark>();
   view->toggle = toggle;
@@ -134,7 +140,7 @@ GameObject* MakePanel(GameObject* parent, const std::string& name, Vec2 position
 GameObject* MakeDialogPanel(GameObject* parent, const std::string& name, Vec2 position, Box card, GameObject** panelOut) {
   GameObject* panel = MakePanel(parent, name, position, theme::kDim);
   GameObject* body = Node(panel, "card", card);
-  Paint(body, theme::kCard, true, "rounded");
+  Paint(body, theme::kCard, true, "popup");
   if (panelOut != nullptr) *panelOut = panel;
   return body;
 }

@@ -144,8 +144,8 @@ class UIManager : public engine::Behaviour {
   engine::Toggle* tncCheckBox = nullptr;
   engine::Button* smsButton = nullptr;
   engine::Button* emailButton = nullptr;
-  std::string allowSprite = "consent_on";
-  std::string preventSprite = "consent_off";
+  std::string allowSprite = "toggle_on";
+  std::string preventSprite = "toggle_off";
   engine::Button* tncEnButton = nullptr;
   engine::Button* tncHiButton = nullptr;
   engine::Button* privacyEnButton = nullptr;

@@ -181,12 +181,18 @@ GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const 
       break;
     }
   }
-  // Keep reading its standard output so that it never blocks on a full pipe.
+  // Keep reading its standard output so that it never blocks on a full pipe; the reading ends
+  // when the server closes it on exit.
   ChildProcess* p = process.get();
-  std::thread([p] {
+  drain = std::thread([p] {
     while (p->ReadLine(3600)) {
     }
-  }).detach();
+  });
+}
+
+GameServerProcess::~GameServerProcess() {
+  process->Terminate();
+  if (drain.joinable()) drain.join();
 }
 
 std::string GameServerProcess::LastOtpFor(const std::string& mobileNo) const {

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -42,6 +44,9 @@ class ChildProcess {
 class GameServerProcess {
  public:
   explicit GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs = {});
+  ~GameServerProcess();
+  GameServerProcess(const GameServerProcess&) = delete;
+  GameServerProcess& operator=(const GameServerProcess&) = delete;
   const std::string& Url() const { return url; }
   // The last OTP the server delivered for this number (empty when none).
   std::string LastOtpFor(const std::string& mobileNo) const;
@@ -49,6 +54,7 @@ class GameServerProcess {
  private:
   std::filesystem::path otpLog;
   std::unique_ptr<ChildProcess> process;
+  std::thread drain;
   std::string url;
 };
 

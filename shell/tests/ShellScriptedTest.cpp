@@ -261,7 +261,7 @@ TEST_F(ShellScripted, UserDetailsChecksRunInOrderAndSendTheChoices) {
 
   ASSERT_TRUE(client->Click("UIManager.smsButton").Ok());
   client->Step(1);
-  EXPECT_EQ(client->Get("UIManager.smsButton").Text("sprite"), "consent_on");
+  EXPECT_EQ(client->Get("UIManager.smsButton").Text("sprite"), "toggle_on");
   EXPECT_TRUE(client->Visible("UIManager.userdetailsPanel/smsConsent/smsConsentAllowedText"));
   EXPECT_FALSE(client->Visible("UIManager.userdetailsPanel/smsConsent/smsConsentPreventedText"));
   EXPECT_FALSE(client->Visible("UIManager.userdetailsPanel/emailConsent/emailConsentAllowedText"));

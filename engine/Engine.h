@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/Behaviour.h"
 #include "engine/Renderer.h"
 #include "engine/Screen.h"
 #include "engine/ScreenFactory.h"

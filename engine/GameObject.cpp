@@ -48,6 +48,30 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   }
 }
 
+Component* GameObject::FindComponent(Matcher match) const {
+  for (auto& c : components) {
+    if (match(c.get())) return c.get();
+  }
+  return nullptr;
+}
+
+Component* GameObject::FindComponentInChildren(Matcher match, bool includeInactive) const {
+  if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+  if (Component* c = FindComponent(match)) return c;
+  for (auto& ch : children) {
+    if (!includeInactive && !ch->activeSelf) continue;
+    if (Component* c = ch->FindComponentInChildren(match, includeInactive)) return c;
+  }
+  return nullptr;
+}
+
+Component* GameObject::FindComponentInParent(Matcher match) const {
+  for (const GameObject* o = this; o; o = o->parent) {
+    if (Component* c = o->FindComponent(match)) return c;
+  }
+  return nullptr;
+}
+
 bool GameObject::ActiveInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent) {
     if (!o->activeSelf) return false;

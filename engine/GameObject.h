@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -72,12 +73,11 @@ class GameObject {
     Attach(std::move(c));
     return raw;
   }
+  // The lookups go through out-of-line searches: callers may write GetComponent<T>()->field
+  // without the optimiser proving a null path (and -Wnull-dereference failing the build).
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    }
-    return nullptr;
+    return static_cast<T*>(FindComponent(&Matches<T>));
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -90,13 +90,7 @@ class GameObject {
   // This object first, then descendants depth first; inactive ones only when asked.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
-    for (auto& ch : children) {
-      if (!includeInactive && !ch->activeSelf) continue;
-      if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
-    }
-    return nullptr;
+    return static_cast<T*>(FindComponentInChildren(&Matches<T>, includeInactive));
   }
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -106,10 +100,7 @@ class GameObject {
   }
   template <class T>
   T* GetComponentInParent() const {
-    for (const GameObject* o = this; o; o = o->parent) {
-      if (auto* t = o->GetComponent<T>()) return t;
-    }
-    return nullptr;
+    return static_cast<T*>(FindComponentInParent(&Matches<T>));
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
@@ -122,6 +113,15 @@ class GameObject {
  private:
   friend class Screen;
   friend class RectTransform;
+  using Matcher = bool (*)(const Component*);
+  template <class T>
+  static bool Matches(const Component* c) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  Component* FindComponent(Matcher match) const;
+  Component* FindComponentInChildren(Matcher match, bool includeInactive) const;
+  Component* FindComponentInParent(Matcher match) const;
   void Attach(std::unique_ptr<Component> c);
   void SetScreenRecursive(Screen* s);
   void ActiveChanged(bool wasActive);

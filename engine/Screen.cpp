@@ -208,7 +208,7 @@ void Screen::Reload(const ScreenBuilder& builder, Services& services) {
 
 void Screen::ApplicationQuit() {
   for (size_t i = 0; i < behaviours.size(); ++i) {
-    if (Behaviour* b = behaviours[i]; b && b->awoken && !b->destroying) b->OnApplicationQuit();
+    if (Behaviour* b = behaviours[i]; b && b->awoken && !b->destroying && b->IsActiveAndEnabled()) b->OnApplicationQuit();
   }
 }
 

@@ -27,6 +27,9 @@ class ScrollView : public PointerHandler {
   // A drag by delta reference units (the content follows the finger).
   void Drag(Vec2 delta);
 
+  // Drags reach it through what it holds; its own area catches presses only with a picture.
+  bool TakesPointer() const override { return false; }
+
   void Awake() override { ApplyToContent(); }
   void RemapReferences(const CloneMap& map) override { map.Remap(content); }
 

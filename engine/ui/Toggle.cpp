@@ -35,6 +35,8 @@ void Toggle::OnPointerClick() {
   SetIsOn(!isOn);
 }
 
+void Toggle::RemapReferences(const CloneMap& map) { map.Remap(group); }
+
 void Toggle::Awake() {
   if (group) group->Register(this);
 }

@@ -29,7 +29,7 @@ class Toggle : public PointerHandler {
 
   void Awake() override;
   void OnDestroy() override;
-  void RemapReferences(const CloneMap& map) override { map.Remap(group); }
+  void RemapReferences(const CloneMap& map) override;
 
  private:
   bool isOn = false;

@@ -1,0 +1,90 @@
+// vandrel-server: the local game server. Arguments and signals only; the server lives in server/.
+#include "server/http/GameServer.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <pthread.h>
+
+namespace {
+bool ParseTime(const std::string& text, int& minuteOfDay) {
+    int h = 0, m = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d:%d%c", &h, &m, &tail) != 2 || h < 0 || h > 23 || m < 0 || m > 59) return false;
+    minuteOfDay = h * 60 + m;
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Vandrel game server"};
+    vserver::GameServerOptions options;
+    auto& s = options.settings;
+    std::string otpLog;
+    std::string drawTime = "00:00";
+    std::uint64_t seed = 0;
+    app.add_option("--db", options.dbPath, "SQLite database file (created if missing)")->required();
+    app.add_option("--host", options.host, "address to bind")->capture_default_str();
+    app.add_option("--port", options.port, "port to listen on; 0 picks a free one")->capture_default_str();
+    app.add_option("--otp-log", otpLog, "file that receives a line per OTP sent");
+    auto* seedOption = app.add_option("--seed", seed, "seed of the game's chance, to repeat a run");
+    app.add_option("--draw-time", drawTime, "daily draw time, HH:MM UTC")->capture_default_str();
+    app.add_option("--otp-length", s.otpLength, "digits of an OTP")->capture_default_str()->check(CLI::Range(4, 10));
+    app.add_option("--otp-expiry", s.otpExpirySeconds, "seconds an OTP stays valid")->capture_default_str()->check(CLI::Range(10, 86400));
+    app.add_option("--joining-bonus", s.joiningBonus, "coins credited to a new account")->capture_default_str()->check(CLI::Range(0, 1000000));
+    app.add_option("--loss-bonus-limit", s.lossBonusLimit, "lost Seen games in a row that earn the loss bonus")->capture_default_str()->check(CLI::Range(1, 1000));
+    app.add_option("--min-version", s.minimumVersion, "minimum client version code")->capture_default_str();
+    app.add_option("--duel-max", s.duelMax, "duel numbers are 1..N")->capture_default_str()->check(CLI::Range(3, 1000));
+    app.add_option("--public-url", s.publicUrl, "base address of served pictures (default: the request's Host)");
+    CLI11_PARSE(app, argc, argv);
+    if (!ParseTime(drawTime, s.drawMinuteOfDay)) {
+        std::cerr << "vandrel-server: --draw-time must be HH:MM" << std::endl;
+        return 2;
+    }
+    if (*seedOption) options.seed = seed;
+
+    std::ofstream otpFile;
+    if (!otpLog.empty()) {
+        otpFile.open(otpLog, std::ios::app);
+        if (!otpFile) {
+            std::cerr << "vandrel-server: cannot open " << otpLog << std::endl;
+            return 1;
+        }
+    }
+    std::mutex outputLock;
+    options.deliverOtp = [&](const std::string& number, const std::string& code) {
+        std::lock_guard guard(outputLock);
+        std::string line = "OTP for " + number + ": " + code;
+        std::cout << line << std::endl;
+        if (otpFile) otpFile << line << std::endl;
+    };
+
+    // Block the stop signals before any thread starts, then wait for them here.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        vserver::GameServer server(std::move(options));
+        server.Start();
+        {
+            std::lock_guard guard(outputLock);
+            std::cout << "listening on " << server.Url() << std::endl;
+        }
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.Stop();
+        std::cerr << "vandrel-server: stopped" << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "vandrel-server: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace core {
+
+// Every key of the preference store, in one place.
+struct PrefKeys {
+    static constexpr std::string_view userId = "userId";
+    static constexpr std::string_view token = "token";
+    static constexpr std::string_view userName = "userName";
+    static constexpr std::string_view fullName = "fullName";
+    static constexpr std::string_view mobileNo = "mobileNo";
+    static constexpr std::string_view state = "state";
+    static constexpr std::string_view emailId = "emailId";
+    static constexpr std::string_view refCode = "refCode";
+    static constexpr std::string_view age = "age";
+    static constexpr std::string_view deviceType = "deviceType";
+    static constexpr std::string_view deviceToken = "deviceToken";
+    static constexpr std::string_view addedOn = "addedOn";
+    static constexpr std::string_view updatedOn = "updatedOn";
+    static constexpr std::string_view lastLogin = "lastLogin";
+    static constexpr std::string_view sms = "sms";
+    static constexpr std::string_view emailer = "emailer";
+    static constexpr std::string_view isPlayStore = "isPlayStore";
+    static constexpr std::string_view isDeleted = "isDeleted";
+    static constexpr std::string_view UserMobNo = "UserMobNo";
+    static constexpr std::string_view IsLoggedIn = "IsLoggedIn";
+    static constexpr std::string_view PlayerType = "PlayerType";
+    static constexpr std::string_view GameType = "GameType";
+    static constexpr std::string_view GameTypeNo = "GameTypeNo";
+    static constexpr std::string_view IsFromHome = "IsFromHome";
+    static constexpr std::string_view IsReplay = "IsReplay";
+    static constexpr std::string_view IsLanguageSet = "IsLanguageSet";
+    static constexpr std::string_view game_language = "game_language";
+    static constexpr std::string_view SoundState = "SoundState";
+    static constexpr std::string_view GamePlayCountForReview = "GamePlayCountForReview";
+    static constexpr std::string_view ConsecutiveLostCount = "ConsecutiveLostCount";
+    static constexpr std::string_view GuestGameCount = "GuestGameCount";
+    static constexpr std::string_view GameCategory = "GameCategory";
+    static constexpr std::string_view GamePrice = "GamePrice";
+    static constexpr std::string_view GameplayAmount = "GameplayAmount";
+    static constexpr std::string_view LastTopWinner = "LastTopWinner";
+    static constexpr std::string_view LastTopWinnerAmount = "LastTopWinnerAmount";
+
+    // Stored booleans are these words.
+    static constexpr std::string_view True = "True";
+    static constexpr std::string_view False = "False";
+
+    // The keys UserManager copies the session record to, in their order.
+    static constexpr std::array<std::string_view, 18> userDetails = {
+        userId, userName, fullName, mobileNo, state, refCode, age, deviceType, deviceToken,
+        token, addedOn, updatedOn, lastLogin, sms, emailer, isPlayStore, isDeleted, emailId};
+
+    // Every key of the table, the type each holds (true: integer).
+    struct Entry {
+        std::string_view key;
+        bool isInt;
+    };
+    static constexpr std::array<Entry, 36> all = {{
+        {userId, false}, {token, false}, {userName, false}, {fullName, false}, {mobileNo, false}, {state, false},
+        {emailId, false}, {refCode, false}, {age, false}, {deviceType, false}, {deviceToken, false}, {addedOn, false},
+        {updatedOn, false}, {lastLogin, false}, {sms, false}, {emailer, false}, {isPlayStore, false}, {isDeleted, false},
+        {UserMobNo, false}, {IsLoggedIn, true}, {PlayerType, true}, {GameType, true}, {GameTypeNo, true}, {IsFromHome, true},
+        {IsReplay, true}, {IsLanguageSet, true}, {game_language, false}, {SoundState, false}, {GamePlayCountForReview, true},
+        {ConsecutiveLostCount, true}, {GuestGameCount, true}, {GameCategory, true}, {GamePrice, true}, {GameplayAmount, true},
+        {LastTopWinner, false}, {LastTopWinnerAmount, false},
+    }};
+};
+
+}  // namespace core

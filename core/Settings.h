@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/QuickData.h"
+
+namespace core {
+
+// A setting that is missing or malformed; the message names it. Start-up
+// prints it and ends with exit code 2.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct DeploymentSettings {
+    std::string serviceBaseURL;  // scheme and host of the game server, no trailing slash
+    std::string privacyPolicyURL;
+    std::string tncURL;
+    std::string advisoryURL;
+    std::string refundPolicyURL;
+    std::string faqURL;
+    std::string storeURL;  // the application identifier is appended to it
+    std::string vandrelMainURL;
+    std::string pemmoMainURL;
+    std::string applicationIdentifier;
+    std::string applicationVersion;
+    int versionCode = 0;
+    double requestTimeoutSeconds = 30.0;
+    std::string culture;  // empty: the environment's locale
+};
+
+// The settings file: every authored QuickData value and every deployment setting.
+struct Settings {
+    QuickData quickData;
+    DeploymentSettings deployment;
+
+    static Settings Load(const std::filesystem::path& path);
+    static Settings Parse(std::string_view text, const std::string& source);
+
+    // Replaces serviceBaseURL (--server), with the same checks as the file's.
+    void OverrideServer(const std::string& url);
+    // Publishes the addresses through Constraints.
+    void ApplyToConstraints() const;
+
+    // "" when the address may serve as serviceBaseURL, else why not.
+    static std::string CheckServiceBaseUrl(const std::string& url);
+};
+
+}  // namespace core

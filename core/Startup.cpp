@@ -1,0 +1,57 @@
+#include "core/Startup.h"
+
+#include "core/CoreRecords.h"
+#include "core/RecordRegistry.h"
+#include "core/UserManager.h"
+
+namespace core {
+
+std::filesystem::path Startup::SettingsPath(const engine::LaunchOptions& launch) {
+    if (!launch.settings.empty()) return launch.settings;
+    return std::filesystem::path(engine::FindAssetsDir(launch.assets)) / "settings.json";
+}
+
+namespace {
+
+Settings LoadSettings(const engine::LaunchOptions& launch) {
+    Settings s = Settings::Load(Startup::SettingsPath(launch));
+    if (!launch.server.empty()) s.OverrideServer(launch.server);
+    // --request-timeout wins over the file when it was given.
+    if (launch.requestTimeout != engine::LaunchOptions{}.requestTimeout) {
+        if (!(launch.requestTimeout > 0)) throw SettingsError("--request-timeout must be a positive number of seconds");
+        s.deployment.requestTimeoutSeconds = launch.requestTimeout;
+    }
+    return s;
+}
+
+engine::ServiceOptions ServiceOptionsOf(const engine::LaunchOptions& launch, const Settings& s) {
+    engine::ServiceOptions o;
+    o.dataDir = launch.dataDir.empty() ? std::filesystem::path("vandrel-data") : std::filesystem::path(launch.dataDir);
+    o.seed = launch.seed;
+    o.systemLanguage = launch.systemLanguage;
+    o.requestTimeoutSeconds = s.deployment.requestTimeoutSeconds;
+    o.culture = s.deployment.culture;
+    o.applicationVersion = s.deployment.applicationVersion;
+    o.applicationIdentifier = s.deployment.applicationIdentifier;
+    o.versionCode = s.deployment.versionCode;
+    o.headless = launch.headless;
+    return o;
+}
+
+}  // namespace
+
+Startup::Startup(const engine::LaunchOptions& launch) : settings(LoadSettings(launch)), data(settings.quickData) {
+    services = std::make_unique<engine::ServiceSet>(ServiceOptionsOf(launch, settings));
+    settings.ApplyToConstraints();
+    UserManager::Bind(&services->prefs);
+    RegisterCoreRecords(RecordRegistry::Instance(), data);
+}
+
+Startup::~Startup() {
+    UserManager::Bind(nullptr);
+    RecordRegistry::Instance().Unregister("QuickData");
+}
+
+void Startup::Attach(engine::Engine& engine) { services->AttachTo(engine); }
+
+}  // namespace core

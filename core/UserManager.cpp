@@ -1,0 +1,45 @@
+#include "core/UserManager.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/PrefKeys.h"
+#include "core/UserDetails.h"
+#include "engine/services/PreferenceStore.h"
+
+namespace core {
+
+namespace {
+
+// The fields in the order of PrefKeys::userDetails.
+std::array<const UserDetails::Text*, 18> Fields() {
+    return {&UserDetails::userId,     &UserDetails::userName,  &UserDetails::fullName,    &UserDetails::mobileNo, &UserDetails::state,
+            &UserDetails::refCode,    &UserDetails::age,       &UserDetails::deviceType,  &UserDetails::deviceToken,
+            &UserDetails::token,      &UserDetails::addedOn,   &UserDetails::updatedOn,   &UserDetails::lastLogin,
+            &UserDetails::sms,        &UserDetails::emailer,   &UserDetails::isPlayStore, &UserDetails::isDeleted,
+            &UserDetails::emailId};
+}
+
+}  // namespace
+
+void UserManager::Bind(engine::PreferenceStore* store) { bound = store; }
+
+void UserManager::SetUserDetailsToPrefs() {
+    if (bound) SetUserDetailsToPrefs(*bound);
+}
+
+void UserManager::SetUserDetailsToPrefs(engine::PreferenceStore& prefs) {
+    const auto fields = Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) prefs.SetString(PrefKeys::userDetails[i], fields[i]->value_or(std::string()));
+}
+
+void UserManager::ResetUserPrefs() {
+    if (bound) ResetUserPrefs(*bound);
+}
+
+void UserManager::ResetUserPrefs(engine::PreferenceStore& prefs) {
+    for (auto key : PrefKeys::userDetails) prefs.SetString(key, "");
+}
+
+}  // namespace core

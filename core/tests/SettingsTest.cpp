@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "core/Constraints.h"
+#include "core/Settings.h"
+
+using core::Settings;
+using core::SettingsError;
+
+namespace {
+
+std::filesystem::path ShippedSettings() { return std::filesystem::path(std::getenv("VANDREL_ASSETS")) / "settings.json"; }
+
+std::string ShippedText() {
+    std::ifstream in(ShippedSettings());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The shipped file with one change made by `edit`.
+std::string Edited(const std::function<void(rapidjson::Document&)>& edit) {
+    rapidjson::Document doc;
+    doc.Parse(ShippedText().c_str());
+    edit(doc);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    return buffer.GetString();
+}
+
+std::string ErrorOf(const std::string& text) {
+    try {
+        Settings::Parse(text, "test.json");
+    } catch (const SettingsError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(Settings, ShippedFileLoads) {
+    const Settings s = Settings::Load(ShippedSettings());
+    EXPECT_EQ(s.deployment.serviceBaseURL.rfind("https://", 0), 0u);
+    EXPECT_GT(s.deployment.requestTimeoutSeconds, 0);
+    EXPECT_FALSE(s.deployment.applicationIdentifier.empty());
+    EXPECT_GT(s.quickData.duration, 0.0f);
+    EXPECT_EQ(s.quickData.gameplayPrice, core::QuickData::GameplayPrice::None);
+    EXPECT_EQ(s.quickData.gameStage, core::QuickData::Stage::NotStarted);
+    s.ApplyToConstraints();
+    EXPECT_EQ(core::Constraints::serviceBaseURL, s.deployment.serviceBaseURL);
+    EXPECT_EQ(core::Constraints::storeURL, s.deployment.storeURL);
+}
+
+TEST(Settings, EveryBadSettingIsNamed) {
+    using Edit = std::function<void(rapidjson::Document&)>;
+    auto set = [](const char* section, const char* key, auto value) -> Edit {
+        return [=](rapidjson::Document& d) {
+            rapidjson::Value v(value);
+            d[section][key] = v;
+        };
+    };
+    auto setText = [](const char* section, const char* key, const char* text) -> Edit {
+        return [=](rapidjson::Document& d) { d[section][key].SetString(text, d.GetAllocator()); };
+    };
+    auto remove = [](const char* section, const char* key) -> Edit { return [=](rapidjson::Document& d) { d[section].RemoveMember(key); }; };
+    struct Case {
+        Edit edit;
+        const char* named;
+    };
+    const Case cases[] = {
+        {remove("quickData", "duration"), "\"quickData.duration\" is missing"},
+        {remove("quickData", "delayBetweenQuiz"), "\"quickData.delayBetweenQuiz\" is missing"},
+        {remove("deployment", "serviceBaseURL"), "\"deployment.serviceBaseURL\" is missing"},
+        {remove("deployment", "faqURL"), "\"deployment.faqURL\" is missing"},
+        {setText("quickData", "duration", "fast"), "\"quickData.duration\" must be a number"},
+        {set("quickData", "guestGameCountLimit", 2.5), "\"quickData.guestGameCountLimit\" must be a whole number"},
+        {set("quickData", "storeReviewCountLimit", -1), "\"quickData.storeReviewCountLimit\" must be at least 0"},
+        {setText("quickData", "gameplayPrice", "Rs200"), "\"quickData.gameplayPrice\" must be one of None, Rs100, Rs100x2, Rs500, Rs500x2"},
+        {set("quickData", "quizDuration", -3), "\"quickData.quizDuration\" must be between"},
+        {[](rapidjson::Document& d) { d["quickData"]["checkColor"][2] = 1.5; }, "\"quickData.checkColor\" must be a list of 4 numbers between 0 and 1"},
+        {[](rapidjson::Document& d) { d["quickData"]["inPos"].PushBack(3, d.GetAllocator()); }, "\"quickData.inPos\" must be a list of 2 numbers"},
+        {setText("deployment", "serviceBaseURL", "http://game.example.com"), "\"deployment.serviceBaseURL\" may use plain http only for a loopback host"},
+        {setText("deployment", "serviceBaseURL", "https://game.example.com/admin"), "\"deployment.serviceBaseURL\" must be a scheme and host only"},
+        {setText("deployment", "tncURL", "docs/tnc.pdf"), "\"deployment.tncURL\" must be an http(s) address"},
+        {set("deployment", "requestTimeoutSeconds", 0), "\"deployment.requestTimeoutSeconds\" must be between"},
+        {[](rapidjson::Document& d) { d["quickData"].AddMember("durration", 0.3, d.GetAllocator()); }, "\"quickData.durration\" is not a known setting"},
+        {[](rapidjson::Document& d) { d.RemoveMember("quickData"); }, "\"quickData\" is missing"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = ErrorOf(Edited(c.edit));
+        EXPECT_NE(error.find(c.named), std::string::npos) << "wanted " << c.named << "\n got: " << error;
+        EXPECT_NE(error.find("test.json"), std::string::npos);
+    }
+    EXPECT_NE(ErrorOf("{ not json").find("not valid JSON"), std::string::npos);
+    EXPECT_NE(ErrorOf("[]").find("must hold a JSON object"), std::string::npos);
+    EXPECT_THROW(Settings::Load("/nonexistent/settings.json"), SettingsError);
+}
+
+TEST(Settings, ServerOverride) {
+    Settings s = Settings::Load(ShippedSettings());
+    s.OverrideServer("http://127.0.0.1:8123/");
+    EXPECT_EQ(s.deployment.serviceBaseURL, "http://127.0.0.1:8123");
+    s.OverrideServer("http://localhost:9");
+    s.OverrideServer("https://staging.example.com");
+    EXPECT_EQ(s.deployment.serviceBaseURL, "https://staging.example.com");
+    EXPECT_THROW(s.OverrideServer("http://staging.example.com"), SettingsError);
+    EXPECT_THROW(s.OverrideServer("staging.example.com"), SettingsError);
+    EXPECT_EQ(s.deployment.serviceBaseURL, "https://staging.example.com");
+}

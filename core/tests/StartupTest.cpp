@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../../engine/services/tests/TempDir.h"
+#include "core/Constraints.h"
+#include "core/Startup.h"
+
+namespace {
+
+engine::LaunchOptions Launch(const TempDir& dir) {
+    engine::LaunchOptions o;
+    o.headless = true;
+    o.driver = true;
+    o.dataDir = (dir.path / "data").string();
+    o.settings = (std::filesystem::path(std::getenv("VANDREL_ASSETS")) / "settings.json").string();
+    o.server = "http://127.0.0.1:9";
+    o.seed = 7;
+    o.systemLanguage = "hi";
+    return o;
+}
+
+}  // namespace
+
+TEST(Startup, ServicesFollowTheLaunchOptions) {
+    TempDir dir;
+    auto launch = Launch(dir);
+    launch.requestTimeout = 4;
+    core::Startup s(launch);
+    EXPECT_EQ(core::Constraints::serviceBaseURL, "http://127.0.0.1:9");
+    EXPECT_EQ(s.services->http.Timeout(), 4);
+    EXPECT_EQ(s.services->device.SystemLanguage(), "Hindi");
+    EXPECT_EQ(s.services->device.ApplicationIdentifier(), s.settings.deployment.applicationIdentifier);
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "data" / "prefs.db"));
+    engine::Random same(7);
+    EXPECT_EQ(s.services->random.Range(0, 1000000), same.Range(0, 1000000));
+
+    // The log redacts the stored token once it is stored.
+    s.services->prefs.SetString("token", "tok-5ec4e7-abc");
+    s.services->log.SetEcho(false);
+    s.services->log.Info("Authorization sent tok-5ec4e7-abc");
+    EXPECT_FALSE(s.services->log.Contains("tok-5ec4e7-abc"));
+    EXPECT_TRUE(s.services->log.Contains("Authorization sent ***"));
+    s.services->log.SetEcho(true);
+}
+
+TEST(Startup, BadSettingsAreSettingsErrors) {
+    TempDir dir;
+    auto launch = Launch(dir);
+    launch.server = "http://game.example.com";
+    EXPECT_THROW(core::Startup s(launch), core::SettingsError);
+    launch = Launch(dir);
+    launch.settings = (dir.path / "missing.json").string();
+    EXPECT_THROW(core::Startup s(launch), core::SettingsError);
+}
+

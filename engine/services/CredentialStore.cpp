@@ -1,0 +1,166 @@
+#include "engine/services/CredentialStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kNonceSize = 12;
+constexpr std::size_t kTagSize = 16;
+constexpr std::string_view kMagic = "VCR1";
+constexpr std::string_view kAad = "token";
+
+bool FsyncDir(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Write-then-rename so that a crash leaves the old file or the new one, never half of either.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path temp = path.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return FsyncDir(path.parent_path());
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > (1 << 20)) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+}
+
+struct CipherDeleter {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherDeleter>;
+
+const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+unsigned char* Bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
+
+std::optional<std::string> Encrypt(const std::string& key, std::string_view plain) {
+    std::string nonce(kNonceSize, '\0');
+    if (RAND_bytes(Bytes(nonce), static_cast<int>(kNonceSize)) != 1) return std::nullopt;
+    Cipher ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1) return std::nullopt;
+    int len = 0;
+    if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, Bytes(kAad), static_cast<int>(kAad.size())) != 1) return std::nullopt;
+    std::string cipher(plain.size() + 16, '\0');
+    if (EVP_EncryptUpdate(ctx.get(), Bytes(cipher), &len, Bytes(plain), static_cast<int>(plain.size())) != 1) return std::nullopt;
+    int total = len;
+    if (EVP_EncryptFinal_ex(ctx.get(), Bytes(cipher) + total, &len) != 1) return std::nullopt;
+    total += len;
+    cipher.resize(static_cast<std::size_t>(total));
+    std::string tag(kTagSize, '\0');
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), Bytes(tag)) != 1) return std::nullopt;
+    return std::string(kMagic) + nonce + tag + cipher;
+}
+
+std::optional<std::string> Decrypt(const std::string& key, std::string_view blob) {
+    if (blob.size() < kMagic.size() + kNonceSize + kTagSize || blob.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+    blob.remove_prefix(kMagic.size());
+    std::string_view nonce = blob.substr(0, kNonceSize);
+    std::string tag(blob.substr(kNonceSize, kTagSize));
+    std::string_view cipher = blob.substr(kNonceSize + kTagSize);
+    Cipher ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1) return std::nullopt;
+    int len = 0;
+    if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, Bytes(kAad), static_cast<int>(kAad.size())) != 1) return std::nullopt;
+    std::string plain(cipher.size() + 16, '\0');
+    if (EVP_DecryptUpdate(ctx.get(), Bytes(plain), &len, Bytes(cipher), static_cast<int>(cipher.size())) != 1) return std::nullopt;
+    int total = len;
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), Bytes(tag)) != 1) return std::nullopt;
+    if (EVP_DecryptFinal_ex(ctx.get(), Bytes(plain) + total, &len) != 1) return std::nullopt;
+    total += len;
+    plain.resize(static_cast<std::size_t>(total));
+    return plain;
+}
+
+}  // namespace
+
+CredentialStore::CredentialStore(std::filesystem::path dataDir) : dir(std::move(dataDir)) {
+    std::filesystem::create_directories(dir);
+    LoadSecret();
+}
+
+bool CredentialStore::LoadKey(bool createIfMissing) {
+    if (key.size() == kKeySize) return true;
+    const auto path = KeyPath();
+    if (auto existing = ReadFile(path); existing && existing->size() == kKeySize) {
+        // Tighten a key file that someone made readable by others.
+        ::chmod(path.c_str(), 0600);
+        key = *existing;
+        return true;
+    }
+    if (!createIfMissing) return false;
+    std::string fresh(kKeySize, '\0');
+    if (RAND_bytes(Bytes(fresh), static_cast<int>(kKeySize)) != 1) return false;
+    if (!WriteFileAtomically(path, fresh)) return false;
+    key = std::move(fresh);
+    return true;
+}
+
+void CredentialStore::LoadSecret() {
+    auto blob = ReadFile(SecretPath());
+    if (!blob) return;
+    if (!LoadKey(false)) {
+        loadProblem = "the credential key is missing or damaged; the stored sign-in is dropped";
+        return;
+    }
+    secret = Decrypt(key, *blob);
+    if (!secret) loadProblem = "the stored credential could not be decrypted; the stored sign-in is dropped";
+}
+
+bool CredentialStore::Set(std::string_view value) {
+    if (!LoadKey(true)) return false;
+    auto blob = Encrypt(key, value);
+    if (!blob || !WriteFileAtomically(SecretPath(), *blob)) return false;
+    secret = std::string(value);
+    return true;
+}
+
+bool CredentialStore::Clear() {
+    std::error_code ec;
+    std::filesystem::remove(SecretPath(), ec);
+    if (ec) return false;
+    secret.reset();
+    return FsyncDir(dir);
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Keeps one secret (the session token) encrypted at rest: AES-256-GCM with a
+// random key in its own file readable only by the user. The plain secret is
+// held in memory only.
+class CredentialStore {
+public:
+    explicit CredentialStore(std::filesystem::path dataDir);
+
+    std::optional<std::string> Get() const { return secret; }
+    // Durable before it returns; false when the file could not be written.
+    bool Set(std::string_view value);
+    bool Clear();
+
+    std::filesystem::path KeyPath() const { return dir / "credential.key"; }
+    std::filesystem::path SecretPath() const { return dir / "credential.bin"; }
+    // Why the stored secret could not be read at start, empty when it could.
+    const std::string& LoadProblem() const { return loadProblem; }
+
+private:
+    bool LoadKey(bool createIfMissing);
+    void LoadSecret();
+
+    std::filesystem::path dir;
+    std::string key;  // 32 bytes once loaded
+    std::optional<std::string> secret;
+    std::string loadProblem;
+};
+
+}  // namespace engine

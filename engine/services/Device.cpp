@@ -1,0 +1,129 @@
+#include "engine/services/Device.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <openssl/rand.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+bool IsHex(const std::string& s) {
+    if (s.size() != 32) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+std::string MakeIdentifier() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) std::abort();
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (unsigned char b : bytes) {
+        id += kHex[b >> 4];
+        id += kHex[b & 15];
+    }
+    return id;
+}
+
+std::string LoadOrCreateIdentifier(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "device-id";
+    {
+        std::ifstream in(path);
+        std::string existing;
+        if (in && std::getline(in, existing) && IsHex(existing)) return existing;
+    }
+    const std::string id = MakeIdentifier();
+    const auto temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << id << '\n';
+    }
+    std::filesystem::rename(temp, path);
+    return id;
+}
+
+std::string CodeOf(const std::string& localeText) {
+    // "hi_IN.UTF-8@x" -> "hi"
+    std::string code = localeText.substr(0, localeText.find_first_of("_-.@"));
+    for (auto& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (code.empty() || code == "c" || code == "posix") return "en";
+    return code;
+}
+
+}  // namespace
+
+Device::Device(DeviceOptions o) : options(std::move(o)) {
+    uniqueId = LoadOrCreateIdentifier(options.dataDir);
+    const std::string& wanted = options.systemLanguage;
+    const bool isName = wanted.size() > 3 && std::isupper(static_cast<unsigned char>(wanted[0])) && wanted.find_first_of("_-.") == std::string::npos;
+    if (isName) {
+        languageName = wanted;
+        int32_t count = 0;
+        const icu::Locale* all = icu::Locale::getAvailableLocales(count);
+        for (int32_t i = 0; i < count && languageCode.empty(); ++i) {
+            icu::UnicodeString display;
+            all[i].getDisplayLanguage(icu::Locale::getEnglish(), display);
+            std::string name;
+            display.toUTF8String(name);
+            if (name == wanted) languageCode = all[i].getLanguage();
+        }
+    } else {
+        languageCode = wanted.empty() ? EnvironmentLanguage() : CodeOf(wanted);
+        languageName = LanguageName(languageCode);
+    }
+}
+
+std::string Device::EnvironmentLanguage() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return CodeOf(v);
+    }
+    return "en";
+}
+
+std::string Device::LanguageName(const std::string& code) {
+    icu::UnicodeString display;
+    icu::Locale(code.c_str()).getDisplayLanguage(icu::Locale::getEnglish(), display);
+    std::string name;
+    display.toUTF8String(name);
+    return name.empty() ? "Unknown" : name;
+}
+
+void Device::OpenURL(const std::string& url) {
+    opened.push_back(url);
+    if (onOpenURL) onOpenURL(url);
+    if (options.headless || url.empty()) return;
+    // The system's opener, without a shell, so the address is never parsed as a command.
+    pid_t pid = 0;
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+        children.push_back(pid);
+    }
+    // Reap finished openers without blocking the frame.
+    std::erase_if(children, [](pid_t child) { return ::waitpid(child, nullptr, WNOHANG) != 0; });
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void Device::Quit() {
+    quitRequested = true;
+    if (onQuit) onQuit();
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+namespace engine {
+
+// A read-only view into a parsed answer. Reading never fails: a missing key,
+// an index out of range or a lookup on the wrong kind of value gives an
+// absent value, and absent values answer the absent text, 0, false and a
+// count of 0.
+class JsonValue {
+public:
+    JsonValue() = default;
+
+    JsonValue operator[](std::string_view key) const;
+    JsonValue operator[](std::size_t index) const;
+    // Elements of an array, or members of an object; 0 for anything else.
+    std::size_t Count() const;
+
+    // Strings answer their content, numbers their literal token, true/false
+    // and null their words, objects and arrays their compact JSON text.
+    std::optional<std::string> AsText() const;
+    // The decimal value of the text, 0 unless it is a 32-bit integer.
+    std::int32_t AsInt() const;
+    // The decimal value of the text, 0 unless it is a number.
+    double AsFloat() const;
+    // "false" (any case), empty and absent are false; any other text is true.
+    bool AsFlag() const;
+
+    bool IsAbsent() const { return value == nullptr; }
+    bool IsNull() const { return value && value->IsNull(); }
+    bool IsObject() const { return value && value->IsObject(); }
+    bool IsArray() const { return value && value->IsArray(); }
+    bool IsString() const { return value && value->IsString(); }
+
+    // Keys of an object in source order.
+    std::vector<std::string> Keys() const;
+
+    class Iterator {
+    public:
+        Iterator(std::shared_ptr<const rapidjson::Document> d, const rapidjson::Value::ConstMemberIterator& m)
+            : doc(std::move(d)), it(m) {}
+        std::pair<std::string_view, JsonValue> operator*() const;
+        Iterator& operator++() {
+            ++it;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return it == other.it; }
+
+    private:
+        std::shared_ptr<const rapidjson::Document> doc;
+        rapidjson::Value::ConstMemberIterator it;
+    };
+    // Iterates an object's members in source order; empty for anything else.
+    Iterator begin() const;
+    Iterator end() const;
+
+private:
+    friend class Json;
+    JsonValue(std::shared_ptr<const rapidjson::Document> d, const rapidjson::Value* v) : doc(std::move(d)), value(v) {}
+    std::optional<std::string_view> TextView() const;
+
+    std::shared_ptr<const rapidjson::Document> doc;
+    const rapidjson::Value* value = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// What a log line must never carry. Applied by the log itself to every
+// line, so that no caller can forget it:
+// - the value of every JSON key named "token" or "authorization" (any case);
+// - whatever follows an "Authorization" header name up to the end of its line;
+// - the stored token's exact bytes, wherever they stand.
+class Redaction {
+public:
+    static constexpr std::string_view kMask = "***";
+
+    static std::string Apply(std::string_view line, std::string_view storedToken = {});
+};
+
+}  // namespace engine

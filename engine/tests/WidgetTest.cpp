@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include "engine/Event.h"
+#include "engine/Input.h"
+#include "engine/driver/Driver.h"
+#include "engine/tests/TestScreen.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+
+namespace engine {
+namespace {
+
+using test::TestScreen;
+
+void Tap(TestScreen& t, Vec2 p) {
+  Input::QueuePointerDown(p);
+  Input::QueuePointerUp(p);
+  t.Step(1);
+}
+
+// A home panel with a play button, and a full-screen loading overlay above it.
+struct OverlayFixture : ::testing::Test {
+  TestScreen t;
+  GameObject* panel = nullptr;
+  GameObject* playObject = nullptr;
+  Button* play = nullptr;
+  GameObject* overlay = nullptr;
+  Image* overlayImage = nullptr;
+  int clicks = 0;
+
+  void SetUp() override {
+    panel = t.Root().CreateChild("homePanel");
+    panel->rect.Stretch();
+    playObject = panel->CreateChild("playButton");
+    playObject->rect.Place({0.5f, 0.5f}, {0, 0}, {400, 200});
+    playObject->AddComponent<Image>();
+    play = playObject->AddComponent<Button>();
+    play->onClick += [this] { ++clicks; };
+    GameObject* caption = playObject->CreateChild("caption");
+    caption->rect.Stretch();
+    caption->AddComponent<Label>()->raycastTarget = true;  // a caption passes presses up to its button
+    overlay = t.Root().CreateChild("loadingPanel");
+    overlay->rect.Stretch();
+    overlayImage = overlay->AddComponent<Image>();
+    overlayImage->color = Color{0, 0, 0, 0.5f};
+    overlay->SetActive(false);
+  }
+  const Vec2 centre{540, 960};
+};
+
+TEST_F(OverlayFixture, PressReachesTheTopmostTaker) {
+  Tap(t, centre);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(t.E().Events().currentSelectedGameObject, playObject);
+
+  overlay->SetActive(true);
+  EXPECT_EQ(t.E().Events().HitTest(t.S(), centre), overlay);
+  Tap(t, centre);
+  EXPECT_EQ(clicks, 1) << "the overlay takes the press";
+  EXPECT_EQ(t.E().Events().currentSelectedGameObject, nullptr);
+
+  overlayImage->raycastTarget = false;
+  Tap(t, centre);
+  EXPECT_EQ(clicks, 2) << "a picture that is not a raycast target lets presses through";
+}
+
+TEST_F(OverlayFixture, ReleaseOutsideOrOnAnInactiveButtonDoesNotClick) {
+  Input::QueuePointerDown(centre);
+  t.Step(1);
+  Input::QueuePointerUp({10, 10});
+  t.Step(1);
+  EXPECT_EQ(clicks, 0);
+  play->interactable = false;
+  Tap(t, centre);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(OverlayFixture, NothingIsHitOffTheScreen) {
+  panel->rect.anchoredPosition = {1080, 0};  // slid out
+  EXPECT_EQ(t.E().Events().HitTest(t.S(), centre), nullptr);
+  EXPECT_EQ(t.E().Events().HitTest(t.S(), {1620, 960}), nullptr) << "points off the screen take nothing";
+}
+
+TEST_F(OverlayFixture, DriverClickNamesWhyItCannotPress) {
+  struct Case {
+    std::function<void()> arrange;
+    std::string error;
+  };
+  const std::string target = "homePanel/playButton";
+  std::vector<Case> cases = {
+      {[&] { overlay->SetActive(true); }, target + " is covered by loadingPanel"},
+      {[&] { play->interactable = false; }, target + " is not interactable"},
+      {[&] { panel->SetActive(false); }, target + " is not shown (inactive)"},
+      {[&] { panel->rect.anchoredPosition = {-1080, 0}; }, target + " is not shown (off the screen)"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    if (i > 0) {
+      for (size_t k = t.Root().ChildCount(); k-- > 0;) t.S().Destroy(t.Root().GetChild(k));
+      t.Step(1);
+      SetUp();
+    }
+    c.arrange();
+    try {
+      Driver::CheckClickable(t.E(), *playObject, target);
+      ADD_FAILURE() << "no error for: " << c.error;
+    } catch (const DriverError& e) {
+      EXPECT_EQ(e.what(), c.error);
+    }
+  }
+}
+
+TEST(Toggle, GroupSwitchesTheOtherOffAndRunsBothHandlers) {
+  TestScreen t;
+  auto* group = t.Root().CreateChild("group")->AddComponent<ToggleGroup>();
+  std::vector<std::string> calls;
+  auto make = [&](const char* name) {
+    auto* tg = t.Root().Find("group")->CreateChild(name)->AddComponent<Toggle>();
+    tg->SetGroup(group);
+    tg->onValueChanged += [&calls, name](bool on) { calls.push_back(std::string(name) + (on ? " on" : " off")); };
+    return tg;
+  };
+  Toggle* seen = make("seen");
+  Toggle* blind = make("blind");
+  seen->SetIsOn(true);
+  calls.clear();
+  blind->SetIsOn(true);
+  EXPECT_FALSE(seen->IsOn());
+  EXPECT_TRUE(blind->IsOn());
+  EXPECT_EQ(calls, (std::vector<std::string>{"seen off", "blind on"}));
+
+  calls.clear();
+  blind->OnPointerClick();  // a tap on the one that is on: a group keeps one on
+  EXPECT_TRUE(blind->IsOn());
+  EXPECT_TRUE(calls.empty());
+  group->allowSwitchOff = true;
+  blind->OnPointerClick();
+  EXPECT_FALSE(blind->IsOn());
+  seen->SetIsOnWithoutNotify(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"blind off"}));
+}
+
+TEST(InputField, CharacterLimitCountsCharactersNotBytes) {
+  TestScreen t;
+  auto* field = t.Root().CreateChild("mobileNoInputField")->AddComponent<InputField>();
+  std::vector<std::string> changes;
+  field->onValueChanged += [&](const std::string& s) { changes.push_back(s); };
+  struct Case {
+    int limit;
+    std::string in, out;
+  } cases[] = {
+      {10, "98765432101234", "9876543210"},
+      {0, "no limit at all", "no limit at all"},
+      {3, "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D", "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8"},  // Devanagari
+      {2, "a\xFF" "bc", "a\xFF"},  // a broken byte counts as one
+  };
+  for (const Case& c : cases) {
+    field->characterLimit = c.limit;
+    field->SetText(c.in);
+    EXPECT_EQ(field->Text(), c.out);
+  }
+  const size_t before = changes.size();
+  field->SetText(field->Text());
+  EXPECT_EQ(changes.size(), before) << "no change, no event";
+}
+
+TEST(ScrollView, NormalisedPositionMovesTheContent) {
+  TestScreen t;
+  GameObject* view = t.Root().CreateChild("numberStrip");
+  view->rect.Place({0.5f, 0.5f}, {0, 0}, {1000, 200});
+  GameObject* content = view->CreateChild("content");
+  content->rect.anchorMin = content->rect.anchorMax = {0, 1};
+  content->rect.pivot = {0, 1};
+  content->rect.sizeDelta = {3000, 200};
+  view->AddComponent<Image>();  // the viewport's picture catches the finger
+  auto* scroll = view->AddComponent<ScrollView>();
+  scroll->content = content;
+  scroll->horizontal = true;
+  scroll->vertical = false;
+  int events = 0;
+  scroll->onValueChanged += [&](Vec2) { ++events; };
+  scroll->SetNormalizedPosition({0.5f, 1});
+  EXPECT_EQ(content->rect.anchoredPosition.x, -1000);
+  scroll->SetNormalizedPosition({2, 1});
+  EXPECT_EQ(scroll->NormalizedPosition().x, 1);
+  EXPECT_EQ(content->rect.anchoredPosition.x, -2000);
+  scroll->SetNormalizedPosition({1, 1});
+  EXPECT_EQ(events, 2);
+
+  // A drag to the left shows more of the right.
+  scroll->SetNormalizedPosition({0, 1});
+  Input::QueuePointerDown({800, 960});
+  Input::QueuePointerMove({600, 960});
+  Input::QueuePointerUp({600, 960});
+  t.Step(1);
+  EXPECT_NEAR(scroll->NormalizedPosition().x, 0.1f, 1e-5);
+}
+
+TEST(Animator, TriggersMoveAlongTransitionsAsData) {
+  TestScreen t;
+  auto ctl = std::make_shared<AnimatorController>();
+  ctl->defaultState = "PopUpIdle";
+  ctl->states = {{"PopUpIdle", 0, "", Vec3{0, 0, 1}, std::nullopt, std::nullopt},
+                 {"PopUpIn", 0.25f, "PopUpShown", Vec3{1, 1, 1}, std::nullopt, std::nullopt},
+                 {"PopUpShown", 0, "", std::nullopt, std::nullopt, std::nullopt}};
+  ctl->transitions = {{"PopUpIdle", "On", "PopUpIn"}, {"*", "Off", "PopUpIdle"}};
+  GameObject* popup = t.Root().CreateChild("errorPopup");
+  auto* anim = popup->AddComponent<Animator>();
+  anim->controller = ctl;
+  anim->Awake();  // added after waking: enter the default state now
+  EXPECT_TRUE(anim->IsInState("PopUpIdle"));
+  EXPECT_EQ(popup->localScale, (Vec3{0, 0, 1}));
+  anim->SetTrigger("On");
+  EXPECT_EQ(anim->State(), "PopUpIn");
+  anim->SetTrigger("On");  // no transition from PopUpIn: recorded, dropped
+  EXPECT_EQ(anim->State(), "PopUpIn");
+  t.Step(15);
+  EXPECT_EQ(anim->State(), "PopUpShown");
+  anim->SetTrigger("Off");
+  EXPECT_TRUE(anim->IsInState("PopUpIdle"));
+  EXPECT_EQ(anim->firedTriggers, (std::vector<std::string>{"On", "On", "Off"}));
+}
+
+TEST(Event, ListenersMayRemoveThemselvesWhileItRuns) {
+  Event<int> e;
+  std::vector<int> got;
+  Connection first;
+  first = e += [&](int v) {
+    got.push_back(v);
+    first.Disconnect();
+  };
+  {
+    ScopedConnection scoped = e += [&](int v) { got.push_back(v * 10); };
+    e.Invoke(1);
+    e.Invoke(2);
+  }
+  e.Invoke(3);
+  EXPECT_EQ(got, (std::vector<int>{1, 10, 20}));
+  EXPECT_EQ(e.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vserver {
+
+// A prepared statement with positional binds (1-based, in call order) and typed column reads.
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
+
+    Statement& Bind(std::int64_t value);
+    Statement& Bind(int value) { return Bind(static_cast<std::int64_t>(value)); }
+    Statement& Bind(std::string_view value);
+    Statement& Bind(const char* value) { return Bind(std::string_view(value)); }
+    Statement& Bind(const std::string& value) { return Bind(std::string_view(value)); }
+    Statement& BindBlob(std::string_view bytes);
+    Statement& BindNull();
+
+    // Advances to the next row; false when there is none.
+    bool Step();
+    // Runs a statement that returns no rows.
+    void Run();
+
+    std::int64_t Int(int column) const;
+    std::string Text(int column) const;
+    bool IsNull(int column) const;
+
+private:
+    sqlite3* db;
+    sqlite3_stmt* stmt = nullptr;
+    int nextBind = 1;
+};
+
+}  // namespace vserver

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "server/db/Database.h"
+
+namespace vserver {
+
+// BEGIN IMMEDIATE on construction; rolls back unless Commit() ran, so an exception undoes everything.
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+
+private:
+    Database& db;
+    bool done = false;
+};
+
+}  // namespace vserver

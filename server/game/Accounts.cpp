@@ -1,0 +1,325 @@
+#include "server/game/Accounts.h"
+
+#include "server/db/Statement.h"
+#include "server/game/ApiError.h"
+#include "server/game/Base64.h"
+#include "server/game/Crypto.h"
+#include "server/game/JsonOut.h"
+#include "server/game/Pictures.h"
+#include "server/game/Wallet.h"
+
+#include <algorithm>
+
+namespace vserver {
+
+namespace {
+Reply Status(const char* status) {
+    JsonOut out;
+    out.Begin().Field("Status", status).End();
+    return {200, out.Text()};
+}
+
+const std::string* Find(const FormFields& form, const std::string& name) {
+    auto it = form.find(name);
+    return it == form.end() ? nullptr : &it->second;
+}
+
+const std::string& Require(const FormFields& form, const std::string& name) {
+    const std::string* value = Find(form, name);
+    if (!value) throw ApiError::BadRequest("missing field " + name);
+    return *value;
+}
+
+bool IsMobileNo(const std::string& text) {
+    return text.size() == 10 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string MobileNo(const FormFields& form) {
+    const std::string& number = Require(form, "MobileNo");
+    if (!IsMobileNo(number)) throw ApiError::BadRequest("MobileNo must be ten digits");
+    return number;
+}
+
+bool IsTrue(const std::string& text) {
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "true") return true;
+    if (lower == "false") return false;
+    throw ApiError::BadRequest("a flag must be True or False");
+}
+
+bool HasControlCharacters(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+std::string Short(const FormFields& form, const std::string& name, std::size_t limit) {
+    const std::string* value = Find(form, name);
+    if (!value) return {};
+    if (value->size() > limit || HasControlCharacters(*value)) throw ApiError::BadRequest(name + " is too long or holds control characters");
+    return *value;
+}
+
+std::string OtpHash(const std::string& mobileNo, const std::string& code) {
+    return Crypto::Sha256Hex(mobileNo + ":" + code);
+}
+}  // namespace
+
+std::int64_t Accounts::CreateUser(const std::string* mobileNo, bool guest, const FormFields& form) {
+    std::int64_t now = ctx.clock.Now();
+    auto q = ctx.db.Prepare(
+        "INSERT INTO users (mobile_no, is_guest, device_type, device_token, is_play_store, added_on, updated_on) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    if (mobileNo) {
+        q.Bind(*mobileNo);
+    } else {
+        q.BindNull();
+    }
+    q.Bind(guest ? 1 : 0)
+        .Bind(Short(form, "DeviceType", 100))
+        .Bind(Short(form, "DeviceToken", 200))
+        .Bind(Short(form, "IsPlayStore", 20))
+        .Bind(now)
+        .Bind(now);
+    q.Run();
+    return ctx.db.LastInsertId();
+}
+
+void Accounts::SendOtp(const std::string& mobileNo) {
+    std::string code = Crypto::RandomDigits(ctx.settings.otpLength);
+    // A new request replaces the old code and its count of wrong tries.
+    auto q = ctx.db.Prepare(
+        "INSERT OR REPLACE INTO otps (mobile_no, code_hash, expires_at, wrong_tries) VALUES (?, ?, ?, 0)");
+    q.Bind(mobileNo).Bind(OtpHash(mobileNo, code)).Bind(ctx.clock.Now() + ctx.settings.otpExpirySeconds);
+    q.Run();
+    ctx.otpOutbox.emplace_back(mobileNo, code);
+}
+
+std::string Accounts::IssueToken(std::int64_t userId) {
+    std::string token = Crypto::RandomToken();
+    auto q = ctx.db.Prepare("INSERT INTO tokens (hash, user_id, created_at) VALUES (?, ?, ?)");
+    q.Bind(Crypto::Sha256Hex(token)).Bind(userId).Bind(ctx.clock.Now());
+    q.Run();
+    return token;
+}
+
+void Accounts::Activate(std::int64_t userId) {
+    auto q = ctx.db.Prepare("SELECT verified FROM users WHERE id = ?");
+    q.Bind(userId);
+    if (q.Step() && q.Int(0) == 0) {
+        ctx.db.Prepare("UPDATE users SET verified = 1 WHERE id = ?").Bind(userId).Run();
+        Wallet(ctx).Post(userId, 0, true, ctx.settings.joiningBonus, "Joining Bonus", Wallet::Kind::Joining);
+    }
+    ctx.db.Prepare("UPDATE users SET last_login = ? WHERE id = ?").Bind(ctx.clock.Now()).Bind(userId).Run();
+}
+
+std::optional<std::int64_t> Accounts::Authenticate(const std::string& token) {
+    if (token.empty() || token.size() > 256) return std::nullopt;
+    auto q = ctx.db.Prepare(
+        "SELECT t.user_id FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.hash = ? AND u.is_deleted = 0");
+    q.Bind(Crypto::Sha256Hex(token));
+    if (!q.Step()) return std::nullopt;
+    return q.Int(0);
+}
+
+bool Accounts::Exists(std::int64_t userId) {
+    auto q = ctx.db.Prepare("SELECT 1 FROM users WHERE id = ? AND is_deleted = 0");
+    q.Bind(userId);
+    return q.Step();
+}
+
+std::optional<std::string> Accounts::Picture(std::int64_t userId) {
+    auto q = ctx.db.Prepare("SELECT picture FROM users WHERE id = ?");
+    q.Bind(userId);
+    if (!q.Step()) return std::nullopt;
+    if (q.IsNull(0)) return Pictures::Avatar(static_cast<int>(userId % 8));
+    return q.Text(0);
+}
+
+Reply Accounts::Login(const FormFields& form) {
+    bool guest = IsTrue(Require(form, "IsGuest"));
+    const std::string& number = Require(form, "MobileNo");
+    std::int64_t userId = 0;
+    std::string token;
+    if (guest && number.empty()) {
+        // One guest account per device, so that a guest keeps its coins between starts.
+        std::string device = Short(form, "DeviceToken", 200);
+        std::optional<std::int64_t> existing;
+        if (!device.empty()) {
+            auto q = ctx.db.Prepare(
+                "SELECT id FROM users WHERE is_guest = 1 AND device_token = ? AND is_deleted = 0 ORDER BY id LIMIT 1");
+            q.Bind(device);
+            if (q.Step()) existing = q.Int(0);
+        }
+        userId = existing ? *existing : CreateUser(nullptr, true, form);
+        Activate(userId);
+        token = IssueToken(userId);
+    } else {
+        std::string mobileNo = MobileNo(form);
+        auto q = ctx.db.Prepare("SELECT id FROM users WHERE mobile_no = ? AND verified = 1 AND is_deleted = 0");
+        q.Bind(mobileNo);
+        if (!q.Step()) return Status("UserNotExist");
+        userId = q.Int(0);
+        SendOtp(mobileNo);
+        // Never stored: only the OTP answer hands out a token that opens the account.
+        token = Crypto::RandomToken();
+    }
+    JsonOut out;
+    out.Begin().Field("Status", "OK").Key("Result").Begin();
+    out.Field("UserId", userId).Field("Token", token).FlagField("IsGuest", guest && number.empty());
+    out.End().End();
+    return {200, out.Text()};
+}
+
+Reply Accounts::Signup(const FormFields& form) {
+    std::string mobileNo = MobileNo(form);
+    auto q = ctx.db.Prepare("SELECT id, verified FROM users WHERE mobile_no = ?");
+    q.Bind(mobileNo);
+    std::int64_t userId = 0;
+    if (q.Step()) {
+        if (q.Int(1) != 0) return Status("UserExists");
+        userId = q.Int(0);  // an earlier sign-up that never verified its number
+    } else {
+        userId = CreateUser(&mobileNo, false, form);
+    }
+    SendOtp(mobileNo);
+    JsonOut out;
+    out.Begin().Field("Status", "OK").Key("Result").Begin();
+    out.Field("UserId", userId).Field("Token", Crypto::RandomToken());
+    out.End().End();
+    return {200, out.Text()};
+}
+
+Reply Accounts::VerifyOtp(const FormFields& form) {
+    std::string mobileNo = MobileNo(form);
+    const std::string& code = Require(form, "Otp");
+    if (code.size() > 64) throw ApiError::BadRequest("Otp is too long");
+    auto q = ctx.db.Prepare("SELECT code_hash, expires_at, wrong_tries FROM otps WHERE mobile_no = ?");
+    q.Bind(mobileNo);
+    if (!q.Step()) return Status("NoOtp");
+    std::string hash = q.Text(0);
+    std::int64_t expiresAt = q.Int(1);
+    std::int64_t wrongTries = q.Int(2);
+    if (ctx.clock.Now() >= expiresAt) {
+        ctx.db.Prepare("DELETE FROM otps WHERE mobile_no = ?").Bind(mobileNo).Run();
+        return Status("OtpExpired");
+    }
+    if (!Crypto::EqualConstantTime(hash, OtpHash(mobileNo, code))) {
+        if (wrongTries + 1 >= ctx.settings.otpMaxWrongTries) {
+            ctx.db.Prepare("DELETE FROM otps WHERE mobile_no = ?").Bind(mobileNo).Run();
+        } else {
+            ctx.db.Prepare("UPDATE otps SET wrong_tries = wrong_tries + 1 WHERE mobile_no = ?").Bind(mobileNo).Run();
+        }
+        return Status("InvalidOtp");
+    }
+    ctx.db.Prepare("DELETE FROM otps WHERE mobile_no = ?").Bind(mobileNo).Run();
+    auto user = ctx.db.Prepare("SELECT id FROM users WHERE mobile_no = ? AND is_deleted = 0");
+    user.Bind(mobileNo);
+    if (!user.Step()) return Status("UserNotExist");
+    std::int64_t userId = user.Int(0);
+    Activate(userId);
+    std::string token = IssueToken(userId);
+    return {200, UserRecord(userId, token)};
+}
+
+std::string Accounts::GuestName() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::string name = "Guest" + std::to_string(ctx.random.Range(10000, 99999));
+        auto q = ctx.db.Prepare("SELECT 1 FROM users WHERE user_name = ? COLLATE NOCASE");
+        q.Bind(name);
+        if (!q.Step()) return name;
+    }
+    return "Guest" + Crypto::RandomDigits(9);
+}
+
+Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const FormFields& form) {
+    struct Column {
+        const char* field;
+        const char* column;
+        std::size_t limit;
+    };
+    static constexpr Column columns[] = {
+        {"DeviceType", "device_type", 100}, {"DeviceToken", "device_token", 200}, {"IsPlayStore", "is_play_store", 20},
+        {"FullName", "full_name", 100},     {"State", "state", 100},             {"RefCode", "ref_code", 50},
+        {"Age", "age", 20},                 {"SMS", "sms", 20},                   {"Emailer", "emailer", 20},
+        {"TCAgreed", "tc_agreed", 20},      {"Email", "email", 200},
+    };
+    // Check everything before the first write, so a refused request changes nothing.
+    std::vector<std::pair<const char*, std::string>> updates;
+    for (const Column& c : columns) {
+        if (Find(form, c.field)) updates.emplace_back(c.column, Short(form, c.field, c.limit));
+    }
+    std::string userName = Short(form, "UserName", 30);
+    if (!userName.empty()) {
+        if (userName.size() < 3) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
+        auto taken = ctx.db.Prepare("SELECT 1 FROM users WHERE user_name = ? COLLATE NOCASE AND id <> ?");
+        taken.Bind(userName).Bind(userId);
+        if (taken.Step()) return Status("UserNameTaken");
+    }
+    std::optional<std::string> picture;
+    if (const std::string* encoded = Find(form, "ProfilePic"); encoded && !encoded->empty()) {
+        auto bytes = Base64::Decode(*encoded);
+        if (bytes) picture = Pictures::SanitisePng(*bytes);
+        if (!picture) throw ApiError(400, "InvalidPicture", "ProfilePic must be a Base64 PNG of at most 1024x1024");
+    }
+
+    for (const auto& [column, value] : updates) {
+        ctx.db.Prepare(std::string("UPDATE users SET ") + column + " = ? WHERE id = ?").Bind(value).Bind(userId).Run();
+    }
+    if (!userName.empty()) {
+        ctx.db.Prepare("UPDATE users SET user_name = ? WHERE id = ?").Bind(userName).Bind(userId).Run();
+    } else {
+        auto q = ctx.db.Prepare("SELECT is_guest, user_name FROM users WHERE id = ?");
+        q.Bind(userId);
+        if (q.Step() && q.Int(0) != 0 && q.Text(1).empty()) {
+            ctx.db.Prepare("UPDATE users SET user_name = ? WHERE id = ?").Bind(GuestName()).Bind(userId).Run();
+        }
+    }
+    if (picture) {
+        ctx.db.Prepare("UPDATE users SET picture = ? WHERE id = ?").BindBlob(*picture).Bind(userId).Run();
+    }
+    if (!updates.empty() || !userName.empty() || picture) {
+        ctx.db.Prepare("UPDATE users SET updated_on = ? WHERE id = ?").Bind(ctx.clock.Now()).Bind(userId).Run();
+    }
+    return {200, UserRecord(userId, token)};
+}
+
+Reply Accounts::TokenCheck(std::int64_t userId) {
+    JsonOut out;
+    out.Begin().Field("Status", "OK").Key("Result").Begin().Field("UserId", userId).End().End();
+    return {200, out.Text()};
+}
+
+std::string Accounts::UserRecord(std::int64_t userId, const std::string& token) {
+    auto q = ctx.db.Prepare(
+        "SELECT user_name, full_name, COALESCE(mobile_no, ''), state, ref_code, age, device_type, device_token, "
+        "added_on, updated_on, last_login, sms, emailer, is_play_store, is_deleted, email, is_guest "
+        "FROM users WHERE id = ?");
+    q.Bind(userId);
+    if (!q.Step()) throw ApiError::NotFound("user");
+    JsonOut out;
+    out.Begin().Field("Status", "OK").Key("Result").Begin();
+    out.Field("UserId", userId)
+        .Field("UserName", q.Text(0))
+        .Field("FullName", q.Text(1))
+        .Field("MobileNo", q.Text(2))
+        .Field("State", q.Text(3))
+        .Field("RefCode", q.Text(4))
+        .Field("Age", q.Text(5))
+        .Field("DeviceType", q.Text(6))
+        .Field("DeviceToken", q.Text(7))
+        .Field("Token", token)
+        .Field("AddedOn", Clock::Iso(q.Int(8)))
+        .Field(" UpdatedOn", Clock::Iso(q.Int(9)))
+        .Field("LastLogin", Clock::Iso(q.Int(10)))
+        .Field("SMS", q.Text(11))
+        .Field("Emailer", q.Text(12))
+        .Field("IsPlayStore", q.Text(13))
+        .FlagField("IsDeleted", q.Int(14) != 0)
+        .Field("Email", q.Text(15))
+        .Field("ProfilePic", ctx.UserPictureUrl(userId))
+        .FlagField("IsGuest", q.Int(16) != 0);
+    out.End().End();
+    return out.Text();
+}
+
+}  // namespace vserver

@@ -1,0 +1,66 @@
+#include "server/game/Clock.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace vserver {
+
+namespace {
+std::tm Utc(std::int64_t t) {
+    std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    gmtime_r(&tt, &tm);
+    return tm;
+}
+}  // namespace
+
+Clock::Clock()
+    : source([] {
+          return std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+              .count();
+      }) {}
+
+Clock::Clock(Source s) : source(std::move(s)) {}
+
+std::string Clock::Iso(std::int64_t t) {
+    std::tm tm = Utc(t);
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+std::string Clock::Date(std::int64_t t) { return Iso(t).substr(0, 10); }
+
+std::string Clock::Month(std::int64_t t) { return Iso(t).substr(0, 7); }
+
+std::string Clock::PreviousMonth(std::int64_t t) {
+    std::tm tm = Utc(t);
+    int year = tm.tm_year + 1900;
+    int month = tm.tm_mon;  // 0-based current month == 1-based previous month
+    if (month == 0) {
+        month = 12;
+        --year;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d", year, month);
+    return text;
+}
+
+std::int64_t Clock::StartOfDay(std::int64_t t) {
+    std::int64_t day = t / 86400;
+    if (t < 0 && t % 86400 != 0) --day;
+    return day * 86400;
+}
+
+std::string Clock::Duration(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
+}
+
+}  // namespace vserver

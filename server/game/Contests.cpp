@@ -1,0 +1,178 @@
+#include "server/game/Contests.h"
+
+#include "server/db/Statement.h"
+#include "server/game/ApiError.h"
+#include "server/game/JsonOut.h"
+#include "server/game/Wallet.h"
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace vserver {
+
+namespace {
+Reply Status(const char* status) {
+    JsonOut out;
+    out.Begin().Field("Status", status).End();
+    return {200, out.Text()};
+}
+
+constexpr std::array<const char*, 16> opponentNames{
+    "Aarav", "Vivaan", "Aditya", "Ishaan", "Priya", "Ananya", "Diya", "Kavya",
+    "Rohan", "Arjun", "Meera", "Saanvi", "Kabir", "Riya", "Dev", "Tara",
+};
+constexpr int opponentPictures = 8;
+
+// Sets won by the player, one letter per set: a winner always takes two or three.
+constexpr std::array<const char*, 4> winPatterns{"WWW", "WWL", "WLW", "LWW"};
+constexpr std::array<const char*, 4> lossPatterns{"LLL", "LLW", "LWL", "WLL"};
+}  // namespace
+
+bool Contests::PlayerWinsSet(int condition, int systemNo, int myNo, int otherNo) {
+    int mine = std::abs(systemNo - myNo);
+    int theirs = std::abs(systemNo - otherNo);
+    return condition == 0 ? mine <= theirs : mine >= theirs;
+}
+
+Contests::Set Contests::DrawSet(GameRandom& random, int condition, int myNo, bool playerWins, int maxNumber) {
+    // Prefer clear sets (no tie, the opponent's number differs from the player's); fall back to ties.
+    std::vector<Set> clear, any;
+    for (int s = 1; s <= maxNumber; ++s) {
+        for (int o = 1; o <= maxNumber; ++o) {
+            if (PlayerWinsSet(condition, s, myNo, o) != playerWins) continue;
+            any.push_back({s, o});
+            if (o != myNo && std::abs(s - myNo) != std::abs(s - o)) clear.push_back({s, o});
+        }
+    }
+    const std::vector<Set>& pool = clear.empty() ? any : clear;
+    if (pool.empty()) return {myNo, myNo};  // unreachable for maxNumber >= 3
+    return pool[static_cast<std::size_t>(random.Range(0, static_cast<int>(pool.size()) - 1))];
+}
+
+void Contests::WriteContest(JsonOut& out, std::int64_t contestId) {
+    auto q = ctx.db.Prepare(
+        "SELECT id, user_id, coin_value, game_type, condition, amount_won, opponent_name, opponent_pic, added_on, "
+        "updated_on, sets_played, completed FROM contests WHERE id = ?");
+    q.Bind(contestId);
+    q.Step();
+    out.Begin()
+        .Field("ContestId", q.Int(0))
+        .Field("UserId", q.Int(1))
+        .Field("GameDate", Clock::Date(q.Int(8)))
+        .Field("GameType", q.Int(3))
+        .Field("CoinValue", q.Int(2))
+        .Field("AddedOn", Clock::Iso(q.Int(8)))
+        .Field("AmountWon", q.Int(5))
+        .Field("GameNumber", q.Int(10))
+        .Field("LastMultiplier", "1.8")
+        .Field("UpdatedOn", Clock::Iso(q.Int(9)))
+        .FlagField("IsGameCompleted", q.Int(11) != 0)
+        .Field("RefNumber", Wallet::RefNumber('C', q.Int(0)))
+        .Field("UserName", q.Text(6))
+        .Field("ProfilePic", ctx.OpponentPictureUrl(q.Int(7)))
+        .Field("MobileNo", "")
+        .Field("Condition", q.Int(4))
+        .End();
+}
+
+void Contests::Complete(std::int64_t contestId) {
+    auto q = ctx.db.Prepare("SELECT user_id, game_type, condition, amount_won FROM contests WHERE id = ?");
+    q.Bind(contestId);
+    q.Step();
+    std::int64_t userId = q.Int(0);
+    int gameType = static_cast<int>(q.Int(1));
+    int condition = static_cast<int>(q.Int(2));
+    std::int64_t won = q.Int(3);
+    ctx.db.Prepare("UPDATE contests SET completed = 1, updated_on = ? WHERE id = ?").Bind(ctx.clock.Now()).Bind(contestId).Run();
+    if (won <= 0) return;
+    // Cash contests carry the spelling the transaction list uses for them.
+    const char* description = gameType == 0 ? (condition == 0 ? "AasPaas Game Won" : "ByPaas Game Won")
+                                            : (condition == 0 ? "AasPass Game Won" : "ByPass Game Won");
+    Wallet(ctx).Post(userId, gameType, true, won, description, Wallet::Kind::Contest, 0, contestId);
+}
+
+Reply Contests::Create(std::int64_t userId, int coinValue, int gameType, int condition) {
+    if (coinValue != 100 && coinValue != 500 && coinValue != 1000) throw ApiError::BadRequest("CoinValue must be 100, 500 or 1000");
+    if (gameType != 0 && gameType != 1) throw ApiError::BadRequest("GameType must be 0 or 1");
+    if (condition != 0 && condition != 1) throw ApiError::BadRequest("Condition must be 0 or 1");
+    std::int64_t now = ctx.clock.Now();
+
+    // A paid contest the player left unfinished keeps its decided outcome.
+    std::vector<std::int64_t> unfinished;
+    auto left = ctx.db.Prepare("SELECT id FROM contests WHERE user_id = ? AND paid = 1 AND completed = 0");
+    left.Bind(userId);
+    while (left.Step()) unfinished.push_back(left.Int(0));
+    for (std::int64_t id : unfinished) Complete(id);
+
+    // An unpaid contest is answered again, so that asking anew cannot redraw a lost outcome.
+    auto open = ctx.db.Prepare(
+        "SELECT id FROM contests WHERE user_id = ? AND coin_value = ? AND game_type = ? AND paid = 0 AND completed = 0 "
+        "ORDER BY id DESC LIMIT 1");
+    open.Bind(userId).Bind(coinValue).Bind(gameType);
+    std::int64_t contestId = 0;
+    if (open.Step()) {
+        contestId = open.Int(0);
+        ctx.db.Prepare("UPDATE contests SET condition = ?, updated_on = ? WHERE id = ?").Bind(condition).Bind(now).Bind(contestId).Run();
+    } else {
+        bool win = ctx.random.Chance(0.5);
+        int amountWon = win ? coinValue * 18 / 10 : 0;
+        const auto& patterns = win ? winPatterns : lossPatterns;
+        const char* pattern = patterns[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(patterns.size()) - 1))];
+        const char* name = opponentNames[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(opponentNames.size()) - 1))];
+        int picture = ctx.random.Range(0, opponentPictures - 1);
+        auto q = ctx.db.Prepare(
+            "INSERT INTO contests (user_id, coin_value, game_type, condition, amount_won, pattern, opponent_name, "
+            "opponent_pic, added_on, updated_on) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        q.Bind(userId).Bind(coinValue).Bind(gameType).Bind(condition).Bind(amountWon).Bind(pattern).Bind(name);
+        q.Bind(picture).Bind(now).Bind(now);
+        q.Run();
+        contestId = ctx.db.LastInsertId();
+    }
+    JsonOut out;
+    out.Begin().Field("Status", "OK").Key("Result");
+    WriteContest(out, contestId);
+    out.End();
+    return {200, out.Text()};
+}
+
+Reply Contests::Save(std::int64_t userId, std::int64_t contestId, int myUserNo) {
+    auto q = ctx.db.Prepare("SELECT user_id, condition, pattern, paid, sets_played, completed FROM contests WHERE id = ?");
+    q.Bind(contestId);
+    if (!q.Step()) throw ApiError::NotFound("contest");
+    if (q.Int(0) != userId) throw ApiError::Forbidden();
+    if (myUserNo < 1 || myUserNo > ctx.settings.duelMax) {
+        throw ApiError::BadRequest("MyUserNo must be 1.." + std::to_string(ctx.settings.duelMax));
+    }
+    int condition = static_cast<int>(q.Int(1));
+    std::string pattern = q.Text(2);
+    int played = static_cast<int>(q.Int(4));
+    if (q.Int(5) != 0 || played >= 3) return Status("ContestCompleted");
+    if (q.Int(3) == 0) return Status("StakeNotPaid");
+
+    bool wins = pattern[static_cast<std::size_t>(played)] == 'W';
+    Set set = DrawSet(ctx.random, condition, myUserNo, wins, ctx.settings.duelMax);
+    std::int64_t now = ctx.clock.Now();
+    auto insert = ctx.db.Prepare(
+        "INSERT INTO contest_sets (contest_id, set_no, system_no, my_no, other_no, won, added_on) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.Bind(contestId).Bind(played + 1).Bind(set.systemNo).Bind(myUserNo).Bind(set.otherNo).Bind(wins ? 1 : 0).Bind(now);
+    insert.Run();
+    std::int64_t setId = ctx.db.LastInsertId();
+    ctx.db.Prepare("UPDATE contests SET sets_played = sets_played + 1, updated_on = ? WHERE id = ?").Bind(now).Bind(contestId).Run();
+    if (played + 1 == 3) Complete(contestId);
+
+    JsonOut out;
+    out.Begin().Field("Status", "OK").Key("Result").Begin();
+    out.Field("ContestDetailId", setId)
+        .Field("ContestId", contestId)
+        .Field("SetNo", played + 1)
+        .Field("SystemNo", set.systemNo)
+        .Field("MyUserNo", myUserNo)
+        .Field("OtherUserNo", set.otherNo)
+        .FlagField("IsGameWon", wins)
+        .Field("AddedOn", Clock::Iso(now));
+    out.End().End();
+    return {200, out.Text()};
+}
+
+}  // namespace vserver

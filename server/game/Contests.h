@@ -1,0 +1,36 @@
+#pragma once
+
+#include "server/game/GameContext.h"
+#include "server/game/Reply.h"
+
+#include <cstdint>
+
+namespace vserver {
+
+// Near-or-far contests against a simulated opponent. The outcome is fixed when the contest is
+// created; each saved set is then drawn to agree with it.
+class Contests {
+public:
+    struct Set {
+        int systemNo;
+        int otherNo;
+    };
+
+    explicit Contests(GameContext& context) : ctx(context) {}
+
+    Reply Create(std::int64_t userId, int coinValue, int gameType, int condition);
+    Reply Save(std::int64_t userId, std::int64_t contestId, int myUserNo);
+
+    // Picks the system's and the opponent's numbers so that the player wins (or loses) the set
+    // under the condition's rule: 0 nearer wins, 1 farther wins; a tie is the player's.
+    static Set DrawSet(GameRandom& random, int condition, int myNo, bool playerWins, int maxNumber);
+    static bool PlayerWinsSet(int condition, int systemNo, int myNo, int otherNo);
+
+private:
+    void Complete(std::int64_t contestId);
+    void WriteContest(class JsonOut& out, std::int64_t contestId);
+
+    GameContext& ctx;
+};
+
+}  // namespace vserver

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vserver {
+
+// Secrets come from OpenSSL's CSPRNG, never from the game's seedable source.
+class Crypto {
+public:
+    static std::string RandomToken();               // 64 hex characters
+    static std::string RandomDigits(int count);     // uniform decimal digits
+    static std::string Sha256Hex(std::string_view text);
+    static bool EqualConstantTime(std::string_view a, std::string_view b);
+    static unsigned long long RandomSeed();
+};
+
+}  // namespace vserver

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "server/db/Database.h"
+#include "server/game/Clock.h"
+#include "server/game/GameRandom.h"
+#include "server/game/ServerSettings.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vserver {
+
+// What every part of the game shares while one request runs under the server's lock.
+struct GameContext {
+    Database& db;
+    const ServerSettings& settings;
+    GameRandom& random;
+    const Clock& clock;
+    // OTPs to deliver once the request's transaction has committed.
+    std::vector<std::pair<std::string, std::string>> otpOutbox;
+    // Scheme and host of this server as the client reached it, for picture addresses.
+    std::string baseUrl;
+
+    std::string UserPictureUrl(std::int64_t userId) const {
+        return baseUrl + "/admin/pic/user/" + std::to_string(userId) + ".png";
+    }
+    std::string OpponentPictureUrl(std::int64_t n) const {
+        return baseUrl + "/admin/pic/opponent/" + std::to_string(n) + ".png";
+    }
+};
+
+}  // namespace vserver

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace vserver {
+
+// Operator settings; main() fills them from the command line.
+struct ServerSettings {
+    int drawMinuteOfDay = 0;      // UTC minute of the daily draw
+    int otpLength = 6;
+    int otpExpirySeconds = 300;
+    int otpMaxWrongTries = 5;
+    int joiningBonus = 1000;
+    int lossBonusLimit = 3;       // consecutive lost Seen games that earn the loss bonus
+    int lossBonusAmount = 500;
+    int minimumVersion = 1;
+    int duelMax = 68;             // duel numbers are 1..duelMax
+    std::string publicUrl;        // base of picture addresses; empty: from the Host header
+};
+
+}  // namespace vserver

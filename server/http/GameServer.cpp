@@ -1,0 +1,344 @@
+#include "server/http/GameServer.h"
+
+#include "server/db/Database.h"
+#include "server/db/Transaction.h"
+#include "server/game/Accounts.h"
+#include "server/game/ApiError.h"
+#include "server/game/Contests.h"
+#include "server/game/Crypto.h"
+#include "server/game/Draws.h"
+#include "server/game/Entries.h"
+#include "server/game/GameContext.h"
+#include "server/game/JsonOut.h"
+#include "server/game/Payments.h"
+#include "server/game/Pictures.h"
+#include "server/game/QuizQuestions.h"
+#include "server/game/Schema.h"
+#include "server/game/Wallet.h"
+#include "server/http/RequestFields.h"
+
+#include <httplib.h>
+
+#include <array>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <set>
+#include <mutex>
+#include <thread>
+
+namespace vserver {
+
+namespace {
+const char* StatusName(int http) {
+    switch (http) {
+        case 400: return "BadRequest";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "NotFound";
+        case 405: return "MethodNotAllowed";
+        case 413: return "PayloadTooLarge";
+        case 414: return "UriTooLong";
+        default: return http >= 500 ? "ServerError" : "Error";
+    }
+}
+
+std::string ErrorBody(const std::string& status, const std::string& message) {
+    JsonOut out;
+    out.Begin().Field("Status", status).Field("Message", message).End();
+    return out.Text();
+}
+
+bool IsHostText(const std::string& host) {
+    if (host.empty() || host.size() > 255) return false;
+    for (char c : host) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+                  c == ':' || c == '[' || c == ']';
+        if (!ok) return false;
+    }
+    return true;
+}
+}  // namespace
+
+struct GameServer::Impl {
+    GameServerOptions options;
+    Database db;
+    GameRandom random;
+    httplib::Server http;
+    std::thread thread;
+    std::mutex lock;  // one request at a time on the database
+    int port = 0;
+    std::int64_t heldDraw = -1;  // the latest draw known to be held, to skip the check
+    std::string opponentPictures[8];
+    std::string offerPicture;
+    bool stopped = false;
+
+    explicit Impl(GameServerOptions o)
+        : options(std::move(o)), db(options.dbPath), random(options.seed ? *options.seed : Crypto::RandomSeed()) {
+        Schema::Apply(db);
+        for (int i = 0; i < 8; ++i) opponentPictures[i] = Pictures::Avatar(i);
+        offerPicture = Pictures::Offer();
+    }
+
+    std::string BaseUrl(const httplib::Request& req) const {
+        if (!options.settings.publicUrl.empty()) return options.settings.publicUrl;
+        std::string host = req.get_header_value("Host");
+        if (IsHostText(host)) return "http://" + host;
+        return "http://" + options.host + ":" + std::to_string(port);
+    }
+
+    static void Write(httplib::Response& res, const Reply& reply) {
+        res.status = reply.http;
+        if (!reply.location.empty()) res.set_header("Location", reply.location);
+        res.set_content(reply.body, reply.contentType);
+    }
+
+    // Runs one request: under the lock, in one transaction, with due draws held first.
+    void Run(const httplib::Request& req, httplib::Response& res, const std::function<Reply(GameContext&)>& work) {
+        std::vector<std::pair<std::string, std::string>> otps;
+        try {
+            std::lock_guard guard(lock);
+            GameContext ctx{db, options.settings, random, options.clock, {}, BaseUrl(req)};
+            Transaction tx(db);
+            Draws draws(ctx);
+            std::int64_t due = draws.PreviousDrawTime(ctx.clock.Now());
+            if (due != heldDraw) draws.RunDue();
+            Reply reply = work(ctx);
+            tx.Commit();
+            heldDraw = due;
+            otps = std::move(ctx.otpOutbox);
+            Write(res, reply);
+        } catch (const ApiError& e) {
+            res.status = e.http;
+            res.set_content(ErrorBody(e.status, e.what()), "application/json");
+        } catch (const std::exception& e) {
+            std::cerr << "vandrel-server: " << req.method << " " << req.path << ": " << e.what() << std::endl;
+            res.status = 500;
+            res.set_content(ErrorBody("ServerError", "the request could not be completed"), "application/json");
+        }
+        for (const auto& [number, code] : otps) {
+            if (options.deliverOtp) options.deliverOtp(number, code);
+        }
+    }
+
+    static std::int64_t User(GameContext& ctx, const httplib::Request& req) {
+        auto user = Accounts(ctx).Authenticate(req.get_header_value("Authorization"));
+        if (!user) throw ApiError::Unauthorized();
+        return *user;
+    }
+
+    static std::int64_t Self(GameContext& ctx, const httplib::Request& req, std::int64_t claimed) {
+        std::int64_t user = User(ctx, req);
+        if (user != claimed) throw ApiError::Forbidden();
+        return user;
+    }
+
+    using Work = std::function<Reply(GameContext&, const httplib::Request&)>;
+
+    std::map<std::string, std::set<std::string>> methods;  // path -> methods served
+
+    void Route(const char* method, const std::string& path, Work work) {
+        auto handler = [this, work](const httplib::Request& req, httplib::Response& res) {
+            Run(req, res, [&](GameContext& ctx) { return work(ctx, req); });
+        };
+        if (std::string_view(method) == "GET") {
+            http.Get(path, handler);
+        } else {
+            http.Post(path, handler);
+        }
+        methods[path].insert(method);
+    }
+
+    // After every route: the other method on a known path is 405, not 404.
+    void RefuseOtherMethods() {
+        auto refuse = [](const httplib::Request&, httplib::Response& res) {
+            res.status = 405;
+            res.set_content(ErrorBody("MethodNotAllowed", "wrong method for this path"), "application/json");
+        };
+        for (const auto& [path, served] : methods) {
+            if (!served.count("GET")) http.Get(path, refuse);
+            if (!served.count("POST")) http.Post(path, refuse);
+        }
+    }
+
+    void Routes();
+};
+
+void GameServer::Impl::Routes() {
+    const std::string user = "/admin/api/user/";
+    const std::string User_ = "/admin/api/User/";
+    using Req = const httplib::Request&;
+    auto form = [](Req req) { return RequestFields::ParseForm(req.body); };
+
+    Route("POST", user + "Login", [form](GameContext& ctx, Req req) { return Accounts(ctx).Login(form(req)); });
+    Route("POST", user + "Signup", [form](GameContext& ctx, Req req) { return Accounts(ctx).Signup(form(req)); });
+    Route("POST", user + "OTP", [form](GameContext& ctx, Req req) { return Accounts(ctx).VerifyOtp(form(req)); });
+    Route("POST", user + "UpdateUser", [form](GameContext& ctx, Req req) {
+        FormFields fields = form(req);
+        auto id = fields.find("UserId");
+        if (id == fields.end()) throw ApiError::BadRequest("missing field UserId");
+        std::int64_t self = Self(ctx, req, RequestFields::Id(id->second, "UserId"));
+        return Accounts(ctx).UpdateUser(self, req.get_header_value("Authorization"), fields);
+    });
+    Route("GET", user + "IsValidToken", [](GameContext& ctx, Req req) { return Accounts(ctx).TokenCheck(User(ctx, req)); });
+    Route("GET", User_ + "getMinimumVersion", [](GameContext& ctx, Req req) {
+        User(ctx, req);
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Field("MinimumVersion", ctx.settings.minimumVersion).End();
+        return Reply{200, out.Text()};
+    });
+    Route("GET", User_ + "getRemainingTime", [](GameContext& ctx, Req) { return Draws(ctx).RemainingTime(); });
+
+    Route("GET", "/admin/api/WinningNumber/GetSeenWinningNumber", [](GameContext& ctx, Req req) {
+        User(ctx, req);
+        return Draws(ctx).SeenWinningNumber();
+    });
+    Route("GET", "/admin/api/WinningNumber/GetBlindWinningNumber",
+          [](GameContext& ctx, Req) { return Draws(ctx).BlindWinningNumber(); });
+    Route("POST", "/admin/api/UserNumber/GetUserNumber", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        Entries::Stake stake{body.Int("CoinValue"), body.Int("GameType"), body.Int("GameCategory")};
+        std::int64_t self = Self(ctx, req, body.Int("UserId"));
+        return Entries(ctx).GetUserNumber(self, stake);
+    });
+    Route("POST", "/admin/api/UserNumber/SaveUserNumber", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        Entries::Stake stake{body.Int("CoinValue"), body.Int("GameType"), body.Int("GameCategory")};
+        std::array<int, 5> black{body.Int("B1"), body.Int("B2"), body.Int("B3"), body.Int("B4"), body.Int("B5")};
+        int red = body.Int("R1");
+        std::int64_t self = Self(ctx, req, body.Int("UserId"));
+        return Entries(ctx).SaveUserNumber(self, stake, black, red);
+    });
+    Route("GET", "/admin/api/Question/GetQuestion", [](GameContext& ctx, Req) { return QuizQuestions::Pick(ctx); });
+    Route("POST", "/admin/api/UserNumber/SubmitQuiz", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        Entries::Quiz quiz{body.Int("UserNumberId"), body.Int("QuestionId"), body.Text("QuestionName"),
+                           body.Text("GivenAnswer"), body.Flag("IsCorrectAnswer")};
+        return Entries(ctx).SubmitQuiz(User(ctx, req), quiz);
+    });
+    Route("GET", R"(/admin/api/UserNumber/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
+        std::int64_t entry = RequestFields::Id(req.matches[1].str(), "the entry identifier");
+        return Entries(ctx).Detail(User(ctx, req), entry);
+    });
+
+    Route("GET", R"(/admin/api/Transaction/GetMyCoinTransactions/([^/]*))", [](GameContext& ctx, Req req) {
+        std::int64_t claimed = RequestFields::Id(req.matches[1].str(), "the user identifier");
+        return Wallet(ctx).CoinBalance(Self(ctx, req, claimed));
+    });
+    Route("POST", "/admin/api/Transaction/AddCoinTransaction", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        Wallet::CoinRequest r{body.Int("GameType"),     body.Int("Amount"),    body.Int("TransactionType"),
+                              body.Text("Description", 200), body.Int("UserNumberId"), body.Int("ContestId"),
+                              body.Flag("IsBonus")};
+        std::int64_t self = Self(ctx, req, body.Int("UserId"));
+        return Wallet(ctx).AddCoinTransaction(self, r);
+    });
+    Route("GET", "/admin/api/jackpot/GetTodayJackpot", [](GameContext& ctx, Req req) {
+        User(ctx, req);
+        return Wallet(ctx).TodayJackpot();
+    });
+    Route("POST", "/admin/api/Transaction/GetMyCoins", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        int gameType = body.Int("GameType");
+        std::int64_t self = Self(ctx, req, body.Int("UserId"));
+        return Wallet(ctx).MyCoins(self, gameType);
+    });
+    Route("POST", "/admin/api/Transaction/GetWinner", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        int gameType = body.Int("GameType");
+        User(ctx, req);
+        return Wallet(ctx).Winners(gameType);
+    });
+
+    Route("POST", "/admin/api/Contest/ContestCreate", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        int coinValue = body.Int("CoinValue"), gameType = body.Int("GameType"), condition = body.Int("Condition");
+        std::int64_t self = Self(ctx, req, body.Int("UserId"));
+        return Contests(ctx).Create(self, coinValue, gameType, condition);
+    });
+    Route("POST", "/admin/api/Contest/SaveContest", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        int contestId = body.Int("ContestId"), myNo = body.Int("MyUserNo");
+        return Contests(ctx).Save(User(ctx, req), contestId, myNo);
+    });
+    Route("GET", "/admin/api/Add/GetUrl", [](GameContext& ctx, Req) {
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Key("Result").Begin().Field("Url", ctx.baseUrl + "/admin/pic/offer.png").End().End();
+        return Reply{200, out.Text()};
+    });
+
+    Route("GET", "/admin/pay.aspx", [](GameContext& ctx, Req req) {
+        return Payments(ctx).Page(req.get_param_value("id"), req.get_param_value("amount"));
+    });
+    Route("POST", "/admin/pay.aspx", [form](GameContext& ctx, Req req) {
+        FormFields f = form(req);
+        return Payments(ctx).Pay(f["id"], f["amount"], f["nonce"]);
+    });
+    Route("GET", "/admin/PaySuccess", [](GameContext&, Req req) {
+        return Payments::Success(req.get_param_value("id"), req.get_param_value("amount"));
+    });
+
+    Route("GET", R"(/admin/pic/user/([^/]*)\.png)", [](GameContext& ctx, Req req) {
+        std::int64_t id = RequestFields::Id(req.matches[1].str(), "the user identifier");
+        auto png = Accounts(ctx).Picture(id);
+        if (!png) throw ApiError::NotFound("picture");
+        return Reply{200, std::move(*png), "image/png"};
+    });
+    // Generated pictures need neither the lock nor the database.
+    http.Get(R"(/admin/pic/opponent/([0-7])\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(opponentPictures[std::stoi(req.matches[1].str())], "image/png");
+    });
+    http.Get("/admin/pic/offer.png", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(offerPicture, "image/png");
+    });
+    RefuseOtherMethods();
+}
+
+GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(std::move(options))) {
+    auto& http = impl->http;
+    int threads = impl->options.threads;
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http.set_payload_max_length(impl->options.bodyLimit);
+    http.set_keep_alive_max_count(1000);
+    // Answers are small; without this Nagle and delayed ACKs add 40 ms to a request.
+    http.set_tcp_nodelay(true);
+    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) res.set_content(ErrorBody(StatusName(res.status), "request refused"), "application/json");
+    });
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(ErrorBody("ServerError", "the request could not be completed"), "application/json");
+    });
+    impl->Routes();
+}
+
+GameServer::~GameServer() { Stop(); }
+
+int GameServer::Start() {
+    auto& http = impl->http;
+    const std::string& host = impl->options.host;
+    int port = impl->options.port;
+    if (port == 0) {
+        port = http.bind_to_any_port(host);
+    } else if (!http.bind_to_port(host, port)) {
+        port = -1;
+    }
+    if (port < 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(impl->options.port));
+    impl->port = port;
+    impl->thread = std::thread([this] { impl->http.listen_after_bind(); });
+    for (int i = 0; i < 500 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return port;
+}
+
+void GameServer::Stop() {
+    if (impl->stopped) return;
+    impl->stopped = true;
+    impl->http.stop();
+    if (impl->thread.joinable()) impl->thread.join();
+}
+
+int GameServer::Port() const { return impl->port; }
+
+std::string GameServer::Url() const { return "http://" + impl->options.host + ":" + std::to_string(impl->port); }
+
+}  // namespace vserver

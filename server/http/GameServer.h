@@ -1,0 +1,49 @@
+#pragma once
+
+#include "server/game/Clock.h"
+#include "server/game/Reply.h"
+#include "server/game/ServerSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vserver {
+
+struct GameServerOptions {
+    std::string dbPath;
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0 picks a free port
+    ServerSettings settings;
+    std::optional<std::uint64_t> seed;
+    Clock clock;
+    // Called once per OTP after the request that made it has committed.
+    std::function<void(const std::string& mobileNo, const std::string& code)> deliverOtp;
+    std::size_t bodyLimit = 1024 * 1024;
+    int threads = 64;
+};
+
+// The game server: every endpoint on cpp-httplib, state in SQLite. Requests run one at a time
+// against the database, each in its own transaction.
+class GameServer {
+public:
+    explicit GameServer(GameServerOptions options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Binds, starts accepting in a background thread and returns the port.
+    int Start();
+    // Stops accepting, lets running requests finish and joins the thread. Idempotent.
+    void Stop();
+    int Port() const;
+    std::string Url() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace vserver

@@ -1,0 +1,137 @@
+#include "server/http/RequestFields.h"
+
+#include "server/game/ApiError.h"
+
+#include <rapidjson/error/en.h>
+
+#include <charconv>
+
+namespace vserver {
+
+namespace {
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Decode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out.push_back(' ');
+        } else if (c == '%') {
+            if (i + 2 >= text.size()) throw ApiError::BadRequest("broken percent escape in the form body");
+            int hi = HexValue(text[i + 1]);
+            int lo = HexValue(text[i + 2]);
+            if (hi < 0 || lo < 0) throw ApiError::BadRequest("broken percent escape in the form body");
+            out.push_back(static_cast<char>(hi * 16 + lo));
+            i += 2;
+        } else {
+            out.push_back(c);
+        }
+    }
+    if (!RequestFields::IsUtf8(out)) throw ApiError::BadRequest("form values must be UTF-8");
+    return out;
+}
+}  // namespace
+
+bool RequestFields::IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            auto d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        static constexpr std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+FormFields RequestFields::ParseForm(std::string_view body) {
+    FormFields fields;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find('&', start);
+        if (end == std::string_view::npos) end = body.size();
+        std::string_view pair = body.substr(start, end - start);
+        if (!pair.empty()) {
+            std::size_t eq = pair.find('=');
+            std::string name = Decode(pair.substr(0, eq));
+            std::string value = eq == std::string_view::npos ? std::string() : Decode(pair.substr(eq + 1));
+            fields.emplace(std::move(name), std::move(value));
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+std::int64_t RequestFields::Id(std::string_view text, const char* what) {
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 || value > 2147483647) {
+        throw ApiError::BadRequest(std::string(what) + " must be a decimal identifier");
+    }
+    return value;
+}
+
+JsonBody::JsonBody(const std::string& body) {
+    doc.Parse<rapidjson::kParseValidateEncodingFlag>(body.c_str(), body.size());
+    if (doc.HasParseError()) {
+        throw ApiError::BadRequest(std::string("the body is not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()));
+    }
+    if (!doc.IsObject()) throw ApiError::BadRequest("the body must be a JSON object");
+}
+
+const rapidjson::Value& JsonBody::Get(const char* key) const {
+    auto it = doc.FindMember(key);
+    if (it == doc.MemberEnd()) throw ApiError::BadRequest(std::string("missing field ") + key);
+    return it->value;
+}
+
+int JsonBody::Int(const char* key) const {
+    const auto& v = Get(key);
+    if (!v.IsInt()) throw ApiError::BadRequest(std::string(key) + " must be a 32-bit integer");
+    return v.GetInt();
+}
+
+std::string JsonBody::Text(const char* key, std::size_t limit) const {
+    const auto& v = Get(key);
+    if (!v.IsString()) throw ApiError::BadRequest(std::string(key) + " must be a string");
+    if (v.GetStringLength() > limit) throw ApiError::BadRequest(std::string(key) + " is too long");
+    return {v.GetString(), v.GetStringLength()};
+}
+
+bool JsonBody::Flag(const char* key) const {
+    const auto& v = Get(key);
+    if (!v.IsBool()) throw ApiError::BadRequest(std::string(key) + " must be true or false");
+    return v.GetBool();
+}
+
+}  // namespace vserver

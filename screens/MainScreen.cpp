@@ -89,7 +89,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
 
   // The language manager comes first: every localised label asks it when it wakes.
   GameObject* languageObject = root.CreateChild("I18N");
-  auto* language = languageObject->AddComponent<I18N>();
+  auto* language = languageObject->AddComponent<i18n::I18N>();
   language->_languageFile =
       (settings.languageFile.empty() ? settings.assetsDir / "lang" / "strings.tsv" : settings.languageFile).string();
 

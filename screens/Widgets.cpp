@@ -47,7 +47,7 @@ engine::Label* KeyLabel(GameObject* parent, const std::string& name, Box box, co
                         Color color, bool centred) {
   GameObject* o = Node(parent, name, box);
   engine::Label* label = AddLabel(o, key, fontSize, color, centred);
-  o->AddComponent<I18NRichText>();
+  o->AddComponent<i18n::I18NRichText>();
   return label;
 }
 

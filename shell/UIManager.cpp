@@ -125,7 +125,7 @@ void UIManager::Start() {
     SetGame(prefs.GetInt("GameTypeNo"));
   }
 
-  if (languageManager != nullptr) languageManager->setLanguage(std::string("EN"));
+  if (languageManager != nullptr) languageManager->setLanguage(std::string_view("EN"));
   WireSignInForms();
 }
 
@@ -317,7 +317,7 @@ void UIManager::OnPlayNowOnHome() {
 }
 
 void UIManager::SelectLanguage(const std::string& language) {
-  if (languageManager != nullptr) languageManager->setLanguage(language);
+  if (languageManager != nullptr) languageManager->setLanguage(std::string_view(language));
   Services().prefs->SetInt("IsLanguageSet", 1);
   PlayNow();
 }

@@ -34,7 +34,9 @@ class DPManager;
 class WinnersManager;
 class QuickPlayStoreReviewManager;
 class OfferSplashManager;
+namespace i18n {
 class I18N;
+}
 class SplashVideoPlayer;
 
 // Controller of the main screen: start-up and routing, sign-in and OTP, the home panel and game
@@ -61,7 +63,7 @@ class UIManager : public engine::Behaviour {
   WinnersManager* winnersManager = nullptr;
   QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
   OfferSplashManager* offerSplashManager = nullptr;
-  I18N* languageManager = nullptr;
+  i18n::I18N* languageManager = nullptr;
 
   core::UserDetails userDetails;
 

@@ -38,6 +38,8 @@ const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
           .Field("coinJackpot", &GameplayManager::coinJackpot)
           .Field("rupeeTextObj", &GameplayManager::rupeeTextObj)
           .Field("coinTextObj", &GameplayManager::coinTextObj)
+          .Field("jackpot20AmountText", &GameplayManager::jackpot20AmountText)
+          .Field("jackpot100AmountText", &GameplayManager::jackpot100AmountText)
           .List("blackWinningComb", &GameplayManager::blackWinningComb, "blackWinningComb")
           .List("redWinningComb", &GameplayManager::redWinningComb, "redWinningComb")
           .List("winBlackNumbers", &GameplayManager::winBlackNumbers, "winBlackNumbers")

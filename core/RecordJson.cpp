@@ -1,5 +1,8 @@
 #include "core/RecordJson.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "engine/services/JsonWriter.h"
 
 namespace core {
@@ -18,12 +21,19 @@ std::string RecordJson::Float(double v) {
     return w.Text();
 }
 
+std::string RecordJson::Float(float v) {
+    if (!std::isfinite(v)) return "null";
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, result.ptr);
+}
+
 std::string RecordJson::Flag(bool v) { return v ? "true" : "false"; }
 
 std::string RecordJson::Floats(const float* values, std::size_t count) {
     engine::JsonWriter w;
     w.BeginArray();
-    for (std::size_t i = 0; i < count; ++i) w.Float(values[i]);
+    for (std::size_t i = 0; i < count; ++i) w.Raw(Float(values[i]));
     w.EndArray();
     return w.Text();
 }

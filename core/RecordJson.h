@@ -20,6 +20,8 @@ public:
     static std::string Text(const std::string& text) { return Text(std::optional<std::string>(text)); }
     static std::string Int(std::int64_t v);
     static std::string Float(double v);
+    // The shortest text that reads back as the same float: 0.35f is 0.35.
+    static std::string Float(float v);
     static std::string Flag(bool v);
     static std::string Floats(const float* values, std::size_t count);
     static std::string Vector(const engine::Vec2& v);

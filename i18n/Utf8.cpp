@@ -12,7 +12,7 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
 
 std::u32string Utf8::Decode(std::string_view text) {
     std::u32string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 2);  // room for the converter's padding
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t i = 0;

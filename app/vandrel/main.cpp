@@ -8,8 +8,17 @@
 #include <iostream>
 #include <memory>
 
+#include "api/ApiCallOp.h"
+#include "api/ApiRecords.h"
 #include "app/vandrel/PlaceholderScreen.h"
+#ifdef VANDREL_HAS_MAIN_SCREEN
+#include "api/API.h"
+#include "engage/ReviewDriverOp.h"
+#include "engine/services/FakeReviewService.h"
+#include "screens/MainScreen.h"
+#endif
 #include "core/DriverOps.h"
+#include "engage/ReviewDriverOp.h"
 #include "core/RecordRegistry.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -17,6 +26,10 @@
 #include "engine/LaunchOptions.h"
 #include "engine/driver/Driver.h"
 #include "engine/services/Log.h"
+#ifdef VANDREL_HAS_FRONTEND
+#include "frontend/Frontend.h"
+#include "frontend/FrontendOps.h"
+#endif
 
 namespace {
 
@@ -37,7 +50,7 @@ int main(int argc, char** argv) {
   uint64_t seed = 0;
   CLI::App cli{"Vandrel: the game client"};
   cli.add_flag("--headless", options.headless, "Run without a window");
-  cli.add_flag("--driver", options.driver, "Take automation commands on standard input (implies --headless)");
+  cli.add_flag("--driver", options.driver, "Take automation commands on standard input (on a virtual clock)");
   cli.add_option("--data-dir", options.dataDir, "Folder of the preference and credential stores (created if missing)");
   cli.add_option("--server", options.server, "Game server origin; replaces serviceBaseURL of the settings");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of every random source");
@@ -48,7 +61,6 @@ int main(int argc, char** argv) {
   cli.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
   CLI11_PARSE(cli, argc, argv);
   if (seedOption->count() > 0) options.seed = seed;
-  if (options.driver) options.headless = true;
   options.assets = engine::FindAssetsDir(options.assets);
 
   engine::Log& log = engine::Log::Shared();
@@ -59,15 +71,28 @@ int main(int argc, char** argv) {
     std::cerr << "vandrel: cannot create the data folder " << options.dataDir << ": " << ec.message() << "\n";
     return 1;
   }
+#ifdef VANDREL_HAS_FRONTEND
+  // Made before the engine and gone after it: the engine's audio sources report to it.
+  std::unique_ptr<frontend::Frontend> window;
+  if (!options.headless) {
+    frontend::FrontendOptions windowOptions;
+    windowOptions.assets = options.assets;
+    windowOptions.window.vsync = false;  // the frame loop keeps its own pace
+    std::string why;
+    window = frontend::Frontend::Open(windowOptions, why);
+    if (!window) {
+      log.Warning("No display (" + why + "): running headless.");
+      options.headless = true;
+    }
+  }
+#else
   if (!options.headless) {
     log.Warning("This build has no window; running headless (Ctrl+C to stop).");
     options.headless = true;
   }
+#endif
 
-  engine::EngineOptions engineOptions;
-  engineOptions.virtualTime = options.driver;
-  engineOptions.waitForTransfers = options.driver;
-
+  // Settings, the live QuickData and every real service; a bad setting ends start-up with 2.
   std::unique_ptr<core::Startup> startup;
   try {
     startup = std::make_unique<core::Startup>(options);
@@ -78,20 +103,55 @@ int main(int argc, char** argv) {
     std::cerr << "vandrel: " << e.what() << "\n";
     return 1;
   }
+  engine::Services services = startup->Bundle();
+  services.log = &log;
+#ifdef VANDREL_HAS_FRONTEND
+  if (window) services.audio = &window->Audio();
+#endif
+
+  engine::EngineOptions engineOptions;
+  engineOptions.virtualTime = options.driver;
+  engineOptions.waitForTransfers = options.driver;
+
+#ifdef VANDREL_HAS_MAIN_SCREEN
+  // The game's main screen; the store's review service is the headless fake the driver answers.
+  api::API::Configure(services, startup->settings.deployment.serviceBaseURL);
+  engine::FakeReviewService review;
+  screens::MainScreenSettings screenSettings;
+  screenSettings.data = &startup->data;
+  screenSettings.assetsDir = options.assets;
+  screenSettings.reviewService = &review;
+  const engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
+#else
+  const engine::ScreenBuilder builder = app::BuildPlaceholderScreen;
+#endif
 
   try {
-    engine::Engine game(startup->Bundle(), app::BuildPlaceholderScreen, engineOptions);
+    engine::Engine game(services, builder, engineOptions);
     startup->Attach(game);
+#ifdef VANDREL_HAS_FRONTEND
+    if (window) window->Attach(game);
+#endif
     if (options.driver) {
       engine::Driver driver(game);
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
+      api::ApiRecords::Register(core::RecordRegistry::Instance());
+      api::ApiCallOp::Register(driver);
+#ifdef VANDREL_HAS_MAIN_SCREEN
+      RegisterReviewOp(driver, review);
+#else
+      RegisterReviewOp(driver);
+#endif
+#ifdef VANDREL_HAS_FRONTEND
+      if (window) frontend::FrontendOps::Register(*window, driver);
+#endif
       const int code = driver.Run(std::cin, std::cout);
       game.Shutdown();
       return code;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    log.Info("Running headless");
+    log.Info(options.headless ? "Running headless" : "Running in a window");
     game.RunRealTime(&stopRequested);
     game.Shutdown();
   } catch (const std::exception& e) {

@@ -17,6 +17,7 @@ TEST(Records, CoreRecordsReadAsTheDriverAnswers) {
     data.checkColor = engine::Color{1, 0, 0, 1};
     data.gameplayPrice = core::QuickData::GameplayPrice::Rs500;
     data.guestGameCountLimit = 5;
+    data.duration = 0.35f;
     core::RegisterCoreRecords(registry, data);
     core::UserDetails::userId = "123";
     core::UserDetails::fullName = "";
@@ -28,8 +29,8 @@ TEST(Records, CoreRecordsReadAsTheDriverAnswers) {
     };
     const Case cases[] = {
         {"UserDetails.userId", "\"123\""},     {"UserDetails.fullName", "\"\""},        {"UserDetails.token", "null"},
-        {"UserDetails.isGuest", "true"},       {"QuickData.gameplayPrice", "\"Rs500\""}, {"QuickData.outPos", "[1500.0,0.0]"},
-        {"QuickData.checkColor", "[1.0,0.0,0.0,1.0]"}, {"QuickData.guestGameCountLimit", "5"}, {"QuickData.gameStage", "\"NotStarted\""},
+        {"UserDetails.isGuest", "true"},       {"QuickData.gameplayPrice", "\"Rs500\""}, {"QuickData.outPos", "[1500,0]"},
+        {"QuickData.checkColor", "[1,0,0,1]"}, {"QuickData.guestGameCountLimit", "5"}, {"QuickData.gameStage", "\"NotStarted\""}, {"QuickData.duration", "0.35"},
     };
     for (const auto& c : cases) {
         const auto r = registry.Read(c.name);

@@ -121,7 +121,7 @@ int HttpClient::OnOpenSocket(void* user, int /*purpose*/, void* address) {
     auto* self = static_cast<HttpClient*>(user);
     auto* a = static_cast<curl_sockaddr*>(address);
     ++self->connectionsOpened;
-    return ::socket(a->family, a->socktype, a->protocol);
+    return ::socket(a->family, a->socktype | SOCK_CLOEXEC, a->protocol);
 }
 
 HttpClient::TransferId HttpClient::Start(HttpRequest request, Completion done) {

@@ -1,0 +1,16 @@
+#include "api/DetailsForGetMyTransactions.h"
+
+#include "api/DecimalText.h"
+
+namespace api {
+
+std::optional<DetailsForGetMyTransactions> DetailsForGetMyTransactions::Make(
+    const std::optional<std::string>& userId, std::int32_t gameType)
+{
+    auto user = DecimalText::ParseInt32(userId);
+    if (!user)
+        return std::nullopt;
+    return DetailsForGetMyTransactions{*user, gameType};
+}
+
+}  // namespace api

@@ -1,0 +1,100 @@
+// The whole wallet call on a 10,000-row answer from the loopback server
+// (request, transfer, parse, rows) against a bare libcurl transfer of the
+// same bytes in the same run. Report: API time / bare time.
+#include "api/API.h"
+#include "api/GetMyTransactions.h"
+#include "api/TransactionRows.h"
+#include "api/tests/ApiHarness.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <string>
+
+namespace api {
+namespace {
+
+constexpr int rowCount = 10000;
+
+std::string TenThousandRows()
+{
+    std::string body = R"({"Status":"OK","Result":{"TotalCoin":"123456","Winning":"900","LastMonthWinning":"40","CoinList":[)";
+    for (int i = 0; i < rowCount; ++i) {
+        if (i)
+            body += ',';
+        body += R"({"CoinTransactionId":)" + std::to_string(100000 + i)
+            + R"(,"UserId":42,"GameType":0,"TransactionType":)" + std::to_string(i % 2)
+            + R"(,"Amount":)" + std::to_string(100 * (1 + i % 10))
+            + R"(,"TransactionDate":"2024-05-06T10:)" + std::to_string(10 + i % 50)
+            + R"(:00","Description":"Seen Game Played","IsBonus":false,"UserNumberId":)"
+            + std::to_string(500000 + i) + R"(,"RefNumber":null})";
+    }
+    body += "]}}";
+    return body;
+}
+
+struct Shared {
+    Shared()
+    {
+        // A content type the server does not compress: both clients then get
+        // the same bytes (the game client asks for gzip or brotli, curl alone
+        // does not, and compressing 2 MB dwarfs everything measured here).
+        harness.server.AnswerAll({200, TenThousandRows(), "application/vnd.vandrel.rows"});
+        harness.log.SetEcho(false);
+    }
+    ApiHarness harness;
+};
+
+Shared& Fixture()
+{
+    static Shared shared;
+    return shared;
+}
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
+{
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+void BM_BareCurlTransfer(benchmark::State& state)
+{
+    auto& f = Fixture();
+    const std::string url = f.harness.server.BaseUrl() + "/admin/api/Transaction/GetMyCoins";
+    const std::string body = R"({"UserId":42,"GameType":0})";
+    CURL* curl = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    std::string answer;
+    for (auto _ : state) {
+        answer.clear();
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+        if (curl_easy_perform(curl) != CURLE_OK)
+            state.SkipWithError("bare transfer failed");
+        benchmark::DoNotOptimize(answer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer.size()));
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+}
+
+void BM_GetMyTransactionsEnumerator(benchmark::State& state)
+{
+    auto& f = Fixture();
+    bool success = false;
+    for (auto _ : state) {
+        success = false;
+        f.harness.Run(API::GetMyTransactionsEnumerator("42", 0, [&success](bool ok) { success = ok; }));
+        if (!success || TransactionRows::transactionsDict.size() != rowCount)
+            state.SkipWithError("the call did not fill 10,000 rows");
+    }
+}
+
+}
+}  // namespace api
+
+BENCHMARK(api::BM_BareCurlTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(api::BM_GetMyTransactionsEnumerator)->Unit(benchmark::kMillisecond)->UseRealTime();

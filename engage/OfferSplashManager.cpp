@@ -1,0 +1,54 @@
+#include "engage/OfferSplashManager.h"
+
+#include "engine/Services.h"
+#include "engine/services/Log.h"
+#include "engine/services/HttpClient.h"
+
+const engine::FieldTable<OfferSplashManager>& OfferSplashManager::Fields() {
+  static const engine::FieldTable<OfferSplashManager> table =
+      engine::FieldTable<OfferSplashManager>()
+              .Field("closeButton", &OfferSplashManager::closeButton)
+          .Field("splashPicture", &OfferSplashManager::splashPicture)
+          .Field("splashImage", &OfferSplashManager::splashImage)
+          .Ref("loadingPanel", &OfferSplashManager::loadingPanel)
+      .Ref("splashPanelAnimator", &OfferSplashManager::splashPanelAnimator);
+  return table;
+}
+
+void OfferSplashManager::Start() {
+  closeButton->onClick += [this] { ShowOffersSplasah("Off"); };
+  StartTask(LoadSplash());
+}
+
+void OfferSplashManager::ShowOffersSplasah(const std::string& status) {
+  splashPanelAnimator->SetTrigger(status);
+}
+
+engine::Task OfferSplashManager::LoadSplash() {
+  // Without an address there is nothing to wait for: the overlay would only cover the start.
+  if (offerSplashImageURL.empty()) {
+    ShowPicture(defaultSplash);
+    co_return;
+  }
+  if (loadingPanel != nullptr) {
+    loadingPanel->SetActive(true);
+  }
+  engine::TextureResponse picture = co_await Services().http->Download(offerSplashImageURL);
+  if (loadingPanel != nullptr) {
+    loadingPanel->SetActive(false);
+  }
+  if (!picture.Ok()) {
+    Services().log->Error(picture.error);
+    ShowPicture(defaultSplash);
+    co_return;
+  }
+  ShowPicture(picture.texture);
+}
+
+void OfferSplashManager::ShowPicture(std::shared_ptr<engine::Texture> picture) {
+  splashPicture->texture = picture;
+  splashPicture->source = picture == defaultSplash ? std::string("defaultSplash") : offerSplashImageURL;
+  // The sprite widget names the same picture, so both show one offer.
+  splashImage->sprite = splashPicture->source;
+  Services().log->Info("SPLASH ASIGNED");
+}

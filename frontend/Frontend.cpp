@@ -1,0 +1,89 @@
+#include "frontend/Frontend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "frontend/FontSet.h"
+#include "frontend/SdlAudio.h"
+#include "frontend/SdlInput.h"
+#include "frontend/SdlRenderer.h"
+#include "frontend/TextLayout.h"
+
+namespace frontend {
+
+bool WritePng(const std::filesystem::path& path, int width, int height, const unsigned char* rgba, std::string& error) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (s == nullptr) {
+        error = std::string("cannot wrap the frame: ") + SDL_GetError();
+        return false;
+    }
+    const int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        error = "cannot write " + path.string() + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& options, std::string& error) {
+    std::unique_ptr<Frontend> f(new Frontend());
+    WindowOptions windowOptions = options.window;
+    // VANDREL_WINDOW_SIZE=WxH fixes the window's size (screenshots, benchmarks).
+    if (const char* size = std::getenv("VANDREL_WINDOW_SIZE"); size && windowOptions.width <= 0) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 90 && h >= 160 && w <= 8192 && h <= 8192) {
+            windowOptions.width = w;
+            windowOptions.height = h;
+        }
+    }
+    f->window_ = SdlWindow::Open(windowOptions, error);
+    if (!f->window_) return nullptr;
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start the font renderer: ") + TTF_GetError();
+        return nullptr;
+    }
+    f->ttf_ = true;
+    f->fonts_ = FontSet::Open(options.assets / "fonts", error);
+    if (!f->fonts_) return nullptr;
+    f->audio_ = std::make_unique<SdlAudio>(options.assets / "sounds");
+    f->renderer_ = std::make_unique<SdlRenderer>(*f->window_, *f->fonts_);
+    return f;
+}
+
+// The engine must be gone first: its audio sources tell this backend when they go.
+Frontend::~Frontend() {
+    input_.reset();
+    renderer_.reset();
+    audio_.reset();
+    fonts_.reset();
+    if (ttf_) TTF_Quit();
+    window_.reset();
+}
+
+engine::AudioBackend& Frontend::Audio() { return *audio_; }
+
+void Frontend::Attach(engine::Engine& engine) {
+    engine_ = &engine;
+    input_ = std::make_unique<SdlInput>(*window_, engine);
+    renderer_->afterPresent = [this] { input_->Pump(); };
+    engine.SetRenderer(renderer_.get());
+}
+
+bool Frontend::Screenshot(const engine::Screen& screen, const std::filesystem::path& path, std::string& error) {
+    renderer_->Draw(screen);
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    const bool ok = window_->ReadPixels(rgba, w, h, error) && WritePng(path, w, h, rgba.data(), error);
+    renderer_->Present();
+    return ok;
+}
+
+}  // namespace frontend

@@ -1,0 +1,141 @@
+#include "frontend/FrontendOps.h"
+
+#include <SDL2/SDL.h>
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/driver/Driver.h"
+#include "frontend/Frontend.h"
+#include "frontend/SdlAudio.h"
+#include "frontend/SdlInput.h"
+#include "frontend/TextLayout.h"
+
+namespace frontend {
+
+namespace {
+
+SDL_Keycode KeyNamed(const std::string& name) {
+    if (name == "backspace") return SDLK_BACKSPACE;
+    if (name == "return" || name == "enter") return SDLK_RETURN;
+    if (name == "escape") return SDLK_ESCAPE;
+    if (name == "space") return SDLK_SPACE;
+    throw engine::DriverError("unknown key \"" + name + "\" (backspace, return, escape or space)");
+}
+
+SDL_Event Mouse(SDL_Window* window, Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = SDL_GetWindowID(window);
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.windowID = SDL_GetWindowID(window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+}  // namespace
+
+void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
+    Frontend* f = &frontend;
+    // What played went to this backend, not to the engine's own recorder: answer from here.
+    driver.RegisterOp("sounds", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
+        const std::int64_t since = std::max<std::int64_t>(0, req.Has("since") ? req.Int("since") : 0);
+        const auto& all = f->AudioBackend().Recorder().Sounds();
+        std::vector<std::string> out;
+        for (std::size_t i = static_cast<std::size_t>(since); i < all.size(); ++i) out.push_back(all[i]);
+        reply.Strings("sounds", out);
+        reply.Int("next", static_cast<std::int64_t>(all.size()));
+    });
+    driver.RegisterOp("music", [f](engine::DriverRequest&, engine::DriverReply& reply) {
+        const auto m = f->AudioBackend().Recorder().Music();
+        reply.Bool("playing", m.playing).Bool("paused", m.paused).Bool("muted", m.muted);
+    });
+
+    driver.RegisterOp("screenshot", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
+        const std::string path = req.String("path");
+        std::string error;
+        if (!f->Screenshot(req.engine.MainScreen(), path, error)) throw engine::DriverError(error);
+        const Viewport v = f->Window().OutputViewport();
+        reply.String("path", path).Int("width", v.PixelWidth()).Int("height", v.PixelHeight());
+    });
+
+    // Real SDL events into SDL's own queue: the window's event handling reads them after the
+    // next frame, exactly as it reads a person's mouse and keyboard.
+    driver.RegisterOp("sdl_push", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
+        const rapidjson::Value& events = req.Value("events");
+        if (!events.IsArray()) throw engine::DriverError("events must be an array");
+        // Every event is checked before any is pushed, so a bad list changes nothing.
+        std::vector<SDL_Event> queue;
+        int pushed = 0;
+        for (const auto& ev : events.GetArray()) {
+            if (!ev.IsObject() || !ev.HasMember("type") || !ev["type"].IsString()) throw engine::DriverError("every event needs a \"type\"");
+            const std::string type = ev["type"].GetString();
+            auto at = [&](int& x, int& y) {
+                engine::Vec2 p;
+                if (ev.HasMember("target") && ev["target"].IsString()) {
+                    engine::GameObject& o = engine::Driver::Resolve(req.engine, ev["target"].GetString());
+                    p = o.rect.ScreenRect().Center();
+                } else if (ev.HasMember("at") && ev["at"].IsArray() && ev["at"].Size() == 2 && ev["at"][0].IsNumber() && ev["at"][1].IsNumber()) {
+                    p = {ev["at"][0].GetFloat(), ev["at"][1].GetFloat()};
+                } else {
+                    throw engine::DriverError(type + " needs \"target\" or \"at\":[x,y]");
+                }
+                f->Input()->ToWindow(p, x, y);
+            };
+            if (type == "click" || type == "mousedown" || type == "mouseup" || type == "mousemove") {
+                int x = 0, y = 0;
+                at(x, y);
+                SDL_Window* w = f->Window().Window();
+                if (type == "click" || type == "mousemove") queue.push_back(Mouse(w, SDL_MOUSEMOTION, x, y));
+                if (type == "click" || type == "mousedown") queue.push_back(Mouse(w, SDL_MOUSEBUTTONDOWN, x, y));
+                if (type == "click" || type == "mouseup") queue.push_back(Mouse(w, SDL_MOUSEBUTTONUP, x, y));
+            } else if (type == "text") {
+                if (!ev.HasMember("text") || !ev["text"].IsString()) throw engine::DriverError("text needs \"text\"");
+                // One code point an event, as a keyboard delivers them.
+                for (char32_t c : TextLayout::Decode(ev["text"].GetString())) {
+                    SDL_Event e{};
+                    e.type = SDL_TEXTINPUT;
+                    e.text.windowID = SDL_GetWindowID(f->Window().Window());
+                    const std::string utf8 = TextLayout::Encode(std::u32string(1, c));
+                    SDL_strlcpy(e.text.text, utf8.c_str(), sizeof(e.text.text));
+                    queue.push_back(e);
+                }
+            } else if (type == "key") {
+                if (!ev.HasMember("key") || !ev["key"].IsString()) throw engine::DriverError("key needs \"key\"");
+                const SDL_Keycode k = KeyNamed(ev["key"].GetString());
+                for (Uint32 t : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
+                    SDL_Event e{};
+                    e.type = t;
+                    e.key.windowID = SDL_GetWindowID(f->Window().Window());
+                    e.key.state = t == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                    e.key.keysym.sym = k;
+                    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+                    queue.push_back(e);
+                }
+            } else {
+                throw engine::DriverError("unknown event type \"" + type + "\" (click, mousedown, mouseup, mousemove, text, key)");
+            }
+            ++pushed;
+        }
+        for (SDL_Event& e : queue) {
+            if (SDL_PushEvent(&e) < 0) throw engine::DriverError(std::string("SDL refused an event: ") + SDL_GetError());
+        }
+        reply.Int("pushed", pushed);
+    });
+}
+
+}  // namespace frontend

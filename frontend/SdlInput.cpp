@@ -1,0 +1,193 @@
+#include "frontend/SdlInput.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
+#include "frontend/SdlWindow.h"
+#include "frontend/TextLayout.h"
+
+namespace frontend {
+
+namespace {
+// Reference units a wheel notch scrolls.
+constexpr float kWheelStep = 120;
+}  // namespace
+
+SdlInput::SdlInput(SdlWindow& window, engine::Engine& engine) : window_(window), engine_(engine) {}
+
+void SdlInput::ToWindow(engine::Vec2 reference, int& x, int& y) const {
+    const Viewport v = window_.InputViewport();
+    const PixelRect p = v.ToPixels(reference.x, reference.y, 0, 0);
+    x = static_cast<int>(std::lround(p.x));
+    y = static_cast<int>(std::lround(p.y));
+}
+
+engine::InputField* SdlInput::FocusedField() const {
+    engine::GameObject* o = engine_.Events().currentSelectedGameObject;
+    if (o == nullptr || !o->ActiveInHierarchy()) return nullptr;
+    engine::InputField* f = o->GetComponent<engine::InputField>();
+    return f != nullptr && f->IsInteractable() ? f : nullptr;
+}
+
+void SdlInput::UpdateTextInput() {
+    // On a phone this is what brings the keyboard up.
+    const bool want = FocusedField() != nullptr;
+    if (want == textInputOn_) return;
+    textInputOn_ = want;
+    if (want) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void SdlInput::ApplyText(const std::string& utf8) {
+    engine::InputField* f = FocusedField();
+    if (f == nullptr || utf8.empty()) return;
+    // Control characters never belong in a one-line field.
+    std::string clean;
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean.push_back(c);
+    }
+    if (!clean.empty()) f->SetText(f->Text() + clean);
+}
+
+void SdlInput::Backspace() {
+    engine::InputField* f = FocusedField();
+    if (f == nullptr || f->Text().empty()) return;
+    std::u32string cps = TextLayout::Decode(f->Text());
+    cps.pop_back();
+    f->SetText(TextLayout::Encode(cps));
+}
+
+void SdlInput::Pump() {
+    pointerQueued_ = false;
+    std::vector<SDL_Event> waiting;
+    waiting.swap(deferred_);
+    for (const SDL_Event& e : waiting) Handle(e);
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) Handle(e);
+    TrackFocus();
+    UpdateTextInput();
+}
+
+namespace {
+engine::GameObject* FindLive(engine::GameObject& o, const engine::GameObject* wanted) {
+    if (&o == wanted) return o.PendingDestroy() ? nullptr : &o;
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+        if (engine::GameObject* hit = FindLive(*o.GetChild(i), wanted)) return hit;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void SdlInput::TrackFocus() {
+    // Focus leaving a field ends its edit, as Return does.
+    const engine::GameObject* now = engine_.Events().currentSelectedGameObject;
+    if (editing_ != nullptr && now != editing_) {
+        if (engine::GameObject* old = FindLive(engine_.MainScreen().Root(), editing_)) {
+            if (engine::InputField* f = old->GetComponent<engine::InputField>()) f->EndEdit();
+        }
+        editing_ = nullptr;
+    }
+    if (FocusedField() != nullptr) editing_ = now;
+}
+
+void SdlInput::Handle(const SDL_Event& e) {
+    const Viewport v = window_.InputViewport();
+    auto reference = [&](float px, float py) {
+        engine::Vec2 p;
+        v.ToReference(px, py, p.x, p.y);
+        return p;
+    };
+    const bool afterPointer = pointerQueued_;
+    switch (e.type) {
+        case SDL_QUIT:
+            engine_.Quit();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseHeld_ = true;
+            lastPosition_ = reference(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            engine::Input::QueuePointerDown(lastPosition_);
+            pointerQueued_ = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseHeld_ = false;
+            lastPosition_ = reference(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            engine::Input::QueuePointerUp(lastPosition_);
+            pointerQueued_ = true;
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            lastPosition_ = reference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            engine::Input::QueuePointerMove(lastPosition_);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Only the first finger is the pointer; others are ignored until it lifts.
+            if (e.type == SDL_FINGERDOWN && finger_ < 0 && !mouseHeld_) finger_ = e.tfinger.fingerId;
+            if (e.tfinger.fingerId != finger_) break;
+            const engine::Vec2 p = reference(e.tfinger.x * static_cast<float>(v.PixelWidth()), e.tfinger.y * static_cast<float>(v.PixelHeight()));
+            if (e.type == SDL_FINGERDOWN) {
+                engine::Input::QueuePointerDown(p);
+                pointerQueued_ = true;
+            } else if (e.type == SDL_FINGERUP) {
+                engine::Input::QueuePointerUp(p);
+                pointerQueued_ = true;
+                finger_ = -1;
+            } else {
+                engine::Input::QueuePointerMove(p);
+            }
+            lastPosition_ = p;
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            engine::GameObject* hit = engine_.Events().HitTest(engine_.MainScreen(), lastPosition_);
+            if (engine::ScrollView* s = engine::EventSystem::DragHandlerFor(hit)) {
+                s->Drag(engine::Vec2{-static_cast<float>(e.wheel.x) * kWheelStep, -static_cast<float>(e.wheel.y) * kWheelStep});
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (afterPointer) {
+                deferred_.push_back(e);
+                break;
+            }
+            ApplyText(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (afterPointer) {
+                deferred_.push_back(e);
+                break;
+            }
+            const bool down = e.type == SDL_KEYDOWN;
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+                if (e.key.repeat == 0) down ? engine::Input::QueueKeyDown(engine::Key::Escape) : engine::Input::QueueKeyUp(engine::Key::Escape);
+            } else if (k == SDLK_SPACE) {
+                // In a field a space is text (it arrives as text input), not the game's key.
+                if (FocusedField() == nullptr && e.key.repeat == 0) {
+                    down ? engine::Input::QueueKeyDown(engine::Key::Space) : engine::Input::QueueKeyUp(engine::Key::Space);
+                }
+            } else if (down && k == SDLK_BACKSPACE) {
+                Backspace();
+            } else if (down && (k == SDLK_RETURN || k == SDLK_KP_ENTER) && e.key.repeat == 0) {
+                if (engine::InputField* f = FocusedField()) f->EndEdit();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace frontend

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Renderer.h"
+#include "frontend/FontSet.h"
+#include "frontend/SpriteLibrary.h"
+#include "frontend/SpritePainter.h"
+#include "frontend/TextPainter.h"
+#include "frontend/Theme.h"
+#include "frontend/Viewport.h"
+
+namespace engine {
+class GameObject;
+class InputField;
+class Label;
+}  // namespace engine
+
+namespace frontend {
+
+class SdlWindow;
+
+// Draws the screen tree into the window every frame: parents before children, siblings in
+// order; images (sprites, tinted, with pressed, disabled and on looks), raw pictures, rich-text
+// labels with their glow, input fields with their text and caret; scroll views clip what they
+// hold, and nothing draws outside the reference screen. Inactive objects and disabled
+// components draw nothing.
+class SdlRenderer final : public engine::Renderer {
+public:
+    SdlRenderer(SdlWindow& window, FontSet& fonts, const Theme& theme = CurrentTheme());
+    ~SdlRenderer() override;
+
+    // Draw, present, then `afterPresent` (the event pump, so input lands in the next frame).
+    void Render(const engine::Screen& screen) override;
+    // Only the drawing, into the back buffer (a screenshot reads it before it is presented).
+    void Draw(const engine::Screen& screen);
+    void Present();
+
+    std::function<void()> afterPresent;
+
+    // What the last frame drew, for tests and the benchmark.
+    struct Stats {
+        int objects = 0;
+        int images = 0;
+        int labels = 0;
+        int culled = 0;
+    };
+    const Stats& LastStats() const { return stats_; }
+    const Viewport& CurrentViewport() const { return viewport_; }
+
+    // How long a panel's entrance lasts when its animator leaves its idle state (the error
+    // popup, the bonus notes): it grows from 90 % and fades in.
+    static constexpr double kEntranceSeconds = 0.25;
+
+private:
+    // A subtree being drawn mid-entrance: scaled about `cx, cy` (pixels) and faded.
+    struct Pop {
+        float scale = 1;
+        float alpha = 1;
+        float cx = 0, cy = 0;
+        PixelRect Apply(const PixelRect& r) const {
+            return {cx + (r.x - cx) * scale, cy + (r.y - cy) * scale, r.w * scale, r.h * scale};
+        }
+    };
+    void DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& pop);
+    void DrawImage(const engine::GameObject& o, const PixelRect& r, const Pop& pop);
+    void DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale, float alpha);
+    void DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale, float alpha);
+    Pop EntranceOf(const engine::GameObject& o, const PixelRect& r, const Pop& outer);
+    void SetClip(const PixelRect& clip);
+
+    SdlWindow& window_;
+    FontSet& fonts_;
+    const Theme& theme_;
+    SpriteLibrary sprites_;
+    SpritePainter spritePainter_;
+    TextPainter textPainter_;
+    Viewport viewport_;
+    Stats stats_;
+    const engine::GameObject* pressed_ = nullptr;
+    const engine::GameObject* focused_ = nullptr;
+    // Labels that show an input field's text instead of their own.
+    std::unordered_map<const engine::GameObject*, const engine::InputField*> fieldLabels_;
+    PixelRect currentClip_{-1, -1, -1, -1};
+    struct Entrance {
+        std::string state;
+        double since = -1;   // when it left the idle state; -1 while idle
+    };
+    // Keyed by animator; rebuilt every frame from the animators drawn, so gone ones drop out.
+    std::unordered_map<const void*, Entrance> entrances_;
+    std::unordered_map<const void*, Entrance> seenEntrances_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/Viewport.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace frontend {
+
+struct WindowOptions {
+    std::string title = "Vandrel";
+    // Zero: the reference screen scaled to fit the display's usable area.
+    int width = 0;
+    int height = 0;
+    bool hidden = false;
+    bool vsync = true;
+    // Empty: SDL's choice (accelerated when there is one, else software).
+    std::string renderDriver;
+};
+
+// The game's one window and its renderer. Portrait, resizable, high-DPI aware; the reference
+// screen is letter-boxed into whatever size the player gives it.
+class SdlWindow {
+public:
+    // Null with `error` set when there is no display or no renderer; the caller decides to run
+    // without a window.
+    static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Window* Window() const { return window_; }
+    SDL_Renderer* Renderer() const { return renderer_; }
+    std::string RendererName() const;
+
+    // Drawing area in renderer pixels (larger than the window on high-DPI screens).
+    Viewport OutputViewport() const;
+    // The same area in window coordinates, where mouse and touch positions arrive.
+    Viewport InputViewport() const;
+
+    // The frame drawn so far (before it is presented), as tightly packed RGBA rows.
+    bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height, std::string& error) const;
+
+    // Picks a size for the reference screen on a display of this usable size.
+    static void FitToDisplay(int usableWidth, int usableHeight, int& width, int& height);
+
+private:
+    SdlWindow() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace frontend

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "frontend/SpriteLibrary.h"
+#include "frontend/Theme.h"
+#include "frontend/Viewport.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace frontend {
+
+// Draws code-drawn sprites and plain pictures: nine-sliced where the sprite has borders (corners
+// keep their size, edges and middle stretch), aspect-kept for round sprites, tinted by colour.
+class SpritePainter {
+public:
+    SpritePainter(SDL_Renderer* renderer, SpriteLibrary& sprites);
+    ~SpritePainter();
+    SpritePainter(const SpritePainter&) = delete;
+    SpritePainter& operator=(const SpritePainter&) = delete;
+
+    // `unitScale` is window pixels per reference unit (slice borders are in reference units);
+    // `angle` in degrees, clockwise. False when there is no such sprite.
+    bool Draw(std::string_view sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle = 0,
+              bool preserveAspect = false);
+    bool Has(std::string_view sprite) { return sprites_.Find(sprite) != nullptr; }
+    // A flat rectangle, for images without a sprite.
+    void Fill(const PixelRect& dst, Rgba color);
+    // An RGBA picture (a downloaded avatar); `key` identifies it, `version` changes when its
+    // pixels do, so the texture is rebuilt only then.
+    void DrawPicture(const void* key, unsigned version, int width, int height, const unsigned char* rgba,
+                     const PixelRect& dst, Rgba tint);
+    void Forget(const void* key);
+    // Drops pictures not drawn for a while (their widgets are gone); call once a frame.
+    void EndFrame();
+
+private:
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        unsigned version = 0;
+        unsigned long long lastUsed = 0;
+    };
+    unsigned long long frame_ = 0;
+    SDL_Texture* Texture(const Sprite& s);
+
+    SDL_Renderer* renderer_;
+    SpriteLibrary& sprites_;
+    std::map<std::string, SDL_Texture*, std::less<>> textures_;
+    std::map<const void*, Picture> pictures_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,10 @@
+#include "frontend/Theme.h"
+
+namespace frontend {
+
+const Theme& CurrentTheme() {
+    static const Theme theme{};
+    return theme;
+}
+
+}  // namespace frontend

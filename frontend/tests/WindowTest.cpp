@@ -1,0 +1,488 @@
+// The renderer, input and audio in a real window under a private Xvfb, on a small screen of
+// our own: what is drawn is read back from the frame.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/AudioSource.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Material.h"
+#include "engine/ui/ScrollView.h"
+#include "frontend/Frontend.h"
+#include "frontend/SdlAudio.h"
+#include "frontend/SdlInput.h"
+#include "frontend/SdlRenderer.h"
+#include "frontend/Theme.h"
+#include "frontend/tests/XvfbDisplay.h"
+
+namespace frontend {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+testing::XvfbDisplay* gDisplay = nullptr;
+
+class XvfbEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        gDisplay = new testing::XvfbDisplay(1080, 1920);
+        ASSERT_TRUE(gDisplay->Running()) << gDisplay->Error();
+    }
+    void TearDown() override { delete gDisplay; }
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+std::filesystem::path Assets() {
+    const char* a = std::getenv("VANDREL_ASSETS");
+    return a ? a : "assets";
+}
+
+std::string Ocr(const std::filesystem::path& png) {
+    const std::string cmd = "tesseract '" + png.string() + "' stdout 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+struct KeyWatcher : engine::Behaviour {
+    int escapes = 0;
+    int spaces = 0;
+    void Update() override {
+        if (engine::Input::GetKeyDown(engine::Key::Escape)) ++escapes;
+        if (engine::Input::GetKeyDown(engine::Key::Space)) ++spaces;
+    }
+};
+
+GameObject* Box(GameObject& parent, const std::string& name, float x, float y, float w, float h, Color c, std::string sprite = "") {
+    GameObject* o = parent.CreateChild(name);
+    o->rect.anchorMin = o->rect.anchorMax = {0, 0};
+    o->rect.pivot = {0, 0};
+    o->rect.anchoredPosition = {x, y};
+    o->rect.sizeDelta = {w, h};
+    auto* img = o->AddComponent<engine::Image>();
+    img->color = c;
+    img->sprite = std::move(sprite);
+    return o;
+}
+
+engine::Label* Text(GameObject& parent, const std::string& name, float x, float y, float w, float h, const std::string& text, float size) {
+    GameObject* o = parent.CreateChild(name);
+    o->rect.anchorMin = o->rect.anchorMax = {0, 0};
+    o->rect.pivot = {0, 0};
+    o->rect.anchoredPosition = {x, y};
+    o->rect.sizeDelta = {w, h};
+    auto* l = o->AddComponent<engine::Label>();
+    l->text = text;
+    l->fontSize = size;
+    l->color = Color{1, 1, 1, 1};
+    return l;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void Open(std::function<void(engine::Screen&)> build, int width = 540, int height = 960) {
+        FrontendOptions options;
+        options.window.width = width;
+        options.window.height = height;
+        options.window.vsync = false;
+        options.assets = Assets();
+        std::string error;
+        frontend_ = Frontend::Open(options, error);
+        ASSERT_TRUE(frontend_) << error;
+        engine::Services services;
+        services.audio = &frontend_->Audio();
+        engine_ = std::make_unique<engine::Engine>(services, [build](engine::Screen& s, engine::Services&) { build(s); });
+        frontend_->Attach(*engine_);
+        engine_->Step(2);
+    }
+    void TearDown() override {
+        engine_.reset();
+        frontend_.reset();
+    }
+
+    // Draws the current screen and keeps the frame for At().
+    void Grab() {
+        frontend_->Renderer().Draw(engine_->MainScreen());
+        std::string error;
+        ASSERT_TRUE(frontend_->Window().ReadPixels(pixels_, w_, h_, error)) << error;
+        frontend_->Renderer().Present();
+    }
+    // The colour at a reference point of the last grabbed frame.
+    Rgba At(float x, float y) const {
+        const Viewport v(w_, h_);
+        const PixelRect p = v.ToPixels(x, y, 0, 0);
+        const int px = std::clamp(static_cast<int>(p.x), 0, w_ - 1), py = std::clamp(static_cast<int>(p.y) - 1, 0, h_ - 1);
+        const unsigned char* c = &pixels_[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(px)) * 4];
+        return Rgba{c[0], c[1], c[2], c[3]};
+    }
+    static bool Near(Rgba a, Rgba b, int tolerance = 12) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+    // How many pixels of a reference rectangle differ between two frames.
+    static int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
+            n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30;
+        }
+        return n;
+    }
+    void Push(Uint32 type, Vec2 at) {
+        int x = 0, y = 0;
+        frontend_->Input()->ToWindow(at, x, y);
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(frontend_->Window().Window());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    void Click(Vec2 at) {
+        Push(SDL_MOUSEBUTTONDOWN, at);
+        Push(SDL_MOUSEBUTTONUP, at);
+    }
+    void PushText(const std::string& utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8.c_str(), sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+    void PushKey(SDL_Keycode k) {
+        for (Uint32 t : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
+            SDL_Event e{};
+            e.type = t;
+            e.key.keysym.sym = k;
+            SDL_PushEvent(&e);
+        }
+    }
+
+    std::unique_ptr<Frontend> frontend_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::vector<unsigned char> pixels_;
+    int w_ = 0, h_ = 0;
+};
+
+const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1}, kMagenta{1, 0, 1, 1};
+
+TEST_F(WindowTest, DrawsTheTreeInOrderClippedAndOnlyWhatIsActive) {
+    GameObject* hidden = nullptr;
+    GameObject* scaled = nullptr;
+    engine::ScrollView* scroll = nullptr;
+    Open([&](engine::Screen& s) {
+        GameObject& root = s.Root();
+        Box(root, "Back", 100, 100, 200, 200, kRed);
+        Box(root, "Front", 200, 200, 200, 200, kBlue);
+        hidden = Box(root, "Hidden", 600, 100, 200, 200, kGreen);
+        hidden->SetActive(false);
+        Box(root, "Off", 600, 400, 200, 200, kGreen)->GetComponent<engine::Image>()->SetEnabled(false);
+        // A parent at half scale shrinks its child about the parent's pivot.
+        scaled = Box(root, "Scaled", 600, 1500, 400, 400, Color{1, 1, 1, 0});
+        scaled->rect.pivot = {0, 0};
+        scaled->localScale = {0.5f, 0.5f, 1};
+        Box(*scaled, "Inner", 0, 0, 400, 400, kMagenta);
+        // A viewport of 400 x 200 over a column of 10 rows of 100: only two rows show.
+        GameObject* view = Box(root, "View", 100, 800, 400, 200, Color{0, 0, 0, 1});
+        GameObject* content = view->CreateChild("Content");
+        content->rect.anchorMin = {0, 1};
+        content->rect.anchorMax = {1, 1};
+        content->rect.pivot = {0.5f, 1};
+        content->rect.sizeDelta = {0, 1000};
+        for (int i = 0; i < 10; ++i) {
+            GameObject* row = Box(*content, "Row" + std::to_string(i), 0, 0, 0, 90, i % 2 ? kGreen : kMagenta);
+            row->rect.anchorMin = {0, 1};
+            row->rect.anchorMax = {1, 1};
+            row->rect.pivot = {0.5f, 1};
+            row->rect.anchoredPosition = {0, -100.0f * static_cast<float>(i)};
+        }
+        scroll = view->AddComponent<engine::ScrollView>();
+        scroll->content = content;
+    });
+    Grab();
+    EXPECT_TRUE(Near(At(150, 150), Rgba{255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(250, 250), Rgba{0, 0, 255, 255})) << "the later sibling draws over the earlier";
+    EXPECT_FALSE(Near(At(700, 200), Rgba{0, 255, 0, 255})) << "inactive objects draw nothing";
+    EXPECT_FALSE(Near(At(700, 500), Rgba{0, 255, 0, 255})) << "a disabled image draws nothing";
+    EXPECT_TRUE(Near(At(650, 1550), Rgba{255, 0, 255, 255}));
+    EXPECT_FALSE(Near(At(900, 1800), Rgba{255, 0, 255, 255})) << "the half-scale child stops at half size";
+
+    EXPECT_TRUE(Near(At(300, 950), Rgba{255, 0, 255, 255})) << "row 0 at the viewport's top";
+    EXPECT_TRUE(Near(At(300, 850), Rgba{0, 255, 0, 255})) << "row 1 below it";
+    EXPECT_FALSE(Near(At(300, 750), Rgba{255, 0, 255, 255})) << "row 2 lies outside the viewport: clipped";
+    scroll->SetNormalizedPosition({0, 0});
+    engine_->Step(1);
+    Grab();
+    EXPECT_TRUE(Near(At(300, 850), Rgba{0, 255, 0, 255})) << "the last row (9) at the bottom after scrolling";
+    EXPECT_TRUE(Near(At(300, 950), Rgba{255, 0, 255, 255})) << "row 8 above it";
+
+    hidden->SetActive(true);
+    engine_->Step(1);
+    Grab();
+    EXPECT_TRUE(Near(At(700, 200), Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(WindowTest, LetterBoxesAnyWindowShape) {
+    Open([](engine::Screen& s) { Box(s.Root(), "Full", 0, 0, 1080, 1920, kBlue); }, 900, 960);
+    Grab();
+    ASSERT_EQ(w_, 900);
+    const Rgba bar = CurrentTheme().color.letterbox;
+    auto px = [&](int x, int y) {
+        const unsigned char* c = &pixels_[(static_cast<std::size_t>(y) * 900 + static_cast<std::size_t>(x)) * 4];
+        return Rgba{c[0], c[1], c[2], 255};
+    };
+    EXPECT_TRUE(Near(px(5, 480), bar)) << "bars at the sides of a wide window";
+    EXPECT_TRUE(Near(px(895, 480), bar));
+    EXPECT_TRUE(Near(px(450, 480), Rgba{0, 0, 255, 255}));
+    // A box far outside the reference screen never shows in the bars.
+    SDL_SetWindowSize(frontend_->Window().Window(), 540, 1200);
+    engine_->Step(1);
+    Grab();
+    EXPECT_EQ(h_, 1200);
+    EXPECT_TRUE(Near(At(540, 960), Rgba{0, 0, 255, 255}));
+}
+
+TEST_F(WindowTest, LabelsAreReadableAndHindiIsShaped) {
+    engine::Label* label = nullptr;
+    std::shared_ptr<engine::Material> glow = std::make_shared<engine::Material>("Glow");
+    Open([&](engine::Screen& s) {
+        Box(s.Root(), "Card", 40, 700, 1000, 500, Color{1, 1, 1, 1}, "popup");
+        label = Text(s.Root(), "Prompt", 80, 800, 920, 300, "Enter your mobile number", 72);
+        label->color = Color{0.1f, 0.12f, 0.25f, 1};
+        label->material = glow;
+    }, 1080, 1920);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vandrel-window-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(frontend_->Screenshot(engine_->MainScreen(), dir / "en.png", error)) << error;
+    const std::string words = Ocr(dir / "en.png");
+    EXPECT_NE(words.find("mobile"), std::string::npos) << words;
+    EXPECT_NE(words.find("number"), std::string::npos) << words;
+    Grab();
+    const std::vector<unsigned char> english = pixels_;
+
+    // "Enter mobile number" in Hindi, with conjuncts.
+    label->text = "\xe0\xa4\x85\xe0\xa4\xaa\xe0\xa4\xa8\xe0\xa4\xbe \xe0\xa4\xae\xe0\xa5\x8b\xe0\xa4\xac\xe0\xa4\xbe\xe0\xa4\x87\xe0\xa4\xb2 "
+                  "\xe0\xa4\xa8\xe0\xa4\x82\xe0\xa4\xac\xe0\xa4\xb0 \xe0\xa4\xa1\xe0\xa4\xbe\xe0\xa4\xb2\xe0\xa5\x87\xe0\xa4\x82";
+    engine_->Step(1);
+    Grab();
+    const std::vector<unsigned char> hindi = pixels_;
+    EXPECT_GT(Differing(english, hindi), 2000) << "the Hindi frame differs where the text does";
+
+    // The underlay glow lights the paper around the letters only while dilated.
+    glow->SetFloat("_UnderlayDilate", 1);
+    glow->SetFloat("_UnderlaySoftness", 1);
+    engine_->Step(1);
+    Grab();
+    EXPECT_GT(Differing(hindi, pixels_), 1000);
+    glow->SetFloat("_UnderlayDilate", 0);
+    engine_->Step(1);
+    Grab();
+    EXPECT_EQ(Differing(hindi, pixels_), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(WindowTest, ButtonsShowPressedAndDisabledLooks) {
+    engine::Button* button = nullptr;
+    Open([&](engine::Screen& s) {
+        GameObject* b = Box(s.Root(), "Play", 240, 900, 600, 160, Color{1, 1, 1, 1}, "button");
+        button = b->AddComponent<engine::Button>();
+    });
+    Grab();
+    const Rgba up = At(540, 990);
+    engine::Input::QueuePointerDown({540, 980});
+    engine_->Step(1);
+    Grab();
+    const Rgba down = At(540, 990);
+    EXPECT_FALSE(Near(up, down, 6)) << "a held press shows the pressed look";
+    engine::Input::QueuePointerUp({540, 980});
+    button->interactable = false;
+    engine_->Step(1);
+    Grab();
+    const Rgba off = At(540, 990);
+    EXPECT_FALSE(Near(up, off, 6));
+    EXPECT_LT(std::max({off.r, off.g, off.b}) - std::min({off.r, off.g, off.b}), 50) << "disabled is grey";
+}
+
+TEST_F(WindowTest, SdlEventsClickFocusTypeAndPressKeys) {
+    engine::InputField* field = nullptr;
+    KeyWatcher* keys = nullptr;
+    int clicks = 0;
+    std::string ended;
+    Open([&](engine::Screen& s) {
+        GameObject* f = Box(s.Root(), "Mobile", 140, 1200, 800, 140, Color{1, 1, 1, 1}, "input");
+        field = f->AddComponent<engine::InputField>();
+        field->characterLimit = 10;
+        field->onEndEdit += [&](const std::string& t) { ended = t; };
+        Text(*f, "Text", 20, 0, 760, 140, "", 56)->alignment = engine::TextAlignment::Left;
+        GameObject* b = Box(s.Root(), "Send", 240, 900, 600, 160, Color{1, 1, 1, 1}, "button");
+        b->AddComponent<engine::Button>()->onClick += [&] { ++clicks; };
+        keys = s.Root().AddComponent<KeyWatcher>();
+    });
+    // Press the field and type at once: the keys wait until the press has moved the focus.
+    Click({540, 1270});
+    PushText("98");
+    engine_->Step(4);
+    EXPECT_TRUE(field->Focused());
+    EXPECT_EQ(field->Text(), "98");
+    PushText("765432101");  // 11 digits in all: the limit keeps 10
+    PushText("\x01");       // a control character is not text
+    engine_->Step(2);
+    EXPECT_EQ(field->Text(), "9876543210");
+    PushKey(SDLK_BACKSPACE);
+    engine_->Step(2);
+    EXPECT_EQ(field->Text(), "987654321");
+    PushKey(SDLK_SPACE);  // in a field a space is text, not the game's key
+    engine_->Step(2);
+    EXPECT_EQ(keys->spaces, 0);
+
+    Click({540, 980});
+    engine_->Step(3);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(field->Focused());
+    EXPECT_EQ(ended, "987654321") << "leaving the field ends its edit";
+    PushKey(SDLK_ESCAPE);
+    PushKey(SDLK_SPACE);
+    engine_->Step(3);
+    EXPECT_EQ(keys->escapes, 1);
+    EXPECT_EQ(keys->spaces, 1);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    engine_->Step(2);
+    EXPECT_TRUE(engine_->QuitRequested()) << "closing the window quits";
+}
+
+TEST_F(WindowTest, APanelLeavingItsIdleStateGrowsAndFadesIn) {
+    engine::Animator* animator = nullptr;
+    Open([&](engine::Screen& s) {
+        GameObject* popup = Box(s.Root(), "Popup", 340, 760, 400, 400, Color{1, 1, 1, 0});
+        Box(*popup, "Body", 0, 0, 400, 400, Color{1, 1, 1, 1});
+        auto controller = std::make_shared<engine::AnimatorController>();
+        controller->defaultState = "Idle";
+        controller->states.resize(2);
+        controller->states[0].name = "Idle";
+        controller->states[1].name = "Shown";
+        controller->transitions = {{"Idle", "On", "Shown"}, {"Shown", "Off", "Idle"}};
+        animator = popup->AddComponent<engine::Animator>();
+        animator->controller = controller;
+    });
+    const Rgba white{255, 255, 255, 255};
+    Grab();
+    EXPECT_TRUE(Near(At(350, 770), white)) << "idle: drawn as laid out";
+    animator->SetTrigger("On");
+    engine_->Step(1);
+    Grab();
+    EXPECT_FALSE(Near(At(350, 770), white)) << "entering: smaller than its rectangle";
+    EXPECT_FALSE(Near(At(540, 960), white)) << "and still fading in";
+    engine_->Advance(SdlRenderer::kEntranceSeconds + 0.05);
+    Grab();
+    EXPECT_TRUE(Near(At(350, 770), white)) << "landed";
+    animator->SetTrigger("Off");
+    engine_->Step(1);
+    animator->SetTrigger("On");
+    engine_->Step(1);
+    Grab();
+    EXPECT_FALSE(Near(At(350, 770), white)) << "every showing enters again";
+}
+
+TEST_F(WindowTest, ScreenshotIsTheFrameAsPng) {
+    Open([](engine::Screen& s) {
+        Box(s.Root(), "Coin", 340, 760, 400, 400, Color{1, 1, 1, 1}, "coin");
+        Box(s.Root(), "Spinner", 440, 300, 200, 200, Color{1, 1, 1, 1}, "spinner");
+    });
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("vandrel-shot-" + std::to_string(getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(frontend_->Screenshot(engine_->MainScreen(), png, error)) << error;
+    SDL_Surface* s = IMG_Load(png.c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    EXPECT_EQ(s->w, 540);
+    EXPECT_EQ(s->h, 960);
+    SDL_FreeSurface(s);
+    // The spinner turns with the clock, so two moments give two frames.
+    Grab();
+    const auto before = pixels_;
+    engine_->Advance(0.2);
+    Grab();
+    EXPECT_GT(Differing(before, pixels_), 100);
+    EXPECT_FALSE(frontend_->Screenshot(engine_->MainScreen(), "/no/such/dir/x.png", error));
+    EXPECT_NE(error.find("/no/such/dir/x.png"), std::string::npos);
+    std::filesystem::remove(png);
+}
+
+TEST(SdlAudio, PlaysEffectsAndMusicAndRecordsThem) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudio audio(Assets() / "sounds");
+    ASSERT_TRUE(audio.Mixer().HasDevice()) << audio.Mixer().Problem();
+    engine::AudioSource click;
+    click.clip = {"commonClickSound", 0.05f};
+    audio.Play(click);
+    engine::AudioSource music;
+    music.clip = {"gameMusic", 8.6f};
+    music.loop = true;
+    audio.Play(music);
+    EXPECT_EQ(audio.Recorder().Sounds(), std::vector<std::string>{"commonClickSound"});
+    EXPECT_EQ(audio.Recorder().Music().clip, "gameMusic");
+    audio.Forget(music);
+    audio.Forget(click);
+}
+
+TEST(SdlAudio, NoDeviceIsSilenceNotFailure) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        SdlAudio audio(Assets() / "sounds");
+        EXPECT_FALSE(audio.Mixer().HasDevice());
+        EXPECT_FALSE(audio.Mixer().Problem().empty());
+        engine::AudioSource s;
+        s.clip = {"winSound", 1.8f};
+        audio.Play(s);
+        audio.Pause(s);
+        audio.Resume(s);
+        audio.Stop(s);
+        audio.Forget(s);
+        EXPECT_EQ(audio.Recorder().Sounds().size(), 1u) << "what played is still recorded";
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(SdlMixer, EveryEffectHasAClipAndALength) {
+    const char* effects[] = {"commonClickSound", "touchpadClickSound", "gameTypeClickSound", "winSound", "loseSound", "lose2Sound",
+                             "wheelTick", "timesUp", "quizOn", "wrongOption", "rightOption", "backClickSound", "crackersSound",
+                             "zoopSound", "dashboardSound", "fallAndHitSound", "keepDistanceSound", "gameMusic"};
+    const auto lengths = SdlMixer::ReadLengths(Assets() / "sounds");
+    SdlMixer mixer(Assets() / "sounds");
+    for (const char* e : effects) {
+        SCOPED_TRACE(e);
+        EXPECT_FALSE(mixer.FileOf(e).empty());
+        ASSERT_TRUE(lengths.count(e));
+        EXPECT_GT(lengths.at(e), 0.0f);
+        EXPECT_LT(lengths.at(e), 20.0f);
+    }
+    EXPECT_TRUE(mixer.FileOf("../fonts/NotoSans-Regular").empty()) << "a clip name never leaves the folder";
+    EXPECT_TRUE(mixer.FileOf("noSuchClip").empty());
+}
+
+}  // namespace
+}  // namespace frontend

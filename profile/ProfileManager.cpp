@@ -1,0 +1,356 @@
+#include "profile/ProfileManager.h"
+
+#include "api/API.h"
+#include "api/GetCoinsTransaction.h"
+#include "api/GetMyTransactions.h"
+#include "core/Constraints.h"
+#include "core/QuickData.h"
+#include "core/QuickUtil.h"
+#include "engine/Screen.h"
+#include "engine/Services.h"
+#include "engine/services/Device.h"
+#include "engine/services/Log.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PanelSlide.h"
+#include "i18n/LanguageCode.h"
+#include "numberdraw/GameplayManager.h"
+#include "quiz/QuizManager.h"
+
+#if __has_include("i18n/I18N.h")
+#include "i18n/I18N.h"
+namespace {
+std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N* manager) {
+  return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
+}
+void SetLanguage(i18n::I18N* manager, const std::string& language) {
+  if (manager != nullptr) {
+    manager->setLanguage(language);
+  }
+}
+}  // namespace
+#else
+// FIXME: the language manager is not in this tree yet; until it is, the language stays as it is.
+namespace {
+std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N*) {
+  return std::nullopt;
+}
+void SetLanguage(i18n::I18N*, const std::string&) {}
+}  // namespace
+#endif
+
+namespace {
+
+void SetText(engine::Label* label, const std::optional<std::string>& text) {
+  if (label != nullptr) {
+    label->text = text.value_or(std::string{});
+  }
+}
+
+void SetText(engine::Label* label, const std::string& text) {
+  if (label != nullptr) {
+    label->text = text;
+  }
+}
+
+void Show(engine::GameObject* object, bool shown) {
+  if (object != nullptr) {
+    object->SetActive(shown);
+  }
+}
+
+}  // namespace
+
+const engine::FieldTable<ProfileManager>& ProfileManager::Fields() {
+  static const engine::FieldTable<ProfileManager> table =
+      engine::FieldTable<ProfileManager>()
+          .Field("accountPanel", &ProfileManager::accountPanel)
+          .Field("profilePanel", &ProfileManager::profilePanel)
+          .Field("settingsPanel", &ProfileManager::settingsPanel)
+          .Field("myTransactionPanel", &ProfileManager::myTransactionPanel)
+          .Field("kycPanel", &ProfileManager::kycPanel)
+          .Field("changeUserNamePanel", &ProfileManager::changeUserNamePanel)
+          .Field("accountBackButton", &ProfileManager::accountBackButton)
+          .Field("profileButton", &ProfileManager::profileButton)
+          .Field("settingsButton", &ProfileManager::settingsButton)
+          .Field("myTransactionButton", &ProfileManager::myTransactionButton)
+          .Field("referEarnButton", &ProfileManager::referEarnButton)
+          .Field("rateUsButton", &ProfileManager::rateUsButton)
+          .Field("shareAppButton", &ProfileManager::shareAppButton)
+          .Field("contactUsButton", &ProfileManager::contactUsButton)
+          .Field("logoutButton", &ProfileManager::logoutButton)
+          .Field("refundPolicyButton", &ProfileManager::refundPolicyButton)
+          .Field("faqButton", &ProfileManager::faqButton)
+          .Field("kycButton", &ProfileManager::kycButton)
+          .Field("changeDPButton", &ProfileManager::changeDPButton)
+          .Field("changeUserNameButton", &ProfileManager::changeUserNameButton)
+          .Field("profileBackButton", &ProfileManager::profileBackButton)
+          .Field("setUserNameButton", &ProfileManager::setUserNameButton)
+          .Field("cancleChangeUserNameButton", &ProfileManager::cancleChangeUserNameButton)
+          .Field("kycBackButton", &ProfileManager::kycBackButton)
+          .Field("uploadPanButton", &ProfileManager::uploadPanButton)
+          .Field("uploadAadharButton", &ProfileManager::uploadAadharButton)
+          .Field("uploadAadharFrontButton", &ProfileManager::uploadAadharFrontButton)
+          .Field("uploadAadharBackButton", &ProfileManager::uploadAadharBackButton)
+          .Field("settingsBackButton", &ProfileManager::settingsBackButton)
+          .Field("notificationsButton", &ProfileManager::notificationsButton)
+          .Field("marketingAlertsButton", &ProfileManager::marketingAlertsButton)
+          .Field("privacyPolicyButton", &ProfileManager::privacyPolicyButton)
+          .Field("tncPolicyButton", &ProfileManager::tncPolicyButton)
+          .Field("myTransactionBackButton", &ProfileManager::myTransactionBackButton)
+          .Field("versionText", &ProfileManager::versionText)
+          .Field("userName", &ProfileManager::userName)
+          .Field("fullName", &ProfileManager::fullName)
+          .Field("mobNo", &ProfileManager::mobNo)
+          .Field("emailId", &ProfileManager::emailId)
+          .Field("state", &ProfileManager::state)
+          .Field("newUserNameField", &ProfileManager::newUserNameField)
+          .Field("enLanguageToggle", &ProfileManager::enLanguageToggle)
+          .Field("hiLanguageToggle", &ProfileManager::hiLanguageToggle)
+          .Field("onNotificationsText", &ProfileManager::onNotificationsText)
+          .Field("offNotificationsText", &ProfileManager::offNotificationsText)
+          .Field("onMarketingText", &ProfileManager::onMarketingText)
+          .Field("offMarketingText", &ProfileManager::offMarketingText)
+          .Ref("uiPlayerNameText", &ProfileManager::uiPlayerNameText)
+          .Ref("uiPrizeAmountText", &ProfileManager::uiPrizeAmountText)
+          .Ref("uiCoinsAmountText", &ProfileManager::uiCoinsAmountText);
+  return table;
+}
+
+void ProfileManager::Start() {
+  versionText->text = Services().device->ApplicationVersion();
+  SetProfileMenuForGames(Services().prefs->GetInt("PlayerType"));
+  changeUserNamePanel->SetActive(false);
+  isSMSAllowed = false;
+  isEmailAllowed = false;
+  ResetKYCPanel();
+
+  profileButton->onClick += [this] { ActivePanel(profilePanel, true); };
+  settingsButton->onClick += [this] { OnSettings(); };
+  myTransactionButton->onClick += [this] { OnMyTransactions(); };
+  referEarnButton->onClick += [this] { OnReferEarn(); };
+  rateUsButton->onClick += [this] { OnRateUs(); };
+  contactUsButton->onClick += [this] { OpenLink(core::Constraints::pemmoMainURL); };
+  logoutButton->onClick += [this] { OnLogout(); };
+  refundPolicyButton->onClick += [this] { OpenLink(core::Constraints::refundPolicyURL); };
+  faqButton->onClick += [this] { OpenLink(core::Constraints::faqURL); };
+  changeUserNameButton->onClick += [this] { changeUserNamePanel->SetActive(true); };
+  cancleChangeUserNameButton->onClick += [this] { changeUserNamePanel->SetActive(false); };
+  setUserNameButton->onClick += [this] { OnSetNewUserName(); };
+  kycButton->onClick += [this] { ActivePanel(kycPanel, true); };
+  enLanguageToggle->onValueChanged += [this](bool on) {
+    if (on) {
+      SelectLanguage("EN");
+    }
+  };
+  hiLanguageToggle->onValueChanged += [this](bool on) {
+    if (on) {
+      SelectLanguage("HI");
+    }
+  };
+  accountBackButton->onClick += [this] { ActivePanel(accountPanel, false); };
+  profileBackButton->onClick += [this] { ActivePanel(profilePanel, false); };
+  settingsBackButton->onClick += [this] { ActivePanel(settingsPanel, false); };
+  myTransactionBackButton->onClick += [this] { ActivePanel(myTransactionPanel, false); };
+  kycBackButton->onClick += [this] { OnKYCBack(); };
+  uploadAadharButton->onClick += [this] { OnUploadAadhar(); };
+  uploadPanButton->onClick += [this] { OnUploadPAN(); };
+  notificationsButton->onClick += [this] { OnNotificationAlerts(); };
+  marketingAlertsButton->onClick += [this] { OnMarketingAlerts(); };
+  privacyPolicyButton->onClick += [this] { OpenLink(core::Constraints::privacyPolicyURL); };
+  tncPolicyButton->onClick += [this] { OpenLink(core::Constraints::tncURL); };
+
+  SetNotificationsAndMarketingAlerts();
+}
+
+void ProfileManager::SetProfileMenuForGames(int playerType) {
+  if (playerType < -1 || playerType > 1) {
+    return;
+  }
+  // Only a real-money player has documents to verify.
+  kycButton->interactable = playerType == 1;
+  changeDPButton->interactable = true;
+  changeUserNameButton->interactable = true;
+  marketingAlertsButton->interactable = true;
+  notificationsButton->interactable = true;
+}
+
+void ProfileManager::SetProfileDetailsForReal() {
+  auto& services = Services();
+  auto& prefs = *services.prefs;
+  services.log->Info("REAL PROFILE");
+
+  const std::string storedName = prefs.GetString("userName");
+  SetText(gameplayManager->playerNameText, storedName);
+  SetText(uiPlayerNameText, storedName);
+
+  SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
+  SetText(uiCoinsAmountText, api::GetMyTransactions::totalCoin);
+  SetText(gameplayManager->coinsAmountText, api::GetMyTransactions::totalCoin);
+
+  SetText(userName, storedName);
+  SetText(fullName, prefs.GetString("fullName"));
+  SetText(mobNo, prefs.GetString("mobileNo"));
+  SetText(state, prefs.GetString("state"));
+  SetText(emailId, prefs.GetString("emailId"));
+
+  SetMoneyObjects(prefs.GetInt("GameType") != 0);
+  SetLanguageToggles();
+}
+
+void ProfileManager::SetProfileDetailsForGuest() {
+  auto& services = Services();
+  services.log->Info("GUEST PROFILE");
+
+  const std::string storedName = services.prefs->GetString("userName");
+  SetText(gameplayManager->playerNameText, storedName);
+  SetText(gameplayManager->coinsAmountText, api::GetCoinsTransaction::totalAmount);
+
+  SetMoneyObjects(false);
+
+  SetText(userName, storedName);
+  SetText(fullName, std::string{});
+  SetText(mobNo, std::string{});
+  SetText(state, std::string{});
+  SetText(emailId, std::string{});
+
+  SetLanguageToggles();
+}
+
+void ProfileManager::SetMoneyObjects(bool rupees) {
+  Show(gameplayManager->rupeePrice, rupees);
+  Show(gameplayManager->rupeeJackpot, rupees);
+  Show(gameplayManager->rupeeTextObj, rupees);
+  Show(gameplayManager->coinPrice, !rupees);
+  Show(gameplayManager->coinJackpot, !rupees);
+  Show(gameplayManager->coinTextObj, !rupees);
+}
+
+void ProfileManager::SetLanguageToggles() {
+  // The firing setter on purpose: a toggle that changes runs SelectLanguage like a tap.
+  const auto language = CurrentLanguage(languageManager);
+  if (!language) {
+    return;
+  }
+  enLanguageToggle->SetIsOn(*language == i18n::LanguageCode::EN);
+  hiLanguageToggle->SetIsOn(*language == i18n::LanguageCode::HI);
+}
+
+void ProfileManager::SelectLanguage(const std::string& language) {
+  SetLanguage(languageManager, language);
+  Services().prefs->SetInt("IsLanguageSet", 1);
+  if (quizManager != nullptr) {
+    quizManager->QuizLanguageConverstion();
+  }
+}
+
+void ProfileManager::ActivePanel(engine::GameObject* panel, bool status) {
+  engine::ActivePanel(*panel, status, core::QuickUtil::Positions(*data));
+}
+
+void ProfileManager::ShowOverlay(bool shown) {
+  if (loadingPanel != nullptr) {
+    loadingPanel->SetActive(shown);
+  }
+}
+
+void ProfileManager::OnSettings() {
+  ActivePanel(settingsPanel, true);
+  SetNotificationsAndMarketingAlerts();
+}
+
+void ProfileManager::DrawSwitch(engine::Button* button, engine::GameObject* onText,
+                                engine::GameObject* offText, bool on) {
+  if (auto* image = button->gameObject->GetComponent<engine::Image>()) {
+    image->sprite = on ? onSprite : offSprite;
+  }
+  Show(onText, on);
+  Show(offText, !on);
+}
+
+void ProfileManager::OnNotificationAlerts() {
+  isSMSAllowed = !isSMSAllowed;
+  DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, isSMSAllowed);
+}
+
+void ProfileManager::OnMarketingAlerts() {
+  isEmailAllowed = !isEmailAllowed;
+  DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, isEmailAllowed);
+}
+
+void ProfileManager::SetNotificationsAndMarketingAlerts() {
+  DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, isSMSAllowed);
+  DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, isEmailAllowed);
+}
+
+void ProfileManager::OnUploadAadhar() {
+  Show(uploadAadharFrontButton->gameObject, true);
+  Show(uploadAadharBackButton->gameObject, true);
+}
+
+// FIXME: document upload has no server call yet; the button only exists.
+void ProfileManager::OnUploadPAN() {}
+
+// FIXME: refer-and-earn has no programme behind it yet.
+void ProfileManager::OnReferEarn() {}
+
+void ProfileManager::OnKYCBack() {
+  ActivePanel(kycPanel, false);
+  ResetKYCPanel();
+}
+
+void ProfileManager::ResetKYCPanel() {
+  Show(uploadAadharFrontButton->gameObject, false);
+  Show(uploadAadharBackButton->gameObject, false);
+}
+
+void ProfileManager::OpenLink(const std::string& link) {
+  Services().device->OpenURL(link);
+}
+
+void ProfileManager::OnRateUs() {
+  OpenLink(core::Constraints::storeURL + Services().device->ApplicationIdentifier());
+}
+
+void ProfileManager::OnLogout() {
+  Services().prefs->DeleteAll();
+  GetScreen()->RequestReload();
+}
+
+void ProfileManager::OnMyTransactions() {
+  StartTask(FetchTransactions());
+}
+
+engine::Task ProfileManager::FetchTransactions() {
+  ShowOverlay(true);
+  co_await api::API::GetMyTransactionsEnumerator(Services().prefs->GetString("userId"),
+                                                 Services().prefs->GetInt("GameType"), [](bool) {});
+  ActivePanel(myTransactionPanel, true);
+  ShowOverlay(false);
+}
+
+void ProfileManager::OnSetNewUserName() {
+  const std::string newName = newUserNameField->Text();
+  if (newName.empty()) {
+    if (showErrorPoup) {
+      showErrorPoup(5);
+    }
+    return;
+  }
+  StartTask(SetNewUserName(newName));
+}
+
+engine::Task ProfileManager::SetNewUserName(std::string newName) {
+  ShowOverlay(true);
+  bool accepted = false;
+  co_await api::API::SetNewUserUserNameEnumerator(Services().prefs->GetString("userId"), newName,
+                                                  [&accepted](bool ok) { accepted = ok; });
+  if (accepted) {
+    userName->text = newName;
+    Services().prefs->SetString("userName", newName);
+    changeUserNamePanel->SetActive(false);
+  } else if (showErrorPoup) {
+    showErrorPoup(11);
+  }
+  ShowOverlay(false);
+}

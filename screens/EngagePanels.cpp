@@ -1,0 +1,31 @@
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "screens/AnimatorStateView.h"
+#include "screens/GameRooms.h"
+#include "screens/Widgets.h"
+
+namespace screens {
+
+using engine::GameObject;
+
+GameObject* BuildOfferSplash(GameObject* canvas, const core::QuickData&) {
+  // The animator's "On" and "Off" decide whether the body is shown; it starts hidden.
+  GameObject* panel = FillNode(canvas, "offerSplashPanel");
+  AnimatorStateView* view = AnimatorStateView::AddTo(panel, "SplashIdle", "SplashShown");
+  GameObject* body = FillNode(panel, "offerSplashBody");
+  view->body = body;
+  Paint(body, theme::kDim, true);
+
+  GameObject* frame = Node(body, "offerSplashFrame", Box{0, 0, 940, 1500});
+  Paint(frame, theme::kCard, true, "rounded");
+  // The sprite sits under the picture: it shows through while the picture has no pixels.
+  GameObject* sprite = Node(frame, "splashImage", Box{0, 0, 900, 1460});
+  Paint(sprite, theme::kCardRaised, false, "offer_splash");
+  GameObject* picture = Node(frame, "splashPicture", Box{0, 0, 900, 1460});
+  picture->AddComponent<engine::RawImage>()->raycastTarget = false;
+  MakeButton(frame, "closeButton", Box{390, 700, 130, 110}, "^close", ButtonStyle::Primary, 28);
+  body->SetActive(false);
+  return panel;
+}
+
+}  // namespace screens

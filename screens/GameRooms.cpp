@@ -1,0 +1,219 @@
+#include "screens/GameRooms.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "duel/AasPaasGameplayManager.h"
+#include "engage/OfferSplashManager.h"
+#include "engage/QuickPlayStoreReviewManager.h"
+#include "engine/services/Texture.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "numberdraw/GameplayDataManager.h"
+#include "numberdraw/GameplayManager.h"
+#include "numberdraw/GameplaySetingManager.h"
+#include "numberdraw/PrizeManager.h"
+#include "profile/DPManager.h"
+#include "profile/ProfileManager.h"
+#include "profile/WinnersManager.h"
+#include "quiz/QuizManager.h"
+
+namespace screens {
+
+using engine::GameObject;
+
+namespace {
+
+// The built-in question bank the quiz falls back on when the server has none.
+struct BankQuestion {
+  const char* question;
+  const char* options[3];
+  int correct;
+};
+
+constexpr BankQuestion kQuestionBank[] = {
+    {"How many black numbers does a draw have?", {"Five", "Six", "Four"}, 0},
+    {"What is 12 + 8?", {"18", "20", "22"}, 1},
+    {"Which of these is a colour?", {"Seven", "Monday", "Blue"}, 2},
+    {"How many hours are there in a day?", {"12", "24", "48"}, 1},
+    {"What is 5 x 3?", {"15", "8", "53"}, 0},
+};
+
+// A plain round picture: shown where a player has no picture of their own.
+std::shared_ptr<engine::Texture> RoundPicture(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  auto texture = std::make_shared<engine::Texture>();
+  texture->width = size;
+  texture->height = size;
+  texture->rgba.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
+  const float centre = static_cast<float>(size - 1) / 2.0f;
+  const float radius = static_cast<float>(size) / 2.0f;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float dx = static_cast<float>(x) - centre;
+      const float dy = static_cast<float>(y) - centre;
+      if (dx * dx + dy * dy > radius * radius) {
+        continue;
+      }
+      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
+      texture->rgba[at] = r;
+      texture->rgba[at + 1] = g;
+      texture->rgba[at + 2] = b;
+      texture->rgba[at + 3] = 255;
+    }
+  }
+  return texture;
+}
+
+GameObject& Require(GameObject* root, const std::string& name, const std::string& where) {
+  if (root == nullptr) {
+    throw std::runtime_error(where + ": its panel was not built");
+  }
+  GameObject* found = root->name == name ? root : root->FindDescendant(name);
+  if (found == nullptr) {
+    throw std::runtime_error(where + ": no screen object '" + name + "' under '" + root->Path() + "'");
+  }
+  return *found;
+}
+
+template <class T>
+T* RequireComponent(GameObject* root, const std::string& name, const std::string& where) {
+  GameObject& object = Require(root, name, where);
+  T* component = object.GetComponent<T>();
+  if (component == nullptr) {
+    throw std::runtime_error(where + ": screen object '" + object.Path() + "' lacks the expected widget");
+  }
+  return component;
+}
+
+void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
+  quiz.quizPanel = quizPanel;
+  for (std::size_t q = 0; q < quiz.quizQuestionsPanel.size(); ++q) {
+    const std::string index = std::to_string(q);
+    quiz.quizTimers.push_back(RequireComponent<engine::Label>(quizPanel, "quizTimer" + index, "QuizManager.quizTimers"));
+    QuizModel model;
+    model.question = RequireComponent<engine::Label>(quizPanel, "Question" + index, "QuizManager.quizModels");
+    for (int o = 0; o < 3; ++o) {
+      model.options.push_back(
+          RequireComponent<engine::Button>(quizPanel, "Option" + index + std::to_string(o), "QuizManager.quizModels"));
+    }
+    quiz.quizModels.push_back(std::move(model));
+  }
+  for (const BankQuestion& entry : kQuestionBank) {
+    quiz.questionsList.emplace_back(entry.question);
+    quiz.options0List.emplace_back(entry.options[0]);
+    quiz.options1List.emplace_back(entry.options[1]);
+    quiz.options2List.emplace_back(entry.options[2]);
+    quiz.correctOptionIndexList.push_back(entry.correct);
+  }
+  quiz.enFontAsset = "Default";
+  quiz.hiFontAsset = "Krutidev";
+}
+
+}  // namespace
+
+GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const GameRoomPanels& panels,
+                       const ShellObjects& shell) {
+  GameRooms rooms;
+  auto& fields = screen.Fields();
+  GameObject* area = panels.numberDrawArea;
+
+  // Number-draw game.
+  rooms.gameplayManager = Require(area, "gameplayPanel", "GameplayManager").AddComponent<GameplayManager>();
+  GameplayManager& game = *rooms.gameplayManager;
+  GameplayManager::Fields().Bind(game, *area, "GameplayManager");
+  game.data = &data;
+  game.loadingPanel = shell.loadingPanel;
+  game.gameLoadPanel = area->Parent();
+  game.accountPanel = &Require(panels.profilePanels, "accountPanel", "GameplayManager.accountPanel");
+  game.prizePanel = panels.prizePanel;
+  game.winnersListPanel = panels.winnersListPanel;
+  game.winnersListBackButton =
+      RequireComponent<engine::Button>(panels.winnersListPanel, "winnersListBackButton", "GameplayManager");
+  game.prizeBackButton = RequireComponent<engine::Button>(panels.prizePanel, "prizeBackButton", "GameplayManager");
+
+  rooms.gameplayDataManager = area->AddComponent<GameplayDataManager>();
+  rooms.gameplayDataManager->data = &data;
+  rooms.gameplayDataManager->gameplayManager = &game;
+  game.gameplayDataManager = rooms.gameplayDataManager;
+
+  GameObject& settingPanel = Require(area, "gameplaySettingPanel", "GameplaySetingManager");
+  GameObject& quizPanel = Require(area, "quizGameplayPanel", "QuizManager");
+  rooms.gameplaySetingManager = settingPanel.AddComponent<GameplaySetingManager>();
+  GameplaySetingManager::Fields().Bind(*rooms.gameplaySetingManager, settingPanel, "GameplaySetingManager");
+  rooms.gameplaySetingManager->data = &data;
+  rooms.gameplaySetingManager->gameplayManager = &game;
+  rooms.gameplaySetingManager->settingPanel = &settingPanel;
+  rooms.gameplaySetingManager->quizPanel = &quizPanel;
+
+  rooms.quizManager = quizPanel.AddComponent<QuizManager>();
+  QuizManager::Fields().Bind(*rooms.quizManager, quizPanel, "QuizManager");
+  rooms.quizManager->data = &data;
+  rooms.quizManager->languageManager = shell.languageManager;
+  AddQuiz(*rooms.quizManager, &quizPanel);
+
+  rooms.prizeManager = panels.prizePanel->AddComponent<PrizeManager>();
+  PrizeManager::Fields().Bind(*rooms.prizeManager, *panels.prizePanel, "PrizeManager");
+
+  // Duel.
+  rooms.aasPaasGameplayManager = panels.duelArea->AddComponent<AasPaasGameplayManager>();
+  AasPaasGameplayManager::Fields().Bind(*rooms.aasPaasGameplayManager, *panels.duelArea, "AasPaasGameplayManager");
+  rooms.aasPaasGameplayManager->data = &data;
+  rooms.aasPaasGameplayManager->aasPaasSprite = "aaspaas";
+  rooms.aasPaasGameplayManager->bypaasSprite = "bypaas";
+
+  // Profile, picture and winners.
+  rooms.profileManager = panels.profilePanels->AddComponent<ProfileManager>();
+  ProfileManager& profile = *rooms.profileManager;
+  ProfileManager::Fields().Bind(profile, *panels.profilePanels, "ProfileManager");
+  profile.data = &data;
+  profile.gameplayManager = &game;
+  profile.quizManager = rooms.quizManager;
+  profile.languageManager = shell.languageManager;
+  profile.loadingPanel = shell.loadingPanel;
+  profile.uiPlayerNameText = shell.playerNameText;
+  profile.uiCoinsAmountText = shell.coinsAmountText;
+  profile.uiPrizeAmountText = shell.prizeAmountText;
+
+  rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
+  DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
+  rooms.dpManager->data = &data;
+  rooms.dpManager->loadingPanel = shell.loadingPanel;
+  rooms.dpManager->dpGamePanelImage = RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
+  rooms.dpManager->defaultDPTexture = RoundPicture(128, 120, 110, 170);
+
+  rooms.winnersManager = panels.winnersListPanel->GetComponent<WinnersManager>();
+  if (rooms.winnersManager == nullptr) {
+    throw std::runtime_error("WinnersManager: the winners panel was not built by BuildWinnersPanel");
+  }
+  rooms.winnersManager->defaultProfilePic = RoundPicture(128, 120, 110, 170);
+
+  // Engagement.
+  GameObject* splash = panels.offerSplashPanel;
+  rooms.offerSplashManager = splash->AddComponent<OfferSplashManager>();
+  OfferSplashManager::Fields().Bind(*rooms.offerSplashManager, *splash, "OfferSplashManager");
+  rooms.offerSplashManager->splashPanelAnimator = splash->GetComponent<engine::Animator>();
+  if (rooms.offerSplashManager->splashPanelAnimator == nullptr) {
+    throw std::runtime_error("OfferSplashManager.splashPanelAnimator: the splash panel has no animator");
+  }
+  rooms.offerSplashManager->loadingPanel = shell.loadingPanel;
+  rooms.offerSplashManager->offerSplashImageURL = shell.offerSplashImageURL;
+  rooms.offerSplashManager->defaultSplash = RoundPicture(256, 230, 180, 60);
+
+  rooms.playStoreReviewManager = splash->AddComponent<QuickPlayStoreReviewManager>();
+  rooms.playStoreReviewManager->reviewService = shell.reviewService;
+
+  fields.Register("GameplayManager", game, GameplayManager::Fields());
+  fields.Register("GameplaySetingManager", *rooms.gameplaySetingManager, GameplaySetingManager::Fields());
+  fields.Register("QuizManager", *rooms.quizManager, QuizManager::Fields());
+  fields.Register("PrizeManager", *rooms.prizeManager, PrizeManager::Fields());
+  fields.Register("AasPaasGameplayManager", *rooms.aasPaasGameplayManager, AasPaasGameplayManager::Fields());
+  fields.Register("ProfileManager", profile, ProfileManager::Fields());
+  fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
+  fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
+  fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
+  return rooms;
+}
+
+}  // namespace screens

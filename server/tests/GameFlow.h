@@ -1,0 +1,52 @@
+#pragma once
+
+#include "server/tests/TestServer.h"
+
+#include <array>
+#include <string>
+
+namespace vserver::test {
+
+// The requests a client makes during one number-draw game or contest.
+struct Entry {
+    std::int64_t id = 0;
+    std::array<int, 5> black{};
+    int red = 0;
+};
+
+inline std::string Id(std::int64_t v) { return std::to_string(v); }
+
+inline Entry NewEntry(TestServer& s, const Player& p, int coinValue, int category, int gameType = 0) {
+    Answer a = s.PostJson("/admin/api/UserNumber/GetUserNumber",
+                          "{\"CoinValue\":" + Id(coinValue) + ",\"GameType\":" + Id(gameType) + ",\"GameCategory\":" +
+                              Id(category) + ",\"UserId\":" + Id(p.userId) + "}",
+                          p.token);
+    Entry e;
+    if (a.Status() != "OK") return e;
+    const auto& r = a.Result();
+    e.id = r["UserNumberId"].GetInt64();
+    const char* keys[] = {"B1", "B2", "B3", "B4", "B5"};
+    for (std::size_t i = 0; i < 5; ++i) e.black[i] = r[keys[i]].GetInt();
+    e.red = r["R1"].GetInt();
+    return e;
+}
+
+inline Answer AddCoins(TestServer& s, const Player& p, int amount, int type, const std::string& description,
+                       std::int64_t entry, std::int64_t contest, bool bonus, int gameType = 0) {
+    return s.PostJson("/admin/api/Transaction/AddCoinTransaction",
+                      "{\"UserId\":" + Id(p.userId) + ",\"GameType\":" + Id(gameType) + ",\"Amount\":" + Id(amount) +
+                          ",\"TransactionType\":" + Id(type) + ",\"Description\":\"" + description +
+                          "\",\"UserNumberId\":" + Id(entry) + ",\"ContestId\":" + Id(contest) +
+                          ",\"IsBonus\":" + (bonus ? "true" : "false") + "}",
+                      p.token);
+}
+
+inline Answer Submit(TestServer& s, const Player& p, std::int64_t entry, bool passed) {
+    return s.PostJson("/admin/api/UserNumber/SubmitQuiz",
+                      "{\"UserNumberId\":" + Id(entry) +
+                          ",\"QuestionId\":3,\"QuestionName\":\"Q1,Q2,Q3\",\"GivenAnswer\":\"A,B,C\",\"IsCorrectAnswer\":" +
+                          (passed ? "true" : "false") + "}",
+                      p.token);
+}
+
+}  // namespace vserver::test

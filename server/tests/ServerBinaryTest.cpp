@@ -1,0 +1,123 @@
+// The built binary: its first line, OTP delivery to stdout and the log, and a clean stop.
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Kills the child server if a failed assertion leaves the test early.
+struct ChildGuard {
+    pid_t& pid;
+    ~ChildGuard() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
+    const char* binDir = std::getenv("VANDREL_BIN_DIR");
+    ASSERT_NE(binDir, nullptr);
+    std::filesystem::path bin = std::filesystem::path(binDir) / "vandrel-server";
+    ASSERT_TRUE(std::filesystem::exists(bin)) << bin;
+    std::random_device rd;
+    auto dir = std::filesystem::temp_directory_path() / ("vandrel-server-e2e-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    auto out = dir / "stdout.txt";
+    auto otpLog = dir / "otp.log";
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    ChildGuard guard{pid};
+    if (pid == 0) {
+        std::freopen(out.c_str(), "w", stdout);
+        execl(bin.c_str(), bin.c_str(), "--db", (dir / "game.db").c_str(), "--port", "0", "--otp-log", otpLog.c_str(),
+              "--seed", "3", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::smatch m;
+    std::string first;
+    for (int i = 0; i < 200; ++i) {
+        std::string text = ReadAll(out);
+        if (text.find('\n') != std::string::npos) {
+            first = text.substr(0, text.find('\n'));
+            break;
+        }
+        usleep(25000);
+    }
+    ASSERT_TRUE(std::regex_match(first, m, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"))) << first;
+    int port = std::stoi(m[1].str());
+
+    httplib::Client client("127.0.0.1", port);
+    auto up = client.Post("/admin/api/user/Signup", "MobileNo=9812345678&DeviceType=ANDROID&DeviceToken=e2e&IsPlayStore=false",
+                          "application/x-www-form-urlencoded");
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->status, 200);
+    std::string log = ReadAll(otpLog);
+    std::smatch code;
+    ASSERT_TRUE(std::regex_search(log, code, std::regex(R"(OTP for 9812345678: (\d{6})\n)"))) << log;
+    EXPECT_NE(ReadAll(out).find("OTP for 9812345678: " + code[1].str()), std::string::npos);
+    auto otp = client.Post("/admin/api/user/OTP", "MobileNo=9812345678&Otp=" + code[1].str(), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(otp);
+    EXPECT_NE(otp->body.find("\"Status\":\"OK\""), std::string::npos) << otp->body;
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(25000);
+    if (!WIFEXITED(status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the server did not stop on SIGTERM";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    pid = -1;
+
+    // The data survives a restart.
+    auto out2 = dir / "stdout2.txt";
+    pid = fork();
+    if (pid == 0) {
+        std::freopen(out2.c_str(), "w", stdout);
+        execl(bin.c_str(), bin.c_str(), "--db", (dir / "game.db").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    first.clear();
+    for (int i = 0; i < 200 && first.empty(); ++i) {
+        std::string text = ReadAll(out2);
+        if (text.find('\n') != std::string::npos) first = text.substr(0, text.find('\n'));
+        usleep(25000);
+    }
+    ASSERT_TRUE(std::regex_match(first, m, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"))) << first;
+    httplib::Client again("127.0.0.1", std::stoi(m[1].str()));
+    auto exists = again.Post("/admin/api/user/Signup", "MobileNo=9812345678&DeviceType=ANDROID&DeviceToken=e2e&IsPlayStore=false",
+                             "application/x-www-form-urlencoded");
+    ASSERT_TRUE(exists);
+    EXPECT_NE(exists->body.find("UserExists"), std::string::npos) << exists->body;
+    kill(pid, SIGINT);
+    waitpid(pid, &status, 0);
+    pid = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "server/tests/TestServer.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <random>
+#include <stdexcept>
+
+namespace vserver::test {
+
+std::string Answer::Status() const {
+    if (!json.IsObject()) return "<not an object>";
+    auto it = json.FindMember("Status");
+    return it != json.MemberEnd() && it->value.IsString() ? it->value.GetString() : "<no status>";
+}
+
+const rapidjson::Value& Answer::Result() const {
+    static const rapidjson::Value empty(rapidjson::kObjectType);
+    if (!json.IsObject()) return empty;
+    auto it = json.FindMember("Result");
+    return it == json.MemberEnd() ? empty : it->value;
+}
+
+TestServer::TestServer(std::uint64_t seed, ServerSettings settings)
+    : clock(std::make_shared<std::atomic<std::int64_t>>(startTime)), now(*clock) {
+    std::random_device rd;
+    dir = std::filesystem::temp_directory_path() / ("vandrel-server-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    GameServerOptions options;
+    options.dbPath = (dir / "game.db").string();
+    options.settings = settings;
+    options.seed = seed;
+    options.threads = 8;
+    auto source = clock;
+    options.clock = Clock([source] { return source->load(); });
+    options.deliverOtp = [this](const std::string& number, const std::string& code) {
+        std::lock_guard guard(otpLock);
+        otps[number] = code;
+    };
+    server = std::make_unique<GameServer>(std::move(options));
+    server->Start();
+    client = std::make_unique<httplib::Client>("127.0.0.1", server->Port());
+    client->set_read_timeout(10, 0);
+}
+
+TestServer::~TestServer() {
+    client.reset();
+    server->Stop();
+    server.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+Answer TestServer::Send(const httplib::Result& result) {
+    Answer a;
+    if (!result) {
+        ADD_FAILURE() << "no answer: " << httplib::to_string(result.error());
+        a.json.SetObject();
+        return a;
+    }
+    a.http = result->status;
+    a.body = result->body;
+    a.location = result->get_header_value("Location");
+    a.json.Parse(a.body.c_str());
+    if (a.json.HasParseError()) a.json.SetObject();
+    return a;
+}
+
+Answer TestServer::Get(const std::string& path, const std::string& token) {
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", token);
+    return Send(client->Get(path, headers));
+}
+
+Answer TestServer::PostForm(const std::string& path, const std::string& body, const std::string& token) {
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", token);
+    return Send(client->Post(path, headers, body, "application/x-www-form-urlencoded"));
+}
+
+Answer TestServer::PostJson(const std::string& path, const std::string& body, const std::string& token) {
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", token);
+    return Send(client->Post(path, headers, body, "application/json"));
+}
+
+std::string TestServer::LastOtp(const std::string& mobileNo) {
+    std::lock_guard guard(otpLock);
+    auto it = otps.find(mobileNo);
+    return it == otps.end() ? "" : it->second;
+}
+
+Player TestServer::SignUp(const std::string& mobileNo) {
+    Answer up = PostForm("/admin/api/user/Signup", "MobileNo=" + mobileNo + "&DeviceType=ANDROID&DeviceToken=d" + mobileNo + "&IsPlayStore=false");
+    if (up.Status() != "OK") throw std::runtime_error("sign-up failed: " + up.body);
+    Answer otp = PostForm("/admin/api/user/OTP", "MobileNo=" + mobileNo + "&Otp=" + LastOtp(mobileNo));
+    if (otp.Status() != "OK") throw std::runtime_error("OTP failed: " + otp.body);
+    return {otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString()};
+}
+
+Player TestServer::Guest(const std::string& deviceToken) {
+    Answer in = PostForm("/admin/api/user/Login",
+                         "MobileNo=&DeviceType=ANDROID&DeviceToken=" + deviceToken + "&IsPlayStore=false&IsGuest=True");
+    if (in.Status() != "OK") throw std::runtime_error("guest sign-in failed: " + in.body);
+    return {in.Result()["UserId"].GetInt64(), in.Result()["Token"].GetString()};
+}
+
+std::int64_t TestServer::Coins(const Player& p, int gameType) {
+    Answer a = PostJson("/admin/api/Transaction/GetMyCoins",
+                        "{\"UserId\":" + std::to_string(p.userId) + ",\"GameType\":" + std::to_string(gameType) + "}", p.token);
+    if (a.Status() != "OK") throw std::runtime_error("balance failed: " + a.body);
+    return a.Result()["TotalCoin"].GetInt64();
+}
+
+std::string TestServer::Digest() {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2((dir / "game.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open the test database");
+    }
+    std::vector<std::string> tables;
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &list, nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+    sqlite3_finalize(list);
+    for (const auto& table : tables) {
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT * FROM " + table + " ORDER BY rowid").c_str(), -1, &rows, nullptr);
+        out += "[" + table + "]";
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(rows); ++c) {
+                const void* blob = sqlite3_column_blob(rows, c);
+                out.append(blob ? static_cast<const char*>(blob) : "<null>", blob ? static_cast<std::size_t>(sqlite3_column_bytes(rows, c)) : 6);
+                out += '|';
+            }
+            out += '\n';
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace vserver::test

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "server/http/GameServer.h"
+
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace vserver::test {
+
+// A parsed answer: HTTP status plus the JSON body (empty object when the body is not JSON).
+struct Answer {
+    int http = 0;
+    std::string body;
+    rapidjson::Document json;
+    std::string location;
+
+    std::string Status() const;
+    const rapidjson::Value& Result() const;
+};
+
+struct Player {
+    std::int64_t userId = 0;
+    std::string token;
+};
+
+// An in-process server on a free loopback port with its own database, a clock the test moves,
+// and the OTPs it sends kept for the test to read.
+class TestServer {
+public:
+    static constexpr std::int64_t startTime = 1798020000;  // 2026-12-23T10:00:00Z
+
+    explicit TestServer(std::uint64_t seed = 7, ServerSettings settings = {});
+    ~TestServer();
+
+    Answer Get(const std::string& path, const std::string& token = "");
+    Answer PostForm(const std::string& path, const std::string& body, const std::string& token = "");
+    Answer PostJson(const std::string& path, const std::string& body, const std::string& token = "");
+
+    std::string LastOtp(const std::string& mobileNo);
+    Player SignUp(const std::string& mobileNo);  // sign-up plus OTP: a verified player
+    Player Guest(const std::string& deviceToken);
+    std::int64_t Coins(const Player& p, int gameType = 0);
+
+    // Every row of every table, so a test can tell whether a request changed anything.
+    std::string Digest();
+    void Advance(std::int64_t seconds) { now += seconds; }
+    std::string Url() const { return server->Url(); }
+    int Port() const { return server->Port(); }
+
+private:
+    Answer Send(const httplib::Result& result);
+
+    std::filesystem::path dir;
+    std::shared_ptr<std::atomic<std::int64_t>> clock;
+    std::atomic<std::int64_t>& now;
+    std::mutex otpLock;
+    std::map<std::string, std::string> otps;
+    std::unique_ptr<GameServer> server;
+    std::unique_ptr<httplib::Client> client;
+};
+
+}  // namespace vserver::test

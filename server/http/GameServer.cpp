@@ -301,6 +301,9 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_payload_max_length(impl->options.bodyLimit);
     http.set_keep_alive_max_count(1000);
+    // Idle and silent connections hold a worker and delay a stop; loopback clients reconnect freely.
+    http.set_keep_alive_timeout(1);
+    http.set_read_timeout(2, 0);
     // Answers are small; without this Nagle and delayed ACKs add 40 ms to a request.
     http.set_tcp_nodelay(true);
     // Keep the listening socket so Start() can raise the library's backlog of 5: a burst of

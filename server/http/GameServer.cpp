@@ -21,6 +21,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
@@ -319,6 +320,13 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
         res.status = 500;
         res.set_content(ErrorBody("ServerError", "the request could not be completed"), "application/json");
     });
+    if (impl->options.logRequests) {
+        // Paths and statuses only: tokens travel in headers and are never written.
+        http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            std::string line = req.method + " " + req.path + " " + std::to_string(res.status) + "\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        });
+    }
     impl->Routes();
 }
 

@@ -6,10 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
+#include "api/ApiCallOp.h"
+#include "api/ApiRecords.h"
 #include "app/vandrel/PlaceholderScreen.h"
+#ifdef VANDREL_HAS_MAIN_SCREEN
+#include "api/API.h"
+#include "engage/ReviewDriverOp.h"
+#include "engine/services/FakeReviewService.h"
+#include "screens/MainScreen.h"
+#endif
 #include "core/DriverOps.h"
+#include "engage/ReviewDriverOp.h"
 #include "core/RecordRegistry.h"
+#include "core/Settings.h"
 #include "core/Startup.h"
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"
@@ -102,8 +113,21 @@ int main(int argc, char** argv) {
   engineOptions.virtualTime = options.driver;
   engineOptions.waitForTransfers = options.driver;
 
+#ifdef VANDREL_HAS_MAIN_SCREEN
+  // The game's main screen; the store's review service is the headless fake the driver answers.
+  api::API::Configure(services, startup->settings.deployment.serviceBaseURL);
+  engine::FakeReviewService review;
+  screens::MainScreenSettings screenSettings;
+  screenSettings.data = &startup->data;
+  screenSettings.assetsDir = options.assets;
+  screenSettings.reviewService = &review;
+  const engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
+#else
+  const engine::ScreenBuilder builder = app::BuildPlaceholderScreen;
+#endif
+
   try {
-    engine::Engine game(services, app::BuildPlaceholderScreen, engineOptions);
+    engine::Engine game(services, builder, engineOptions);
     startup->Attach(game);
 #ifdef VANDREL_HAS_FRONTEND
     if (window) window->Attach(game);
@@ -111,6 +135,13 @@ int main(int argc, char** argv) {
     if (options.driver) {
       engine::Driver driver(game);
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
+      api::ApiRecords::Register(core::RecordRegistry::Instance());
+      api::ApiCallOp::Register(driver);
+#ifdef VANDREL_HAS_MAIN_SCREEN
+      RegisterReviewOp(driver, review);
+#else
+      RegisterReviewOp(driver);
+#endif
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

@@ -1,0 +1,105 @@
+#include <string>
+
+#include "screens/AnimatorStateView.h"
+#include "screens/Panels.h"
+#include "screens/Widgets.h"
+
+namespace screens {
+
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+void BuildGameCard(GameObject* parent, const std::string& name, float y, const std::string& titleKey,
+                   const std::string& subtitleKey, engine::Color accent) {
+  engine::Button* card = MakeButton(parent, name, Box{0, y, 960, 270}, "", ButtonStyle::Card);
+  GameObject* stripe = Node(card->gameObject, "accent", Box{-460, 0, 40, 270});
+  Paint(stripe, accent);
+  KeyLabel(card->gameObject, "title", Box{20, 45, 860, 110}, titleKey, theme::kHeadingFont, theme::kText, false);
+  KeyLabel(card->gameObject, "subtitle", Box{20, -60, 860, 80}, subtitleKey, theme::kSmallFont, theme::kMuted, false);
+}
+
+void BuildBonusInfo(GameObject* panel) {
+  GameObject* info = FillNode(panel, "bonusInfo");
+  AnimatorStateView* view = AnimatorStateView::AddTo(info, "BonusInfoIdle", "BonusInfoShown");
+  GameObject* body = FillNode(info, "bonusInfoBody");
+  view->body = body;
+  Paint(body, theme::kDim, true);
+  GameObject* card = Node(body, "card", Box{0, 0, 920, 760});
+  Paint(card, theme::kCard, true, "rounded");
+  KeyLabel(card, "bonusInfoTitle", Box{0, 280, 860, 100}, "^bonus_info_title", theme::kHeadingFont, theme::kGold);
+  KeyLabel(card, "bonusInfoText", Box{0, 60, 820, 300}, "^bonus_info_text", theme::kBodyFont, theme::kText);
+  MakeButton(card, "bonusInfoSkipButton", Box{-220, -200, 380, 120}, "^bonus_skip", ButtonStyle::Secondary);
+  MakeButton(card, "bonusInfoAvailButton", Box{220, -200, 380, 120}, "^bonus_avail");
+  MakeButton(card, "bonusInfoCloseButton", Box{380, 320, 110, 90}, "^close", ButtonStyle::Quiet, 28);
+  body->SetActive(false);
+}
+
+}  // namespace
+
+void BuildHome(GameObject* canvas, const core::QuickData& data) {
+  GameObject* panel = MakePanel(canvas, "gameTypePanel", data.outPos);
+  GameObject* header = Node(panel, "homeHeader", Box{0, 820, 1080, 280});
+  Paint(header, theme::kCard);
+  KeyLabel(header, "homeTitle", Box{0, 60, 900, 100}, "^home_title", theme::kHeadingFont, theme::kGold);
+  ValueLabel(header, "homePlayerNameText", Box{-300, -70, 420, 80}, "", theme::kBodyFont, theme::kText, false);
+  ValueLabel(header, "homeCoinsAmountText", Box{150, -70, 240, 80}, "", theme::kBodyFont, theme::kGold);
+  ValueLabel(header, "homePrizeAmountText", Box{400, -70, 240, 80}, "", theme::kBodyFont, theme::kGreen);
+
+  GameObject* games = Node(panel, "gamesTypeButtons", Box{0, 260, 960, 900});
+  BuildGameCard(games, "morvaleGameButton", 300, "^game_morvale", "^game_morvale_sub", theme::kGold);
+  BuildGameCard(games, "aasPaasGameButton", 0, "^game_aaspaas", "^game_aaspaas_sub", theme::kGreen);
+  BuildGameCard(games, "byPaasGameButton", -300, "^game_bypaas", "^game_bypaas_sub", theme::kRed);
+
+  MakeButton(panel, "realGameButton", Box{-240, -330, 460, 130}, "^play_real");
+  MakeButton(panel, "freeGameButton", Box{240, -330, 460, 130}, "^play_free", ButtonStyle::Secondary);
+  MakeButton(panel, "bonusInfoButton", Box{-250, -500, 440, 110}, "^bonus_info", ButtonStyle::Quiet);
+  MakeButton(panel, "advisoryButton", Box{240, -500, 480, 110}, "^advisory", ButtonStyle::Quiet, theme::kSmallFont);
+
+  GameObject* languages = Node(panel, "homeLanguageButtons", Box{0, -720, 880, 110});
+  MakeButton(languages, "homeLanguageButtonEn", Box{-222, 0, 420, 110}, "^lang_en", ButtonStyle::Quiet);
+  MakeButton(languages, "homeLanguageButtonHi", Box{222, 0, 420, 110}, "^lang_hi", ButtonStyle::Quiet);
+
+  BuildBonusInfo(panel);
+}
+
+GameObject* BuildGameArea(GameObject* canvas, const core::QuickData& data) {
+  GameObject* panel = MakePanel(canvas, "gameLoadPanel", data.outPos);
+  // Entry 0 holds the number-draw game, entry 1 the duel; the game rooms fill them.
+  GameObject* games = FillNode(panel, "gamesPanel");
+  FillNode(games, "numberDrawArea");
+  FillNode(games, "duelArea")->SetActive(false);
+  return games;
+}
+
+void BuildAccount(GameObject* canvas, const core::QuickData& data) {
+  GameObject* account = MakePanel(canvas, "userAccountPanel", data.outPos);
+  KeyLabel(account, "accountTitle", Box{0, 700, 960, 140}, "^account_title", theme::kTitleFont, theme::kGold);
+  MakeButton(account, "addCashButton", Box{0, 200, 880, 140}, "^add_cash");
+  MakeButton(account, "addCoinsButton", Box{0, 20, 880, 140}, "^add_coins", ButtonStyle::Secondary);
+  MakeButton(account, "accountsBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+
+  GameObject* payment = MakePanel(canvas, "paymentPanel", data.outPos);
+  KeyLabel(payment, "paymentTitle", Box{0, 700, 960, 140}, "^payment_title", theme::kTitleFont, theme::kGold);
+  MakeButton(payment, "paymentBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+}
+
+void BuildBonusAndQuit(GameObject* canvas, const core::QuickData& data) {
+  GameObject* card = MakeDialogPanel(canvas, "welcomeBonusPanel", data.outPos, Box{0, 0, 920, 700}, nullptr);
+  KeyLabel(card, "welcomeTitle", Box{0, 230, 860, 110}, "^welcome_title", theme::kHeadingFont, theme::kGold);
+  KeyLabel(card, "welcomeText", Box{0, 40, 820, 220}, "^welcome_text", theme::kBodyFont, theme::kText);
+  MakeButton(card, "welcomeBonusClaimButton", Box{0, -230, 600, 130}, "^claim");
+
+  card = MakeDialogPanel(canvas, "consecutiveLostBonusPanel", data.outPos, Box{0, 0, 920, 700}, nullptr);
+  KeyLabel(card, "lostBonusTitle", Box{0, 230, 860, 110}, "^lost_bonus_title", theme::kHeadingFont, theme::kGold);
+  KeyLabel(card, "lostBonusText", Box{0, 40, 820, 220}, "^lost_bonus_text", theme::kBodyFont, theme::kText);
+  MakeButton(card, "consecutiveLostBonusClaimButton", Box{0, -230, 600, 130}, "^claim");
+
+  card = MakeDialogPanel(canvas, "quitPanel", data.outPos, Box{0, 0, 900, 520}, nullptr);
+  KeyLabel(card, "quitText", Box{0, 110, 820, 200}, "^quit_text", theme::kHeadingFont, theme::kText);
+  MakeButton(card, "quitNo", Box{-210, -150, 380, 130}, "^no", ButtonStyle::Secondary);
+  MakeButton(card, "quitYes", Box{210, -150, 380, 130}, "^yes");
+}
+
+}  // namespace screens

@@ -1,0 +1,40 @@
+// From process start to a usable sign-in form (shown, the loading overlay down), headless,
+// against a game server stand-in on loopback. Each iteration is one fresh first run.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "shell/tests/DriverClient.h"
+#include "shell/tests/ScriptedGameServer.h"
+
+namespace {
+
+void BM_StartupToSignInForm(benchmark::State& state) {
+  e2e::ScriptedGameServer server;
+  server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"05:00:00"})");
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto folder = e2e::FreshFolder("start" + std::to_string(run++));
+    e2e::DriverClient::Options options;
+    options.dataDir = folder;
+    options.server = server.Url();
+    state.ResumeTiming();
+
+    e2e::DriverClient client(options);
+    bool shown = false;
+    for (int frame = 0; frame < 600 && !shown; ++frame) {
+      client.Step(1);
+      shown = client.OnScreen("UIManager.userPanel") && !client.LoadingShown();
+    }
+    if (!shown) state.SkipWithError("the sign-in form was not shown");
+
+    state.PauseTiming();
+    client.Quit();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartupToSignInForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace

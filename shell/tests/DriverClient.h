@@ -1,0 +1,124 @@
+#pragma once
+
+// Plays the client as a person would: starts `vandrel --headless --driver` as a child process,
+// sends one JSON command a line and reads its one-line answer. Every read has a time limit, so a
+// client that hangs fails the test instead of stalling it.
+
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+// A started child process with its standard input and output piped; stderr goes to a file.
+class ChildProcess {
+ public:
+  ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& stderrFile);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool WriteLine(const std::string& line);
+  // One line of standard output without its line end; nullopt after the time limit or at the end.
+  std::optional<std::string> ReadLine(double timeoutSeconds);
+  // Waits for the exit (up to the limit) and answers the exit code, or nullopt if still running.
+  std::optional<int> WaitExit(double timeoutSeconds);
+  void Terminate();
+  int Pid() const { return pid; }
+
+ private:
+  int pid = -1;
+  int inFd = -1;
+  int outFd = -1;
+  std::string buffer;
+  std::optional<int> exitCode;
+};
+
+// The local game server on a free loopback port, with its own database and OTP log.
+class GameServerProcess {
+ public:
+  explicit GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs = {});
+  ~GameServerProcess();
+  GameServerProcess(const GameServerProcess&) = delete;
+  GameServerProcess& operator=(const GameServerProcess&) = delete;
+  const std::string& Url() const { return url; }
+  // The last OTP the server delivered for this number (empty when none).
+  std::string LastOtpFor(const std::string& mobileNo) const;
+
+ private:
+  std::filesystem::path otpLog;
+  std::unique_ptr<ChildProcess> process;
+  std::thread drain;
+  std::string url;
+};
+
+struct Answer {
+  rapidjson::Document doc;
+  std::string raw;
+  bool Ok() const;
+  std::string Error() const;
+  std::string Text(const char* key) const;  // a string value at the top level ("" when missing)
+  bool Flag(const char* key) const;
+  double Number(const char* key) const;
+  bool IsNull(const char* key) const;
+};
+
+class DriverClient {
+ public:
+  struct Options {
+    std::filesystem::path dataDir;
+    std::string server;
+    std::optional<std::string> settings;
+    std::optional<double> requestTimeout;
+    std::vector<std::string> extraArgs;
+  };
+  explicit DriverClient(const Options& options);
+  ~DriverClient();
+
+  // Sends a command (without "id"), answers its reply. Fails the test on a broken protocol.
+  Answer Send(const std::string& json);
+
+  void Step(int frames);
+  void Advance(double seconds);
+  // Runs frames until the network is quiet and then `extraFrames` more for the tweens to land.
+  void Settle(double maxSeconds = 30, int extraFrames = 40);
+  Answer Click(const std::string& target);
+  Answer Type(const std::string& target, const std::string& text);
+  Answer Toggle(const std::string& target, bool on);
+  Answer Get(const std::string& target);
+  Answer Record(const std::string& name);
+  Answer Key(const std::string& key, const std::string& action);
+  Answer Scroll(const std::string& target, double x, double y);
+  std::map<std::string, std::string> Prefs();  // every value as text
+  std::vector<std::string> Logs();
+
+  bool Visible(const std::string& target);
+  std::string TextOf(const std::string& target);
+  // The index of the one shown error message, or -1.
+  int ShownError();
+  bool LoadingShown() { return Visible("UIManager.loadingPanel"); }
+  // On screen: active and its panel slid in (its rectangle meets the screen).
+  bool OnScreen(const std::string& target);
+  std::optional<int> Quit();
+  // The exit code once the client has ended by itself (within the limit).
+  std::optional<int> WaitExit(double seconds) { return process->WaitExit(seconds); }
+
+  const std::filesystem::path& StderrFile() const { return stderrFile; }
+
+ private:
+  std::unique_ptr<ChildProcess> process;
+  std::filesystem::path stderrFile;
+  int nextId = 1;
+};
+
+// Where the built binaries are (VANDREL_BIN_DIR) and a fresh folder for one test.
+std::string BinDir();
+std::filesystem::path FreshFolder(const std::string& name);
+
+}  // namespace e2e

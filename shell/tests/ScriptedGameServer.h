@@ -1,0 +1,120 @@
+#pragma once
+
+// A game server stand-in on loopback: each path answers from a script (a sequence of answers,
+// the last one repeating), every request is recorded, and unknown paths get 404.
+
+#include <httplib.h>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+struct Scripted {
+  int status = 200;
+  std::string body;
+};
+
+struct Received {
+  std::string method;
+  std::string path;
+  std::string body;
+  std::string authorization;
+};
+
+class ScriptedGameServer {
+ public:
+  ScriptedGameServer() {
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard lock(mutex);
+      received.push_back({request.method, request.path, request.body, request.get_header_value("Authorization")});
+      auto it = script.find(request.path);
+      if (it == script.end()) {
+        for (auto& [prefix, answers] : prefixScript) {
+          if (request.path.rfind(prefix, 0) == 0) {
+            it = script.end();
+            Reply(answers, response);
+            return;
+          }
+        }
+        response.status = 404;
+        response.set_content(R"({"Status":"NotFound"})", "application/json");
+        return;
+      }
+      Reply(it->second, response);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  ~ScriptedGameServer() {
+    server.stop();
+    thread.join();
+  }
+
+  ScriptedGameServer(const ScriptedGameServer&) = delete;
+  ScriptedGameServer& operator=(const ScriptedGameServer&) = delete;
+
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+  // Every request to path gets this answer from now on.
+  void Answer(const std::string& path, std::string body, int status = 200) {
+    std::lock_guard lock(mutex);
+    script[path] = {Scripted{status, std::move(body)}};
+  }
+  // The requests to path get these answers in turn; the last one repeats.
+  void AnswerInTurn(const std::string& path, std::vector<Scripted> answers) {
+    std::lock_guard lock(mutex);
+    script[path] = std::deque<Scripted>(answers.begin(), answers.end());
+  }
+  // Paths beginning with prefix (a path value follows).
+  void AnswerPrefix(const std::string& prefix, std::string body, int status = 200) {
+    std::lock_guard lock(mutex);
+    prefixScript[prefix] = {Scripted{status, std::move(body)}};
+  }
+
+  std::vector<Received> Requests() const {
+    std::lock_guard lock(mutex);
+    return received;
+  }
+  int CountOf(const std::string& path) const {
+    std::lock_guard lock(mutex);
+    int n = 0;
+    for (const auto& r : received) n += r.path == path ? 1 : 0;
+    return n;
+  }
+  // The body of the last request to path ("" when none).
+  std::string LastBody(const std::string& path) const {
+    std::lock_guard lock(mutex);
+    for (auto it = received.rbegin(); it != received.rend(); ++it) {
+      if (it->path == path) return it->body;
+    }
+    return {};
+  }
+
+ private:
+  static void Reply(std::deque<Scripted>& answers, httplib::Response& response) {
+    const Scripted answer = answers.front();
+    if (answers.size() > 1) answers.pop_front();
+    response.status = answer.status;
+    response.set_content(answer.body, "application/json");
+  }
+
+  httplib::Server server;
+  std::thread thread;
+  int port = 0;
+  mutable std::mutex mutex;
+  std::map<std::string, std::deque<Scripted>> script;
+  std::map<std::string, std::deque<Scripted>> prefixScript;
+  std::vector<Received> received;
+};
+
+}  // namespace e2e

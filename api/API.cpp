@@ -37,9 +37,13 @@
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
+
 namespace api {
 
 namespace {
@@ -137,16 +141,34 @@ void Deliver(const SeenWinningNumberDelegate& callback, const std::array<Text, 6
         callback(n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 
-// Empties and refills a process-wide row map (same object, never replaced).
+// Empties and refills a process-wide row map (the same object, never
+// replaced). Rows that already hold exactly these keys are overwritten in
+// place: a 10,000-row list then costs no node allocations on a refresh.
 void FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys)
 {
-    rows.clear();
+    std::vector<std::string_view> sorted(keys.begin(), keys.end());
+    std::sort(sorted.begin(), sorted.end());
     const int count = static_cast<int>(list.Count());
+    rows.erase(rows.begin(), rows.lower_bound(0));
+    rows.erase(rows.lower_bound(count), rows.end());
+    auto next = rows.begin();
     for (int i = 0; i < count; ++i) {
         auto element = list[static_cast<std::size_t>(i)];
-        auto& row = rows[i];
-        for (const char* key : keys)
-            row.emplace(key, element[key].AsText());
+        if (next == rows.end() || next->first != i)
+            next = rows.emplace_hint(next, i, RowMap::mapped_type{});
+        auto& row = next->second;
+        ++next;
+        bool sameKeys = row.size() == sorted.size()
+            && std::equal(row.begin(), row.end(), sorted.begin(),
+                [](const auto& cell, std::string_view key) { return cell.first == key; });
+        if (sameKeys) {
+            for (auto& [key, value] : row)
+                value = element[key].AsText();
+        } else {
+            row.clear();
+            for (const char* key : keys)
+                row.emplace(key, element[key].AsText());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <utility>
+
 namespace api {
 
 namespace {

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+
 namespace engine {
 class Driver;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+
 namespace api {
 
 // The lowest version code the server still serves; the play buttons compare

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+
 namespace api {
 
 // The blind-picked numbers as the server saved them.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+
 namespace api {
 
 // Today's winning numbers of the Blind game.

@@ -3,6 +3,7 @@
 #include "api/JsonText.h"
 
 #include <utility>
+
 namespace api {
 
 API::Action CallRecorder::Action(std::string name)

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 #include <vector>
+
 namespace api {
 
 // Callbacks that write down that they ran, with their values: what the

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
 namespace api {
 
 // The open contest, from its creation until the next one.

@@ -1,6 +1,7 @@
 #include "api/DecimalText.h"
 
 #include <charconv>
+
 namespace api {
 
 std::optional<std::int32_t> DecimalText::ParseInt32(std::string_view text)

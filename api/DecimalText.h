@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
 namespace api {
 
 // Identifiers travel as texts (prefs, answers); the server wants numbers in

@@ -1,6 +1,7 @@
 #include "api/DetailsForGetMyTransactions.h"
 
 #include "api/DecimalText.h"
+
 namespace api {
 
 std::optional<DetailsForGetMyTransactions> DetailsForGetMyTransactions::Make(

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
 namespace api {
 
 // Body of the wallet request.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+
 namespace api {
 
 // Body of the winners-list request.

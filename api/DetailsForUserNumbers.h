@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+
 namespace api {
 
 // Body of the request for the player's numbers of a new game entry.

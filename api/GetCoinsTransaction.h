@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+
 namespace api {
 
 // The coin balance as the balance call reports it.

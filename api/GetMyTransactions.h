@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
 namespace api {
 
 // The wallet: totalCoin is the client's only coin balance.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+
 namespace api {
 
 // Today's jackpots of the 100-coin and the 500-coin stakes.

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+
 namespace api {
 
 // The winners list; row 0 is the top winner. One map for the whole process.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+
 namespace api {
 
 // One transaction's game entry as the detail request reads it. Both number

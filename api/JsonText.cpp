@@ -1,6 +1,7 @@
 #include "api/JsonText.h"
 
 #include <cstdio>
+
 namespace api {
 
 std::string JsonText::Quote(std::string_view text)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
 namespace api {
 
 // Small JSON text pieces for answers built by hand (driver answers, rows).

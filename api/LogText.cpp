@@ -1,4 +1,5 @@
 #include "api/LogText.h"
+
 namespace api {
 
 std::string LogText::Clip(std::string_view text)

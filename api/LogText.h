@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+
 namespace api {
 
 // Answer bodies go to the log; a 10,000-row list must not flood it.

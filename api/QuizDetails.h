@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
 namespace api {
 
 // Shared by the question and submission calls and the quiz. The two maps are

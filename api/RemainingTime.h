@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+
 namespace api {
 
 // Time left to the next result, shown as the server wrote it.

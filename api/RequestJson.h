@@ -3,6 +3,7 @@
 #include "engine/services/Json.h"
 
 #include <string>
+
 namespace api {
 
 // A request record as compact JSON, fields in declaration order: integers as

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+
 namespace api {
 
 // Rows of a list answer: row index 0, 1, 2, … to a map from JSON key to text

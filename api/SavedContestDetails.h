@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
 namespace api {
 
 // The last saved set of the open contest.

@@ -4,6 +4,7 @@
 #include "engine/services/Log.h"
 
 #include <string>
+
 namespace api {
 
 ServerAnswer::ServerAnswer(const engine::HttpResponse& response, std::string_view label,

@@ -5,6 +5,7 @@
 #include "engine/services/PreferenceStore.h"
 
 #include <cstdio>
+
 namespace api {
 
 namespace {

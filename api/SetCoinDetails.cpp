@@ -3,6 +3,7 @@
 #include "api/DecimalText.h"
 
 #include <utility>
+
 namespace api {
 
 SetCoinDetails SetCoinDetails::Make(std::int32_t userId, std::int32_t gameType, std::int32_t amount,

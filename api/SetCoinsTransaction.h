@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+
 namespace api {
 
 // The balance after the last coin transaction, shown right after it.

@@ -3,6 +3,7 @@
 #include "api/DecimalText.h"
 
 #include <utility>
+
 namespace api {
 
 std::optional<SetQuizDetails> SetQuizDetails::Make(const std::optional<std::string>& userNumberId,

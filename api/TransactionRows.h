@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/RowMap.h"
+
 namespace api {
 
 // The rows of the last good transactions answer. The list screen's

@@ -2,6 +2,7 @@
 
 #include "core/UserDetails.h"
 #include "engine/services/Json.h"
+
 namespace api {
 
 void UserRecordReader::Read(const engine::JsonValue& result, Keys keys)

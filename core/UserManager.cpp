@@ -6,6 +6,7 @@
 
 #include "core/PrefKeys.h"
 #include "core/UserDetails.h"
+#include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
 
 namespace core {
@@ -26,7 +27,10 @@ std::array<const UserDetails::Text*, 18> Fields() {
 void UserManager::Bind(engine::PreferenceStore* store) { bound = store; }
 
 void UserManager::SetUserDetailsToPrefs() {
-    if (bound) SetUserDetailsToPrefs(*bound);
+    if (bound)
+        SetUserDetailsToPrefs(*bound);
+    else
+        engine::Log::Shared().Error("UserManager: no preference store bound; the session was not stored");
 }
 
 void UserManager::SetUserDetailsToPrefs(engine::PreferenceStore& prefs) {
@@ -35,7 +39,10 @@ void UserManager::SetUserDetailsToPrefs(engine::PreferenceStore& prefs) {
 }
 
 void UserManager::ResetUserPrefs() {
-    if (bound) ResetUserPrefs(*bound);
+    if (bound)
+        ResetUserPrefs(*bound);
+    else
+        engine::Log::Shared().Error("UserManager: no preference store bound; nothing was reset");
 }
 
 void UserManager::ResetUserPrefs(engine::PreferenceStore& prefs) {

@@ -1,5 +1,6 @@
 #include "engage/QuickPlayStoreReviewManager.h"
 
+#include "engage/ReviewPlatform.h"
 #include "engine/Services.h"
 #include "engine/services/Log.h"
 
@@ -10,13 +11,9 @@ void QuickPlayStoreReviewManager::RequestReview() {
 engine::Task QuickPlayStoreReviewManager::RequestFlowOperationRoutine() {
   auto& log = *Services().log;
   log.Info("requestFlowOperationRoutine");
-  if (reviewService == nullptr) {
-    log.Warning("review info error: no review service");
-    isTryingToAskForReview = false;
-    co_return;
-  }
   isTryingToAskForReview = true;
-  _myReviewManager = reviewService->CreateClient();
+  engine::ReviewService& service = reviewService != nullptr ? *reviewService : ReviewPlatform::Service();
+  _myReviewManager = service.CreateClient();
   std::shared_ptr<const engine::ReviewOperation> request = _myReviewManager->RequestReviewFlow();
   // A raw pointer in the predicate: g++ 12 loses a shared_ptr captured by copy in a co_await operand.
   const engine::ReviewOperation* requestState = request.get();

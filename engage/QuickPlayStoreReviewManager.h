@@ -11,6 +11,7 @@
 // whether the rating dialog is shown.
 class QuickPlayStoreReviewManager : public engine::Behaviour {
  public:
+  // Null: the platform's service (ReviewPlatform).
   engine::ReviewService* reviewService = nullptr;
 
   std::unique_ptr<engine::ReviewClient> _myReviewManager;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engage/ReviewPlatform.h"
+
 namespace {
 
 void ReadAnswer(engine::DriverRequest& request, const char* field, std::string& answer) {
@@ -32,4 +34,8 @@ void RegisterReviewOp(engine::Driver& driver, engine::FakeReviewService& review)
     reply.Int("requests", review.requests);
     reply.Int("launches", review.launches);
   });
+}
+
+void RegisterReviewOp(engine::Driver& driver) {
+  RegisterReviewOp(driver, ReviewPlatform::Fake());
 }

@@ -56,6 +56,7 @@ void Engine::Shutdown() {
 
 void Engine::Frame() {
   current = this;
+  beforeFrame.Invoke();
   ++frameCount;
   float dt;
   if (options.virtualTime) {

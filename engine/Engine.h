@@ -7,6 +7,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
+#include "engine/Event.h"
 #include "engine/Renderer.h"
 #include "engine/Screen.h"
 #include "engine/ScreenFactory.h"
@@ -48,6 +49,9 @@ class Engine {
   // The built-in recorder when the app gave no audio backend; else null.
   HeadlessAudio* Recorder() { return ownAudio.get(); }
   void SetRenderer(Renderer* r) { renderer = r ? r : &nullRenderer; }
+
+  // Runs first in every frame: a window pumps its events here and queues them on Input.
+  Event<> beforeFrame;
 
   void Frame();
   void Step(int frames);

@@ -176,7 +176,8 @@ std::string GameObject::Path() const {
 }
 
 void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
-  if (!newParent || newParent == parent || newParent == this || newParent->IsDescendantOf(this)) return;
+  // A parentless object (the root, a template) is owned elsewhere and stays where it is.
+  if (!parent || !newParent || newParent == parent || newParent == this || newParent->IsDescendantOf(this)) return;
   const Vec3 world = WorldPosition();
   const Vec3 worldScale = WorldScale();
   const bool wasActive = ActiveInHierarchy();

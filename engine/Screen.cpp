@@ -28,13 +28,13 @@ GameObject* Screen::Instantiate(const GameObject& templ, GameObject* parent) {
 }
 
 void Screen::Destroy(GameObject* object) {
-  if (!object || object->pendingDestroy || object == root.get() || tearingDown) return;
+  if (!object || object->pendingDestroy || object == root.get() || object->screen != this || tearingDown) return;
   object->pendingDestroy = true;
   toDestroy.push_back(object);
 }
 
 void Screen::Destroy(GameObject* object, float delaySeconds) {
-  if (!object || object == root.get() || tearingDown) return;
+  if (!object || object == root.get() || object->screen != this || tearingDown) return;
   if (delaySeconds <= 0) {
     Destroy(object);
     return;

@@ -15,6 +15,7 @@
 #include "engine/services/Texture.h"
 #define FRONTEND_HAS_TEXTURE 1
 #endif
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -121,7 +122,8 @@ void SdlRenderer::Draw(const engine::Screen& screen) {
 
     const PixelRect content = viewport_.Content();
     SetClip(content);
-    spritePainter_.Draw("background", content, Rgba{255, 255, 255, 255}, viewport_.Scale());
+    // A flat ground: the panels cover it, and a stretched picture would cost a full-screen blit.
+    spritePainter_.Fill(content, theme_.color.background);
 
     pressed_ = nullptr;
     focused_ = nullptr;
@@ -133,21 +135,54 @@ void SdlRenderer::Draw(const engine::Screen& screen) {
         }
     }
 
-    DrawObject(screen.Root(), content);
+    seenEntrances_.clear();
+    DrawObject(screen.Root(), content, Pop{});
+    entrances_.swap(seenEntrances_);
     SDL_RenderSetClipRect(r, nullptr);
     currentClip_ = {-1, -1, -1, -1};
     textPainter_.EndFrame();
     spritePainter_.EndFrame();
 }
 
-void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip) {
+SdlRenderer::Pop SdlRenderer::EntranceOf(const engine::GameObject& o, const PixelRect& r, const Pop& outer) {
+    const auto* animator = o.GetComponent<engine::Animator>();
+    if (animator == nullptr || !animator->controller) return outer;
+    const std::string& idle = animator->controller->defaultState;
+    Entrance now{animator->State(), -1};
+    auto it = entrances_.find(animator);
+    if (animator->State() != idle) {
+        if (it != entrances_.end() && it->second.since >= 0) {
+            now.since = it->second.since;
+        } else if (it != entrances_.end()) {
+            now.since = engine::Time::time;   // it left the idle state since the last frame
+        }
+    }
+    seenEntrances_[animator] = now;
+    if (now.since < 0) return outer;
+    const double t = std::clamp((engine::Time::time - now.since) / kEntranceSeconds, 0.0, 1.0);
+    if (t >= 1) return outer;
+    // Ease out with a touch of overshoot, so it lands instead of stopping.
+    const float u = static_cast<float>(t) - 1;
+    const float ease = 1 + 2.2f * u * u * u + 1.2f * u * u;
+    Pop pop = outer;
+    const PixelRect centre = outer.Apply(r);
+    pop.cx = centre.x + centre.w / 2;
+    pop.cy = centre.y + centre.h / 2;
+    pop.scale = outer.scale * (0.9f + 0.1f * ease);
+    pop.alpha = outer.alpha * std::clamp(static_cast<float>(t) * 1.6f, 0.0f, 1.0f);
+    return pop;
+}
+
+void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& outer) {
     if (!o.ActiveSelf()) return;
     ++stats_.objects;
     const engine::Rect sr = o.rect.ScreenRect();
-    const PixelRect p = viewport_.ToPixels(sr.min.x, sr.min.y, sr.Width(), sr.Height());
+    const PixelRect raw = viewport_.ToPixels(sr.min.x, sr.min.y, sr.Width(), sr.Height());
+    const Pop pop = EntranceOf(o, raw, outer);
+    const PixelRect p = pop.Apply(raw);
     const engine::Vec3 ws = o.WorldScale();
-    const float worldScale = std::abs(ws.y);
-    const bool visible = clip.w > 0 && clip.h > 0 && worldScale > 0.001f && Overlaps(p, clip);
+    const float worldScale = std::abs(ws.y) * pop.scale;
+    const bool visible = clip.w > 0 && clip.h > 0 && worldScale > 0.001f && pop.alpha > 0.004f && Overlaps(p, clip);
 
     const auto* field = o.GetComponent<engine::InputField>();
     const engine::GameObject* fieldText = field ? FieldTextObject(o, *field) : nullptr;
@@ -155,24 +190,22 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip)
 
     if (visible) {
         SetClip(clip);
-        DrawImage(o, p);
+        DrawImage(o, p, pop);
 #ifdef FRONTEND_HAS_TEXTURE
-        if (const auto* raw = o.GetComponent<engine::RawImage>(); raw && raw->Enabled() && raw->texture) {
-            const engine::Texture& t = *raw->texture;
+        if (const auto* rawImage = o.GetComponent<engine::RawImage>(); rawImage && rawImage->Enabled() && rawImage->texture) {
+            const engine::Texture& t = *rawImage->texture;
             if (t.width > 0 && t.height > 0 && t.rgba.size() >= static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) {
-                spritePainter_.DrawPicture(raw, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(t.rgba.data())), t.width, t.height,
-                                           t.rgba.data(), p, ToRgba(raw->color));
+                Rgba tint = ToRgba(rawImage->color);
+                tint.a = static_cast<std::uint8_t>(tint.a * pop.alpha);
+                spritePainter_.DrawPicture(rawImage, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(t.rgba.data())), t.width,
+                                           t.height, t.rgba.data(), p, tint);
             }
         }
 #endif
-        if (field != nullptr && fieldText == nullptr) DrawInputField(o, *field, p);
+        if (field != nullptr && fieldText == nullptr) DrawInputField(o, *field, p, pop.scale, pop.alpha);
         if (const auto* label = o.GetComponent<engine::Label>(); label && label->Enabled()) {
             auto f = fieldLabels_.find(&o);
-            if (f != fieldLabels_.end()) {
-                DrawLabel(*label, f->second->Text(), p, worldScale);
-            } else {
-                DrawLabel(*label, label->text, p, worldScale);
-            }
+            DrawLabel(*label, f != fieldLabels_.end() ? f->second->Text() : label->text, p, worldScale, pop.alpha);
             ++stats_.labels;
         }
     } else {
@@ -181,13 +214,14 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip)
 
     PixelRect childClip = clip;
     if (const auto* scroll = o.GetComponent<engine::ScrollView>(); scroll && scroll->Enabled()) childClip = Intersect(clip, p);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) DrawObject(*o.GetChild(i), childClip);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) DrawObject(*o.GetChild(i), childClip, pop);
 }
 
-void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p) {
+void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, const Pop& pop) {
     const auto* img = o.GetComponent<engine::Image>();
     if (img == nullptr || !img->Enabled()) return;
     Rgba tint = ToRgba(img->color);
+    tint.a = static_cast<std::uint8_t>(std::lround(tint.a * pop.alpha));
     if (tint.a == 0) return;
     ++stats_.images;
     std::string name = img->sprite;
@@ -220,7 +254,7 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p) {
         // Fills from the left: the part past the amount is clipped off.
         SetClip(Intersect(currentClip_, PixelRect{p.x, p.y, p.w * fill, p.h}));
     }
-    const float unitScale = viewport_.Scale() * std::abs(o.WorldScale().y);
+    const float unitScale = viewport_.Scale() * std::abs(o.WorldScale().y) * pop.scale;
     if (name.empty()) {
         spritePainter_.Fill(dst, tint);
     } else {
@@ -233,7 +267,7 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p) {
     }
 }
 
-void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale) {
+void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale, float alpha) {
     const float unitScale = viewport_.Scale() * worldScale;
     const float px = label.fontSize * unitScale;
     const auto owner = fieldLabels_.find(label.gameObject);
@@ -268,7 +302,7 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& text,
         }
         if (glow.dilate > 0) glowPtr = &glow;
     }
-    textPainter_.Draw(block, x, y, 1.0f, glowPtr);
+    textPainter_.Draw(block, x, y, alpha, glowPtr);
 
     if (caret && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
         float cx = x, cy = y;
@@ -280,19 +314,20 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& text,
             cx = r.x + r.w * hx;
         }
         const Rgba c = theme_.color.caret;
-        SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, c.a);
+        SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, static_cast<Uint8>(c.a * alpha));
         const SDL_FRect bar{cx + 2, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale), lineHeight * 0.76f};
         SDL_RenderFillRectF(window_.Renderer(), &bar);
     }
 }
 
-void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r) {
+void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale,
+                                 float alpha) {
     // A field built without a text label still shows what was typed, in the theme's body type.
     const bool focused = focused_ == &o;
     if (field.Text().empty() && !focused) return;
-    const float pad = theme_.space.m * viewport_.Scale();
+    const float pad = theme_.space.m * viewport_.Scale() * scale;
     const PixelRect inner{r.x + pad, r.y, std::max(0.0f, r.w - 2 * pad), r.h};
-    const float px = theme_.type.body * viewport_.Scale();
+    const float px = theme_.type.body * viewport_.Scale() * scale;
     TextStyle style;
     style.pixelSize = px;
     style.color = theme_.color.textPrimary;
@@ -300,7 +335,7 @@ void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::Inpu
     const TextBlock& block = textPainter_.Layout(field.Text(), style, 0);
     const float lineHeight = block.lines > 0 ? block.height / static_cast<float>(block.lines) : px * 1.35f;
     const float y = inner.y + (inner.h - lineHeight) / 2;
-    textPainter_.Draw(block, inner.x, y, 1.0f, nullptr);
+    textPainter_.Draw(block, inner.x, y, alpha, nullptr);
     if (focused && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
         const Rgba c = theme_.color.caret;
         SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, c.a);

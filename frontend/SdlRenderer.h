@@ -50,14 +50,25 @@ public:
     const Stats& LastStats() const { return stats_; }
     const Viewport& CurrentViewport() const { return viewport_; }
 
+    // How long a panel's entrance lasts when its animator leaves its idle state (the error
+    // popup, the bonus notes): it grows from 90 % and fades in.
+    static constexpr double kEntranceSeconds = 0.25;
+
 private:
-    struct Clip {
-        PixelRect rect;
+    // A subtree being drawn mid-entrance: scaled about `cx, cy` (pixels) and faded.
+    struct Pop {
+        float scale = 1;
+        float alpha = 1;
+        float cx = 0, cy = 0;
+        PixelRect Apply(const PixelRect& r) const {
+            return {cx + (r.x - cx) * scale, cy + (r.y - cy) * scale, r.w * scale, r.h * scale};
+        }
     };
-    void DrawObject(const engine::GameObject& o, const PixelRect& clip);
-    void DrawImage(const engine::GameObject& o, const PixelRect& r);
-    void DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale);
-    void DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r);
+    void DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& pop);
+    void DrawImage(const engine::GameObject& o, const PixelRect& r, const Pop& pop);
+    void DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale, float alpha);
+    void DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale, float alpha);
+    Pop EntranceOf(const engine::GameObject& o, const PixelRect& r, const Pop& outer);
     void SetClip(const PixelRect& clip);
 
     SdlWindow& window_;
@@ -73,6 +84,13 @@ private:
     // Labels that show an input field's text instead of their own.
     std::unordered_map<const engine::GameObject*, const engine::InputField*> fieldLabels_;
     PixelRect currentClip_{-1, -1, -1, -1};
+    struct Entrance {
+        std::string state;
+        double since = -1;   // when it left the idle state; -1 while idle
+    };
+    // Keyed by animator; rebuilt every frame from the animators drawn, so gone ones drop out.
+    std::unordered_map<const void*, Entrance> entrances_;
+    std::unordered_map<const void*, Entrance> seenEntrances_;
 };
 
 }  // namespace frontend

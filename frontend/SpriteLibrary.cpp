@@ -181,8 +181,9 @@ Sprite Dice(const Theme& t, Rgba face, Rgba shade) {
 Sprite Spinner(const Theme& t) {
     const float s = 160, m = s / 2, r = 58, hw = 9;
     SpriteCanvas c(static_cast<int>(s), static_cast<int>(s));
-    const Paint head = Paint::From(t.color.primary);
-    c.Fill(C::Outline(C::Circle(m, m, r), hw), Paint{1, 1, 1, 0.12f});
+    const Paint head{1, 1, 1, 1};
+    (void)t;
+    c.Fill(C::Outline(C::Circle(m, m, r), hw), Paint{1, 1, 1, 0.15f});
     // The tail fades so the turning direction reads even in a still screenshot.
     c.Fill(C::Arc(m, m, r, hw, 0, 1.7f * pi),
            [=](float x, float y) {
@@ -222,8 +223,8 @@ Sprite Checkbox(const Theme& t, bool on) {
         c.Fill(C::RoundedRect(4, 4, s - 4, s - 4, 18), Paint::From(t.color.primary));
         c.Fill(C::Union(C::Capsule({24, 46}, {38, 60}, 5), C::Capsule({38, 60}, {64, 30}, 5)), Paint::From(t.color.onPrimary));
     } else {
-        c.Fill(C::RoundedRect(4, 4, s - 4, s - 4, 18), Paint::From(t.color.surfaceRaised));
-        c.Fill(C::Outline(C::RoundedRect(6, 6, s - 6, s - 6, 16), 2.5f), Paint::From(t.color.textSecondary));
+        c.Fill(C::RoundedRect(4, 4, s - 4, s - 4, 18), Paint::From(t.color.paper));
+        c.Fill(C::Outline(C::RoundedRect(6, 6, s - 6, s - 6, 16), 2.5f), Paint::From(t.color.outline));
     }
     return Round(c);
 }
@@ -234,57 +235,97 @@ Sprite Gradient(Rgba top, Rgba bottom) {
     return Finish(c, 0, 0, 0, 0);
 }
 
+// Shape sprites are drawn in white and greys so that the image's colour gives them their hue;
+// picture sprites carry their own colours and take only the image's alpha.
+Sprite Picture(Sprite s) {
+    s.tintable = false;
+    return s;
+}
+
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kRim{178, 178, 178, 255};
+constexpr Rgba kShade{214, 214, 214, 255};
+constexpr Rgba kLip{140, 140, 140, 255};
+
+// A wide picture for a game's card: the number line, a target and two dice near it (or far).
+Sprite DuelCard(const Theme& t, bool near) {
+    const float w = 600, h = 400;
+    SpriteCanvas c(static_cast<int>(w), static_cast<int>(h));
+    c.Fill(C::RoundedRect(4, 4, w - 4, h - 4, t.radius.large),
+           C::VerticalGradient(Paint::From(t.color.surfaceRaised), Paint::From(t.color.surface), 4, h - 4));
+    c.Fill(C::Outline(C::RoundedRect(6, 6, w - 6, h - 6, t.radius.large - 2), 2), Paint::From(t.color.outline));
+    c.Fill(C::Capsule({60, 300}, {540, 300}, 4), Paint::From(t.color.textSecondary, 0.8f));
+    for (int i = 0; i <= 8; ++i) {
+        const float x = 60 + 60.0f * static_cast<float>(i);
+        c.Fill(C::Capsule({x, 288}, {x, 312}, 3), Paint::From(t.color.textSecondary, 0.8f));
+    }
+    c.Fill(C::Circle(300, 300, 26), Paint::From(t.color.primary));
+    c.Fill(C::Outline(C::Circle(300, 300, 40), 4), Paint::From(t.color.primary, 0.7f));
+    const float spread = near ? 95 : 215;
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = 300 + side * spread;
+        c.Fill(C::RoundedRect(x - 55, 105, x + 55, 215, 22), Paint{0, 0, 0, 0.35f}, 8);
+        c.Fill(C::RoundedRect(x - 55, 98, x + 55, 208, 22), Paint::From(t.color.dice));
+        c.Fill(C::Circle(x, 153, 12), Paint::From(side < 0 ? t.color.ballBlack : t.color.ballRed));
+        c.Fill(C::Capsule({x, 222}, {x, 262}, 4), Paint::From(t.color.textSecondary));
+    }
+    if (!near) {
+        c.Fill(C::Union(C::Capsule({250, 60}, {350, 60}, 4), C::Union(C::Capsule({250, 60}, {270, 45}, 4), C::Capsule({350, 60}, {330, 45}, 4))),
+               Paint::From(t.color.primaryLight));
+    }
+    return Picture(Finish(c, 0, 0, 0, 0));
+}
+
+Sprite OfferSplash(const Theme& t) {
+    const float w = 800, h = 1000;
+    SpriteCanvas c(static_cast<int>(w), static_cast<int>(h));
+    c.Fill(C::RoundedRect(6, 6, w - 6, h - 6, t.radius.large),
+           C::VerticalGradient(Paint::From(t.color.danger), Paint::From(t.color.dangerDark), 6, h - 6));
+    c.Fill(C::Outline(C::RoundedRect(18, 18, w - 18, h - 18, t.radius.large - 10), 4), Paint::From(t.color.primary));
+    // Confetti on a fixed pattern: the same picture every run.
+    unsigned seed = 7;
+    for (int i = 0; i < 60; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const float x = 40 + static_cast<float>(seed % 720);
+        seed = seed * 1103515245u + 12345u;
+        const float y = 40 + static_cast<float>(seed % 920);
+        const Rgba col = i % 3 == 0 ? t.color.primaryLight : i % 3 == 1 ? t.color.dice : t.color.success;
+        c.Fill(C::Circle(x, y, 4 + static_cast<float>(i % 4)), Paint::From(col, 0.75f));
+    }
+    c.Fill(C::Circle(400, 430, 190), Paint{1, 0.85f, 0.4f, 0.25f}, 60);
+    c.Fill(C::Circle(400, 430, 150), Paint::From(t.color.primaryDark));
+    c.Fill(C::Circle(400, 424, 138), C::RadialGradient(Paint::From(t.color.primaryLight), Paint::From(t.color.primary), 370, 390, 150));
+    c.Fill(Star(400, 426, 80, 34), Paint::From(t.color.primaryDark));
+    c.Fill(Star(397, 422, 74, 31), Paint::From(t.color.primaryLight));
+    return Picture(Finish(c, 0, 0, 0, 0));
+}
+
+Sprite Disabled(const Theme& t, float radius) {
+    return Picture(Button(t, t.color.disabled, t.color.disabled, t.color.disabledDark, ButtonLook::Disabled, radius));
+}
+
 using Builder = std::function<Sprite(const Theme&)>;
 
 const std::vector<std::pair<std::string, Builder>>& Builders() {
     static const std::vector<std::pair<std::string, Builder>> table = {
+        // Shapes, tinted by the image's colour.
         {"white", [](const Theme&) { return Plain(Paint{1, 1, 1, 1}); }},
-        {"background", [](const Theme& t) { return Gradient(t.color.background, t.color.backgroundLow); }},
-        {"scrim", [](const Theme& t) { return Plain(Paint::From(t.color.scrim)); }},
-        {"rounded", [](const Theme& t) { return Card(Rgba{255, 255, 255, 255}, Rgba{}, t.radius.medium, 0, false); }},
-        {"panel", [](const Theme& t) { return Card(t.color.surface, t.color.outline, t.radius.large, t.outlineWidth, true); }},
-        {"card", [](const Theme& t) { return Card(t.color.surfaceRaised, t.color.outline, t.radius.medium, t.outlineWidth, false); }},
-        {"row", [](const Theme& t) { return Card(t.color.surfaceRaised, t.color.outline, t.radius.small, 0, false); }},
-        {"popup", [](const Theme& t) { return Card(t.color.paper, t.color.paperOutline, t.radius.large, t.outlineWidth, true); }},
-        {"input", [](const Theme& t) { return Card(t.color.surfaceRaised, t.color.outline, t.radius.medium, t.outlineWidth, false); }},
-        {"input_focused", [](const Theme& t) { return Card(t.color.surfaceRaised, t.color.primary, t.radius.medium, t.outlineWidth + 1, false); }},
-        {"input_disabled", [](const Theme& t) { return Card(t.color.disabledDark, t.color.disabled, t.radius.medium, t.outlineWidth, false); }},
-        {"button", [](const Theme& t) { return Button(t, t.color.primaryLight, t.color.primary, t.color.primaryDark, ButtonLook::Raised, t.radius.medium); }},
-        {"button_pressed", [](const Theme& t) { return Button(t, t.color.primaryLight, t.color.primary, t.color.primaryDark, ButtonLook::Pressed, t.radius.medium); }},
-        {"button_disabled", [](const Theme& t) { return Button(t, t.color.primaryLight, t.color.primary, t.color.primaryDark, ButtonLook::Disabled, t.radius.medium); }},
-        {"button_secondary", [](const Theme& t) { return Button(t, t.color.secondaryLight, t.color.secondary, t.color.secondaryDark, ButtonLook::Raised, t.radius.medium); }},
-        {"button_secondary_pressed", [](const Theme& t) { return Button(t, t.color.secondaryLight, t.color.secondary, t.color.secondaryDark, ButtonLook::Pressed, t.radius.medium); }},
-        {"button_secondary_disabled", [](const Theme& t) { return Button(t, t.color.secondaryLight, t.color.secondary, t.color.secondaryDark, ButtonLook::Disabled, t.radius.medium); }},
-        {"button_success", [](const Theme& t) { return Button(t, Hex(0x52D18D), t.color.success, t.color.successDark, ButtonLook::Raised, t.radius.medium); }},
-        {"button_success_pressed", [](const Theme& t) { return Button(t, Hex(0x52D18D), t.color.success, t.color.successDark, ButtonLook::Pressed, t.radius.medium); }},
-        {"button_success_disabled", [](const Theme& t) { return Button(t, Hex(0x52D18D), t.color.success, t.color.successDark, ButtonLook::Disabled, t.radius.medium); }},
-        {"button_danger", [](const Theme& t) { return Button(t, Hex(0xF47A7E), t.color.danger, t.color.dangerDark, ButtonLook::Raised, t.radius.medium); }},
-        {"button_danger_pressed", [](const Theme& t) { return Button(t, Hex(0xF47A7E), t.color.danger, t.color.dangerDark, ButtonLook::Pressed, t.radius.medium); }},
-        {"button_danger_disabled", [](const Theme& t) { return Button(t, Hex(0xF47A7E), t.color.danger, t.color.dangerDark, ButtonLook::Disabled, t.radius.medium); }},
-        {"chip", [](const Theme& t) { return Pill(t.color.surfaceRaised, t.color.outline, 88, t.outlineWidth); }},
-        {"chip_selected", [](const Theme& t) { return Pill(t.color.primary, t.color.primaryDark, 88, t.outlineWidth); }},
-        {"chip_disabled", [](const Theme& t) { return Pill(t.color.disabledDark, t.color.disabled, 88, t.outlineWidth); }},
+        {"rounded", [](const Theme& t) { return Card(kWhite, Rgba{}, t.radius.medium, 0, false); }},
+        {"panel", [](const Theme& t) { return Card(kWhite, kRim, t.radius.large, t.outlineWidth, true); }},
+        {"card", [](const Theme& t) { return Card(kWhite, kRim, t.radius.medium, t.outlineWidth, false); }},
+        {"row", [](const Theme& t) { return Card(kWhite, Rgba{}, t.radius.small, 0, false); }},
+        {"popup", [](const Theme& t) { return Card(kWhite, kRim, t.radius.large, t.outlineWidth, true); }},
+        {"input", [](const Theme& t) { return Card(kWhite, kRim, t.radius.medium, t.outlineWidth, false); }},
+        {"input_focused", [](const Theme& t) { return Card(kWhite, t.color.primary, t.radius.medium, t.outlineWidth + 2, false); }},
+        {"button", [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Raised, t.radius.medium); }},
+        {"button_pressed", [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Pressed, t.radius.medium); }},
+        {"button_secondary", [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Raised, t.radius.medium); }},
+        {"button_secondary_pressed", [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Pressed, t.radius.medium); }},
+        {"chip", [](const Theme& t) { return Pill(kWhite, kRim, 88, t.outlineWidth); }},
         {"circle", [](const Theme&) { SpriteCanvas c(128, 128); c.Fill(C::Circle(64, 64, 63), Paint{1, 1, 1, 1}); return Round(c); }},
         {"ring", [](const Theme&) { SpriteCanvas c(128, 128); c.Fill(C::Outline(C::Circle(64, 64, 58), 5), Paint{1, 1, 1, 1}); return Round(c); }},
-        {"coin", [](const Theme& t) { return Coin(t); }},
         {"rupee", [](const Theme&) { return RupeeMark(); }},
-        {"rupee_badge", [](const Theme& t) { return RupeeBadge(t); }},
-        {"ball_black", [](const Theme& t) { return Ball(t.color.ballBlack, t.color.ballBlackLight); }},
-        {"ball_red", [](const Theme& t) { return Ball(t.color.ballRed, t.color.ballRedLight); }},
-        {"dice", [](const Theme& t) { return Dice(t, t.color.dice, t.color.diceShade); }},
-        {"dice_red", [](const Theme& t) { return Dice(t, t.color.ballRed, t.color.dangerDark); }},
         {"spinner", [](const Theme& t) { return Spinner(t); }},
-        {"toggle_on", [](const Theme& t) { return Toggle(t, true); }},
-        {"toggle_off", [](const Theme& t) { return Toggle(t, false); }},
-        {"checkbox_on", [](const Theme& t) { return Checkbox(t, true); }},
-        {"checkbox_off", [](const Theme& t) { return Checkbox(t, false); }},
-        {"icon_back", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.62f, s * 0.2f}, {s * 0.34f, s * 0.5f}, 6), C::Capsule({s * 0.34f, s * 0.5f}, {s * 0.62f, s * 0.8f}, 6)); }); }},
-        {"icon_close", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.25f, s * 0.25f}, {s * 0.75f, s * 0.75f}, 6), C::Capsule({s * 0.75f, s * 0.25f}, {s * 0.25f, s * 0.75f}, 6)); }); }},
-        {"icon_check", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.22f, s * 0.52f}, {s * 0.42f, s * 0.72f}, 7), C::Capsule({s * 0.42f, s * 0.72f}, {s * 0.78f, s * 0.3f}, 7)); }); }},
-        {"icon_menu", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.2f, s * 0.28f}, {s * 0.8f, s * 0.28f}, 5), C::Union(C::Capsule({s * 0.2f, s * 0.5f}, {s * 0.8f, s * 0.5f}, 5), C::Capsule({s * 0.2f, s * 0.72f}, {s * 0.8f, s * 0.72f}, 5))); }); }},
-        {"icon_info", [](const Theme&) { return Icon([](float s) { return C::Union(C::Outline(C::Circle(s / 2, s / 2, s * 0.4f), 4.5f), C::Union(C::Circle(s / 2, s * 0.3f, 6), C::Capsule({s / 2, s * 0.45f}, {s / 2, s * 0.72f}, 5))); }); }},
-        {"icon_sound", [](const Theme&) { return Icon([](float s) { return C::Union(C::Polygon({{s * 0.16f, s * 0.38f}, {s * 0.32f, s * 0.38f}, {s * 0.52f, s * 0.2f}, {s * 0.52f, s * 0.8f}, {s * 0.32f, s * 0.62f}, {s * 0.16f, s * 0.62f}}), C::Arc(s * 0.5f, s * 0.5f, s * 0.28f, 4, -pi / 4, pi / 4)); }); }},
-        {"icon_sound_off", [](const Theme&) { return Icon([](float s) { return C::Union(C::Polygon({{s * 0.16f, s * 0.38f}, {s * 0.32f, s * 0.38f}, {s * 0.52f, s * 0.2f}, {s * 0.52f, s * 0.8f}, {s * 0.32f, s * 0.62f}, {s * 0.16f, s * 0.62f}}), C::Union(C::Capsule({s * 0.64f, s * 0.38f}, {s * 0.84f, s * 0.62f}, 4), C::Capsule({s * 0.84f, s * 0.38f}, {s * 0.64f, s * 0.62f}, 4))); }); }},
         {"shadow", [](const Theme& t) {
              const float s = 2 * t.radius.large + 80;
              SpriteCanvas c(static_cast<int>(s), static_cast<int>(s));
@@ -292,6 +333,43 @@ const std::vector<std::pair<std::string, Builder>>& Builders() {
              const float b = t.radius.large + 36;
              return Finish(c, b, b, b, b);
          }},
+        {"icon_back", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.62f, s * 0.2f}, {s * 0.34f, s * 0.5f}, 6), C::Capsule({s * 0.34f, s * 0.5f}, {s * 0.62f, s * 0.8f}, 6)); }); }},
+        {"icon_close", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.25f, s * 0.25f}, {s * 0.75f, s * 0.75f}, 6), C::Capsule({s * 0.75f, s * 0.25f}, {s * 0.25f, s * 0.75f}, 6)); }); }},
+        {"icon_check", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.22f, s * 0.52f}, {s * 0.42f, s * 0.72f}, 7), C::Capsule({s * 0.42f, s * 0.72f}, {s * 0.78f, s * 0.3f}, 7)); }); }},
+        {"icon_menu", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.2f, s * 0.28f}, {s * 0.8f, s * 0.28f}, 5), C::Union(C::Capsule({s * 0.2f, s * 0.5f}, {s * 0.8f, s * 0.5f}, 5), C::Capsule({s * 0.2f, s * 0.72f}, {s * 0.8f, s * 0.72f}, 5))); }); }},
+        {"icon_info", [](const Theme&) { return Icon([](float s) { return C::Union(C::Outline(C::Circle(s / 2, s / 2, s * 0.4f), 4.5f), C::Union(C::Circle(s / 2, s * 0.3f, 6), C::Capsule({s / 2, s * 0.45f}, {s / 2, s * 0.72f}, 5))); }); }},
+        {"icon_sound", [](const Theme&) { return Icon([](float s) { return C::Union(C::Polygon({{s * 0.16f, s * 0.38f}, {s * 0.32f, s * 0.38f}, {s * 0.52f, s * 0.2f}, {s * 0.52f, s * 0.8f}, {s * 0.32f, s * 0.62f}, {s * 0.16f, s * 0.62f}}), C::Arc(s * 0.5f, s * 0.5f, s * 0.28f, 4, -pi / 4, pi / 4)); }); }},
+        {"icon_sound_off", [](const Theme&) { return Icon([](float s) { return C::Union(C::Polygon({{s * 0.16f, s * 0.38f}, {s * 0.32f, s * 0.38f}, {s * 0.52f, s * 0.2f}, {s * 0.52f, s * 0.8f}, {s * 0.32f, s * 0.62f}, {s * 0.16f, s * 0.62f}}), C::Union(C::Capsule({s * 0.64f, s * 0.38f}, {s * 0.84f, s * 0.62f}, 4), C::Capsule({s * 0.84f, s * 0.38f}, {s * 0.64f, s * 0.62f}, 4))); }); }},
+
+        // Pictures, in their own colours.
+        {"background", [](const Theme& t) { return Picture(Gradient(t.color.background, t.color.backgroundLow)); }},
+        {"scrim", [](const Theme& t) { return Picture(Plain(Paint::From(t.color.scrim))); }},
+        {"input_disabled", [](const Theme& t) { return Picture(Card(t.color.onDisabled, t.color.disabled, t.radius.medium, t.outlineWidth, false)); }},
+        {"button_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
+        {"button_secondary_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
+        {"button_success", [](const Theme& t) { return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised, t.radius.medium)); }},
+        {"button_success_pressed", [](const Theme& t) { return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Pressed, t.radius.medium)); }},
+        {"button_success_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
+        {"button_danger", [](const Theme& t) { return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised, t.radius.medium)); }},
+        {"button_danger_pressed", [](const Theme& t) { return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Pressed, t.radius.medium)); }},
+        {"button_danger_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
+        {"chip_selected", [](const Theme& t) { return Picture(Pill(t.color.surfaceRaised, t.color.primary, 88, t.outlineWidth + 2)); }},
+        {"chip_disabled", [](const Theme& t) { return Picture(Pill(t.color.disabledDark, t.color.disabled, 88, t.outlineWidth)); }},
+        {"coin", [](const Theme& t) { return Picture(Coin(t)); }},
+        {"rupee_badge", [](const Theme& t) { return Picture(RupeeBadge(t)); }},
+        {"ball_black", [](const Theme& t) { return Picture(Ball(t.color.ballBlack, t.color.ballBlackLight)); }},
+        {"ball_red", [](const Theme& t) { return Picture(Ball(t.color.ballRed, t.color.ballRedLight)); }},
+        {"dice", [](const Theme& t) { return Picture(Dice(t, t.color.dice, t.color.diceShade)); }},
+        {"dice_red", [](const Theme& t) { return Picture(Dice(t, t.color.ballRed, t.color.dangerDark)); }},
+        {"toggle_on", [](const Theme& t) { return Picture(Toggle(t, true)); }},
+        {"toggle_off", [](const Theme& t) { return Picture(Toggle(t, false)); }},
+        {"switch_on", [](const Theme& t) { return Picture(Toggle(t, true)); }},
+        {"switch_off", [](const Theme& t) { return Picture(Toggle(t, false)); }},
+        {"checkbox_on", [](const Theme& t) { return Picture(Checkbox(t, true)); }},
+        {"checkbox_off", [](const Theme& t) { return Picture(Checkbox(t, false)); }},
+        {"aaspaas", [](const Theme& t) { return DuelCard(t, true); }},
+        {"bypaas", [](const Theme& t) { return DuelCard(t, false); }},
+        {"offer_splash", [](const Theme& t) { return OfferSplash(t); }},
     };
     return table;
 }

@@ -22,6 +22,9 @@ struct Sprite {
     float border[4] = {0, 0, 0, 0};
     bool keepAspect = false;   // round things (balls, coins) stay round in any rectangle
     bool spins = false;        // the loading spinner turns while shown
+    // Shapes are drawn in white and greys and take their hue from the image's colour; pictures
+    // (coins, balls, dice, switches) keep their own colours and take only its alpha.
+    bool tintable = true;
 
     bool Sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };

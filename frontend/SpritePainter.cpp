@@ -34,7 +34,11 @@ bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint,
     if (s == nullptr) return false;
     SDL_Texture* t = Texture(*s);
     if (t == nullptr || tint.a == 0 || dst.w <= 0 || dst.h <= 0) return true;
-    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    if (s->tintable) {
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    } else {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+    }
     SDL_SetTextureAlphaMod(t, tint.a);
 
     if (!s->Sliced()) {

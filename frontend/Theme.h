@@ -16,44 +16,44 @@ constexpr Rgba Hex(std::uint32_t rgb, std::uint8_t alpha = 255) {
 
 // The look of the game in one place: every code-drawn sprite, the letter-box, the caret and the
 // glow take their colours and sizes from here. Sizes are in reference units (1080 x 1920).
-// A deep navy ground with gold for money and actions and a clear red for danger: calm, legible,
-// and never garish, because players hand this screen their money.
+// Calm, legible and never garish, because players hand this screen their money.
 struct Theme {
     struct Palette {
-        Rgba background = Hex(0x0E1A3A);      // screen ground, top
-        Rgba backgroundLow = Hex(0x16295A);   // screen ground, bottom
-        Rgba letterbox = Hex(0x070D1F);       // bars outside the reference screen
-        Rgba surface = Hex(0x1A2B57);         // cards and panels
-        Rgba surfaceRaised = Hex(0x233872);   // rows, fields
-        Rgba outline = Hex(0x3A5296);         // hairlines around cards and fields
-        Rgba paper = Hex(0xFFFFFF);           // popups and dialogs
-        Rgba paperOutline = Hex(0xDCE2F0);
+        // The main screen's own colours (screens/) come from the same family: indigo night,
+        // gold for money and actions, a clear red for danger.
+        Rgba background = Hex(0x171233);      // screen ground, top
+        Rgba backgroundLow = Hex(0x221A4A);   // screen ground, bottom
+        Rgba letterbox = Hex(0x0A0820);       // bars outside the reference screen
+        Rgba surface = Hex(0x2B2457);         // cards and panels
+        Rgba surfaceRaised = Hex(0x3B3070);   // rows, raised cards
+        Rgba outline = Hex(0x5A4E9C);         // hairlines around cards
+        Rgba paper = Hex(0xF7F5FF);           // fields and light dialogs
+        Rgba paperOutline = Hex(0xC9C3E6);
         Rgba textPrimary = Hex(0xFFFFFF);
-        Rgba textSecondary = Hex(0xB7C3E3);
-        Rgba textOnPaper = Hex(0x1A2340);
-        Rgba primary = Hex(0xF6B93B);         // gold: main actions, coins
-        Rgba primaryLight = Hex(0xFFD76E);
-        Rgba primaryDark = Hex(0xC98912);
-        Rgba onPrimary = Hex(0x2A1C00);
-        Rgba secondary = Hex(0x2F4C9C);       // secondary actions
-        Rgba secondaryLight = Hex(0x4166C4);
-        Rgba secondaryDark = Hex(0x1F3470);
-        Rgba success = Hex(0x2FB36E);         // rupees, wins
-        Rgba successDark = Hex(0x1E8650);
-        Rgba danger = Hex(0xE5484D);          // errors, the red ball
-        Rgba dangerDark = Hex(0xA8232B);
-        Rgba disabled = Hex(0x5B6685);
-        Rgba disabledDark = Hex(0x424B66);
-        Rgba onDisabled = Hex(0xA9B0C4);
-        Rgba ballBlack = Hex(0x1B1D26);
-        Rgba ballBlackLight = Hex(0x5A5F73);
-        Rgba ballRed = Hex(0xD42A3C);
-        Rgba ballRedLight = Hex(0xFF7A86);
-        Rgba dice = Hex(0xFBFCFF);
-        Rgba diceShade = Hex(0xC9D1E6);
+        Rgba textSecondary = Hex(0xC2BDE0);
+        Rgba textOnPaper = Hex(0x1A1433);
+        Rgba primary = Hex(0xFFC433);         // gold: main actions, coins
+        Rgba primaryLight = Hex(0xFFDB7A);
+        Rgba primaryDark = Hex(0xC98E10);
+        Rgba onPrimary = Hex(0x1A1433);
+        Rgba success = Hex(0x38B36B);         // rupees, wins
+        Rgba successLight = Hex(0x62D391);
+        Rgba successDark = Hex(0x23804A);
+        Rgba danger = Hex(0xDE3347);          // errors, the red ball
+        Rgba dangerLight = Hex(0xF2717F);
+        Rgba dangerDark = Hex(0xA01E2E);
+        Rgba disabled = Hex(0x6E6A86);
+        Rgba disabledDark = Hex(0x4D4A63);
+        Rgba onDisabled = Hex(0xB5B2C6);
+        Rgba ballBlack = Hex(0x1B1A24);
+        Rgba ballBlackLight = Hex(0x5C5A70);
+        Rgba ballRed = Hex(0xD62A3E);
+        Rgba ballRedLight = Hex(0xFF7C8A);
+        Rgba dice = Hex(0xFCFBFF);
+        Rgba diceShade = Hex(0xCCC7E3);
         Rgba glow = Hex(0xFFD76E);            // rich-text underlay glow
-        Rgba caret = Hex(0xF6B93B);
-        Rgba scrim = Hex(0x050A18, 190);      // loading overlay behind the spinner
+        Rgba caret = Hex(0xE0A21A);
+        Rgba scrim = Hex(0x05040F, 190);      // loading overlay behind the spinner
     } color;
 
     struct Radii {

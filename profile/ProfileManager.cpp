@@ -13,9 +13,31 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PanelSlide.h"
-#include "i18n/I18N.h"
+#include "i18n/LanguageCode.h"
 #include "numberdraw/GameplayManager.h"
 #include "quiz/QuizManager.h"
+
+#if __has_include("i18n/I18N.h")
+#include "i18n/I18N.h"
+namespace {
+std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N* manager) {
+  return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
+}
+void SetLanguage(i18n::I18N* manager, const std::string& language) {
+  if (manager != nullptr) {
+    manager->setLanguage(language);
+  }
+}
+}  // namespace
+#else
+// FIXME: the language manager is not in this tree yet; until it is, the language stays as it is.
+namespace {
+std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N*) {
+  return std::nullopt;
+}
+void SetLanguage(i18n::I18N*, const std::string&) {}
+}  // namespace
+#endif
 
 namespace {
 
@@ -205,16 +227,17 @@ void ProfileManager::SetMoneyObjects(bool rupees) {
 }
 
 void ProfileManager::SetLanguageToggles() {
-  if (languageManager == nullptr) {
+  // The firing setter on purpose: a toggle that changes runs SelectLanguage like a tap.
+  const auto language = CurrentLanguage(languageManager);
+  if (!language) {
     return;
   }
-  // The firing setter on purpose: a toggle that changes runs SelectLanguage like a tap.
-  enLanguageToggle->SetIsOn(languageManager->gameLang == i18n::LanguageCode::EN);
-  hiLanguageToggle->SetIsOn(languageManager->gameLang == i18n::LanguageCode::HI);
+  enLanguageToggle->SetIsOn(*language == i18n::LanguageCode::EN);
+  hiLanguageToggle->SetIsOn(*language == i18n::LanguageCode::HI);
 }
 
 void ProfileManager::SelectLanguage(const std::string& language) {
-  languageManager->setLanguage(language);
+  SetLanguage(languageManager, language);
   Services().prefs->SetInt("IsLanguageSet", 1);
   if (quizManager != nullptr) {
     quizManager->QuizLanguageConverstion();

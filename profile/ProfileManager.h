@@ -16,7 +16,9 @@ struct QuickData;
 }  // namespace core
 class GameplayManager;
 class QuizManager;
+namespace i18n {
 class I18N;
+}  // namespace i18n
 
 // The account menu of the number-draw screen and the profile labels that every sign-in fills.
 class ProfileManager : public engine::Behaviour {
@@ -24,7 +26,7 @@ class ProfileManager : public engine::Behaviour {
   core::QuickData* data = nullptr;
   GameplayManager* gameplayManager = nullptr;
   QuizManager* quizManager = nullptr;
-  I18N* languageManager = nullptr;
+  i18n::I18N* languageManager = nullptr;
 
   // The shell's own copies of the player's name, prize and coins (home panel); the shell
   // sits above this room, so the screen builder hands over the labels themselves.

@@ -1,12 +1,32 @@
 #include "quiz/QuizManager.h"
 
+#include <charconv>
+
 #include "api/API.h"
+#include "api/QuizDetails.h"
+#include "core/QuickData.h"
 #include "engine/Input.h"
 #include "engine/Services.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "i18n/I18N.h"
+#include "i18n/LanguageCode.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
+
+#if __has_include("i18n/I18N.h")
+#include "i18n/I18N.h"
+namespace {
+std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N* manager) {
+  return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
+}
+}  // namespace
+#else
+// FIXME: the language manager is not in this tree yet; until it is, the language stays as it is.
+namespace {
+std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N*) {
+  return std::nullopt;
+}
+}  // namespace
+#endif
 
 namespace {
 
@@ -37,7 +57,19 @@ bool QuizManager::IsMathsQuestion(const std::string& hindiText) {
 }
 
 void QuizManager::Start() {
+  api::QuizDetails::attendedQuizDict.clear();
   GetQuizQuestionFromServer();
+  const std::string length = GeneralFormat(data != nullptr ? data->quizDuration : 0.0f);
+  for (engine::Label* timer : quizTimers) {
+    timer->text = length;
+  }
+}
+
+std::string QuizManager::GeneralFormat(float value) {
+  // Shortest text that reads back as the same float: 10 shows "10", 7.5 shows "7.5".
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc{} ? std::string(buffer, end) : std::string{};
 }
 
 void QuizManager::Update() {
@@ -94,11 +126,9 @@ void QuizManager::OnQuizDelegate(const api::RowMap& delegateDict) {
 }
 
 void QuizManager::QuizLanguageConverstion() {
-  if (languageManager == nullptr) {
-    return;
-  }
-  const bool english = languageManager->gameLang == i18n::LanguageCode::EN;
-  const bool hindi = languageManager->gameLang == i18n::LanguageCode::HI;
+  const auto language = CurrentLanguage(languageManager);
+  const bool english = language == i18n::LanguageCode::EN;
+  const bool hindi = language == i18n::LanguageCode::HI;
   if (!english && !hindi) {
     return;
   }

@@ -16,7 +16,9 @@
 namespace core {
 struct QuickData;
 }  // namespace core
+namespace i18n {
 class I18N;
+}  // namespace i18n
 
 // The timed quiz in front of number picking. This cut fetches the questions, converts them for
 // both languages and falls back to the built-in bank; the question flow comes with the quiz issue.
@@ -25,7 +27,7 @@ class QuizManager : public engine::Behaviour {
   using QuestionTable = std::map<int, std::map<std::string, std::string>>;
 
   core::QuickData* data = nullptr;
-  I18N* languageManager = nullptr;
+  i18n::I18N* languageManager = nullptr;
   // Fonts for Latin and Krutidev text.
   std::string enFontAsset;
   std::string hiFontAsset;
@@ -63,4 +65,6 @@ class QuizManager : public engine::Behaviour {
 
   // True when the Hindi text holds one of the characters that mark a maths question.
   static bool IsMathsQuestion(const std::string& hindiText);
+  // A number as the countdown labels show it.
+  static std::string GeneralFormat(float value);
 };

@@ -20,7 +20,9 @@ class DPManager;
 class WinnersManager;
 class QuickPlayStoreReviewManager;
 class OfferSplashManager;
+namespace i18n {
 class I18N;
+}  // namespace i18n
 
 // The game rooms' part of the main screen: the two game areas, the account menu and profile
 // panels, the prize and winners panels and the offer splash, with their controllers.
@@ -35,7 +37,8 @@ engine::GameObject* BuildDuelArea(engine::GameObject* parent, const core::QuickD
 // Under the canvas, above the game area: they are opened from home as well.
 engine::GameObject* BuildPrizePanel(engine::GameObject* canvas, const core::QuickData& data);
 engine::GameObject* BuildProfilePanels(engine::GameObject* canvas, const core::QuickData& data);
-engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas, const core::QuickData& data);
+engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas,
+                                      const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
 engine::GameObject* BuildOfferSplash(engine::GameObject* canvas, const core::QuickData& data);
 
@@ -55,7 +58,8 @@ struct ShellObjects {
   engine::Label* playerNameText = nullptr;
   engine::Label* coinsAmountText = nullptr;
   engine::Label* prizeAmountText = nullptr;
-  I18N* languageManager = nullptr;
+  i18n::I18N* languageManager = nullptr;
+  // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;
 };

@@ -36,7 +36,11 @@ std::string TenThousandRows()
 struct Shared {
     Shared()
     {
-        harness.server.AnswerAll({200, TenThousandRows()});
+        // A content type the server does not compress: both clients then get
+        // the same bytes (the game client asks for gzip or brotli, curl alone
+        // does not, and compressing 2 MB dwarfs everything measured here).
+        harness.server.AnswerAll({200, TenThousandRows(), "application/vnd.vandrel.rows"});
+        harness.log.SetEcho(false);
     }
     ApiHarness harness;
 };

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <set>
+#include <string>
+
 namespace api {
 namespace {
 
@@ -84,10 +87,21 @@ TEST_F(ApiDriverOps, CallRefusesUnknownNamesAndWrongArguments)
     EXPECT_EQ(server.RequestCount(), 0u);  // nothing half-built was sent
 }
 
-TEST_F(ApiDriverOps, EveryOperationIsCallable)
+TEST_F(ApiDriverOps, EveryOperationIsCallableByItsName)
 {
-    // A name missing from the op table would leave a QA script unable to reach it.
-    EXPECT_EQ(ApiCallOp::Operations().size(), 26u);
+    // A name missing or misspelt in the op table would leave a QA script unable to reach it.
+    const std::set<std::string> names = {"SignInEnumerator", "SignUpEnumerator", "VerifyOtpEnumerator",
+        "ResendOtpEnumerator", "UpdateUserDetailsEnumerator", "GetUserNameForGuestEnumerator",
+        "SetNewUserUserNameEnumerator", "CheckAuthTokenEnumerator", "GetMinimumAppVersionEnumerator",
+        "GetRemainingTimeEnumerator", "GetSeenWinningNumberEnumerator", "GetBlindWinningNumberEnumerator",
+        "GetDrawNumberEnumerator", "SetBlindDrawNumberEnumerator", "GetQuizQuestionsEnumerator",
+        "SetQuizPlayedEnumerator", "GetCoinsEnumerator", "SetCoinsEnumerator", "GetJackpotEnumerator",
+        "GetMyTransactionsEnumerator", "GetWinnerListEnumerator", "SetUserDPEnumerator", "GetUserDPEnumerator",
+        "CreateContest", "SaveContest", "GetTransactionDetailEnumerator"};
+    std::set<std::string> table;
+    for (const auto& [name, build] : ApiCallOp::Operations())
+        table.insert(name);
+    EXPECT_EQ(table, names);
 }
 
 TEST_F(ApiDriverOps, RecordReadsTheResponseRecords)

@@ -128,6 +128,26 @@ TEST_F(ApiEdgeCases, AnswersAtTheEdges)
     }
 }
 
+TEST_F(ApiEdgeCases, ARefillReplacesEveryRowOfTheLastList)
+{
+    auto list = [](int rows, const char* amount) {
+        std::string body = R"({"Status":"OK","Result":{"CoinList":[)";
+        for (int i = 0; i < rows; ++i)
+            body += std::string(i ? "," : "") + R"({"CoinTransactionId":)" + std::to_string(i) + R"(,"Amount":")" + amount + R"("})";
+        return body + "]}}";
+    };
+    server.AnswerAll({200, list(3, "100")});
+    Run(API::GetMyTransactionsEnumerator("42", 0, calls.Flag("isSuccess")));
+    server.AnswerAll({200, list(2, "7")});
+    Run(API::GetMyTransactionsEnumerator("42", 0, calls.Flag("isSuccess")));
+    auto& rows = TransactionRows::transactionsDict;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]["Amount"], "7");
+    EXPECT_EQ(rows[1]["CoinTransactionId"], "1");
+    EXPECT_EQ(rows[1].at("RefNumber"), std::nullopt);
+    EXPECT_EQ(rows[1].size(), 10u);
+}
+
 TEST_F(ApiEdgeCases, CallsWithoutABodyReportFalseWithoutSending)
 {
     struct Case {

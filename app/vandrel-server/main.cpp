@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     app.add_option("--draw-time", drawTime, "daily draw time, HH:MM UTC")->capture_default_str();
     app.add_option("--otp-length", s.otpLength, "digits of an OTP")->capture_default_str()->check(CLI::Range(4, 10));
     app.add_option("--otp-expiry", s.otpExpirySeconds, "seconds an OTP stays valid")->capture_default_str()->check(CLI::Range(10, 86400));
+    app.add_option("--otp-per-hour", s.otpSendsPerHour, "OTPs one number may receive in an hour")->capture_default_str()->check(CLI::Range(1, 10000));
     app.add_option("--joining-bonus", s.joiningBonus, "coins credited to a new account")->capture_default_str()->check(CLI::Range(0, 1000000));
     app.add_option("--loss-bonus-limit", s.lossBonusLimit, "lost Seen games in a row that earn the loss bonus")->capture_default_str()->check(CLI::Range(1, 1000));
     app.add_option("--min-version", s.minimumVersion, "minimum client version code")->capture_default_str();

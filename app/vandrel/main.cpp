@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
+#include "api/ApiCallOp.h"
+#include "api/ApiRecords.h"
 #include "app/vandrel/PlaceholderScreen.h"
 #ifdef VANDREL_HAS_MAIN_SCREEN
 #include "api/API.h"
@@ -15,7 +18,9 @@
 #include "screens/MainScreen.h"
 #endif
 #include "core/DriverOps.h"
+#include "engage/ReviewDriverOp.h"
 #include "core/RecordRegistry.h"
+#include "core/Settings.h"
 #include "core/Startup.h"
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"
@@ -130,8 +135,12 @@ int main(int argc, char** argv) {
     if (options.driver) {
       engine::Driver driver(game);
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
+      api::ApiRecords::Register(core::RecordRegistry::Instance());
+      api::ApiCallOp::Register(driver);
 #ifdef VANDREL_HAS_MAIN_SCREEN
       RegisterReviewOp(driver, review);
+#else
+      RegisterReviewOp(driver);
 #endif
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);

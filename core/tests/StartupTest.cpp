@@ -54,3 +54,17 @@ TEST(Startup, BadSettingsAreSettingsErrors) {
     EXPECT_THROW(core::Startup s(launch), core::SettingsError);
 }
 
+
+TEST(Startup, SelectionsStartFromTheirAuthoredValuesEveryRun) {
+    TempDir dir;
+    {
+        core::Startup first(Launch(dir));
+        first.data.gameplayPrice = core::QuickData::GameplayPrice::Rs500x2;
+        first.data.game = core::QuickData::Games::AasPaas;
+        first.services->prefs.SetInt("GameplayAmount", 1000);
+    }
+    core::Startup second(Launch(dir));
+    EXPECT_EQ(second.data.gameplayPrice, second.settings.quickData.gameplayPrice);
+    EXPECT_EQ(second.data.game, core::QuickData::Games::None);
+    EXPECT_EQ(second.services->prefs.GetInt("GameplayAmount"), 1000);  // stored choices do persist
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engage/QuickPlayStoreReviewManager.h"
+#include "engage/ReviewPlatform.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/services/FakeReviewService.h"
@@ -90,6 +91,27 @@ TEST(FakeReviewServiceTest, AcceptsOnlyOkOrANamedError) {
   EXPECT_FALSE(engine::FakeReviewService::IsValidAnswer("error:"));
   EXPECT_FALSE(engine::FakeReviewService::IsValidAnswer("OK"));
   EXPECT_FALSE(engine::FakeReviewService::IsValidAnswer(""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReviewPlatformTest, WithoutAServiceOfItsOwnTheFlowAsksThePlatformsFake) {
+  engine::Log log;
+  log.SetEcho(false);
+  engine::Services services;
+  services.log = &log;
+  QuickPlayStoreReviewManager* manager = nullptr;
+  engine::Engine engine(services, [&manager](engine::Screen& screen, engine::Services&) {
+    manager = screen.Root().CreateChild("playStoreReview")->AddComponent<QuickPlayStoreReviewManager>();
+  });
+  engine.Step(1);
+  const int before = ReviewPlatform::Fake().requests;
+  manager->RequestReview();
+  engine.Step(3);
+  EXPECT_EQ(ReviewPlatform::Fake().requests, before + 1);
+  EXPECT_FALSE(manager->isTryingToAskForReview);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ParticleSystem.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollView.h"
@@ -97,6 +98,16 @@ DriverReply& DriverReply::Int(const char* name, int64_t v) { return Set(name, ra
 namespace {
 // Six decimals, rounded: what was set as 0.1f reads back as 0.1.
 double Tidy(double v) { return std::isfinite(v) ? std::round(v * 1e6) / 1e6 : 0.0; }
+// Every fractional number of an answer, however an op put it there.
+void TidyNumbers(rapidjson::Value& v) {
+  if (v.IsDouble()) {
+    v.SetDouble(Tidy(v.GetDouble()));
+  } else if (v.IsArray()) {
+    for (auto& e : v.GetArray()) TidyNumbers(e);
+  } else if (v.IsObject()) {
+    for (auto& m : v.GetObject()) TidyNumbers(m.value);
+  }
+}
 }  // namespace
 
 DriverReply& DriverReply::Number(const char* name, double v) { return Set(name, rapidjson::Value(Tidy(v))); }
@@ -235,13 +246,13 @@ std::string Driver::Handle(const std::string& line) {
   }
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-  w.SetMaxDecimalPlaces(6);  // floats print as the values they were set to
   w.StartObject();
   w.Key("id");
   id.Accept(w);
   w.Key("ok");
   w.Bool(ok);
   if (ok) {
+    TidyNumbers(reply.doc);
     for (auto& m : reply.doc.GetObject()) {
       const std::string key = m.name.GetString();
       if (key == "id" || key == "ok") continue;
@@ -314,6 +325,7 @@ void Describe(GameObject& o, DriverReply& r) {
     a.AddMember("triggers", triggers, r.Alloc());
     r.Set("animator", std::move(a));
   }
+  if (auto* p = o.GetComponent<ParticleSystem>()) r.Bool("particles", p->IsPlaying());
   if (auto* s = o.GetComponent<ScrollView>()) r.Floats("scroll", {s->NormalizedPosition().x, s->NormalizedPosition().y});
   std::vector<std::string> children;
   for (size_t i = 0; i < o.ChildCount(); ++i) children.push_back(o.GetChild(i)->name);
@@ -417,6 +429,16 @@ void Driver::RegisterBuiltins() {
     r.Floats("scroll", {s->NormalizedPosition().x, s->NormalizedPosition().y});
   });
   RegisterOp("get", [this](DriverRequest& q, DriverReply& r) { Describe(q.Target(), r); });
+  // What a finger at a point would press: the object hit, or null.
+  RegisterOp("hit", [this](DriverRequest& q, DriverReply& r) {
+    const auto [x, y] = q.Pair("at");
+    GameObject* hit = engine.Events().HitTest(engine.MainScreen(), {x, y});
+    if (hit) {
+      r.String("path", "/" + hit->Path());
+    } else {
+      r.Null("path");
+    }
+  });
   RegisterOp("logs", [this](DriverRequest& q, DriverReply& r) {
     const int64_t since = q.Has("since") ? q.Int("since") : 0;
     uint64_t next = 0;

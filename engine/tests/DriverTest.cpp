@@ -142,6 +142,8 @@ TEST_F(DriverFixture, InputOpsActAsAPersonWould) {
   EXPECT_FALSE(shell()->escape) << "keys land in the next frame";
   Ask(R"({"op":"step","frames":1})");
   EXPECT_TRUE(shell()->escape);
+  EXPECT_EQ(Ask(R"({"id":7,"op":"hit","at":[540,960]})"), R"({"id":7,"ok":true,"path":"/Root/requestOtpButton"})");
+  EXPECT_EQ(Ask(R"({"id":8,"op":"hit","at":[-5,960]})"), R"({"id":8,"ok":true,"path":null})");
   const std::string got = Ask(R"({"id":6,"op":"get","target":"UIManager.OTPPanel/otpTimer"})");
   EXPECT_NE(got.find(R"("text":"00:30")"), std::string::npos) << got;
   EXPECT_NE(got.find(R"("visible":true)"), std::string::npos) << got;

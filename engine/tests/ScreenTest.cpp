@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/Input.h"
+#include "engine/NetworkPump.h"
 #include "engine/tests/TestScreen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -224,6 +226,58 @@ TEST(Screen, ReloadRebuildsAndProcessWideStateSurvives) {
   EXPECT_EQ(processWide, 7);
   t.Step(1);
   EXPECT_EQ(lines.back(), "r1.Update");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Every phase of one frame leaves a mark, in the order the frame runs them.
+TEST(Frame, PhasesRunInOrder) {
+  Lines lines;
+  struct Marks : Renderer {
+    Lines* out = nullptr;
+    void Render(const Screen&) override { out->push_back("render"); }
+  } renderer;
+  renderer.out = &lines;
+  struct Network : NetworkPump {
+    Lines* out = nullptr;
+    void Poll(bool) override { out->push_back("network"); }
+    bool InFlight() const override { return false; }
+  } network;
+  network.out = &lines;
+  struct Phases : Behaviour {
+    Lines* out = nullptr;
+    void Start() override { out->push_back("start"); }
+    void Update() override {
+      if (Input::GetKeyDown(Key::Space)) out->push_back("update saw input");
+    }
+    void OnDestroy() override { out->push_back("destroy"); }
+  };
+  Log log;
+  log.SetEcho(false);
+  Services s;
+  s.log = &log;
+  s.network = &network;
+  Engine engine(s, nullptr);
+  engine.SetRenderer(&renderer);
+  GameObject* o = engine.MainScreen().Root().CreateChild("o");
+  auto* p = o->AddComponent<Phases>();
+  p->out = &lines;
+  auto task = [](Lines* out) -> Task {
+    co_await Wait(1.0 / 60);
+    out->push_back("task");
+    co_await EndOfFrame();
+    out->push_back("end of frame");
+  };
+  p->StartTask(task(&lines));
+  Tweens::Scale(*o, {2, 2, 2}, 0).OnComplete([&lines] { lines.push_back("tween"); });
+  engine.MainScreen().Destroy(o);
+  Input::QueueKeyDown(Key::Space);
+  engine.Frame();
+  EXPECT_EQ(lines, (Lines{"start", "network", "update saw input", "task", "tween", "end of frame", "destroy", "render"}));
 }
 
 }  // namespace

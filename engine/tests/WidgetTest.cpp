@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ParticleSystem.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
@@ -243,6 +244,28 @@ TEST(Event, ListenersMayRemoveThemselvesWhileItRuns) {
   e.Invoke(3);
   EXPECT_EQ(got, (std::vector<int>{1, 10, 20}));
   EXPECT_EQ(e.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ParticleSystem, BurstEndsAfterItsDurationLoopDoesNot) {
+  test::TestScreen t;
+  GameObject* o = t.Root().CreateChild("crackers");
+  auto* burst = o->AddComponent<ParticleSystem>();
+  burst->duration = 0.5f;
+  EXPECT_TRUE(burst->IsPlaying()) << "plays when it wakes";
+  t.Step(30);
+  EXPECT_FALSE(burst->IsPlaying());
+  burst->loop = true;
+  burst->Play();
+  t.Step(120);
+  EXPECT_TRUE(burst->IsPlaying());
+  o->SetActive(false);
+  EXPECT_FALSE(burst->IsPlaying()) << "a hidden effect stops";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "frontend/SpriteCanvas.h"
@@ -32,6 +33,13 @@ TEST(SpriteLibrary, EverySpriteIsDrawnAndItsSlicesFit) {
         EXPECT_LT(s->border[0] + s->border[2], static_cast<float>(s->width));
         EXPECT_LT(s->border[1] + s->border[3], static_cast<float>(s->height));
         EXPECT_EQ(library.Find(name), s) << "drawn once, then cached";
+        // A shape takes its hue from the image's colour, so it must bring none of its own.
+        if (s->tintable && name != "input_focused") {
+            for (std::size_t i = 0; i < s->rgba.size(); i += 4) {
+                if (s->rgba[i + 3] < 16) continue;
+                ASSERT_LE(std::max({s->rgba[i], s->rgba[i + 1], s->rgba[i + 2]}) - std::min({s->rgba[i], s->rgba[i + 1], s->rgba[i + 2]}), 1);
+            }
+        }
     }
     EXPECT_EQ(library.Find("no_such_sprite"), nullptr);
 }

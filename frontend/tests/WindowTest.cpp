@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -372,6 +373,39 @@ TEST_F(WindowTest, SdlEventsClickFocusTypeAndPressKeys) {
     SDL_PushEvent(&quit);
     engine_->Step(2);
     EXPECT_TRUE(engine_->QuitRequested()) << "closing the window quits";
+}
+
+TEST_F(WindowTest, APanelLeavingItsIdleStateGrowsAndFadesIn) {
+    engine::Animator* animator = nullptr;
+    Open([&](engine::Screen& s) {
+        GameObject* popup = Box(s.Root(), "Popup", 340, 760, 400, 400, Color{1, 1, 1, 0});
+        Box(*popup, "Body", 0, 0, 400, 400, Color{1, 1, 1, 1});
+        auto controller = std::make_shared<engine::AnimatorController>();
+        controller->defaultState = "Idle";
+        controller->states.resize(2);
+        controller->states[0].name = "Idle";
+        controller->states[1].name = "Shown";
+        controller->transitions = {{"Idle", "On", "Shown"}, {"Shown", "Off", "Idle"}};
+        animator = popup->AddComponent<engine::Animator>();
+        animator->controller = controller;
+    });
+    const Rgba white{255, 255, 255, 255};
+    Grab();
+    EXPECT_TRUE(Near(At(350, 770), white)) << "idle: drawn as laid out";
+    animator->SetTrigger("On");
+    engine_->Step(1);
+    Grab();
+    EXPECT_FALSE(Near(At(350, 770), white)) << "entering: smaller than its rectangle";
+    EXPECT_FALSE(Near(At(540, 960), white)) << "and still fading in";
+    engine_->Advance(SdlRenderer::kEntranceSeconds + 0.05);
+    Grab();
+    EXPECT_TRUE(Near(At(350, 770), white)) << "landed";
+    animator->SetTrigger("Off");
+    engine_->Step(1);
+    animator->SetTrigger("On");
+    engine_->Step(1);
+    Grab();
+    EXPECT_FALSE(Near(At(350, 770), white)) << "every showing enters again";
 }
 
 TEST_F(WindowTest, ScreenshotIsTheFrameAsPng) {

@@ -2,90 +2,9 @@
 
 #include <string>
 
-#include "api/GetCoinsTransaction.h"
-#include "api/GetMyTransactions.h"
-#include "core/QuickData.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/Toggle.h"
-#include "numberdraw/GameplayManager.h"
-#include "profile/ProfileManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "profile/tests/ProfileFixture.h"
 
 namespace {
-
-class ProfileManagerTest : public RoomFixture {
- protected:
-  void Build() {
-    Prefs().SetString("userName", "Ravi");
-    Prefs().SetString("fullName", "Ravi Kumar");
-    Prefs().SetString("mobileNo", "9876543210");
-    Prefs().SetString("state", "Kerala");
-    Prefs().SetString("emailId", "ravi@example.in");
-    Start([this](engine::Screen& screen) {
-      engine::GameObject* root = screen.Root().CreateChild("profilePanels");
-      profile = root->AddComponent<ProfileManager>();
-      // Every field of the table gets a widget of its kind, named as the field.
-      for (const auto& entry : ProfileManager::Fields().Entries()) {
-        if (!entry.bind)
-          continue;
-        engine::GameObject* object = root->CreateChild(entry.name);
-        const std::string& n = entry.name;
-        if (n.size() > 6 && n.compare(n.size() - 6, 6, "Button") == 0) {
-          object->AddComponent<engine::Image>();
-          object->AddComponent<engine::Button>();
-        } else if (n.find("Toggle") != std::string::npos) {
-          object->AddComponent<engine::Toggle>();
-        } else if (n == "newUserNameField") {
-          object->AddComponent<engine::InputField>();
-        } else if (n.find("Panel") == std::string::npos && n.find("Text") == std::string::npos) {
-          object->AddComponent<engine::Label>();
-        } else if (n == "versionText") {
-          object->AddComponent<engine::Label>();
-        }
-      }
-      ProfileManager::Fields().Bind(*profile, *root, "ProfileManager");
-      profile->data = &data;
-
-      engine::GameObject* area = screen.Root().CreateChild("gameplayPanel");
-      game = area->AddComponent<GameplayManager>();
-      game->playerNameText = area->CreateChild("playerNameText")->AddComponent<engine::Label>();
-      game->coinsAmountText = area->CreateChild("coinsAmountText")->AddComponent<engine::Label>();
-      game->rupeePrice = area->CreateChild("rupeePrice");
-      game->coinPrice = area->CreateChild("coinPrice");
-      game->rupeeJackpot = area->CreateChild("rupeeJackpot");
-      game->coinJackpot = area->CreateChild("coinJackpot");
-      game->rupeeTextObj = area->CreateChild("rupeeTextObj");
-      game->coinTextObj = area->CreateChild("coinTextObj");
-      game->SetEnabled(false);  // only its labels take part here
-      profile->gameplayManager = game;
-      profile->uiPlayerNameText =
-          screen.Root().CreateChild("homePlayerNameText")->AddComponent<engine::Label>();
-      profile->uiCoinsAmountText =
-          screen.Root().CreateChild("homeCoinsAmountText")->AddComponent<engine::Label>();
-      profile->uiPrizeAmountText =
-          screen.Root().CreateChild("homePrizeAmountText")->AddComponent<engine::Label>();
-      profile->showErrorPoup = [this](int index) { shownErrors.push_back(index); };
-    });
-  }
-
-  bool Rupees() {
-    return game->rupeePrice->ActiveSelf() && game->rupeeJackpot->ActiveSelf() &&
-           game->rupeeTextObj->ActiveSelf() && !game->coinPrice->ActiveSelf() &&
-           !game->coinJackpot->ActiveSelf() && !game->coinTextObj->ActiveSelf();
-  }
-  bool Coins() {
-    return !game->rupeePrice->ActiveSelf() && !game->rupeeJackpot->ActiveSelf() &&
-           !game->rupeeTextObj->ActiveSelf() && game->coinPrice->ActiveSelf() &&
-           game->coinJackpot->ActiveSelf() && game->coinTextObj->ActiveSelf();
-  }
-
-  core::QuickData data;
-  ProfileManager* profile = nullptr;
-  GameplayManager* game = nullptr;
-  std::vector<int> shownErrors;
-};
 
 TEST_F(ProfileManagerTest, OnlyARealMoneyPlayerMayOpenKyc) {
   Build();

@@ -105,6 +105,12 @@ TEST_F(QuizManagerTest, DeliveredQuestionsAreKeptWithTheAnswerDigitAndHindiForTh
   EXPECT_EQ(quiz->question->text, "authored") << "the fallback view is only for the built-in bank";
 }
 
+TEST(QuizFormatTest, CountdownLengthsReadAsTheirShortestText) {
+  EXPECT_EQ(QuizManager::GeneralFormat(10), "10");
+  EXPECT_EQ(QuizManager::GeneralFormat(7.5f), "7.5");
+  EXPECT_EQ(QuizManager::GeneralFormat(0), "0");
+}
+
 TEST(QuizMathsTest, TheMathsCharactersAreExactlyTheListedOnes) {
   for (const char* text : {"a<b", "a>b", "a-b", "a*b", "a\\b", "a/b", "a=b", "a|b"}) {
     EXPECT_TRUE(QuizManager::IsMathsQuestion(text)) << text;

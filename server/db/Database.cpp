@@ -19,7 +19,32 @@ Database::Database(const std::string& path) {
     Exec("PRAGMA foreign_keys=ON");
 }
 
-Database::~Database() { sqlite3_close(db); }
+Database::~Database() {
+    for (auto& [sql, stmts] : idle) {
+        for (sqlite3_stmt* stmt : stmts) sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+}
+
+sqlite3_stmt* Database::Borrow(std::string_view sql) {
+    auto it = idle.find(std::string(sql));
+    if (it != idle.end() && !it->second.empty()) {
+        sqlite3_stmt* stmt = it->second.back();
+        it->second.pop_back();
+        return stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        throw DatabaseError(std::string(sqlite3_errmsg(db)) + " in: " + std::string(sql));
+    }
+    return stmt;
+}
+
+void Database::Return(const std::string& sql, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    idle[sql].push_back(stmt);
+}
 
 void Database::Exec(std::string_view sql) {
     char* error = nullptr;
@@ -31,7 +56,7 @@ void Database::Exec(std::string_view sql) {
     }
 }
 
-Statement Database::Prepare(std::string_view sql) { return Statement(db, sql); }
+Statement Database::Prepare(std::string_view sql) { return Statement(*this, sql); }
 
 std::int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db); }
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace vserver {
 
@@ -32,7 +34,14 @@ public:
     sqlite3* Handle() const { return db; }
 
 private:
+    friend class Statement;
+    // Prepared statements are kept by their SQL and reused: preparing costs more than running
+    // most of the server's queries.
+    sqlite3_stmt* Borrow(std::string_view sql);
+    void Return(const std::string& sql, sqlite3_stmt* stmt);
+
     sqlite3* db = nullptr;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;
 };
 
 }  // namespace vserver

@@ -4,15 +4,15 @@
 
 namespace vserver {
 
-Statement::Statement(sqlite3* database, std::string_view sql) : db(database) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        throw DatabaseError(std::string(sqlite3_errmsg(db)) + " in: " + std::string(sql));
-    }
+Statement::Statement(Database& database, std::string_view text)
+    : owner(&database), sql(text), stmt(database.Borrow(text)) {}
+
+Statement::~Statement() {
+    if (stmt) owner->Return(sql, stmt);
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt); }
-
-Statement::Statement(Statement&& other) noexcept : db(other.db), stmt(other.stmt), nextBind(other.nextBind) {
+Statement::Statement(Statement&& other) noexcept
+    : owner(other.owner), sql(std::move(other.sql)), stmt(other.stmt), nextBind(other.nextBind) {
     other.stmt = nullptr;
 }
 
@@ -40,7 +40,7 @@ bool Statement::Step() {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw DatabaseError(sqlite3_errmsg(db));
+    throw DatabaseError(sqlite3_errmsg(owner->Handle()));
 }
 
 void Statement::Run() {

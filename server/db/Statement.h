@@ -9,10 +9,13 @@
 
 namespace vserver {
 
+class Database;
+
 // A prepared statement with positional binds (1-based, in call order) and typed column reads.
+// It goes back to its database's cache when destroyed.
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql);
+    Statement(Database& database, std::string_view sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -37,7 +40,8 @@ public:
     bool IsNull(int column) const;
 
 private:
-    sqlite3* db;
+    Database* owner;
+    std::string sql;
     sqlite3_stmt* stmt = nullptr;
     int nextBind = 1;
 };

@@ -84,7 +84,21 @@ std::int64_t Accounts::CreateUser(const std::string* mobileNo, bool guest, const
     return ctx.db.LastInsertId();
 }
 
-void Accounts::SendOtp(const std::string& mobileNo) {
+bool Accounts::SendOtp(const std::string& mobileNo) {
+    std::int64_t now = ctx.clock.Now();
+    auto sends = ctx.db.Prepare("SELECT window_start, sends FROM otp_sends WHERE mobile_no = ?");
+    sends.Bind(mobileNo);
+    std::int64_t windowStart = now, count = 0;
+    if (sends.Step() && now - sends.Int(0) < 3600) {
+        windowStart = sends.Int(0);
+        count = sends.Int(1);
+    }
+    if (count >= ctx.settings.otpSendsPerHour) return false;
+    ctx.db.Prepare("INSERT OR REPLACE INTO otp_sends (mobile_no, window_start, sends) VALUES (?, ?, ?)")
+        .Bind(mobileNo)
+        .Bind(windowStart)
+        .Bind(count + 1)
+        .Run();
     std::string code = Crypto::RandomDigits(ctx.settings.otpLength);
     // A new request replaces the old code and its count of wrong tries.
     auto q = ctx.db.Prepare(
@@ -92,6 +106,7 @@ void Accounts::SendOtp(const std::string& mobileNo) {
     q.Bind(mobileNo).Bind(OtpHash(mobileNo, code)).Bind(ctx.clock.Now() + ctx.settings.otpExpirySeconds);
     q.Run();
     ctx.otpOutbox.emplace_back(mobileNo, code);
+    return true;
 }
 
 std::string Accounts::IssueToken(std::int64_t userId) {
@@ -159,7 +174,7 @@ Reply Accounts::Login(const FormFields& form) {
         q.Bind(mobileNo);
         if (!q.Step()) return Status("UserNotExist");
         userId = q.Int(0);
-        SendOtp(mobileNo);
+        if (!SendOtp(mobileNo)) return Status("TooManyOtpRequests");
         // Never stored: only the OTP answer hands out a token that opens the account.
         token = Crypto::RandomToken();
     }
@@ -181,7 +196,7 @@ Reply Accounts::Signup(const FormFields& form) {
     } else {
         userId = CreateUser(&mobileNo, false, form);
     }
-    SendOtp(mobileNo);
+    if (!SendOtp(mobileNo)) return Status("TooManyOtpRequests");
     JsonOut out;
     out.Begin().Field("Status", "OK").Key("Result").Begin();
     out.Field("UserId", userId).Field("Token", Crypto::RandomToken());
@@ -248,9 +263,11 @@ Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const 
     for (const Column& c : columns) {
         if (Find(form, c.field)) updates.emplace_back(c.column, Short(form, c.field, c.limit));
     }
-    std::string userName = Short(form, "UserName", 30);
+    std::string userName = Short(form, "UserName", 120);
     if (!userName.empty()) {
-        if (userName.size() < 3) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
+        // Counted in characters, not bytes: a Hindi name takes three bytes a letter.
+        auto letters = std::count_if(userName.begin(), userName.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        if (letters < 3 || letters > 30) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
         auto taken = ctx.db.Prepare("SELECT 1 FROM users WHERE user_name = ? COLLATE NOCASE AND id <> ?");
         taken.Bind(userName).Bind(userId);
         if (taken.Step()) return Status("UserNameTaken");

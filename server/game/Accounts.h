@@ -30,7 +30,8 @@ public:
 
 private:
     std::int64_t CreateUser(const std::string* mobileNo, bool guest, const FormFields& form);
-    void SendOtp(const std::string& mobileNo);
+    // False when the number has had its share of codes this hour.
+    bool SendOtp(const std::string& mobileNo);
     std::string IssueToken(std::int64_t userId);
     void Activate(std::int64_t userId);
     std::string UserRecord(std::int64_t userId, const std::string& token);

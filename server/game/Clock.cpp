@@ -55,6 +55,14 @@ std::int64_t Clock::StartOfDay(std::int64_t t) {
     return day * 86400;
 }
 
+std::int64_t Clock::DayStart(const std::string& date) {
+    std::tm tm{};
+    if (std::sscanf(date.c_str(), "%d-%d-%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday) != 3) return 0;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    return static_cast<std::int64_t>(timegm(&tm));
+}
+
 std::string Clock::Duration(std::int64_t seconds) {
     if (seconds < 0) seconds = 0;
     char text[32];

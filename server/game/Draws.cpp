@@ -94,7 +94,7 @@ Draws::Combination Draws::SeenFor(const std::string& date) {
     auto q = ctx.db.Prepare("SELECT id, b1, b2, b3, b4, b5, r1, drawn_at FROM draws WHERE kind = 'seen' AND draw_date = ?");
     q.Bind(date);
     if (q.Step()) return Read(q);
-    return Insert("seen", date, Clock::StartOfDay(ctx.clock.Now()));
+    return Insert("seen", date, Clock::DayStart(date));
 }
 
 std::optional<Draws::Combination> Draws::LatestBlind() {

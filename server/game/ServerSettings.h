@@ -10,8 +10,9 @@ struct ServerSettings {
     int otpLength = 6;
     int otpExpirySeconds = 300;
     int otpMaxWrongTries = 5;
+    int otpSendsPerHour = 10;     // per number; bounds guessing across fresh codes
     int joiningBonus = 1000;
-    int lossBonusLimit = 3;       // consecutive lost Seen games that earn the loss bonus
+    int lossBonusLimit = 5;       // consecutive lost Seen games that earn the loss bonus (the client's limit)
     int lossBonusAmount = 500;
     int minimumVersion = 1;
     int duelMax = 68;             // duel numbers are 1..duelMax

@@ -68,6 +68,7 @@ struct GameServer::Impl {
     std::thread thread;
     std::mutex lock;  // one request at a time on the database
     int port = 0;
+    int listenSocket = -1;
     std::int64_t heldDraw = -1;  // the latest draw known to be held, to skip the check
     std::string opponentPictures[8];
     std::string offerPicture;
@@ -302,6 +303,12 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
     http.set_keep_alive_max_count(1000);
     // Answers are small; without this Nagle and delayed ACKs add 40 ms to a request.
     http.set_tcp_nodelay(true);
+    // Keep the listening socket so Start() can raise the library's backlog of 5: a burst of
+    // clients connecting at once would otherwise wait for SYN retries.
+    http.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        impl->listenSocket = sock;
+    });
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) res.set_content(ErrorBody(StatusName(res.status), "request refused"), "application/json");
     });
@@ -325,6 +332,7 @@ int GameServer::Start() {
     }
     if (port < 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(impl->options.port));
     impl->port = port;
+    if (impl->listenSocket >= 0) ::listen(impl->listenSocket, SOMAXCONN);
     impl->thread = std::thread([this] { impl->http.listen_after_bind(); });
     for (int i = 0; i < 500 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return port;

@@ -69,6 +69,7 @@ TEST(Accounts, SignUpOtpUpdateSignInAndTokenCheck) {
 TEST(Accounts, OtpRules) {
     ServerSettings settings;
     settings.otpLength = 4;
+    settings.otpSendsPerHour = 6;
     TestServer s(7, settings);
     ASSERT_EQ(s.PostForm("/admin/api/user/Signup", "MobileNo=9000000002" + device).Status(), "OK");
     std::string first = s.LastOtp("9000000002");
@@ -102,6 +103,13 @@ TEST(Accounts, OtpRules) {
     code = s.LastOtp("9000000002");
     s.Advance(settings.otpExpirySeconds);
     EXPECT_EQ(s.PostForm("/admin/api/user/OTP", "MobileNo=9000000002&Otp=" + code).Status(), "OtpExpired");
+
+    // Six codes an hour per number, so fresh codes cannot be used to guess without end.
+    const std::string login = "MobileNo=9000000002" + device + "&IsGuest=False";
+    EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK");
+    EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "TooManyOtpRequests");
+    s.Advance(3600);
+    EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK");
 }
 
 TEST(Accounts, GuestGetsAValidTokenAndAGeneratedName) {
@@ -118,6 +126,11 @@ TEST(Accounts, GuestGetsAValidTokenAndAGeneratedName) {
     std::string name = Str(named.Result()["UserName"]);
     EXPECT_EQ(name.rfind("Guest", 0), 0u) << name;
     EXPECT_TRUE(named.Result()["IsGuest"].GetBool());
+    // Names are counted in letters: a short Hindi name fits, 31 letters do not.
+    Answer hindi = s.PostForm("/admin/api/user/UpdateUser", "UserId=" + id + "&UserName=%E0%A4%B0%E0%A4%BE%E0%A4%B9%E0%A5%81%E0%A4%B2", guest.token);
+    ASSERT_EQ(hindi.Status(), "OK") << hindi.body;
+    EXPECT_EQ(Str(hindi.Result()["UserName"]), "\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xB9\xE0\xA5\x81\xE0\xA4\xB2");
+    EXPECT_EQ(s.PostForm("/admin/api/user/UpdateUser", "UserId=" + id + "&UserName=" + std::string(31, 'x'), guest.token).http, 400);
     // The same device comes back to the same guest account.
     Player back = s.Guest("guest-device");
     EXPECT_EQ(back.userId, guest.userId);

@@ -1,4 +1,6 @@
 // Malformed requests to every endpoint: a 4xx answer with a JSON status, and no change stored.
+#include "server/game/ApiError.h"
+#include "server/http/RequestFields.h"
 #include "server/tests/GameFlow.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,19 @@ TEST(Garbage, EveryEndpointRefusesWithoutChangingTheDatabase) {
     EXPECT_EQ(s.Digest(), before) << "a refused request changed the database";
     // And the server still serves.
     EXPECT_EQ(s.Coins(p), 1000);
+}
+
+
+TEST(RequestFields, FormDecoding) {
+    FormFields f = RequestFields::ParseForm("a=1&b=%41+B%2b&c&d=&a=2&e=%E0%A4%AD");
+    EXPECT_EQ(f["a"], "1") << "the first of repeated names wins";
+    EXPECT_EQ(f["b"], "A B+");
+    EXPECT_EQ(f.count("c"), 1u);
+    EXPECT_EQ(f["d"], "");
+    EXPECT_EQ(f["e"], "\xE0\xA4\xAD");
+    for (const char* bad : {"a=%", "a=%4", "a=%zz", "a=%C0%AF", "a=%ED%A0%80", "a=%FF"}) {
+        EXPECT_THROW(RequestFields::ParseForm(bad), ApiError) << bad;
+    }
 }
 
 }  // namespace

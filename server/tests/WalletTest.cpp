@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
+#include <vector>
 
 namespace vserver::test {
 namespace {
@@ -41,8 +43,32 @@ TEST(Wallet, JoiningBonusStakeAndRefusedOverdraft) {
     EXPECT_EQ(AddCoins(s, p, 100, 0, "AasPaas Game Played", 0, 0, false, 1).Status(), "InsufficientBalance");
 }
 
+TEST(Wallet, ConcurrentDebitsNeverOverdraw) {
+    TestServer s;
+    Player p = s.SignUp("9100000004");
+    std::atomic<int> accepted{0}, refused{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 16; ++i) {
+        clients.emplace_back([&] {
+            httplib::Client c("127.0.0.1", s.Port());
+            auto r = c.Post("/admin/api/Transaction/AddCoinTransaction", {{"Authorization", p.token}},
+                            "{\"UserId\":" + Id(p.userId) + ",\"GameType\":0,\"Amount\":150,\"TransactionType\":0,"
+                            "\"Description\":\"x\",\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}",
+                            "application/json");
+            if (r && r->body.find("\"Status\":\"OK\"") != std::string::npos) ++accepted;
+            if (r && r->body.find("InsufficientBalance") != std::string::npos) ++refused;
+        });
+    }
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(accepted.load(), 6);  // 6 x 150 of 1000
+    EXPECT_EQ(refused.load(), 10);
+    EXPECT_EQ(s.Coins(p), 100);
+}
+
 TEST(Wallet, LossBonusOnlyWhenTheServerCountedTheLosses) {
-    TestServer s;  // limit 3, bonus 500
+    ServerSettings settings;
+    settings.lossBonusLimit = 3;
+    TestServer s(7, settings);
     Player p = s.SignUp("9100000002");
     EXPECT_EQ(AddCoins(s, p, 500, 1, "Bonus", 0, 0, true).Status(), "BonusNotDue");
     EXPECT_EQ(AddCoins(s, p, 5000, 1, "Bonus", 0, 0, true).Status(), "CreditRefused");

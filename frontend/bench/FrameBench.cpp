@@ -1,0 +1,149 @@
+// Frame time (CPU of the frame loop's thread, render and present included) under a private Xvfb
+// with SDL's software renderer: a scrolling list of 1,000 rows.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Screen.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/services/Log.h"
+#include "frontend/Frontend.h"
+#include "frontend/tests/XvfbDisplay.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+frontend::testing::XvfbDisplay& Display() {
+    static frontend::testing::XvfbDisplay display(1080, 1920);
+    return display;
+}
+
+std::unique_ptr<frontend::Frontend> OpenWindow(std::string& error) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!Display().Running()) {
+        error = Display().Error();
+        return nullptr;
+    }
+    frontend::FrontendOptions options;
+    options.window.width = 540;
+    options.window.height = 960;
+    options.window.vsync = false;
+    options.window.renderDriver = "software";
+    const char* assets = std::getenv("VANDREL_ASSETS");
+    options.assets = assets ? assets : VANDREL_ASSETS_FALLBACK;
+    return frontend::Frontend::Open(options, error);
+}
+
+// Reports the median and the 99th percentile of the frames as counters, in milliseconds.
+void Percentiles(benchmark::State& state, std::vector<double>& frames) {
+    if (frames.empty()) return;
+    std::sort(frames.begin(), frames.end());
+    auto at = [&](double q) { return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * static_cast<double>(frames.size())))]; };
+    state.counters["median_ms"] = at(0.5) * 1e3;
+    state.counters["p99_ms"] = at(0.99) * 1e3;
+}
+
+GameObject* Node(GameObject& parent, const std::string& name) {
+    GameObject* o = parent.CreateChild(name);
+    o->rect.anchorMin = {0, 1};
+    o->rect.anchorMax = {1, 1};
+    o->rect.pivot = {0.5f, 1};
+    return o;
+}
+
+engine::Label* Text(GameObject& parent, const std::string& name, float x, float w, const std::string& text, engine::TextAlignment a) {
+    GameObject* o = parent.CreateChild(name);
+    o->rect.anchorMin = {0, 0};
+    o->rect.anchorMax = {0, 1};
+    o->rect.pivot = {0, 0.5f};
+    o->rect.anchoredPosition = {x, 0};
+    o->rect.sizeDelta = {w, 0};
+    auto* l = o->AddComponent<engine::Label>();
+    l->text = text;
+    l->fontSize = 40;
+    l->color = Color{1, 1, 1, 1};
+    l->alignment = a;
+    l->wrap = false;
+    return l;
+}
+
+// A winners-style list: rank, name, amount and a coin on each row.
+void BuildList(engine::Screen& s, int rows, engine::ScrollView*& scroll) {
+    GameObject* view = s.Root().CreateChild("List");
+    view->rect.Stretch();
+    view->rect.SetOffsetMin({40, 40});
+    view->rect.SetOffsetMax({-40, -200});
+    view->AddComponent<engine::Image>()->color = Color{0.17f, 0.14f, 0.34f, 1};
+    GameObject* content = Node(*view, "Content");
+    content->rect.sizeDelta = {0, 130.0f * static_cast<float>(rows)};
+    for (int i = 0; i < rows; ++i) {
+        GameObject* row = Node(*content, "Row" + std::to_string(i));
+        row->rect.anchoredPosition = {0, -130.0f * static_cast<float>(i)};
+        row->rect.sizeDelta = {-20, 120};
+        auto* img = row->AddComponent<engine::Image>();
+        img->sprite = "row";
+        img->color = Color{0.23f, 0.19f, 0.44f, 1};
+        Text(*row, "rank", 20, 100, std::to_string(i + 1), engine::TextAlignment::Left);
+        Text(*row, "name", 130, 520, "Player " + std::to_string((i * 7919) % 100000), engine::TextAlignment::Left);
+        Text(*row, "amount", 660, 200, std::to_string((i * 37) % 5000 + 100), engine::TextAlignment::Right);
+        GameObject* coin = row->CreateChild("coin");
+        coin->rect.anchorMin = coin->rect.anchorMax = {1, 0.5f};
+        coin->rect.sizeDelta = {64, 64};
+        coin->rect.anchoredPosition = {-60, 0};
+        coin->AddComponent<engine::Image>()->sprite = "coin";
+    }
+    scroll = view->AddComponent<engine::ScrollView>();
+    scroll->content = content;
+}
+
+void BM_ListOf1000Rows(benchmark::State& state) {
+    engine::Log::Shared().SetEcho(false);
+    std::string error;
+    auto window = OpenWindow(error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::ScrollView* scroll = nullptr;
+    engine::Services services;
+    services.audio = &window->Audio();
+    {
+        engine::Engine game(services, [&](engine::Screen& s, engine::Services&) { BuildList(s, 1000, scroll); });
+        window->Attach(game);
+        game.Step(3);
+        std::vector<double> frames;
+        double t = 0;
+        for (auto _ : state) {
+            // A steady fling through the list and back: new rows come into view every frame.
+            t += 1.0 / 600;
+            scroll->SetNormalizedPosition({0, static_cast<float>(0.5 + 0.5 * std::cos(t * 3.14159))});
+            const double start = ThreadSeconds();
+            game.Frame();
+            frames.push_back(ThreadSeconds() - start);
+        }
+        Percentiles(state, frames);
+        state.SetLabel(window->Window().RendererName());
+    }
+}
+BENCHMARK(BM_ListOf1000Rows)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "i18n/LanguageDataDownloader.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "engine/Engine.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/HttpRequest.h"
+#include "engine/services/Log.h"
+
+namespace i18n {
+
+std::string LanguageDataDownloader::SheetAddress() {
+    return sheetServiceURL + "/spreadsheets/d/" + engine::HttpRequest::FormEscape(languageSheetId) +
+           "/export?gid=" + engine::HttpRequest::FormEscape(languageSheetGid) + "&format=tsv";
+}
+
+bool LanguageDataDownloader::IsPlainBaseName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) ==
+                                                                std::string_view::npos;
+}
+
+engine::Task LanguageDataDownloader::GetLanguageData(std::string file_name) {
+    engine::Engine* running = engine::Engine::Current();
+    if (running == nullptr || running->services.http == nullptr) {
+        engine::Log::Shared().Error("Language data download: no HTTP client");
+        co_return;
+    }
+    co_await GetLanguageData(std::move(file_name), *running->services.http, *running->services.log);
+}
+
+engine::Task LanguageDataDownloader::GetLanguageData(std::string file_name, engine::HttpClient& http,
+                                                     engine::Log& log) {
+    // The name comes from a caller, maybe from outside: it must not reach beyond the data folder.
+    if (!IsPlainBaseName(file_name)) {
+        log.Error("Language data download refused: \"" + file_name + "\" is not a plain file name");
+        co_return;
+    }
+    const engine::HttpResponse response = co_await http.Send(engine::HttpRequest::Get(SheetAddress()));
+    if (response.IsTransportFailure()) {
+        log.Error(response.error.empty() ? "HTTP status " + std::to_string(response.status) : response.error);
+        co_return;
+    }
+
+    // Written beside the target and renamed over it, so a failed write keeps the old file.
+    const std::filesystem::path target = dataFolder / (file_name + ".csv");
+    const std::filesystem::path partial = dataFolder / (file_name + ".csv.partial");
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(response.body.data(), static_cast<std::streamsize>(response.body.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            log.Error("Language data download: cannot write " + target.string());
+            co_return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, target, ec);
+    if (ec) {
+        std::filesystem::remove(partial, ec);
+        log.Error("Language data download: cannot replace " + target.string());
+    }
+}
+
+}  // namespace i18n

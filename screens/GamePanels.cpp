@@ -24,7 +24,7 @@ engine::Label* Ball(GameObject* parent, const std::string& name, Box box, const 
   GameObject* ball = Node(parent, name, box);
   Paint(ball, theme::kCardRaised, false, sprite);
   auto* label = ball->AddComponent<engine::Label>();
-  label->text.assign(1, '-');  // assigning the literal trips a false -Wrestrict in GCC 12 at -O3
+  label->text = "-";
   label->fontSize = theme::kHeadingFont;
   label->color = textColor;
   return label;

@@ -25,8 +25,7 @@ engine::Label* Ball(GameObject* parent, const std::string& name, Box box, const 
   GameObject* ball = Node(parent, name, box);
   Paint(ball, theme::kCardRaised, false, sprite);
   auto* label = ball->AddComponent<engine::Label>();
-  // assign, not operator=: g++ 12 at -O3 warns falsely (-Wrestrict) on a literal assigned here.
-  label->text.assign(1, '-');
+  label->text = "-";
   label->fontSize = theme::kHeadingFont;
   label->color = textColor;
   return label;

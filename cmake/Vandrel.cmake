@@ -5,7 +5,9 @@ set(VANDREL_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 # Warnings as errors for our own code only.
 function(vandrel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Werror)
+    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Werror
+    # g++ 12 reports false positives of these inside the standard library's string code at -O3.
+    -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
 endfunction()
 
 # vandrel_library(NAME SOURCES ... DEPS ...)

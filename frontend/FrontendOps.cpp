@@ -4,6 +4,8 @@
 
 #include <rapidjson/document.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -63,6 +65,23 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
     driver.RegisterOp("music", [f](engine::DriverRequest&, engine::DriverReply& reply) {
         const auto m = f->AudioBackend().Recorder().Music();
         reply.Bool("playing", m.playing).Bool("paused", m.paused).Bool("muted", m.muted);
+    });
+
+    // Runs frames and tells what each cost the frame loop's thread in CPU time (render and
+    // present included), for the frame-time benchmark of real screens.
+    driver.RegisterOp("frame_times", [](engine::DriverRequest& req, engine::DriverReply& reply) {
+        const std::int64_t frames = req.Int("frames");
+        if (frames < 1 || frames > 100000) throw engine::DriverError("frames must be 1 to 100000");
+        std::vector<float> ms;
+        ms.reserve(static_cast<std::size_t>(frames));
+        for (std::int64_t i = 0; i < frames; ++i) {
+            timespec a{}, b{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+            req.engine.Frame();
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+            ms.push_back(static_cast<float>((static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9) * 1e3));
+        }
+        reply.Floats("milliseconds", ms);
     });
 
     driver.RegisterOp("screenshot", [f](engine::DriverRequest& req, engine::DriverReply& reply) {

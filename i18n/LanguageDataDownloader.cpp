@@ -7,6 +7,7 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/HttpRequest.h"
 #include "engine/services/Log.h"
+#include "engine/services/PreferenceStore.h"
 
 namespace i18n {
 
@@ -26,11 +27,19 @@ engine::Task LanguageDataDownloader::GetLanguageData(std::string file_name) {
         engine::Log::Shared().Error("Language data download: no HTTP client");
         co_return;
     }
-    co_await GetLanguageData(std::move(file_name), *running->services.http, *running->services.log);
+    std::filesystem::path folder = dataFolder;
+    if (folder.empty() && running->services.prefs != nullptr) {
+        folder = running->services.prefs->DatabasePath().parent_path();
+    }
+    co_await GetLanguageData(std::move(file_name), *running->services.http, *running->services.log, folder);
 }
 
 engine::Task LanguageDataDownloader::GetLanguageData(std::string file_name, engine::HttpClient& http,
-                                                     engine::Log& log) {
+                                                     engine::Log& log, std::filesystem::path folder) {
+    if (folder.empty()) {
+        log.Error("Language data download: no data folder");
+        co_return;
+    }
     // The name comes from a caller, maybe from outside: it must not reach beyond the data folder.
     if (!IsPlainBaseName(file_name)) {
         log.Error("Language data download refused: \"" + file_name + "\" is not a plain file name");
@@ -43,8 +52,8 @@ engine::Task LanguageDataDownloader::GetLanguageData(std::string file_name, engi
     }
 
     // Written beside the target and renamed over it, so a failed write keeps the old file.
-    const std::filesystem::path target = dataFolder / (file_name + ".csv");
-    const std::filesystem::path partial = dataFolder / (file_name + ".csv.partial");
+    const std::filesystem::path target = folder / (file_name + ".csv");
+    const std::filesystem::path partial = folder / (file_name + ".csv.partial");
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(response.body.data(), static_cast<std::streamsize>(response.body.size()));

@@ -13,13 +13,13 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PanelSlide.h"
+#include "i18n/I18N.h"
 #include "i18n/LanguageCode.h"
 #include "numberdraw/GameplayManager.h"
 #include "quiz/QuizManager.h"
 
-#if __has_include("i18n/I18N.h")
-#include "i18n/I18N.h"
 namespace {
+
 std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N* manager) {
   return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
 }
@@ -28,18 +28,6 @@ void SetLanguage(i18n::I18N* manager, const std::string& language) {
     manager->setLanguage(language);
   }
 }
-}  // namespace
-#else
-// FIXME: the language manager is not in this tree yet; until it is, the language stays as it is.
-namespace {
-std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N*) {
-  return std::nullopt;
-}
-void SetLanguage(i18n::I18N*, const std::string&) {}
-}  // namespace
-#endif
-
-namespace {
 
 void SetText(engine::Label* label, const std::optional<std::string>& text) {
   if (label != nullptr) {

@@ -9,26 +9,15 @@
 #include "engine/Services.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
+#include "i18n/I18N.h"
 #include "i18n/LanguageCode.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 
-#if __has_include("i18n/I18N.h")
-#include "i18n/I18N.h"
 namespace {
+
 std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N* manager) {
   return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
 }
-}  // namespace
-#else
-// FIXME: the language manager is not in this tree yet; until it is, the language stays as it is.
-namespace {
-std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N*) {
-  return std::nullopt;
-}
-}  // namespace
-#endif
-
-namespace {
 
 const char* const kQuestionKeys[] = {"QuestionId", "QuestionName", "Option1", "Option2", "Option3"};
 const char* const kHindiKeys[] = {"QuestionNameHindi", "Option1Hindi", "Option2Hindi", "Option3Hindi"};

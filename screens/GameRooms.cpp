@@ -126,6 +126,12 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   game.data = &data;
   game.loadingPanel = shell.loadingPanel;
   game.gameLoadPanel = area->Parent();
+  for (GameObject* up = area->Parent(); up != nullptr; up = up->Parent()) {
+    if (up->name == "gameLoadPanel") {
+      game.gameLoadPanel = up;
+      break;
+    }
+  }
   game.accountPanel = &Require(panels.profilePanels, "accountPanel", "GameplayManager.accountPanel");
   game.prizePanel = panels.prizePanel;
   game.winnersListPanel = panels.winnersListPanel;

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <chrono>
 #include <string>
 
 namespace api {
@@ -57,28 +58,69 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
     return size * count;
 }
 
-void BM_BareCurlTransfer(benchmark::State& state)
-{
-    auto& f = Fixture();
-    const std::string url = f.harness.server.BaseUrl() + "/admin/api/Transaction/GetMyCoins";
-    const std::string body = R"({"UserId":42,"GameType":0})";
-    CURL* curl = curl_easy_init();
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    std::string answer;
-    for (auto _ : state) {
+// The same request and answer bytes through libcurl's easy interface alone.
+class BareTransfer {
+public:
+    explicit BareTransfer(const std::string& baseUrl)
+        : url(baseUrl + "/admin/api/Transaction/GetMyCoins"), curl(curl_easy_init()),
+          headers(curl_slist_append(nullptr, "Content-Type: application/json"))
+    {
+    }
+    ~BareTransfer()
+    {
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(curl);
+    }
+    bool Run()
+    {
         answer.clear();
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-        if (curl_easy_perform(curl) != CURLE_OK)
-            state.SkipWithError("bare transfer failed");
-        benchmark::DoNotOptimize(answer.data());
+        return curl_easy_perform(curl) == CURLE_OK;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer.size()));
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    std::string answer;
+
+private:
+    std::string url;
+    std::string body = R"({"UserId":42,"GameType":0})";
+    CURL* curl;
+    curl_slist* headers;
+};
+
+void BM_BareCurlTransfer(benchmark::State& state)
+{
+    BareTransfer bare(Fixture().harness.server.BaseUrl());
+    for (auto _ : state) {
+        if (!bare.Run())
+            state.SkipWithError("bare transfer failed");
+        benchmark::DoNotOptimize(bare.answer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bare.answer.size()));
+}
+
+// Both in each iteration, so the ratio compares like with like.
+void BM_RatioToBareTransfer(benchmark::State& state)
+{
+    auto& f = Fixture();
+    BareTransfer bare(f.harness.server.BaseUrl());
+    double bareSeconds = 0;
+    double apiSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        bare.Run();
+        auto t1 = std::chrono::steady_clock::now();
+        f.harness.Run(API::GetMyTransactionsEnumerator("42", 0, [](bool) {}));
+        auto t2 = std::chrono::steady_clock::now();
+        bareSeconds += std::chrono::duration<double>(t1 - t0).count();
+        apiSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    state.counters["ratio"] = apiSeconds / bareSeconds;
+    state.counters["bare_ms"] = 1000 * bareSeconds / static_cast<double>(state.iterations());
+    state.counters["api_ms"] = 1000 * apiSeconds / static_cast<double>(state.iterations());
 }
 
 void BM_GetMyTransactionsEnumerator(benchmark::State& state)
@@ -98,3 +140,4 @@ void BM_GetMyTransactionsEnumerator(benchmark::State& state)
 
 BENCHMARK(api::BM_BareCurlTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(api::BM_GetMyTransactionsEnumerator)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(api::BM_RatioToBareTransfer)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -492,6 +493,10 @@ std::string Expand(std::string text, const std::string& device, bool plusForSpac
     return text;
 }
 
+// Sent by the HTTP client on every request, or added by the test server.
+const std::set<std::string> transportHeaders = {"Host", "User-Agent", "Accept", "Accept-Encoding",
+    "Content-Length", "REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
+
 class ApiCallTable : public ApiFixture {
 protected:
     void RunRoute(const Operation& op, RecordingServer::Reply reply, bool unreachable = false)
@@ -523,6 +528,17 @@ TEST_F(ApiCallTable, EachOperationSendsItsExactRequest)
         } else {
             EXPECT_FALSE(sent.HasHeader("Content-Type"));
         }
+        // Beyond what the HTTP client always sends, a call sets only these.
+        std::set<std::string> own;
+        for (const auto& [name, value] : sent.headers)
+            if (!transportHeaders.count(name))
+                own.insert(name);
+        std::set<std::string> expected;
+        if (*op.contentType)
+            expected.insert("Content-Type");
+        if (op.authorized)
+            expected.insert("Authorization");
+        EXPECT_EQ(own, expected);
         EXPECT_EQ(sent.HasHeader("Authorization"), op.authorized);
         if (op.authorized) {
             EXPECT_EQ(sent.Header("Authorization"), storedToken);  // bare: no scheme word

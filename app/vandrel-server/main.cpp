@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
     app.add_option("--joining-bonus", s.joiningBonus, "coins credited to a new account")->capture_default_str()->check(CLI::Range(0, 1000000));
     app.add_option("--loss-bonus-limit", s.lossBonusLimit, "lost Seen games in a row that earn the loss bonus")->capture_default_str()->check(CLI::Range(1, 1000));
     app.add_option("--min-version", s.minimumVersion, "minimum client version code")->capture_default_str();
-    app.add_option("--duel-max", s.duelMax, "duel numbers are 1..N")->capture_default_str()->check(CLI::Range(3, 1000));
+    app.add_option("--duel-max", s.duelMax, "duel numbers are 1..N")->capture_default_str()->check(CLI::Range(3, 200));
     app.add_option("--public-url", s.publicUrl, "base address of served pictures (default: the request's Host)");
+    app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
     CLI11_PARSE(app, argc, argv);
     if (!ParseTime(drawTime, s.drawMinuteOfDay)) {
         std::cerr << "vandrel-server: --draw-time must be HH:MM" << std::endl;

@@ -108,15 +108,20 @@ struct Dates::Impl {
         std::vector<icu::UnicodeString> times;
         for (const char* skeleton : {"jms", "jm", "Hms", "Hm", "hmsa", "hma"}) times.push_back(best(skeleton));
 
-        auto add = [&](const icu::UnicodeString& pattern) {
+        invariants.clear();
+        auto add = [&](const icu::UnicodeString& pattern, const icu::Locale* in = nullptr) {
             if (pattern.isEmpty()) return;
             UErrorCode s = U_ZERO_ERROR;
-            auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, s);
+            auto format = std::make_unique<icu::SimpleDateFormat>(pattern, in ? *in : locale, s);
             if (U_FAILURE(s)) return;
             format->setTimeZone(*utc);
             format->setLenient(false);
             parsers.push_back(std::move(format));
         };
+        // Last, the invariant culture's forms, which servers often write
+        // whatever the reader's culture ("12/23/2026 10:05:00").
+        for (const char* invariant : {"MM/dd/yyyy HH:mm:ss", "MM/dd/yyyy HH:mm", "MM/dd/yyyy"}) invariants.emplace_back(invariant);
+
         for (const auto& d : dates) {
             if (d.isEmpty()) continue;
             for (const auto& t : times) {
@@ -126,7 +131,9 @@ struct Dates::Impl {
             }
             add(d);
         }
+        for (const auto& p : invariants) add(p, &icu::Locale::getRoot());
     }
+    std::vector<icu::UnicodeString> invariants;
 
     std::optional<DateTime> FieldsOf(UDate when) const {
         UErrorCode status = U_ZERO_ERROR;

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <curl/curl.h>
@@ -228,8 +229,11 @@ void HttpClient::Poll(bool waitForTransfers) {
     int running = 0;
     curl_multi_perform(Multi(multi), &running);
     if (waitForTransfers) {
-        // Each transfer carries its own time-out, so this ends.
-        while (running > 0) {
+        // Each transfer carries its own time-out, so this ends; the deadline
+        // only guards a client made without one.
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(static_cast<long>((options.timeoutSeconds > 0 ? options.timeoutSeconds : 30.0) * 1000.0) + 1000);
+        while (running > 0 && std::chrono::steady_clock::now() < deadline) {
             curl_multi_poll(Multi(multi), nullptr, 0, 100, nullptr);
             curl_multi_perform(Multi(multi), &running);
         }

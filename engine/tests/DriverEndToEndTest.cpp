@@ -16,7 +16,7 @@ namespace {
 
 class Client {
  public:
-  explicit Client(const std::string& dataDir) {
+  explicit Client(const std::string& dataDir, bool driver = true) {
     const char* bin = std::getenv("VANDREL_BIN_DIR");
     const std::string exe = std::string(bin ? bin : "build/bin") + "/vandrel";
     int in[2], out[2];
@@ -29,8 +29,12 @@ class Client {
       dup2(devnull, 2);
       close(in[1]);
       close(out[0]);
-      execl(exe.c_str(), exe.c_str(), "--headless", "--driver", "--data-dir", dataDir.c_str(), "--seed", "7",
-            static_cast<char*>(nullptr));
+      if (driver) {
+        execl(exe.c_str(), exe.c_str(), "--headless", "--driver", "--data-dir", dataDir.c_str(), "--seed", "7",
+              static_cast<char*>(nullptr));
+      } else {
+        execl(exe.c_str(), exe.c_str(), "--headless", "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+      }
       _exit(127);
     }
     close(in[0]);
@@ -128,6 +132,17 @@ TEST(DriverEndToEnd, EndOfInputEndsTheProcessCleanly) {
     c.CloseInput();
     EXPECT_EQ(c.Wait(), 0);
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, RunsItsFrameLoopUntilAskedToStop) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vandrel-run-" + std::to_string(getpid()));
+  Client c(dir.string(), false);
+  ASSERT_GT(c.pid, 0);
+  usleep(500'000);
+  ASSERT_EQ(waitpid(c.pid, nullptr, WNOHANG), 0) << "still running";
+  kill(c.pid, SIGTERM);
+  EXPECT_EQ(c.Wait(), 0);
   std::filesystem::remove_all(dir);
 }
 

@@ -242,6 +242,21 @@ TEST(Task, ForeignAwaitableIsResumedByItsOwnerAndCancelledWithTheTask) {
   TaskHandle th = r->StartTask(body(&second, &got));
   th.Stop();
   EXPECT_TRUE(second.cancelled);
+
+  // Deep inside a child task, cancelled with the owner's object.
+  auto parent = [](FakeTransfer* tr, int* out) -> Task {
+    auto child = [](FakeTransfer* tr2, int* out2) -> Task { *out2 = co_await TransferAwaiter{tr2}; };
+    co_await child(tr, out);
+  };
+  FakeTransfer third;
+  got = 0;
+  r->StartTask(parent(&third, &got));
+  ASSERT_TRUE(third.waiting);
+  t.S().Destroy(r->gameObject);
+  t.Step(1);
+  EXPECT_TRUE(third.cancelled);
+  EXPECT_EQ(t.E().Tasks().Count(), 0u);
+  EXPECT_EQ(got, 0);
 }
 
 TEST(Task, ChildTaskRunsInsideItsParentAndDiesWithIt) {

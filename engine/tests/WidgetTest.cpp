@@ -147,6 +147,25 @@ TEST(Toggle, GroupSwitchesTheOtherOffAndRunsBothHandlers) {
   EXPECT_EQ(calls, (std::vector<std::string>{"blind off"}));
 }
 
+TEST(Toggle, GroupAndTogglesMayGoInAnyOrder) {
+  for (bool groupFirst : {true, false}) {
+    TestScreen t;
+    GameObject* groupObject = t.Root().CreateChild("group");
+    auto* group = groupObject->AddComponent<ToggleGroup>();
+    GameObject* row = t.Root().CreateChild("row");
+    row->SetActive(false);  // never woken: its toggles join only when used
+    for (const char* name : {"a", "b"}) row->CreateChild(name)->AddComponent<Toggle>()->group = group;
+    auto* shown = t.Root().CreateChild("c")->AddComponent<Toggle>();
+    shown->SetGroup(group);
+    shown->SetIsOn(true);
+    t.S().Destroy(groupFirst ? groupObject : row);
+    t.Step(1);
+    t.S().Destroy(groupFirst ? row : groupObject);
+    t.Step(1);
+    EXPECT_EQ(shown->group, nullptr) << "a toggle forgets its destroyed group";
+  }
+}
+
 TEST(InputField, CharacterLimitCountsCharactersNotBytes) {
   TestScreen t;
   auto* field = t.Root().CreateChild("mobileNoInputField")->AddComponent<InputField>();

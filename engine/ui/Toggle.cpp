@@ -5,11 +5,18 @@
 namespace engine {
 
 Toggle::~Toggle() {
-  if (group) group->Unregister(this);
+  if (joined) joined->Unregister(this);
+}
+
+void Toggle::Join() {
+  if (joined == group) return;
+  if (joined) joined->Unregister(this);
+  joined = group;
+  if (group) group->Register(this);
 }
 
 void Toggle::SetIsOn(bool on) {
-  if (group) group->Register(this);
+  Join();
   if (on == isOn) return;
   isOn = on;
   if (group && on) group->NotifyToggleOn(this);
@@ -17,33 +24,29 @@ void Toggle::SetIsOn(bool on) {
 }
 
 void Toggle::SetIsOnWithoutNotify(bool on) {
-  if (group) group->Register(this);
+  Join();
   isOn = on;
 }
 
 void Toggle::SetGroup(ToggleGroup* g) {
-  if (group == g) return;
-  if (group) group->Unregister(this);
   group = g;
-  if (g) g->Register(this);
+  Join();
 }
 
 void Toggle::OnPointerClick() {
   if (!IsInteractable()) return;
-  if (group) group->Register(this);
+  Join();
   if (isOn && group && !group->allowSwitchOff) return;
   SetIsOn(!isOn);
 }
 
 void Toggle::RemapReferences(const CloneMap& map) { map.Remap(group); }
 
-void Toggle::Awake() {
-  if (group) group->Register(this);
-}
+void Toggle::Awake() { Join(); }
 
 void Toggle::OnDestroy() {
-  if (group) group->Unregister(this);
   group = nullptr;
+  Join();
 }
 
 }  // namespace engine

@@ -32,7 +32,11 @@ class Toggle : public PointerHandler {
   void RemapReferences(const CloneMap& map) override;
 
  private:
+  friend class ToggleGroup;
+  // Registers with `group` (set straight on the field or by SetGroup) once it is used.
+  void Join();
   bool isOn = false;
+  ToggleGroup* joined = nullptr;  // the group that knows this toggle
 };
 
 }  // namespace engine

@@ -7,9 +7,13 @@
 namespace engine {
 
 ToggleGroup::~ToggleGroup() {
-  for (Toggle* t : toggles) t->group = nullptr;
+  for (Toggle* t : toggles) {
+    t->group = nullptr;
+    t->joined = nullptr;
+  }
 }
 
+// Toggles join through Toggle::Join, which keeps their side of the link.
 void ToggleGroup::Register(Toggle* t) {
   if (std::find(toggles.begin(), toggles.end(), t) == toggles.end()) toggles.push_back(t);
 }
@@ -39,7 +43,10 @@ void ToggleGroup::SetAllTogglesOff(bool notify) {
 }
 
 void ToggleGroup::OnDestroy() {
-  for (Toggle* t : toggles) t->group = nullptr;
+  for (Toggle* t : toggles) {
+    t->group = nullptr;
+    t->joined = nullptr;
+  }
   toggles.clear();
 }
 

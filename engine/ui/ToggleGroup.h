@@ -18,8 +18,6 @@ class ToggleGroup : public Behaviour {
 
   bool allowSwitchOff = false;
 
-  void Register(Toggle* t);
-  void Unregister(Toggle* t);
   // Turns every other toggle off, firing their handlers.
   void NotifyToggleOn(Toggle* on);
   bool AnyTogglesOn() const;
@@ -28,6 +26,9 @@ class ToggleGroup : public Behaviour {
   void OnDestroy() override;
 
  private:
+  friend class Toggle;
+  void Register(Toggle* t);
+  void Unregister(Toggle* t);
   std::vector<Toggle*> toggles;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/Screen.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/Log.h"
+#include "engine/services/PreferenceStore.h"
 #include "i18n/LanguageDataDownloader.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 #include "i18n/TranslateManager.h"
@@ -71,9 +72,10 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // An engine whose frames wait for the transfers in flight, with a translate manager.
 struct Client {
-    Client() {
+    Client() : prefs(prefsFolder.path) {
         log.SetEcho(false);
         engine::Services services;
+        services.prefs = &prefs;
         services.http = &http;
         services.network = &http;
         services.log = &log;
@@ -94,6 +96,8 @@ struct Client {
         ASSERT_FALSE(handle.Running());
     }
 
+    TempDir prefsFolder;
+    engine::PreferenceStore prefs;
     engine::HttpClient http;
     engine::Log log;
     std::unique_ptr<engine::Engine> eng;
@@ -125,6 +129,13 @@ TEST_F(LanguageDownload, WritesTheSheetUnchangedUnderTheBaseName) {
     EXPECT_EQ(server.Targets(), std::vector<std::string>{"/spreadsheets/d/SHEET-id_1/export?gid=12345&format=tsv"});
     EXPECT_EQ(ReadFile(folder.path / "lang.csv"), sheet);
     EXPECT_FALSE(std::filesystem::exists(folder.path / "lang.csv.partial"));
+}
+
+TEST_F(LanguageDownload, WithoutAFolderSettingWritesBesideThePreferences) {
+    server.Answer("/spreadsheets/d/SHEET-id_1/export", 200, "key\tEN\n");
+    LanguageDataDownloader::dataFolder.clear();
+    Download("lang");
+    EXPECT_EQ(ReadFile(client.prefsFolder.path / "lang.csv"), "key\tEN\n");
 }
 
 TEST_F(LanguageDownload, AFailureLeavesTheEarlierFileUntouched) {

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
@@ -301,6 +302,9 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_payload_max_length(impl->options.bodyLimit);
     http.set_keep_alive_max_count(1000);
+    // Idle and silent connections hold a worker and delay a stop; loopback clients reconnect freely.
+    http.set_keep_alive_timeout(1);
+    http.set_read_timeout(2, 0);
     // Answers are small; without this Nagle and delayed ACKs add 40 ms to a request.
     http.set_tcp_nodelay(true);
     // Keep the listening socket so Start() can raise the library's backlog of 5: a burst of
@@ -316,6 +320,13 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
         res.status = 500;
         res.set_content(ErrorBody("ServerError", "the request could not be completed"), "application/json");
     });
+    if (impl->options.logRequests) {
+        // Paths and statuses only: tokens travel in headers and are never written.
+        http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            std::string line = req.method + " " + req.path + " " + std::to_string(res.status) + "\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        });
+    }
     impl->Routes();
 }
 

@@ -22,6 +22,7 @@ struct GameServerOptions {
     // Called once per OTP after the request that made it has committed.
     std::function<void(const std::string& mobileNo, const std::string& code)> deliverOtp;
     std::size_t bodyLimit = 1024 * 1024;
+    bool logRequests = false;  // one line per request on standard error: method, path, status
     int threads = 64;
 };
 

@@ -101,8 +101,32 @@ std::int64_t RequestFields::Id(std::string_view text, const char* what) {
     return value;
 }
 
+namespace {
+// Request records are flat. A deeply nested body would overflow the stack when the parsed
+// document is destroyed, so it is refused before parsing.
+bool NestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 JsonBody::JsonBody(const std::string& body) {
-    doc.Parse<rapidjson::kParseValidateEncodingFlag>(body.c_str(), body.size());
+    if (NestedDeeperThan(body, 16)) throw ApiError::BadRequest("the body is nested too deeply");
+    doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
     if (doc.HasParseError()) {
         throw ApiError::BadRequest(std::string("the body is not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()));
     }

@@ -97,6 +97,10 @@ TEST(Garbage, EveryEndpointRefusesWithoutChangingTheDatabase) {
                                     "/admin/api/UserNumber/GetDetail/1e3", "/admin/api/nothing", "/admin/pic/user/x.png"}) {
         refused(s.Get(path, p.token), path);
     }
+    // Deep nesting must not take the server down (it would overflow a stack).
+    refused(s.PostJson("/admin/api/Transaction/GetWinner", std::string(200000, '[') + std::string(200000, ']'), p.token), "deep arrays");
+    refused(s.PostJson("/admin/api/Transaction/GetWinner", "{\"GameType\":0,\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}", p.token),
+            "deep member");
     Answer big = s.PostJson("/admin/api/Transaction/GetMyCoins", std::string(10 * 1024 * 1024, ' '), p.token);
     EXPECT_EQ(big.http, 413);
     EXPECT_EQ(big.Status(), "PayloadTooLarge");

@@ -276,6 +276,7 @@ Answer DriverClient::Send(const std::string& json) {
     ADD_FAILURE() << "not a JSON answer: " << *reply;
     answer.doc.SetObject();
   }
+  if (!answer.Ok()) lastError = answer.Error();
   return answer;
 }
 
@@ -351,6 +352,12 @@ bool DriverClient::OnScreen(const std::string& target) {
   if (!in.doc.HasMember("value") || !in.doc["value"].IsArray()) return false;
   const auto& v = in.doc["value"];
   return std::abs(p[0].GetDouble() - v[0].GetDouble()) < 0.5 && std::abs(p[1].GetDouble() - v[1].GetDouble()) < 0.5;
+}
+
+void DriverClient::DismissOffer() {
+  if (!Visible("OfferSplashManager.closeButton")) return;
+  if (!Click("OfferSplashManager.closeButton").Ok()) ADD_FAILURE() << "cannot close the offer splash: " << lastError;
+  Settle();
 }
 
 std::optional<int> DriverClient::Quit() {

@@ -105,16 +105,21 @@ class DriverClient {
   bool LoadingShown() { return Visible("UIManager.loadingPanel"); }
   // On screen: active and its panel slid in (its rectangle meets the screen).
   bool OnScreen(const std::string& target);
+  // Closes the offer splash as a player would, when it is up (it follows a normal start home).
+  void DismissOffer();
   std::optional<int> Quit();
   // The exit code once the client has ended by itself (within the limit).
   std::optional<int> WaitExit(double seconds) { return process->WaitExit(seconds); }
 
   const std::filesystem::path& StderrFile() const { return stderrFile; }
+  // The error text of the last answer that was not ok (for failure messages).
+  const std::string& LastError() const { return lastError; }
 
  private:
   std::unique_ptr<ChildProcess> process;
   std::filesystem::path stderrFile;
   int nextId = 1;
+  std::string lastError;
 };
 
 // Where the built binaries are (VANDREL_BIN_DIR) and a fresh folder for one test.

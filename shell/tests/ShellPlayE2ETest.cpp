@@ -25,13 +25,14 @@ class ShellPlay : public ::testing::Test {
     options.server = server->Url();
     auto client = std::make_unique<DriverClient>(options);
     client->Settle();
+    client->DismissOffer();
     return client;
   }
 
   static void EnterOtp(DriverClient& client, const std::string& otp) {
     ASSERT_FALSE(otp.empty()) << "no OTP in the server's log";
-    ASSERT_TRUE(client.Type("UIManager.otpInputField", otp).Ok());
-    ASSERT_TRUE(client.Click("UIManager.submitOTP").Ok());
+    ASSERT_TRUE(client.Type("UIManager.otpInputField", otp).Ok()) << client.LastError();
+    ASSERT_TRUE(client.Click("UIManager.submitOTP").Ok()) << client.LastError();
     client.Settle();
   }
 
@@ -50,28 +51,28 @@ TEST_F(ShellPlay, SignUpRestartAndSignInAgain) {
   {
     auto client = Launch(phone);
     ASSERT_TRUE(client->OnScreen("UIManager.userPanel"));
-    ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok());
-    ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", kNumber).Ok());
-    ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok());
+    ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok()) << client->LastError();
+    ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", kNumber).Ok()) << client->LastError();
+    ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok()) << client->LastError();
     client->Settle();
     ASSERT_TRUE(client->OnScreen("UIManager.OTPPanel")) << client->ShownError();
     EXPECT_TRUE(client->Visible("UIManager.newUserHeader"));
     EnterOtp(*client, server->LastOtpFor(kNumber));
     ASSERT_TRUE(client->OnScreen("UIManager.userdetailsPanel")) << client->ShownError();
 
-    ASSERT_TRUE(client->Type("UIManager.userNameInputField", "priya_k").Ok());
-    ASSERT_TRUE(client->Type("UIManager.fullNameInputField", "Priya Kumar").Ok());
-    ASSERT_TRUE(client->Click("UIManager.stateButton").Ok());
+    ASSERT_TRUE(client->Type("UIManager.userNameInputField", "priya_k").Ok()) << client->LastError();
+    ASSERT_TRUE(client->Type("UIManager.fullNameInputField", "Priya Kumar").Ok()) << client->LastError();
+    ASSERT_TRUE(client->Click("UIManager.stateButton").Ok()) << client->LastError();
     client->Step(2);
-    ASSERT_TRUE(client->Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(30)).Ok());
+    ASSERT_TRUE(client->Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(30)).Ok()) << client->LastError();
     client->Step(2);
-    ASSERT_TRUE(client->Click("UIManager.stateSelectDone").Ok());
+    ASSERT_TRUE(client->Click("UIManager.stateSelectDone").Ok()) << client->LastError();
     client->Step(2);
     EXPECT_EQ(client->TextOf("UIManager.stateText"), "Tamil Nadu");
-    ASSERT_TRUE(client->Toggle("UIManager.ageDeclarationCheckBox", true).Ok());
-    ASSERT_TRUE(client->Toggle("UIManager.tncCheckBox", true).Ok());
-    ASSERT_TRUE(client->Click("UIManager.emailButton").Ok());
-    ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok());
+    ASSERT_TRUE(client->Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << client->LastError();
+    ASSERT_TRUE(client->Toggle("UIManager.tncCheckBox", true).Ok()) << client->LastError();
+    ASSERT_TRUE(client->Click("UIManager.emailButton").Ok()) << client->LastError();
+    ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok()) << client->LastError();
     client->Settle();
     ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << client->ShownError();
     auto prefs = client->Prefs();
@@ -88,7 +89,12 @@ TEST_F(ShellPlay, SignUpRestartAndSignInAgain) {
     EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
     EXPECT_FALSE(client->OnScreen("UIManager.userPanel"));
     EXPECT_FALSE(client->LoadingShown());
-    ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok());
+    // The joining day: the one transaction is today's joining bonus.
+    ASSERT_TRUE(client->OnScreen("UIManager.welcomeBonusPanel"));
+    ASSERT_TRUE(client->Click("UIManager.welcomeBonusClaimButton").Ok()) << client->LastError();
+    client->Settle();
+    EXPECT_FALSE(client->OnScreen("UIManager.welcomeBonusPanel"));
+    ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
     client->Settle();
     EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
     EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText").empty(), false);
@@ -97,12 +103,13 @@ TEST_F(ShellPlay, SignUpRestartAndSignInAgain) {
     // Another phone signs in with the same number.
     auto client = Launch(FreshFolder("second-phone"));
     ASSERT_TRUE(client->OnScreen("UIManager.userPanel"));
-    ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", kNumber).Ok());
-    ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok());
+    ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", kNumber).Ok()) << client->LastError();
+    ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok()) << client->LastError();
     client->Settle();
     ASSERT_TRUE(client->OnScreen("UIManager.OTPPanel")) << client->ShownError();
     EXPECT_TRUE(client->Visible("UIManager.signInHeader"));
     EnterOtp(*client, server->LastOtpFor(kNumber));
+    client->DismissOffer();
     EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << client->ShownError();
     EXPECT_EQ(client->Prefs()["IsLoggedIn"], "1");
   }
@@ -110,7 +117,7 @@ TEST_F(ShellPlay, SignUpRestartAndSignInAgain) {
 
 TEST_F(ShellPlay, GuestPlaysFromTheSignInForm) {
   auto client = Launch(FreshFolder("phone"));
-  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok());
+  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
   client->Step(2);
   EXPECT_EQ(client->ShownError(), 17);
   client->Advance(3.2);
@@ -127,17 +134,17 @@ TEST_F(ShellPlay, BackKeyAsksBeforeQuitting) {
   {
     auto client = Launch(phone);
     client->Send(R"({"op":"set_pref","key":"IsReplay","value":1})");
-    ASSERT_TRUE(client->Key("escape", "press").Ok());
+    ASSERT_TRUE(client->Key("escape", "press").Ok()) << client->LastError();
     client->Settle();
     ASSERT_TRUE(client->OnScreen("UIManager.quitPanel"));
-    ASSERT_TRUE(client->Click("UIManager.quitNo").Ok());
+    ASSERT_TRUE(client->Click("UIManager.quitNo").Ok()) << client->LastError();
     client->Settle();
     EXPECT_FALSE(client->OnScreen("UIManager.quitPanel"));
     EXPECT_FALSE(client->Send(R"({"op":"screen"})").Flag("quit"));
 
-    ASSERT_TRUE(client->Key("escape", "press").Ok());
+    ASSERT_TRUE(client->Key("escape", "press").Ok()) << client->LastError();
     client->Settle();
-    ASSERT_TRUE(client->Click("UIManager.quitYes").Ok());
+    ASSERT_TRUE(client->Click("UIManager.quitYes").Ok()) << client->LastError();
     // Yes ends the application: the client leaves by itself, or at least has asked to.
     if (!client->WaitExit(2)) {
       EXPECT_TRUE(client->Send(R"({"op":"screen"})").Flag("quit"));

@@ -63,6 +63,7 @@ class ShellScripted : public ::testing::Test {
     client = std::make_unique<DriverClient>(options);
     if (before) before(*client);
     client->Settle();
+    client->DismissOffer();
     return *client;
   }
 
@@ -74,28 +75,28 @@ class ShellScripted : public ::testing::Test {
 
   void RequestOtp(bool signUp, const std::string& number = kNumber) {
     if (signUp) {
-      ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok());
+      ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok()) << client->LastError();
     }
-    ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", number).Ok());
-    ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok());
+    ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", number).Ok()) << client->LastError();
+    ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok()) << client->LastError();
     client->Settle();
   }
 
   void ToDetailsForm() {
     RequestOtp(true);
     ASSERT_TRUE(client->OnScreen("UIManager.OTPPanel"));
-    ASSERT_TRUE(client->Type("UIManager.otpInputField", "123456").Ok());
-    ASSERT_TRUE(client->Click("UIManager.submitOTP").Ok());
+    ASSERT_TRUE(client->Type("UIManager.otpInputField", "123456").Ok()) << client->LastError();
+    ASSERT_TRUE(client->Click("UIManager.submitOTP").Ok()) << client->LastError();
     client->Settle();
     ASSERT_TRUE(client->OnScreen("UIManager.userdetailsPanel"));
   }
 
   void PickState(std::size_t index, bool done) {
-    ASSERT_TRUE(client->Click("UIManager.stateButton").Ok());
+    ASSERT_TRUE(client->Click("UIManager.stateButton").Ok()) << client->LastError();
     client->Step(2);
-    ASSERT_TRUE(client->Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(index)).Ok());
+    ASSERT_TRUE(client->Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(index)).Ok()) << client->LastError();
     client->Step(2);
-    ASSERT_TRUE(client->Click(done ? "UIManager.stateSelectDone" : "UIManager.stateSelectCancel").Ok());
+    ASSERT_TRUE(client->Click(done ? "UIManager.stateSelectDone" : "UIManager.stateSelectCancel").Ok()) << client->LastError();
     client->Step(2);
   }
 
@@ -127,7 +128,7 @@ TEST_F(ShellScripted, NumberOfWrongLengthIsRefusedWithoutAsking) {
     RequestOtp(false, number);
     ExpectShown(0);
   }
-  ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok());
+  ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok()) << client->LastError();
   RequestOtp(false, "987654321");
   ExpectShown(0);
   EXPECT_EQ(server.CountOf(kLogin), 0);
@@ -174,8 +175,8 @@ TEST_F(ShellScripted, NoNetworkShowsMessage10) {
 
 TEST_F(ShellScripted, OtpCountdownShowsMinutesAndSeconds) {
   Start();
-  ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", kNumber).Ok());
-  ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok());
+  ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", kNumber).Ok()) << client->LastError();
+  ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok()) << client->LastError();
   std::string shown;
   for (int frame = 0; frame < 30 && shown.empty(); ++frame) {
     client->Step(1);
@@ -194,15 +195,15 @@ TEST_F(ShellScripted, OtpCountdownShowsMinutesAndSeconds) {
 TEST_F(ShellScripted, ShortOrLateOtpIsRefusedWithoutAsking) {
   Start();
   RequestOtp(false);
-  ASSERT_TRUE(client->Type("UIManager.otpInputField", "12345").Ok());
-  ASSERT_TRUE(client->Click("UIManager.submitOTP").Ok());
+  ASSERT_TRUE(client->Type("UIManager.otpInputField", "12345").Ok()) << client->LastError();
+  ASSERT_TRUE(client->Click("UIManager.submitOTP").Ok()) << client->LastError();
   client->Step(2);
   ExpectShown(3);
 
-  ASSERT_TRUE(client->Type("UIManager.otpInputField", "123456").Ok());
+  ASSERT_TRUE(client->Type("UIManager.otpInputField", "123456").Ok()) << client->LastError();
   client->Advance(91);
   EXPECT_TRUE(client->Get("UIManager.resendOTPButton").Flag("interactable"));
-  ASSERT_TRUE(client->Click("UIManager.submitOTP").Ok());
+  ASSERT_TRUE(client->Click("UIManager.submitOTP").Ok()) << client->LastError();
   client->Step(2);
   ExpectShown(3);
   EXPECT_EQ(server.CountOf(kOtp), 0);
@@ -212,8 +213,8 @@ TEST_F(ShellScripted, RejectedOtpShowsMessage4) {
   server.Answer(kOtp, R"({"Status":"InvalidOtp"})");
   Start();
   RequestOtp(false);
-  ASSERT_TRUE(client->Type("UIManager.otpInputField", "654321").Ok());
-  ASSERT_TRUE(client->Click("UIManager.submitOTP").Ok());
+  ASSERT_TRUE(client->Type("UIManager.otpInputField", "654321").Ok()) << client->LastError();
+  ASSERT_TRUE(client->Click("UIManager.submitOTP").Ok()) << client->LastError();
   client->Settle();
   ExpectShown(4);
   EXPECT_TRUE(client->OnScreen("UIManager.OTPPanel"));
@@ -227,12 +228,12 @@ TEST_F(ShellScripted, ResendRefusedShowsMessage11AndAcceptedRestartsTheCountdown
   Start();
   RequestOtp(false);
   client->Advance(91);
-  ASSERT_TRUE(client->Click("UIManager.resendOTPButton").Ok());
+  ASSERT_TRUE(client->Click("UIManager.resendOTPButton").Ok()) << client->LastError();
   client->Settle();
   ExpectShown(11);
 
-  ASSERT_TRUE(client->Type("UIManager.otpInputField", "111111").Ok());
-  ASSERT_TRUE(client->Click("UIManager.resendOTPButton").Ok());
+  ASSERT_TRUE(client->Type("UIManager.otpInputField", "111111").Ok()) << client->LastError();
+  ASSERT_TRUE(client->Click("UIManager.resendOTPButton").Ok()) << client->LastError();
   client->Settle(30, 1);
   EXPECT_EQ(client->TextOf("UIManager.otpInputField"), "");
   EXPECT_FALSE(client->Get("UIManager.resendOTPButton").Flag("interactable"));
@@ -243,30 +244,30 @@ TEST_F(ShellScripted, UserDetailsChecksRunInOrderAndSendTheChoices) {
   Start();
   ToDetailsForm();
   const auto submit = [this](int expected) {
-    ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok());
+    ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok()) << client->LastError();
     client->Step(2);
     ExpectShown(expected);
   };
   submit(5);
-  ASSERT_TRUE(client->Type("UIManager.userNameInputField", "asha").Ok());
+  ASSERT_TRUE(client->Type("UIManager.userNameInputField", "asha").Ok()) << client->LastError();
   submit(6);
-  ASSERT_TRUE(client->Type("UIManager.fullNameInputField", "Asha Rao").Ok());
+  ASSERT_TRUE(client->Type("UIManager.fullNameInputField", "Asha Rao").Ok()) << client->LastError();
   submit(7);
   PickState(20, true);
   EXPECT_EQ(client->TextOf("UIManager.stateText"), "Maharashtra");
   submit(8);
-  ASSERT_TRUE(client->Toggle("UIManager.ageDeclarationCheckBox", true).Ok());
+  ASSERT_TRUE(client->Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << client->LastError();
   submit(9);
   EXPECT_EQ(server.CountOf(kUpdateUser), 0);
 
-  ASSERT_TRUE(client->Click("UIManager.smsButton").Ok());
+  ASSERT_TRUE(client->Click("UIManager.smsButton").Ok()) << client->LastError();
   client->Step(1);
   EXPECT_EQ(client->Get("UIManager.smsButton").Text("sprite"), "toggle_on");
   EXPECT_TRUE(client->Visible("UIManager.userdetailsPanel/smsConsent/smsConsentAllowedText"));
   EXPECT_FALSE(client->Visible("UIManager.userdetailsPanel/smsConsent/smsConsentPreventedText"));
   EXPECT_FALSE(client->Visible("UIManager.userdetailsPanel/emailConsent/emailConsentAllowedText"));
-  ASSERT_TRUE(client->Toggle("UIManager.tncCheckBox", true).Ok());
-  ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok());
+  ASSERT_TRUE(client->Toggle("UIManager.tncCheckBox", true).Ok()) << client->LastError();
+  ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok()) << client->LastError();
   client->Settle();
   ASSERT_EQ(server.CountOf(kUpdateUser), 1);
   const std::string body = server.LastBody(kUpdateUser);
@@ -290,12 +291,12 @@ TEST_F(ShellScripted, UserDetailsFailuresShowTheirMessage) {
     server.Answer(kUpdateUser, c.body, c.status);
     Start();
     ToDetailsForm();
-    ASSERT_TRUE(client->Type("UIManager.userNameInputField", "asha").Ok());
-    ASSERT_TRUE(client->Type("UIManager.fullNameInputField", "Asha Rao").Ok());
+    ASSERT_TRUE(client->Type("UIManager.userNameInputField", "asha").Ok()) << client->LastError();
+    ASSERT_TRUE(client->Type("UIManager.fullNameInputField", "Asha Rao").Ok()) << client->LastError();
     PickState(9, true);
-    ASSERT_TRUE(client->Toggle("UIManager.ageDeclarationCheckBox", true).Ok());
-    ASSERT_TRUE(client->Toggle("UIManager.tncCheckBox", true).Ok());
-    ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok());
+    ASSERT_TRUE(client->Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << client->LastError();
+    ASSERT_TRUE(client->Toggle("UIManager.tncCheckBox", true).Ok()) << client->LastError();
+    ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok()) << client->LastError();
     client->Settle();
     ExpectShown(c.message);
     EXPECT_TRUE(client->OnScreen("UIManager.userdetailsPanel"));
@@ -322,12 +323,14 @@ TEST_F(ShellScripted, StatePickerCancelKeepsTheEarlierChoice) {
 }
 
 TEST_F(ShellScripted, SignedInStartGoesHomeAndRestartKeepsFullNameUnknown) {
+  // The picture fetch would bring the account back; without it the session knows no full name.
+  server.Answer(kUpdateUser, "", 500);
   Start(SignedIn);
   EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
   EXPECT_FALSE(client->LoadingShown());
   EXPECT_TRUE(client->Record("UserDetails.fullName").IsNull("value"));
   // An unknown full name counts as a completed profile.
-  ASSERT_TRUE(client->Click("UIManager.realGameButton").Ok());
+  ASSERT_TRUE(client->Click("UIManager.realGameButton").Ok()) << client->LastError();
   client->Settle();
   EXPECT_TRUE(client->OnScreen("UIManager.userAccountPanel"));
   EXPECT_FALSE(client->OnScreen("UIManager.userdetailsPanel"));
@@ -374,7 +377,7 @@ TEST_F(ShellScripted, FailedHomeArrivalLowersTheOverlayAndCanBeRetried) {
     ASSERT_TRUE(client->Visible("UIManager.retryButton"));
 
     server.Answer(kMyCoins, Wallet());
-    ASSERT_TRUE(client->Click("UIManager.retryButton").Ok());
+    ASSERT_TRUE(client->Click("UIManager.retryButton").Ok()) << client->LastError();
     client->Settle();
     EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
     EXPECT_FALSE(client->Visible("UIManager.retryButton"));
@@ -386,13 +389,13 @@ TEST_F(ShellScripted, FailedGameEntryLowersTheOverlayAndStaysRepeatable) {
   Start(SignedIn);
   ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
   server.Answer(kMyCoins, "", 502);
-  ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok());
+  ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
   client->Settle();
   ExpectShown(10);
   EXPECT_FALSE(client->OnScreen("UIManager.gameLoadPanel"));
 
   server.Answer(kMyCoins, Wallet());
-  ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok());
+  ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
   client->Settle();
   EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
   EXPECT_TRUE(client->Visible("UIManager.gamesPanel[0]"));
@@ -415,7 +418,7 @@ TEST_P(ShellGuestFailure, LowersTheOverlayAndShowsItsMessage) {
   const GuestFailure& g = GetParam();
   server.Answer(g.path, g.body, g.status);
   Start();
-  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok());
+  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
   client->Step(2);
   EXPECT_EQ(client->ShownError(), 17);
   client->Advance(3.2);
@@ -438,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShellScripted, GuestReachesTheGameArea) {
   Start();
-  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok());
+  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
   client->Advance(3.2);
   client->Settle();
   EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
@@ -474,7 +477,7 @@ TEST_F(ShellScripted, LossBonusIsPaidOnceAndOnlyAnnouncedWhenCredited) {
   EXPECT_FALSE(client->LoadingShown());
   EXPECT_EQ(client->Prefs()["ConsecutiveLostCount"], "0");
   EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), "2000");
-  ASSERT_TRUE(client->Click("UIManager.consecutiveLostBonusClaimButton").Ok());
+  ASSERT_TRUE(client->Click("UIManager.consecutiveLostBonusClaimButton").Ok()) << client->LastError();
   client->Settle();
   EXPECT_FALSE(client->OnScreen("UIManager.consecutiveLostBonusPanel"));
 }
@@ -535,9 +538,9 @@ TEST_F(ShellScripted, WinnersAnswerSetsTheLastTopWinnerAndAnEmptyOneKeepsIt) {
 
 TEST_F(ShellScripted, PrizeButtonShowsTheWinnings) {
   Start(SignedIn);
-  ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok());
+  ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
   client->Settle();
-  ASSERT_TRUE(client->Click("UIManager.prizeButton").Ok());
+  ASSERT_TRUE(client->Click("UIManager.prizeButton").Ok()) << client->LastError();
   client->Settle();
   EXPECT_TRUE(client->OnScreen("GameplayManager.prizePanel"));
   EXPECT_EQ(client->TextOf("PrizeManager.myWinningsText"), "200");

@@ -36,6 +36,9 @@ TEST(Dates, CultureTextsParse) {
         {"en-GB", "02/01/2026 21:07:03", DateTime{2026, 1, 2, 21, 7, 3, 0}},
         {"hi-IN", "23-12-2026 10:05:00", kDraw},
         {"de-DE", "23.12.2026 10:05:00", kDraw},
+        // The invariant culture's form reads in any culture where it is not ambiguous.
+        {"en-GB", "12/23/2026 10:05:00", kDraw},
+        {"hi-IN", "12/23/2026 22:05:00", DateTime{2026, 12, 23, 22, 5, 0, 0}},
     };
     for (const auto& c : cases) {
         Dates dates(c.culture);

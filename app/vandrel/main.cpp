@@ -121,7 +121,11 @@ int main(int argc, char** argv) {
   screenSettings.data = &startup->data;
   screenSettings.assetsDir = options.assets;
   screenSettings.reviewService = &review;
-  const engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
+  // The engine's own driver tests play the small placeholder screen (VANDREL_SCREEN=placeholder).
+  const char* screenChoice = std::getenv("VANDREL_SCREEN");
+  const bool placeholder = screenChoice != nullptr && std::string(screenChoice) == "placeholder";
+  const engine::ScreenBuilder builder =
+      placeholder ? engine::ScreenBuilder(app::BuildPlaceholderScreen) : screens::MainScreenBuilder(screenSettings);
 #else
   const engine::ScreenBuilder builder = app::BuildPlaceholderScreen;
 #endif

@@ -29,5 +29,8 @@ test:
 bench: build
 	@scripts/bench.sh
 
+screens:
+	@docs/screens/make_screens.sh
+
 clean:
 	rm -rf $(BUILD) $(ASAN)

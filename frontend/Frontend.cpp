@@ -44,6 +44,10 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& options, std::st
             windowOptions.height = h;
         }
     }
+    // SDL_RENDER_DRIVER=software means the CPU all the way down (benchmarks under Xvfb).
+    if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && windowOptions.renderDriver.empty()) {
+        windowOptions.renderDriver = driver;
+    }
     f->window_ = SdlWindow::Open(windowOptions, error);
     if (!f->window_) return nullptr;
     if (TTF_Init() != 0) {

@@ -16,6 +16,7 @@
 #include "engine/driver/Driver.h"
 #include "frontend/Frontend.h"
 #include "frontend/SdlAudio.h"
+#include "frontend/SdlRenderer.h"
 #include "frontend/SdlInput.h"
 #include "frontend/TextLayout.h"
 
@@ -69,7 +70,7 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
 
     // Runs frames and tells what each cost the frame loop's thread in CPU time (render and
     // present included), for the frame-time benchmark of real screens.
-    driver.RegisterOp("frame_times", [](engine::DriverRequest& req, engine::DriverReply& reply) {
+    driver.RegisterOp("frame_times", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
         const std::int64_t frames = req.Int("frames");
         if (frames < 1 || frames > 100000) throw engine::DriverError("frames must be 1 to 100000");
         std::vector<float> ms;
@@ -82,6 +83,8 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
             ms.push_back(static_cast<float>((static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9) * 1e3));
         }
         reply.Floats("milliseconds", ms);
+        const auto& stats = f->Renderer().LastStats();
+        reply.Int("objects", stats.objects).Int("images", stats.images).Int("labels", stats.labels).Int("culled", stats.culled);
     });
 
     driver.RegisterOp("screenshot", [f](engine::DriverRequest& req, engine::DriverReply& reply) {

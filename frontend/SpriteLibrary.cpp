@@ -374,6 +374,23 @@ const std::vector<std::pair<std::string, Builder>>& Builders() {
     return table;
 }
 
+void MarkFlatCenter(Sprite& s) {
+    if (!s.Sliced()) return;
+    const int x0 = static_cast<int>(s.border[0]), y0 = static_cast<int>(s.border[1]);
+    const int x1 = s.width - static_cast<int>(s.border[2]), y1 = s.height - static_cast<int>(s.border[3]);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::uint8_t* first = &s.rgba[(static_cast<std::size_t>(y0) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x0)) * 4];
+    if (first[3] != 255) return;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = &s.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 4];
+            if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2] || p[3] != 255) return;
+        }
+    }
+    s.flatCenter = true;
+    s.centerColor = Rgba{first[0], first[1], first[2], 255};
+}
+
 }  // namespace
 
 SpriteLibrary::SpriteLibrary(const Theme& theme) : theme_(theme) {}
@@ -384,6 +401,7 @@ const Sprite* SpriteLibrary::Find(std::string_view name) {
         if (key != name) continue;
         auto sprite = std::make_unique<Sprite>(build(theme_));
         sprite->name = key;
+        MarkFlatCenter(*sprite);
         return cache_.emplace(key, std::move(sprite)).first->second.get();
     }
     return nullptr;

@@ -25,6 +25,10 @@ struct Sprite {
     // Shapes are drawn in white and greys and take their hue from the image's colour; pictures
     // (coins, balls, dice, switches) keep their own colours and take only its alpha.
     bool tintable = true;
+    // Every pixel between the slices is this one opaque colour: the middle can be a plain fill,
+    // which costs a software renderer far less than a stretched copy.
+    bool flatCenter = false;
+    Rgba centerColor;
 
     bool Sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };

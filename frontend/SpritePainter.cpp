@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace frontend {
 
@@ -77,6 +78,15 @@ bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint,
                                static_cast<int>(sy[row + 1] - sy[row])};
             const SDL_FRect out{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w <= 0 || src.h <= 0 || out.w <= 0 || out.h <= 0) continue;
+            if (row == 1 && col == 1 && s->flatCenter && tint.a == 255) {
+                const Rgba c = s->tintable ? Rgba{static_cast<std::uint8_t>(s->centerColor.r * tint.r / 255), static_cast<std::uint8_t>(s->centerColor.g * tint.g / 255),
+                                                  static_cast<std::uint8_t>(s->centerColor.b * tint.b / 255), 255}
+                                           : s->centerColor;
+                // Whole pixels, so the fill meets the stretched edges without a seam.
+                const float fx0 = std::floor(out.x), fy0 = std::floor(out.y);
+                Fill(PixelRect{fx0, fy0, std::ceil(out.x + out.w) - fx0, std::ceil(out.y + out.h) - fy0}, c);
+                continue;
+            }
             SDL_RenderCopyF(renderer_, t, &src, &out);
         }
     }
@@ -85,9 +95,12 @@ bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint,
 
 void SpritePainter::Fill(const PixelRect& dst, Rgba color) {
     if (color.a == 0) return;
+    // Opaque fills copy instead of blending: a software renderer blends pixel by pixel.
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
     SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SpritePainter::DrawPicture(const void* key, unsigned version, int width, int height, const unsigned char* rgba,

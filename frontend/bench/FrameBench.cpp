@@ -1,5 +1,6 @@
 // Frame time (CPU of the frame loop's thread, render and present included) under a private Xvfb
-// with SDL's software renderer: a scrolling list of 1,000 rows.
+// with SDL's software renderer: the real client's home panel after a sign-up against the local
+// game server, and a scrolling list of 1,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -19,6 +20,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/services/Log.h"
 #include "frontend/Frontend.h"
+#include "frontend/tests/WindowClient.h"
 #include "frontend/tests/XvfbDisplay.h"
 
 namespace {
@@ -145,5 +147,48 @@ void BM_ListOf1000Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListOf1000Rows)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The real binary measures its own frames (the driver's frame_times op); each benchmark
+// iteration is one of those frames.
+void BM_HomePanel(benchmark::State& state) {
+    namespace t = frontend::testing;
+    if (!Display().Running()) {
+        state.SkipWithError(Display().Error().c_str());
+        return;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("VANDREL_WINDOW_SIZE", "540x960", 1);
+    if (std::getenv("VANDREL_BIN_DIR") == nullptr) setenv("VANDREL_BIN_DIR", VANDREL_BIN_DIR_FALLBACK, 1);
+    std::vector<double> frames;
+    try {
+        t::ServerProcess server(t::FreshFolder("bench-server"));
+        t::WindowClient client(t::FreshFolder("bench-phone"), server.Url(), t::FreshFolder("bench-log") / "vandrel.err");
+        client.Settle();
+        const std::string failure = t::SignUpToHome(client, server, "9876501234");
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
+        client.Step(120);
+        const auto answer = client.Send("{\"op\":\"frame_times\",\"frames\":" + std::to_string(state.max_iterations) + "}");
+        if (!answer.HasMember("milliseconds") || !answer["milliseconds"].IsArray()) {
+            state.SkipWithError("no frame times");
+            return;
+        }
+        for (const auto& v : answer["milliseconds"].GetArray()) frames.push_back(v.GetDouble() / 1e3);
+        for (const char* k : {"objects", "images", "labels"}) {
+            if (answer.HasMember(k) && answer[k].IsInt()) state.counters[k] = answer[k].GetInt();
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) state.SetIterationTime(frames[std::min(i++, frames.size() - 1)]);
+    Percentiles(state, frames);
+    state.SetLabel("software");
+}
+BENCHMARK(BM_HomePanel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace

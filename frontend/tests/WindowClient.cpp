@@ -218,6 +218,50 @@ std::vector<std::string> WindowClient::VisibleTexts(const std::string& path) {
     return out;
 }
 
+std::string SignUpToHome(WindowClient& client, const ServerProcess& server, const std::string& number) {
+    auto push = [&](const std::string& events) { return client.Ok("{\"op\":\"sdl_push\",\"events\":" + events + "}"); };
+    if (!push(R"([{"type":"click","target":"UIManager.signUpToggle"}])")) return "cannot press the sign-up tab";
+    client.Step(4);
+    if (!push(R"([{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":")" + number + R"("}])")) return "cannot type";
+    client.Step(4);
+    if (client.TextOf("UIManager.mobileNoInputField") != number) return "typed \"" + client.TextOf("UIManager.mobileNoInputField") + "\"";
+    if (!push(R"([{"type":"click","target":"UIManager.requestOtpButton"}])")) return "cannot press Get OTP";
+    client.Step(4);
+    client.Settle();
+    if (!client.OnScreen("UIManager.OTPPanel")) return "the OTP panel did not come";
+    return FinishSignUp(client, server, number);
+}
+
+std::string FinishSignUp(WindowClient& client, const ServerProcess& server, const std::string& number) {
+    auto push = [&](const std::string& events) { return client.Ok("{\"op\":\"sdl_push\",\"events\":" + events + "}"); };
+    const std::string otp = server.LastOtpFor(number);
+    if (otp.empty()) return "no OTP in the server's log";
+    // One digit too many: the field's character limit must drop it, or the OTP is wrong.
+    if (!push(R"([{"type":"click","target":"UIManager.otpInputField"},{"type":"text","text":")" + otp + R"(7"}])")) return "cannot type the OTP";
+    client.Step(4);
+    if (!push(R"([{"type":"click","target":"UIManager.submitOTP"}])")) return "cannot press submit";
+    client.Step(4);
+    client.Settle();
+    if (!client.OnScreen("UIManager.userdetailsPanel")) return "the details form did not come";
+    const char* steps[] = {
+        R"({"op":"type","target":"UIManager.userNameInputField","text":"asha_r"})",
+        R"({"op":"type","target":"UIManager.fullNameInputField","text":"Asha Rao"})",
+        R"({"op":"click","target":"UIManager.stateButton"})",
+        R"({"op":"step","frames":2})",
+        R"({"op":"click","target":"UIManager.stateSelectDone"})",
+        R"({"op":"step","frames":2})",
+        R"({"op":"toggle","target":"UIManager.ageDeclarationCheckBox","on":true})",
+        R"({"op":"toggle","target":"UIManager.tncCheckBox","on":true})",
+        R"({"op":"click","target":"UIManager.submitUserDetails"})",
+    };
+    for (const char* step : steps) {
+        if (!client.Ok(step)) return std::string("refused: ") + step;
+    }
+    client.Settle();
+    if (!client.OnScreen("UIManager.gameTypePanel")) return "the home panel did not come";
+    return "";
+}
+
 std::string BinDir() {
     const char* d = std::getenv("VANDREL_BIN_DIR");
     return d ? d : "build/bin";

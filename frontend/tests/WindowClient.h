@@ -65,6 +65,13 @@ private:
     int nextId_ = 1;
 };
 
+// Signs a new number up through the real window to the home panel: the number typed and the
+// buttons pressed with SDL events, the OTP from the server's log, the details form by the driver.
+// Answers "" on success, else what went wrong.
+std::string SignUpToHome(WindowClient& client, const ServerProcess& server, const std::string& number);
+// The second half of it, from the OTP panel on.
+std::string FinishSignUp(WindowClient& client, const ServerProcess& server, const std::string& number);
+
 std::string BinDir();
 std::filesystem::path FreshFolder(const std::string& name);
 // The words tesseract reads in a picture, lower case.

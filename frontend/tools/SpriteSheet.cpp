@@ -1,6 +1,6 @@
 // Writes every code-drawn sprite on one sheet with its name, for the docs:
 //   frontend_sprite_sheet ASSETS_DIR OUT.png
-// Shapes are shown tinted with the theme's surface colour, pictures as they are.
+// Shapes are shown tinted with a light lavender so their shading shows, pictures as they are.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         d[1] = static_cast<unsigned char>(c.g * a + d[1] * (1 - a));
         d[2] = static_cast<unsigned char>(c.b * a + d[2] * (1 - a));
     };
-    const Rgba tint = theme.color.surfaceRaised;
+    const Rgba tint = theme.color.textSecondary;
     for (std::size_t n = 0; n < names.size(); ++n) {
         const Sprite* s = library.Find(names[n]);
         const int ox = static_cast<int>(n % cols) * cell, oy = static_cast<int>(n / cols) * (cell + label);

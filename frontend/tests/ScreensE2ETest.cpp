@@ -1,0 +1,217 @@
+// The real client in its window under a private Xvfb, against the local game server: the sign-in
+// form, the OTP panel and the home panel, read back from screenshots by OCR, in English and in
+// Hindi; the mobile number typed and the buttons pressed through real SDL events.
+// With VANDREL_SCREENS_OUT set, the screenshots are kept there (docs/screens/).
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/tests/WindowClient.h"
+#include "frontend/tests/XvfbDisplay.h"
+
+namespace frontend::testing {
+namespace {
+
+std::filesystem::path OutDir() {
+    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
+    return FreshFolder("screens");
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+Picture Load(const std::filesystem::path& png) {
+    Picture p;
+    SDL_Surface* s = IMG_Load(png.c_str());
+    if (s == nullptr) return p;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(s);
+    if (rgb == nullptr) return p;
+    p.width = rgb->w;
+    p.height = rgb->h;
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch;
+        p.rgb.insert(p.rgb.end(), row, row + rgb->w * 3);
+    }
+    SDL_FreeSurface(rgb);
+    return p;
+}
+
+// The share of pixels that differ from the most common colour: a blank frame has next to none.
+double Busy(const Picture& p) {
+    std::map<unsigned, int> counts;
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) ++counts[(p.rgb[i] << 16) | (p.rgb[i + 1] << 8) | p.rgb[i + 2]];
+    int top = 0;
+    for (const auto& [c, n] : counts) top = std::max(top, n);
+    const double total = static_cast<double>(p.rgb.size() / 3);
+    return total > 0 ? 1.0 - top / total : 0;
+}
+
+int Differing(const Picture& a, const Picture& b) {
+    if (a.rgb.size() != b.rgb.size()) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        n += std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) + std::abs(a.rgb[i + 2] - b.rgb[i + 2]) > 40;
+    }
+    return n;
+}
+
+// Words of three or more Latin letters in the panel's visible labels, lower case, without markup.
+std::vector<std::string> Words(const std::vector<std::string>& texts) {
+    std::vector<std::string> words;
+    for (const std::string& t : texts) {
+        std::string clean;
+        bool inTag = false;
+        for (char c : t) {
+            if (c == '<') inTag = true;
+            if (!inTag) clean.push_back(c);
+            if (c == '>') inTag = false;
+        }
+        std::string word;
+        for (char c : clean + " ") {
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            } else {
+                if (word.size() >= 3) words.push_back(word);
+                word.clear();
+            }
+        }
+    }
+    return words;
+}
+
+// How many of the texts hold Devanagari (U+0900..U+097F: E0 A4 80 .. E0 A5 BF in UTF-8).
+int InDevanagari(const std::vector<std::string>& texts) {
+    int n = 0;
+    for (const std::string& t : texts) {
+        for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+            if (static_cast<unsigned char>(t[i]) == 0xE0 && (static_cast<unsigned char>(t[i + 1]) == 0xA4 || static_cast<unsigned char>(t[i + 1]) == 0xA5)) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+class ScreensE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
+        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
+        ASSERT_TRUE(display_->Running()) << display_->Error();
+        server_ = std::make_unique<ServerProcess>(FreshFolder("server"));
+        out_ = OutDir();
+        std::filesystem::create_directories(out_);
+    }
+
+    std::unique_ptr<WindowClient> Launch(const std::string& name) {
+        auto c = std::make_unique<WindowClient>(FreshFolder(name), server_->Url(), FreshFolder(name + "-log") / "vandrel.err");
+        c->Settle();
+        return c;
+    }
+
+    // Takes the screenshot and checks it: not blank, and in English its labels' words are read back.
+    Picture Shot(WindowClient& c, const std::string& file, const std::string& panel, bool english) {
+        const auto png = out_ / file;
+        EXPECT_TRUE(c.Screenshot(png)) << file;
+        Picture p = Load(png);
+        EXPECT_GT(p.width, 0) << file << " did not decode";
+        EXPECT_GT(Busy(p), 0.05) << file << " is blank";
+        // A button answers its label's text too: count each text once.
+        std::vector<std::string> texts;
+        for (std::string& t : c.VisibleTexts(panel)) {
+            if (std::find(texts.begin(), texts.end(), t) == texts.end()) texts.push_back(std::move(t));
+        }
+        // The language switch names Hindi in Hindi on every English form; nothing else may be.
+        if (english) {
+            EXPECT_LE(InDevanagari(texts), 1) << file << ": " << ::testing::PrintToString(texts);
+        } else {
+            EXPECT_GE(InDevanagari(texts) * 2, static_cast<int>(texts.size())) << file << ": " << ::testing::PrintToString(texts);
+        }
+        if (english) {
+            const std::vector<std::string> words = Words(texts);
+            EXPECT_GE(words.size(), 3u) << file << ": too few words to check";
+            const std::string read = Ocr(png);
+            std::vector<std::string> missing;
+            for (const std::string& w : words) {
+                if (read.find(w) == std::string::npos) missing.push_back(w);
+            }
+            // OCR misreads a word now and then; a renderer that drops text loses most of them.
+            EXPECT_LE(missing.size() * 4, words.size()) << file << ": OCR did not find " << ::testing::PrintToString(missing)
+                                                         << " in:\n" << read;
+        }
+        return p;
+    }
+
+    std::unique_ptr<XvfbDisplay> display_;
+    std::unique_ptr<ServerProcess> server_;
+    std::filesystem::path out_;
+};
+
+TEST_F(ScreensE2E, SignInOtpAndHomeInEnglishAndHindi) {
+    const std::string number = "9123456780";
+    Picture signInEn, otpEn, homeEn;
+    {
+        auto c = Launch("phone-en");
+        ASSERT_TRUE(c->OnScreen("UIManager.userPanel"));
+        signInEn = Shot(*c, "signin_en.png", "UIManager.userPanel", true);
+        // Sign-up through real SDL events: a click focuses the field, keys type, Backspace takes
+        // one back, a click on Get OTP reaches the OTP panel (the OTP field's limit is met later).
+        ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.signUpToggle"}]})"));
+        c->Step(4);
+        ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":"91234567809"}]})"));
+        c->Step(4);
+        EXPECT_EQ(c->TextOf("UIManager.mobileNoInputField"), number + "9") << "typed through SDL text events";
+        ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"key","key":"backspace"}]})"));
+        c->Step(4);
+        ASSERT_EQ(c->TextOf("UIManager.mobileNoInputField"), number);
+        ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.requestOtpButton"}]})"));
+        c->Step(4);
+        c->Settle();
+        ASSERT_TRUE(c->OnScreen("UIManager.OTPPanel")) << "the SDL clicks reach the OTP panel";
+        otpEn = Shot(*c, "otp_en.png", "UIManager.OTPPanel", true);
+        EXPECT_GT(Differing(signInEn, otpEn), 1000);
+        const std::string failure = FinishSignUp(*c, *server_, number);
+        ASSERT_EQ(failure, "");
+        homeEn = Shot(*c, "home_en.png", "UIManager.gameTypePanel", true);
+
+        ASSERT_TRUE(c->Ok(R"({"op":"click","target":"UIManager.homeLanguageButtons[1]"})"));
+        c->Settle();
+        const Picture homeHi = Shot(*c, "home_hi.png", "UIManager.gameTypePanel", false);
+        EXPECT_GT(Differing(homeEn, homeHi), 1000) << "the Hindi home panel differs where its texts do";
+    }
+    {
+        // A second phone: the sign-in form and the OTP panel in Hindi.
+        auto c = Launch("phone-hi");
+        ASSERT_TRUE(c->Ok(R"({"op":"click","target":"UIManager.languageButtons[1]"})"));
+        c->Settle();
+        const Picture signInHi = Shot(*c, "signin_hi.png", "UIManager.userPanel", false);
+        EXPECT_GT(Differing(signInEn, signInHi), 1000);
+        ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":"9123456780"}]})"));
+        c->Step(4);
+        ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.requestOtpButton"}]})"));
+        c->Step(4);
+        c->Settle();
+        ASSERT_TRUE(c->OnScreen("UIManager.OTPPanel"));
+        const Picture otpHi = Shot(*c, "otp_hi.png", "UIManager.OTPPanel", false);
+        EXPECT_GT(Differing(otpEn, otpHi), 1000);
+    }
+}
+
+}  // namespace
+}  // namespace frontend::testing

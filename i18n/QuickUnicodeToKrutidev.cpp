@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <stdexcept>
 #include <queue>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 

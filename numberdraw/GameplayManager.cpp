@@ -38,6 +38,8 @@ const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
           .Field("coinJackpot", &GameplayManager::coinJackpot)
           .Field("rupeeTextObj", &GameplayManager::rupeeTextObj)
           .Field("coinTextObj", &GameplayManager::coinTextObj)
+          .Field("jackpot20AmountText", &GameplayManager::jackpot20AmountText)
+          .Field("jackpot100AmountText", &GameplayManager::jackpot100AmountText)
           .List("blackWinningComb", &GameplayManager::blackWinningComb, "blackWinningComb")
           .List("redWinningComb", &GameplayManager::redWinningComb, "redWinningComb")
           .List("winBlackNumbers", &GameplayManager::winBlackNumbers, "winBlackNumbers")
@@ -78,15 +80,22 @@ void GameplayManager::GetJackpotAmount() {
   if (loadingPanel != nullptr) {
     loadingPanel->SetActive(true);
   }
-  StartTask(api::API::GetJackpotEnumerator([this](bool) {
+  StartTask(api::API::GetJackpotEnumerator([this](bool ok) {
     if (loadingPanel != nullptr) {
       loadingPanel->SetActive(false);
+    }
+    // The game set-up shows them again; until then the day's jackpots are on show from arrival.
+    if (ok) {
+      SetJackpotTexts();
     }
     Services().log->Info("GOT JACKPOT");
   }));
 }
 
 void GameplayManager::SetJackpotTexts() {
+  if (jackpot20AmountText == nullptr || jackpot100AmountText == nullptr) {
+    return;
+  }
   jackpot20AmountText->text = api::GetTodayJackpot::jackpot100Amount.value_or(std::string{});
   jackpot100AmountText->text = api::GetTodayJackpot::jackpot500Amount.value_or(std::string{});
 }

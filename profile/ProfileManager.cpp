@@ -192,7 +192,11 @@ void ProfileManager::SetProfileDetailsForGuest() {
 
   const std::string storedName = services.prefs->GetString("userName");
   SetText(gameplayManager->playerNameText, storedName);
-  SetText(gameplayManager->coinsAmountText, api::GetCoinsTransaction::totalAmount);
+  // The guest chain fetches the wallet, not the coin balance: without a balance answer the
+  // wallet's total stands in, so a new guest never sees an empty balance.
+  SetText(gameplayManager->coinsAmountText, api::GetCoinsTransaction::totalAmount.has_value()
+                                                ? api::GetCoinsTransaction::totalAmount
+                                                : api::GetMyTransactions::totalCoin);
 
   SetMoneyObjects(false);
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RawImage.h"
+#include "i18n/I18NObjectSwitch.h"
 #include "screens/GameRooms.h"
 #include "screens/Widgets.h"
 
@@ -34,8 +35,8 @@ engine::Label* Ball(GameObject* parent, const std::string& name, Box box, const 
 void BuildCombination(GameObject* parent, const std::string& blackName, const std::string& redName, float y) {
   GameObject* black = Node(parent, blackName, Box{-90, y, 800, kBallSize});
   for (int i = 0; i < kBlackBalls; ++i) {
-    Ball(black, blackName + std::to_string(i), Box{-320.0f + 160.0f * static_cast<float>(i), 0, kBallSize, kBallSize},
-         "ball_black", theme::kText);
+    Ball(black, blackName + std::to_string(i),
+         Box{-320.0f + 160.0f * static_cast<float>(i), 0, kBallSize, kBallSize}, "ball_black", theme::kText);
   }
   GameObject* red = Node(parent, redName, Box{400, y, kBallSize, kBallSize});
   Ball(red, redName + "0", Box{0, 0, kBallSize, kBallSize}, "ball_red", theme::kText);
@@ -56,16 +57,17 @@ void BuildTopBar(GameObject* area) {
   picture->AddComponent<engine::RawImage>()->raycastTarget = false;
   ValueLabel(bar, "playerNameText", Box{-190, 45, 400, 70}, "", theme::kBodyFont, theme::kText, false);
   KeyLabel(bar, "coinTextObj", Box{-320, -40, 160, 60}, "^coins", theme::kSmallFont, theme::kMuted, false);
-  engine::Label* rupeeText =
-      KeyLabel(bar, "rupeeTextObj", Box{-320, -40, 160, 60}, "^rupees", theme::kSmallFont, theme::kMuted, false);
+  engine::Label* rupeeText = KeyLabel(bar, "rupeeTextObj", Box{-320, -40, 160, 60}, "^rupees",
+                                      theme::kSmallFont, theme::kMuted, false);
   rupeeText->gameObject->SetActive(false);
   ValueLabel(bar, "coinsAmountText", Box{-120, -40, 220, 60}, "", theme::kBodyFont, theme::kGold, false);
 
-  engine::Button* prize = MakeButton(bar, "prizeButton", Box{130, 0, 250, 160}, "", ButtonStyle::Secondary);
-  KeyLabel(prize->gameObject, "prizeCaption", Box{0, 40, 230, 50}, "^winnings", theme::kSmallFont, theme::kMuted);
-  ValueLabel(prize->gameObject, "prizeAmountText", Box{0, -25, 230, 70}, "", theme::kBodyFont, theme::kGreen);
-  MakeButton(bar, "winnersButton", Box{330, 0, 130, 160}, "^winners", ButtonStyle::Secondary, 26);
-  MakeButton(bar, "userAccountButton", Box{465, 0, 120, 160}, "^account", ButtonStyle::Secondary, 26);
+  engine::Button* prize = MakeButton(bar, "prizeButton", Box{110, 0, 220, 160}, "", ButtonStyle::Secondary);
+  KeyLabel(prize->gameObject, "prizeCaption", Box{0, 40, 200, 50}, "^winnings", theme::kSmallFont,
+           theme::kMuted);
+  ValueLabel(prize->gameObject, "prizeAmountText", Box{0, -25, 200, 70}, "", theme::kBodyFont, theme::kGreen);
+  MakeButton(bar, "winnersButton", Box{305, 0, 150, 160}, "^winners", ButtonStyle::Secondary, 28);
+  MakeButton(bar, "userAccountButton", Box{460, 0, 150, 160}, "^account", ButtonStyle::Secondary, 28);
 }
 
 void BuildDraw(GameObject* area) {
@@ -76,16 +78,26 @@ void BuildDraw(GameObject* area) {
   ValueLabel(strip, "winnerAmountText", Box{370, 0, 240, 100}, "", theme::kBodyFont, theme::kGold);
 
   KeyLabel(area, "nextResultTitle", Box{0, 590, 960, 60}, "^next_result", theme::kSmallFont, theme::kMuted);
-  ValueLabel(area, "resultTimeEnText", Box{-240, 520, 460, 70}, "", theme::kBodyFont, theme::kText);
-  ValueLabel(area, "resultTimeHiText", Box{240, 520, 460, 70}, "", theme::kBodyFont, theme::kText);
+  // One place, one label per language: the switch shows the current language's.
+  GameObject* resultTime = Node(area, "resultTime", Box{0, 520, 960, 70});
+  engine::Label* en =
+      ValueLabel(resultTime, "resultTimeEnText", Box{0, 0, 960, 70}, "", theme::kBodyFont, theme::kText);
+  engine::Label* hi =
+      ValueLabel(resultTime, "resultTimeHiText", Box{0, 0, 960, 70}, "", theme::kBodyFont, theme::kText);
+  auto* byLanguage = resultTime->AddComponent<i18n::I18NObjectSwitch>();
+  byLanguage->_objectSets = {{i18n::LanguageCode::EN, en->gameObject},
+                             {i18n::LanguageCode::HI, hi->gameObject}};
 
-  KeyLabel(area, "todaysNumbersTitle", Box{0, 430, 960, 60}, "^todays_numbers", theme::kSmallFont, theme::kMuted);
+  KeyLabel(area, "todaysNumbersTitle", Box{0, 430, 960, 60}, "^todays_numbers", theme::kSmallFont,
+           theme::kMuted);
   BuildCombination(area, "blackWinningComb", "redWinningComb", 330);
 
   GameObject* jackpots = Node(area, "jackpots", Box{0, 110, 1000, 230});
   Paint(jackpots, theme::kCard, false, "rounded");
-  KeyLabel(jackpots, "jackpot100Caption", Box{-250, 65, 440, 60}, "^jackpot_100", theme::kSmallFont, theme::kMuted);
-  KeyLabel(jackpots, "jackpot500Caption", Box{250, 65, 440, 60}, "^jackpot_500", theme::kSmallFont, theme::kMuted);
+  KeyLabel(jackpots, "jackpot100Caption", Box{-250, 65, 440, 60}, "^jackpot_100", theme::kSmallFont,
+           theme::kMuted);
+  KeyLabel(jackpots, "jackpot500Caption", Box{250, 65, 440, 60}, "^jackpot_500", theme::kSmallFont,
+           theme::kMuted);
   MoneySigns(jackpots, "coinJackpot", "rupeeJackpot", Box{-420, -30, 70, 70});
   ValueLabel(jackpots, "jackpot20AmountText", Box{-210, -30, 320, 90}, "", theme::kHeadingFont, theme::kGold);
   ValueLabel(jackpots, "jackpot100AmountText", Box{290, -30, 320, 90}, "", theme::kHeadingFont, theme::kGold);
@@ -97,7 +109,8 @@ void BuildDraw(GameObject* area) {
 void BuildSettingsPanel(GameObject* area, const core::QuickData& data) {
   GameObject* panel = MakePanel(area, "gameplaySettingPanel", data.outPos);
   KeyLabel(panel, "settingsTitle", Box{0, 700, 960, 140}, "^game_settings", theme::kTitleFont, theme::kGold);
-  KeyLabel(panel, "remainingTimeTitle", Box{0, 560, 960, 60}, "^next_result", theme::kSmallFont, theme::kMuted);
+  KeyLabel(panel, "remainingTimeTitle", Box{0, 560, 960, 60}, "^next_result", theme::kSmallFont,
+           theme::kMuted);
   ValueLabel(panel, "remainingTimeText", Box{0, 490, 960, 80}, "", theme::kHeadingFont, theme::kText);
   GameObject* coins = Node(panel, "settingCoinObjects", Box{0, 380, 90, 90});
   Paint(FillNode(coins, "settingCoin"), theme::kGold, false, "coin");
@@ -130,8 +143,9 @@ void BuildQuizPanel(GameObject* area, const core::QuickData& data) {
   ValueLabel(local, "question", Box{0, 60, 920, 90}, "", theme::kBodyFont, theme::kText);
   GameObject* localOptions = Node(local, "options", Box{0, -50, 920, 90});
   for (int i = 0; i < 3; ++i) {
-    ValueLabel(localOptions, "localOption" + std::to_string(i), Box{-300.0f + 300.0f * static_cast<float>(i), 0, 280, 90},
-               "", theme::kSmallFont, theme::kMuted);
+    ValueLabel(localOptions, "localOption" + std::to_string(i),
+               Box{-300.0f + 300.0f * static_cast<float>(i), 0, 280, 90}, "", theme::kSmallFont,
+               theme::kMuted);
   }
 
   GameObject* questions = Node(panel, "quizQuestionsPanel", Box{0, -220, 1080, 1200});
@@ -141,16 +155,17 @@ void BuildQuizPanel(GameObject* area, const core::QuickData& data) {
     // The first question waits in place; the others slide in when their turn comes.
     page->rect.anchoredPosition = q == 0 ? data.inPos : data.outPos;
     Paint(page, theme::kPage, true);
-    ValueLabel(page, "quizTimer" + std::to_string(q), Box{0, 480, 200, 120}, "", theme::kTitleFont, theme::kGold);
-    ValueLabel(page, "Question" + std::to_string(q), Box{0, 260, 960, 260}, authored.question, theme::kHeadingFont,
-               theme::kText);
+    ValueLabel(page, "quizTimer" + std::to_string(q), Box{0, 480, 200, 120}, "", theme::kTitleFont,
+               theme::kGold);
+    ValueLabel(page, "Question" + std::to_string(q), Box{0, 260, 960, 260}, authored.question,
+               theme::kHeadingFont, theme::kText);
     for (int o = 0; o < 3; ++o) {
       // The question's index stands at position 6 of an option's name: "Option" + q + o.
-      engine::Button* option = MakeButton(page, "Option" + std::to_string(q) + std::to_string(o),
-                                          Box{0, 20.0f - 180.0f * static_cast<float>(o), 860, 150}, "",
-                                          ButtonStyle::Card);
-      ValueLabel(option->gameObject, "label", Box{0, 0, 820, 150}, authored.options[static_cast<std::size_t>(o)],
-                 theme::kBodyFont, theme::kText);
+      engine::Button* option =
+          MakeButton(page, "Option" + std::to_string(q) + std::to_string(o),
+                     Box{0, 20.0f - 180.0f * static_cast<float>(o), 860, 150}, "", ButtonStyle::Card);
+      ValueLabel(option->gameObject, "label", Box{0, 0, 820, 150},
+                 authored.options[static_cast<std::size_t>(o)], theme::kBodyFont, theme::kText);
     }
   }
 }
@@ -164,10 +179,12 @@ void BuildEndPanel(GameObject* area, const core::QuickData& data) {
 void BuildInfoPanels(GameObject* area, const core::QuickData& data) {
   GameObject* howTo = MakePanel(area, "howToPlayPanel", data.outPos);
   KeyLabel(howTo, "howToPlayTitle", Box{0, 700, 960, 140}, "^how_to_play", theme::kTitleFont, theme::kGold);
-  KeyLabel(howTo, "howToPlayText", Box{0, 200, 900, 700}, "^how_to_play_text", theme::kBodyFont, theme::kText);
+  KeyLabel(howTo, "howToPlayText", Box{0, 200, 900, 700}, "^how_to_play_text", theme::kBodyFont,
+           theme::kText);
 
   GameObject* card = MakeDialogPanel(area, "forceUpdaterPanel", data.outPos, Box{0, 0, 900, 600}, nullptr);
-  KeyLabel(card, "forceUpdateText", Box{0, 80, 820, 300}, "^force_update_text", theme::kBodyFont, theme::kText);
+  KeyLabel(card, "forceUpdateText", Box{0, 80, 820, 300}, "^force_update_text", theme::kBodyFont,
+           theme::kText);
 }
 
 }  // namespace
@@ -209,8 +226,8 @@ GameObject* BuildPrizePanel(GameObject* canvas, const core::QuickData& data) {
 
   KeyLabel(panel, "myWinningsTitle", Box{0, 90, 900, 60}, "^my_winnings", theme::kSmallFont, theme::kMuted);
   ValueLabel(panel, "myWinningsText", Box{0, 10, 900, 100}, "", theme::kTitleFont, theme::kGreen);
-  KeyLabel(panel, "myLastMonthWinningsTitle", Box{0, -160, 900, 60}, "^last_month_winnings", theme::kSmallFont,
-           theme::kMuted);
+  KeyLabel(panel, "myLastMonthWinningsTitle", Box{0, -160, 900, 60}, "^last_month_winnings",
+           theme::kSmallFont, theme::kMuted);
   ValueLabel(panel, "myLastMonthWinningsText", Box{0, -240, 900, 100}, "", theme::kHeadingFont, theme::kText);
   return panel;
 }

@@ -17,6 +17,7 @@
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
 #include "profile/ProfileManager.h"
+#include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
 
@@ -56,7 +57,8 @@ std::shared_ptr<engine::Texture> RoundPicture(int size, std::uint8_t r, std::uin
       if (dx * dx + dy * dy > radius * radius) {
         continue;
       }
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
+      const std::size_t at =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
       texture->rgba[at] = r;
       texture->rgba[at + 1] = g;
       texture->rgba[at + 2] = b;
@@ -91,12 +93,13 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
   quiz.quizPanel = quizPanel;
   for (std::size_t q = 0; q < quiz.quizQuestionsPanel.size(); ++q) {
     const std::string index = std::to_string(q);
-    quiz.quizTimers.push_back(RequireComponent<engine::Label>(quizPanel, "quizTimer" + index, "QuizManager.quizTimers"));
+    quiz.quizTimers.push_back(
+        RequireComponent<engine::Label>(quizPanel, "quizTimer" + index, "QuizManager.quizTimers"));
     QuizModel model;
     model.question = RequireComponent<engine::Label>(quizPanel, "Question" + index, "QuizManager.quizModels");
     for (int o = 0; o < 3; ++o) {
-      model.options.push_back(
-          RequireComponent<engine::Button>(quizPanel, "Option" + index + std::to_string(o), "QuizManager.quizModels"));
+      model.options.push_back(RequireComponent<engine::Button>(
+          quizPanel, "Option" + index + std::to_string(o), "QuizManager.quizModels"));
     }
     quiz.quizModels.push_back(std::move(model));
   }
@@ -137,7 +140,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   game.winnersListPanel = panels.winnersListPanel;
   game.winnersListBackButton =
       RequireComponent<engine::Button>(panels.winnersListPanel, "winnersListBackButton", "GameplayManager");
-  game.prizeBackButton = RequireComponent<engine::Button>(panels.prizePanel, "prizeBackButton", "GameplayManager");
+  game.prizeBackButton =
+      RequireComponent<engine::Button>(panels.prizePanel, "prizeBackButton", "GameplayManager");
 
   rooms.gameplayDataManager = area->AddComponent<GameplayDataManager>();
   rooms.gameplayDataManager->data = &data;
@@ -164,7 +168,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
 
   // Duel.
   rooms.aasPaasGameplayManager = panels.duelArea->AddComponent<AasPaasGameplayManager>();
-  AasPaasGameplayManager::Fields().Bind(*rooms.aasPaasGameplayManager, *panels.duelArea, "AasPaasGameplayManager");
+  AasPaasGameplayManager::Fields().Bind(*rooms.aasPaasGameplayManager, *panels.duelArea,
+                                        "AasPaasGameplayManager");
   rooms.aasPaasGameplayManager->data = &data;
   rooms.aasPaasGameplayManager->aasPaasSprite = "aaspaas";
   rooms.aasPaasGameplayManager->bypaasSprite = "bypaas";
@@ -186,7 +191,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
   rooms.dpManager->data = &data;
   rooms.dpManager->loadingPanel = shell.loadingPanel;
-  rooms.dpManager->dpGamePanelImage = RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
+  rooms.dpManager->dpGamePanelImage =
+      RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
   rooms.dpManager->defaultDPTexture = RoundPicture(128, 120, 110, 170);
 
   rooms.winnersManager = panels.winnersListPanel->GetComponent<WinnersManager>();
@@ -194,6 +200,11 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
     throw std::runtime_error("WinnersManager: the winners panel was not built by BuildWinnersPanel");
   }
   rooms.winnersManager->defaultProfilePic = RoundPicture(128, 120, 110, 170);
+  // The podium's authored look: the default picture until a list fills it.
+  for (WinnerItemManager* place : rooms.winnersManager->topThreeWinners) {
+    place->displayPicture->texture = rooms.winnersManager->defaultProfilePic;
+    place->displayPicture->source = "defaultProfilePic";
+  }
 
   // Engagement.
   GameObject* splash = panels.offerSplashPanel;

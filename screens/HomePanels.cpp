@@ -44,18 +44,20 @@ void BuildHome(GameObject* canvas, const core::QuickData& data) {
   Paint(header, theme::kCard);
   KeyLabel(header, "homeTitle", Box{0, 60, 900, 100}, "^home_title", theme::kHeadingFont, theme::kGold);
   ValueLabel(header, "homePlayerNameText", Box{-300, -70, 420, 80}, "", theme::kBodyFont, theme::kText, false);
-  ValueLabel(header, "homeCoinsAmountText", Box{150, -70, 240, 80}, "", theme::kBodyFont, theme::kGold);
-  ValueLabel(header, "homePrizeAmountText", Box{400, -70, 240, 80}, "", theme::kBodyFont, theme::kGreen);
+  KeyLabel(header, "homeCoinsCaption", Box{150, -35, 240, 50}, "^coins", theme::kSmallFont, theme::kMuted);
+  ValueLabel(header, "homeCoinsAmountText", Box{150, -90, 240, 70}, "", theme::kBodyFont, theme::kGold);
+  KeyLabel(header, "homePrizeCaption", Box{400, -35, 240, 50}, "^winnings", theme::kSmallFont, theme::kMuted);
+  ValueLabel(header, "homePrizeAmountText", Box{400, -90, 240, 70}, "", theme::kBodyFont, theme::kGreen);
 
-  GameObject* games = Node(panel, "gamesTypeButtons", Box{0, 260, 960, 900});
+  GameObject* games = Node(panel, "gamesTypeButtons", Box{0, 190, 960, 900});
   BuildGameCard(games, "morvaleGameButton", 300, "^game_morvale", "^game_morvale_sub", theme::kGold);
   BuildGameCard(games, "aasPaasGameButton", 0, "^game_aaspaas", "^game_aaspaas_sub", theme::kGreen);
   BuildGameCard(games, "byPaasGameButton", -300, "^game_bypaas", "^game_bypaas_sub", theme::kRed);
 
-  MakeButton(panel, "realGameButton", Box{-240, -330, 460, 130}, "^play_real");
-  MakeButton(panel, "freeGameButton", Box{240, -330, 460, 130}, "^play_free", ButtonStyle::Secondary);
-  MakeButton(panel, "bonusInfoButton", Box{-250, -500, 440, 110}, "^bonus_info", ButtonStyle::Quiet);
-  MakeButton(panel, "advisoryButton", Box{240, -500, 480, 110}, "^advisory", ButtonStyle::Quiet, theme::kSmallFont);
+  MakeButton(panel, "realGameButton", Box{-240, -390, 460, 130}, "^play_real");
+  MakeButton(panel, "freeGameButton", Box{240, -390, 460, 130}, "^play_free", ButtonStyle::Secondary);
+  MakeButton(panel, "bonusInfoButton", Box{-250, -550, 440, 110}, "^bonus_info", ButtonStyle::Quiet);
+  MakeButton(panel, "advisoryButton", Box{240, -550, 480, 110}, "^advisory", ButtonStyle::Quiet, theme::kSmallFont);
 
   GameObject* languages = Node(panel, "homeLanguageButtons", Box{0, -720, 880, 110});
   MakeButton(languages, "homeLanguageButtonEn", Box{-222, 0, 420, 110}, "^lang_en", ButtonStyle::Quiet);

@@ -25,11 +25,16 @@ void BuildAccountMenu(GameObject* root, const core::QuickData& data) {
   KeyLabel(panel, "accountMenuTitle", Box{0, 740, 960, 120}, "^account", theme::kTitleFont, theme::kGold);
 
   const std::vector<std::pair<const char*, const char*>> items{
-      {"profileButton", "^profile_title"},       {"settingsButton", "^settings_title"},
-      {"myTransactionButton", "^my_transactions"}, {"kycButton", "^kyc_title"},
-      {"referEarnButton", "^refer_earn"},          {"rateUsButton", "^rate_us"},
-      {"shareAppButton", "^share_app"},            {"contactUsButton", "^contact_us"},
-      {"refundPolicyButton", "^refund_policy"},    {"faqButton", "^faq"},
+      {"profileButton", "^profile_title"},
+      {"settingsButton", "^settings_title"},
+      {"myTransactionButton", "^my_transactions"},
+      {"kycButton", "^kyc_title"},
+      {"referEarnButton", "^refer_earn"},
+      {"rateUsButton", "^rate_us"},
+      {"shareAppButton", "^share_app"},
+      {"contactUsButton", "^contact_us"},
+      {"refundPolicyButton", "^refund_policy"},
+      {"faqButton", "^faq"},
       {"logoutButton", "^logout"},
   };
   float y = 580;
@@ -42,7 +47,8 @@ void BuildAccountMenu(GameObject* root, const core::QuickData& data) {
 
 // A caption with the value under it.
 void Field(GameObject* parent, const std::string& valueName, const std::string& captionKey, float y) {
-  KeyLabel(parent, valueName + "Caption", Box{0, y + 40, 900, 50}, captionKey, theme::kSmallFont, theme::kMuted, false);
+  KeyLabel(parent, valueName + "Caption", Box{0, y + 40, 900, 50}, captionKey, theme::kSmallFont,
+           theme::kMuted, false);
   ValueLabel(parent, valueName, Box{0, y - 20, 900, 70}, "", theme::kBodyFont, theme::kText, false);
 }
 
@@ -57,11 +63,12 @@ void BuildProfile(GameObject* root, const core::QuickData& data) {
   MakeButton(panel, "dpEditButton", Box{130, 380, 110, 90}, "^edit", ButtonStyle::Primary, 28);
 
   Field(panel, "userName", "^username_placeholder", 240);
-  MakeButton(panel, "changeUserNameButton", Box{340, 220, 260, 90}, "^change", ButtonStyle::Quiet, theme::kSmallFont);
+  MakeButton(panel, "changeUserNameButton", Box{340, 220, 260, 90}, "^change", ButtonStyle::Quiet,
+             theme::kSmallFont);
   Field(panel, "fullName", "^fullname_placeholder", 90);
-  Field(panel, "mobNo", "^mobile_placeholder", -60);
-  Field(panel, "emailId", "^email_title", -210);
-  Field(panel, "state", "^state_placeholder", -360);
+  Field(panel, "mobNo", "^mobile_number", -60);
+  Field(panel, "emailId", "^email_address", -210);
+  Field(panel, "state", "^state_title", -360);
 
   // The picture's small menu: new, remove, cancel.
   GameObject* menuPanel = nullptr;
@@ -72,17 +79,20 @@ void BuildProfile(GameObject* root, const core::QuickData& data) {
   menuPanel->SetActive(false);
 
   GameObject* namePanel = nullptr;
-  GameObject* card = MakeDialogPanel(panel, "changeUserNamePanel", Vec2{0, 0}, Box{0, 0, 920, 600}, &namePanel);
-  KeyLabel(card, "changeUserNameTitle", Box{0, 200, 860, 100}, "^change_user_name", theme::kHeadingFont, theme::kGold);
+  GameObject* card =
+      MakeDialogPanel(panel, "changeUserNamePanel", Vec2{0, 0}, Box{0, 0, 920, 600}, &namePanel);
+  KeyLabel(card, "changeUserNameTitle", Box{0, 200, 860, 100}, "^change_user_name", theme::kHeadingFont,
+           theme::kGold);
   MakeInput(card, "newUserNameField", Box{0, 40, 820, 130}, "^username_placeholder", 20);
-  MakeButton(card, "cancleChangeUserNameButton", Box{-210, -180, 380, 120}, "^state_cancel", ButtonStyle::Secondary);
+  MakeButton(card, "cancleChangeUserNameButton", Box{-210, -180, 380, 120}, "^state_cancel",
+             ButtonStyle::Secondary);
   MakeButton(card, "setUserNameButton", Box{210, -180, 380, 120}, "^save");
   namePanel->SetActive(false);
 }
 
 // A row with a switch button and its on and off words.
-void SwitchRow(GameObject* parent, const std::string& button, const std::string& titleKey, const std::string& onName,
-               const std::string& offName, float y) {
+void SwitchRow(GameObject* parent, const std::string& button, const std::string& titleKey,
+               const std::string& onName, const std::string& offName, float y) {
   KeyLabel(parent, button + "Title", Box{-180, y, 560, 100}, titleKey, theme::kBodyFont, theme::kText, false);
   engine::Button* toggle = MakeButton(parent, button, Box{300, y, 160, 90}, "", ButtonStyle::Secondary);
   toggle->gameObject->GetComponent<engine::Image>()->sprite = "switch_off";
@@ -94,7 +104,8 @@ void BuildSettings(GameObject* root, const core::QuickData& data) {
   GameObject* panel = MakePanel(root, "settingsPanel", data.outPos);
   MakeButton(panel, "settingsBackButton", kBackBox, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "settingsTitle", Box{0, 740, 960, 120}, "^settings_title", theme::kTitleFont, theme::kGold);
-  SwitchRow(panel, "notificationsButton", "^notifications", "onNotificationsText", "offNotificationsText", 500);
+  SwitchRow(panel, "notificationsButton", "^notifications", "onNotificationsText", "offNotificationsText",
+            500);
   SwitchRow(panel, "marketingAlertsButton", "^marketing_alerts", "onMarketingText", "offMarketingText", 360);
 
   KeyLabel(panel, "languageTitle", Box{0, 200, 900, 70}, "^language", theme::kBodyFont, theme::kMuted);
@@ -112,7 +123,8 @@ void BuildSettings(GameObject* root, const core::QuickData& data) {
 void BuildTransactions(GameObject* root, const core::QuickData& data) {
   GameObject* panel = MakePanel(root, "myTransactionPanel", data.outPos);
   MakeButton(panel, "myTransactionBackButton", kBackBox, "^back", ButtonStyle::Quiet);
-  KeyLabel(panel, "myTransactionTitle", Box{0, 740, 960, 120}, "^my_transactions", theme::kTitleFont, theme::kGold);
+  KeyLabel(panel, "myTransactionTitle", Box{0, 740, 960, 120}, "^my_transactions", theme::kTitleFont,
+           theme::kGold);
   Node(panel, "transactionList", Box{0, -80, 1000, 1500});
 }
 
@@ -122,8 +134,10 @@ void BuildKyc(GameObject* root, const core::QuickData& data) {
   KeyLabel(panel, "kycTitle", Box{0, 740, 960, 120}, "^kyc_title", theme::kTitleFont, theme::kGold);
   MakeButton(panel, "uploadPanButton", Box{0, 450, 900, 130}, "^upload_pan", ButtonStyle::Card);
   MakeButton(panel, "uploadAadharButton", Box{0, 280, 900, 130}, "^upload_aadhar", ButtonStyle::Card);
-  MakeButton(panel, "uploadAadharFrontButton", Box{-225, 120, 430, 120}, "^aadhar_front", ButtonStyle::Secondary);
-  MakeButton(panel, "uploadAadharBackButton", Box{225, 120, 430, 120}, "^aadhar_back", ButtonStyle::Secondary);
+  MakeButton(panel, "uploadAadharFrontButton", Box{-225, 120, 430, 120}, "^aadhar_front",
+             ButtonStyle::Secondary);
+  MakeButton(panel, "uploadAadharBackButton", Box{225, 120, 430, 120}, "^aadhar_back",
+             ButtonStyle::Secondary);
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ engine::InputField* MakeInput(GameObject* parent, const std::string& name, Box b
   engine::Label* placeholder =
       KeyLabel(o, "placeholder", Box{0, 0, box.w - 48, box.h}, placeholderKey, theme::kInputFont, theme::kPlaceholder, false);
   field->placeholder = placeholder->gameObject;
+  // The window draws what was typed in this label's style (dark on the light field).
+  ValueLabel(o, "Text", Box{0, 0, box.w - 48, box.h}, "", theme::kInputFont, theme::kFieldText, false);
   return field;
 }
 

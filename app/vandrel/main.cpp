@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   cli.add_option("--settings", options.settings, "Settings file")->check(CLI::ExistingFile);
   cli.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+  bool demoScreen = false;
+  cli.add_flag("--demo-screen", demoScreen, "The engine's small demonstration screen instead of the game's");
   CLI11_PARSE(cli, argc, argv);
   if (seedOption->count() > 0) options.seed = seed;
   options.assets = engine::FindAssetsDir(options.assets);
@@ -121,10 +123,11 @@ int main(int argc, char** argv) {
   screenSettings.data = &startup->data;
   screenSettings.assetsDir = options.assets;
   screenSettings.reviewService = &review;
-  const engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
+  engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
 #else
-  const engine::ScreenBuilder builder = app::BuildPlaceholderScreen;
+  engine::ScreenBuilder builder = app::BuildPlaceholderScreen;
 #endif
+  if (demoScreen) builder = app::BuildPlaceholderScreen;
 
   try {
     engine::Engine game(services, builder, engineOptions);

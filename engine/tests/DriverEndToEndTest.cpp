@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 class Client {
  public:
-  explicit Client(const std::string& dataDir, bool driver = true) {
+  enum class Mode { DemoDriver, GameDriver, Run };
+  explicit Client(const std::string& dataDir, Mode mode = Mode::DemoDriver) {
     const char* bin = std::getenv("VANDREL_BIN_DIR");
     const std::string exe = std::string(bin ? bin : "build/bin") + "/vandrel";
     int in[2], out[2];
@@ -29,12 +31,19 @@ class Client {
       dup2(devnull, 2);
       close(in[1]);
       close(out[0]);
-      if (driver) {
-        execl(exe.c_str(), exe.c_str(), "--headless", "--driver", "--data-dir", dataDir.c_str(), "--seed", "7",
-              static_cast<char*>(nullptr));
+      std::vector<std::string> args{exe, "--headless", "--data-dir", dataDir};
+      if (const char* assets = std::getenv("VANDREL_ASSETS")) args.insert(args.end(), {"--assets", assets});
+      if (mode == Mode::DemoDriver) {
+        args.insert(args.end(), {"--driver", "--demo-screen", "--seed", "7"});
       } else {
-        execl(exe.c_str(), exe.c_str(), "--headless", "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+        // No game server answers here: the game starts and its calls fail, as offline.
+        args.insert(args.end(), {"--server", "http://127.0.0.1:9", "--request-timeout", "2"});
+        if (mode == Mode::GameDriver) args.push_back("--driver");
       }
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
       _exit(127);
     }
     close(in[0]);
@@ -135,9 +144,23 @@ TEST(DriverEndToEnd, EndOfInputEndsTheProcessCleanly) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(DriverEndToEnd, TheGameScreenComesUpAndAnswers) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vandrel-e2e-game-" + std::to_string(getpid()));
+  Client c(dir.string(), Client::Mode::GameDriver);
+  ASSERT_EQ(c.ReadLine(), R"({"event":"ready"})");
+  const std::string step = c.Ask(R"({"id":1,"op":"step","frames":2})");
+  EXPECT_EQ(step, R"({"id":1,"ok":true,"frame":2,"time":0.033333})");
+  const std::string root = c.Ask(R"({"id":2,"op":"get","target":"/Root"})");
+  EXPECT_NE(root.find(R"("id":2,"ok":true,"name":"Root")"), std::string::npos) << root;
+  EXPECT_NE(root.find(R"("children":[")"), std::string::npos) << "the game's panels are there: " << root;
+  EXPECT_EQ(c.Ask(R"({"id":3,"op":"quit"})"), R"({"id":3,"ok":true})");
+  EXPECT_EQ(c.Wait(), 0);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(HeadlessRun, RunsItsFrameLoopUntilAskedToStop) {
   const auto dir = std::filesystem::temp_directory_path() / ("vandrel-run-" + std::to_string(getpid()));
-  Client c(dir.string(), false);
+  Client c(dir.string(), Client::Mode::Run);
   ASSERT_GT(c.pid, 0);
   usleep(500'000);
   ASSERT_EQ(waitpid(c.pid, nullptr, WNOHANG), 0) << "still running";

@@ -149,6 +149,8 @@ TEST_P(JackpotTest, TheOverlayComesDownWhateverTheAnswer) {
   EXPECT_FALSE(overlay->ActiveSelf());
   EXPECT_TRUE(Log().Contains("GOT JACKPOT"));
   EXPECT_EQ(api::GetTodayJackpot::jackpot100Amount.value_or("(absent)"), c.jackpot100);
+  EXPECT_EQ(game->jackpot20AmountText->text, std::string(c.jackpot100) == "(absent)" ? "" : c.jackpot100)
+      << "the 100-price jackpot shows on the label named 20";
 }
 
 INSTANTIATE_TEST_SUITE_P(

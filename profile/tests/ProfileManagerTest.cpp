@@ -56,6 +56,10 @@ TEST_F(ProfileManagerTest, AGuestProfileShowsOnlyTheNameAndCoins) {
   Build();
   Prefs().SetInt("GameType", 1);
   profile->SetProfileDetailsForReal();
+  // Before any balance answer the wallet's total stands in.
+  api::GetMyTransactions::totalCoin = "750";
+  profile->SetProfileDetailsForGuest();
+  EXPECT_EQ(game->coinsAmountText->text, "750");
   api::GetCoinsTransaction::totalAmount = "500";
   profile->SetProfileDetailsForGuest();
   EXPECT_EQ(profile->userName->text, "Ravi");

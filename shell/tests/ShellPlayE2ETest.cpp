@@ -164,6 +164,8 @@ TEST_F(ShellPlay, ReviewIsRequestedOnEveryThirdNormalStart) {
     EXPECT_TRUE(Logged(*client, "Review Requested for " + std::to_string(due ? 3 : start % 3)));
     EXPECT_EQ(Logged(*client, "Review Shown 0"), due);
     EXPECT_EQ(Logged(*client, "requestFlowOperationRoutine"), due);
+    // The store's review service was asked exactly on the due start.
+    EXPECT_EQ(client->Send(R"({"op":"review"})").Number("requests"), due ? 1 : 0);
     EXPECT_EQ(client->Prefs()["GamePlayCountForReview"], due ? "0" : std::to_string(start % 3));
     EXPECT_EQ(client->Quit(), 0);
   }

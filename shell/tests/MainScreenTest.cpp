@@ -1,0 +1,156 @@
+// The main screen built in this process on the virtual clock (so the sanitizers see the shell):
+// the tree binds, the first frame routes, the local checks hold, the state marker selects.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "api/API.h"
+#include "core/Settings.h"
+#include "core/UserDetails.h"
+#include "core/UserManager.h"
+#include "engine/Engine.h"
+#include "engine/services/ServiceSet.h"
+#include "screens/MainScreen.h"
+#include "screens/StateList.h"
+#include "shell/UIManager.h"
+#include "shell/tests/ScriptedGameServer.h"
+
+namespace {
+
+std::filesystem::path Assets() {
+  const char* dir = std::getenv("VANDREL_ASSETS");
+  return dir != nullptr ? dir : "assets";
+}
+
+class MainScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core::UserDetails::ResetAll();
+    api::API::ResetRecords();
+    folder = std::filesystem::temp_directory_path() / ("vandrel-main-screen-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"01:02:03"})");
+    server.Answer("/admin/api/user/Login", R"({"Status":"OK","Result":{"UserId":7,"Token":"t7"}})");
+
+    settings = core::Settings::Load(Assets() / "settings.json");
+    settings.OverrideServer(server.Url());
+    settings.ApplyToConstraints();
+    data = settings.quickData;
+    engine::ServiceOptions options;
+    options.dataDir = folder;
+    options.seed = 1;
+    options.requestTimeoutSeconds = 5;
+    serviceSet = std::make_unique<engine::ServiceSet>(options);
+    core::UserManager::Bind(&serviceSet->prefs);
+    engine::Services services = serviceSet->Bundle();
+    api::API::Configure(services, server.Url());
+
+    screens::MainScreenSettings screen;
+    screen.data = &data;
+    screen.assetsDir = Assets();
+    engine::EngineOptions engineOptions;
+    engineOptions.virtualTime = true;
+    engineOptions.waitForTransfers = true;
+    game = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
+    serviceSet->AttachTo(*game);
+    game->Step(2);
+    ui = UIManager::instance;
+    ASSERT_NE(ui, nullptr);
+  }
+
+  void TearDown() override {
+    if (game) game->Shutdown();
+    game.reset();
+    core::UserManager::Bind(nullptr);
+    serviceSet.reset();
+    std::filesystem::remove_all(folder);
+  }
+
+  bool PanelIn(const engine::GameObject* panel) const {
+    return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
+  }
+
+  int ShownMessage() const {
+    for (std::size_t i = 0; i < ui->errorMessagesList.size(); ++i) {
+      if (ui->errorMessagesList[i]->ActiveInHierarchy()) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  e2e::ScriptedGameServer server;
+  std::filesystem::path folder;
+  core::Settings settings;
+  core::QuickData data;
+  std::unique_ptr<engine::ServiceSet> serviceSet;
+  std::unique_ptr<engine::Engine> game;
+  UIManager* ui = nullptr;
+};
+
+TEST_F(MainScreenTest, FirstFramesShowTheSignInFormWithEveryMessage) {
+  EXPECT_TRUE(PanelIn(ui->userPanel));
+  EXPECT_FALSE(PanelIn(ui->gameTypePanel));
+  EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
+  EXPECT_EQ(ui->errorMessagesList.size(), 18u);
+  EXPECT_EQ(ui->gamesTypeButtons.size(), 3u);
+  EXPECT_EQ(data.gameStage, core::QuickData::Stage::signIn);
+  EXPECT_EQ(ShownMessage(), -1);
+}
+
+TEST_F(MainScreenTest, ShortNumberShowsItsMessageAndAsksNothing) {
+  ui->mobileNoInputField->SetText("12345");
+  ui->requestOtpButton->Click();
+  game->Step(2);
+  EXPECT_EQ(ShownMessage(), 0);
+  EXPECT_TRUE(ui->errorPopupAnim->IsInState("PopUpShown"));
+  EXPECT_EQ(server.CountOf("/admin/api/user/Login"), 0);
+  // A second message while the popup shows only swaps the text.
+  ui->ShowErrorPoup(7);
+  EXPECT_EQ(ShownMessage(), 7);
+  EXPECT_EQ(ui->errorPopupAnim->firedTriggers.size(), 1u);
+  // The notice leaves by itself.
+  game->Advance(3.5);
+  EXPECT_TRUE(ui->errorPopupAnim->IsInState("PopUpIdle"));
+  EXPECT_EQ(ShownMessage(), -1);
+}
+
+TEST_F(MainScreenTest, SignInOpensTheOtpPanelWithItsCountdown) {
+  ui->mobileNoInputField->SetText("9876543210");
+  ui->requestOtpButton->Click();
+  EXPECT_TRUE(ui->loadingPanel->ActiveSelf());
+  for (int frame = 0; frame < 20 && ui->otpTimer->text.empty(); ++frame) game->Step(1);
+  EXPECT_EQ(ui->otpTimer->text, "01:29");
+  EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
+  EXPECT_EQ(ui->userMobNoLabel->text, "9876543210");
+  game->Advance(1);
+  EXPECT_TRUE(PanelIn(ui->OTPPanel));
+  EXPECT_FALSE(ui->resendOTPButton->interactable);
+  game->Advance(90);
+  EXPECT_TRUE(ui->resendOTPButton->interactable);
+  EXPECT_FALSE(ui->otpExpireTimer > 0);
+}
+
+TEST_F(MainScreenTest, EachStateIsSelectedWhenScrolledOntoTheMarker) {
+  ui->OnStateButton();
+  game->Step(1);
+  for (std::size_t i : {std::size_t{0}, std::size_t{13}, screens::kIndianStates.size() - 1}) {
+    ui->statesListObject->SetNormalizedPosition(engine::Vec2{0, screens::StateScrollPosition(i)});
+    game->Step(1);
+    EXPECT_EQ(ui->stateText->text, screens::kIndianStates[i]);
+  }
+  // Halfway between two items nothing lies on the marker: the last choice stands.
+  ui->statesListObject->SetNormalizedPosition(
+      engine::Vec2{0, (screens::StateScrollPosition(3) + screens::StateScrollPosition(4)) / 2});
+  game->Step(1);
+  EXPECT_EQ(ui->stateText->text, screens::kIndianStates.back());
+  ui->OnStateSelectResponse(true);
+  EXPECT_FALSE(ui->statesListObject->gameObject->ActiveSelf());
+  EXPECT_TRUE(ui->stateText->gameObject->ActiveSelf());
+}
+
+}  // namespace

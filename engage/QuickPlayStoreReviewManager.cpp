@@ -15,9 +15,10 @@ engine::Task QuickPlayStoreReviewManager::RequestFlowOperationRoutine() {
   engine::ReviewService& service = reviewService != nullptr ? *reviewService : ReviewPlatform::Service();
   _myReviewManager = service.CreateClient();
   std::shared_ptr<const engine::ReviewOperation> request = _myReviewManager->RequestReviewFlow();
-  // A raw pointer in the predicate: g++ 12 loses a shared_ptr captured by copy in a co_await operand.
-  const engine::ReviewOperation* requestState = request.get();
-  co_await engine::WaitUntil([requestState] { return requestState->done; });
+  // A named wait: g++ 12 destroys a WaitUntil temporary in a co_await operand twice, which
+  // drops what its predicate captured (a shared_ptr capture is freed under our feet).
+  engine::WaitUntil requestDone([request] { return request->done; });
+  co_await requestDone;
   if (request->error) {
     log.Info("review info error: " + *request->error);
     isTryingToAskForReview = false;
@@ -36,8 +37,8 @@ engine::Task QuickPlayStoreReviewManager::LaunchFlowOperationRoutine() {
   }
   std::shared_ptr<const engine::ReviewOperation> launch =
       _myReviewManager->LaunchReviewFlow(*_myPlayReviewInfo);
-  const engine::ReviewOperation* launchState = launch.get();
-  co_await engine::WaitUntil([launchState] { return launchState->done; });
+  engine::WaitUntil launchDone([launch] { return launch->done; });
+  co_await launchDone;
   _myPlayReviewInfo.reset();
   if (launch->error) {
     log.Info("review launch error: " + *launch->error);

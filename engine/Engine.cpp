@@ -75,11 +75,13 @@ void Engine::Frame() {
   Time::frameCount = frameCount;
   tasks.SetFrame(frameCount, time);
 
+  // Transfers are collected before input, so a request that a press sends is answered in the
+  // next frame, never in the frame that sent it (the driver promises scripts that order).
+  if (services.network) services.network->Poll(options.waitForTransfers);
   // Start runs before the frame's input so handlers wired there see this frame's presses.
   screen->RunStarts();
   Input::BeginFrame();
   eventSystem.Process(*screen);
-  if (services.network) services.network->Poll(options.waitForTransfers);
   tasks.Sweep();
   screen->RunUpdates();
   tasks.RunDue();

@@ -28,7 +28,7 @@ struct EngineOptions {
   int framesPerSecond = 60;
 };
 
-// The frame loop. One frame, in order: input, finished network transfers, behaviours' Start
+// The frame loop. One frame, in order: finished network transfers, input, behaviours' Start
 // and Update, due timed tasks, tweens, end-of-frame waits, deferred destroys, reload, render.
 class Engine {
  public:

@@ -277,7 +277,7 @@ TEST(Frame, PhasesRunInOrder) {
   engine.MainScreen().Destroy(o);
   Input::QueueKeyDown(Key::Space);
   engine.Frame();
-  EXPECT_EQ(lines, (Lines{"start", "network", "update saw input", "task", "tween", "end of frame", "destroy", "render"}));
+  EXPECT_EQ(lines, (Lines{"network", "start", "update saw input", "task", "tween", "end of frame", "destroy", "render"}));
 }
 
 }  // namespace

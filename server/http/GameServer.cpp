@@ -112,11 +112,11 @@ struct GameServer::Impl {
             Write(res, reply);
         } catch (const ApiError& e) {
             res.status = e.http;
-            res.set_content(ErrorBody(e.status, e.what()), "application/json");
+            res.set_content(ErrorBody(e.status, e.what()), kJsonType);
         } catch (const std::exception& e) {
             std::cerr << "vandrel-server: " << req.method << " " << req.path << ": " << e.what() << std::endl;
             res.status = 500;
-            res.set_content(ErrorBody("ServerError", "the request could not be completed"), "application/json");
+            res.set_content(ErrorBody("ServerError", "the request could not be completed"), kJsonType);
         }
         for (const auto& [number, code] : otps) {
             if (options.deliverOtp) options.deliverOtp(number, code);
@@ -155,7 +155,7 @@ struct GameServer::Impl {
     void RefuseOtherMethods() {
         auto refuse = [](const httplib::Request&, httplib::Response& res) {
             res.status = 405;
-            res.set_content(ErrorBody("MethodNotAllowed", "wrong method for this path"), "application/json");
+            res.set_content(ErrorBody("MethodNotAllowed", "wrong method for this path"), kJsonType);
         };
         for (const auto& [path, served] : methods) {
             if (!served.count("GET")) http.Get(path, refuse);
@@ -314,11 +314,11 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
         impl->listenSocket = sock;
     });
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) res.set_content(ErrorBody(StatusName(res.status), "request refused"), "application/json");
+        if (res.body.empty()) res.set_content(ErrorBody(StatusName(res.status), "request refused"), kJsonType);
     });
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;
-        res.set_content(ErrorBody("ServerError", "the request could not be completed"), "application/json");
+        res.set_content(ErrorBody("ServerError", "the request could not be completed"), kJsonType);
     });
     if (impl->options.logRequests) {
         // Paths and statuses only: tokens travel in headers and are never written.

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/ui/ToggleGroup.h"
+#include "screens/ListSnap.h"
 #include "screens/Panels.h"
 #include "screens/StateList.h"
 #include "screens/Widgets.h"
@@ -107,6 +108,9 @@ void BuildStatePicker(GameObject* panel) {
   scroll->content = content;
   scroll->horizontal = false;
   scroll->vertical = true;
+  auto* snap = listObject->AddComponent<ListSnap>();
+  snap->list = scroll;
+  snap->itemCount = static_cast<int>(kIndianStates.size());
 
   for (std::size_t i = 0; i < kIndianStates.size(); ++i) {
     const std::string name(kIndianStates[i]);

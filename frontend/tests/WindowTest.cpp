@@ -23,6 +23,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Material.h"
+#include "engine/ui/RawImage.h"
+#include "engine/services/Texture.h"
 #include "engine/ui/ScrollView.h"
 #include "frontend/Frontend.h"
 #include "frontend/SdlAudio.h"
@@ -243,6 +245,44 @@ TEST_F(WindowTest, DrawsTheTreeInOrderClippedAndOnlyWhatIsActive) {
     EXPECT_TRUE(Near(At(700, 200), Rgba{0, 255, 0, 255}));
 }
 
+TEST_F(WindowTest, RawPicturesAreScaledIntoTheirRectangle) {
+    engine::RawImage* picture = nullptr;
+    Open([&](engine::Screen& s) {
+        GameObject* o = s.Root().CreateChild("Avatar");
+        o->rect.anchorMin = o->rect.anchorMax = {0, 0};
+        o->rect.pivot = {0, 0};
+        o->rect.anchoredPosition = {240, 760};
+        o->rect.sizeDelta = {600, 400};
+        picture = o->AddComponent<engine::RawImage>();
+        // Two by two: red, green over blue, white (first row at the top).
+        auto t = std::make_shared<engine::Texture>();
+        t->width = 2;
+        t->height = 2;
+        t->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+        picture->texture = t;
+    });
+    Grab();
+    EXPECT_TRUE(Near(At(300, 1100), Rgba{255, 0, 0, 255}, 40)) << "top left";
+    EXPECT_TRUE(Near(At(780, 1100), Rgba{0, 255, 0, 255}, 40)) << "top right";
+    EXPECT_TRUE(Near(At(300, 800), Rgba{0, 0, 255, 255}, 40)) << "bottom left";
+    EXPECT_TRUE(Near(At(780, 800), Rgba{255, 255, 255, 255}, 40)) << "bottom right";
+    // A new picture replaces the old one; a broken one (too few bytes) draws nothing.
+    auto green = std::make_shared<engine::Texture>();
+    green->width = green->height = 1;
+    green->rgba = {0, 255, 0, 255};
+    picture->texture = green;
+    engine_->Step(1);
+    Grab();
+    EXPECT_TRUE(Near(At(300, 1100), Rgba{0, 255, 0, 255}, 40));
+    auto broken = std::make_shared<engine::Texture>();
+    broken->width = broken->height = 64;
+    broken->rgba = {255, 0, 0, 255};
+    picture->texture = broken;
+    engine_->Step(1);
+    Grab();
+    EXPECT_FALSE(Near(At(300, 1100), Rgba{255, 0, 0, 255}, 40));
+}
+
 TEST_F(WindowTest, LetterBoxesAnyWindowShape) {
     Open([](engine::Screen& s) { Box(s.Root(), "Full", 0, 0, 1080, 1920, kBlue); }, 900, 960);
     Grab();
@@ -367,6 +407,25 @@ TEST_F(WindowTest, SdlEventsClickFocusTypeAndPressKeys) {
     engine_->Step(3);
     EXPECT_EQ(keys->escapes, 1);
     EXPECT_EQ(keys->spaces, 1);
+
+    // The first finger is the pointer as well; a second one is ignored while it is down.
+    auto finger = [&](Uint32 type, SDL_FingerID id, Vec2 at) {
+        const Viewport v = frontend_->Window().InputViewport();
+        const PixelRect p = v.ToPixels(at.x, at.y, 0, 0);
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = p.x / static_cast<float>(v.PixelWidth());
+        e.tfinger.y = p.y / static_cast<float>(v.PixelHeight());
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 1, {540, 980});
+    finger(SDL_FINGERDOWN, 2, {540, 1270});
+    finger(SDL_FINGERUP, 2, {540, 1270});
+    finger(SDL_FINGERUP, 1, {540, 980});
+    engine_->Step(3);
+    EXPECT_EQ(clicks, 2) << "a tap is a click";
+    EXPECT_FALSE(field->Focused()) << "the second finger pressed nothing";
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -12,7 +12,7 @@ struct ServerSettings {
     int otpMaxWrongTries = 5;
     int otpSendsPerHour = 10;     // per number; bounds guessing across fresh codes
     int joiningBonus = 1000;
-    int lossBonusLimit = 5;       // consecutive lost Seen games that earn the loss bonus (the client's limit)
+    int lossBonusLimit = 3;       // consecutive lost Seen games that earn the loss bonus: the client's consecutiveLostCountLimit
     int lossBonusAmount = 500;
     int minimumVersion = 1;
     int duelMax = 68;             // duel numbers are 1..duelMax

@@ -143,11 +143,12 @@ TEST_F(MainScreenTest, EachStateIsSelectedWhenScrolledOntoTheMarker) {
     game->Step(1);
     EXPECT_EQ(ui->stateText->text, screens::kIndianStates[i]);
   }
-  // Halfway between two items nothing lies on the marker: the last choice stands.
+  // A drag that ends between two items settles on the nearer one.
   ui->statesListObject->SetNormalizedPosition(
-      engine::Vec2{0, (screens::StateScrollPosition(3) + screens::StateScrollPosition(4)) / 2});
-  game->Step(1);
-  EXPECT_EQ(ui->stateText->text, screens::kIndianStates.back());
+      engine::Vec2{0, 0.7f * screens::StateScrollPosition(3) + 0.3f * screens::StateScrollPosition(4)});
+  game->Advance(1);
+  EXPECT_EQ(ui->stateText->text, screens::kIndianStates[3]);
+  EXPECT_FLOAT_EQ(ui->statesListObject->NormalizedPosition().y, screens::StateScrollPosition(3));
   ui->OnStateSelectResponse(true);
   EXPECT_FALSE(ui->statesListObject->gameObject->ActiveSelf());
   EXPECT_TRUE(ui->stateText->gameObject->ActiveSelf());

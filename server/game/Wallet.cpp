@@ -27,9 +27,9 @@ const char* KindName(Wallet::Kind kind) {
 constexpr const char* rowColumns =
     "id, user_id, game_type, transaction_type, amount, created_at, description, is_bonus, user_number_id";
 
-void WriteRow(JsonOut& out, Statement& row) {
-    out.Begin()
-        .Field("CoinTransactionId", row.Int(0))
+// A row read with rowColumns, short of its RefNumber: a posting's answer puts ContestId before that.
+JsonOut& WriteRowFields(JsonOut& out, Statement& row) {
+    return out.Field("CoinTransactionId", row.Int(0))
         .Field("UserId", row.Int(1))
         .Field("GameType", row.Int(2))
         .Field("TransactionType", row.Int(3))
@@ -37,9 +37,12 @@ void WriteRow(JsonOut& out, Statement& row) {
         .Field("TransactionDate", Clock::Iso(row.Int(5)))
         .Field("Description", row.Text(6))
         .FlagField("IsBonus", row.Int(7) != 0)
-        .Field("UserNumberId", row.Int(8))
-        .Field("RefNumber", Wallet::RefNumber('T', row.Int(0)))
-        .End();
+        .Field("UserNumberId", row.Int(8));
+}
+
+void WriteRow(JsonOut& out, Statement& row) {
+    out.Begin();
+    WriteRowFields(out, row).Field("RefNumber", Wallet::RefNumber('T', row.Int(0))).End();
 }
 }  // namespace
 
@@ -127,15 +130,7 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
     auto row = ctx.db.Prepare(std::string("SELECT ") + rowColumns + " FROM transactions WHERE id = ?");
     row.Bind(txId);
     row.Step();
-    out.Field("CoinTransactionId", row.Int(0))
-        .Field("UserId", row.Int(1))
-        .Field("GameType", row.Int(2))
-        .Field("TransactionType", row.Int(3))
-        .Field("Amount", row.Int(4))
-        .Field("TransactionDate", Clock::Iso(row.Int(5)))
-        .Field("Description", row.Text(6))
-        .FlagField("IsBonus", row.Int(7) != 0)
-        .Field("UserNumberId", row.Int(8))
+    WriteRowFields(out, row)
         .Field("ContestId", contestRef)
         .Field("RefNumber", RefNumber('T', txId));
     out.End().End();

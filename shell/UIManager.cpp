@@ -820,6 +820,10 @@ void UIManager::OnPrizeButton() {
     if (prizeManager != nullptr) {
       SetLabel(prizeManager->myWinningsText, TextOrEmpty(GetMyTransactions::winning));
       SetLabel(prizeManager->myLastMonthWinningsText, TextOrEmpty(GetMyTransactions::lastMonthWinning));
+      // The day's jackpots are known from sign-in on; the panel would show empty boxes until a game's set-up.
+      if (prizeManager->jackpot20Text != nullptr && prizeManager->jackpot100Text != nullptr) {
+        prizeManager->SetJackpotForPrize();
+      }
     }
     if (gameplayManager != nullptr) ActivePanel(gameplayManager->prizePanel, true);
     ShowLoading(false);

@@ -24,6 +24,7 @@ const std::string kCoinBalance = "/admin/api/Transaction/GetMyCoinTransactions/"
 const std::string kAddCoins = "/admin/api/Transaction/AddCoinTransaction";
 const std::string kWinners = "/admin/api/Transaction/GetWinner";
 const std::string kBlindWinning = "/admin/api/WinningNumber/GetBlindWinningNumber";
+const std::string kJackpot = "/admin/api/jackpot/GetTodayJackpot";
 
 const char* const kNumber = "9876543210";
 
@@ -536,7 +537,8 @@ TEST_F(ShellScripted, WinnersAnswerSetsTheLastTopWinnerAndAnEmptyOneKeepsIt) {
   EXPECT_EQ(prefs["LastTopWinnerAmount"], "5000");
 }
 
-TEST_F(ShellScripted, PrizeButtonShowsTheWinnings) {
+TEST_F(ShellScripted, PrizeButtonShowsTheWinningsAndTheDaysJackpots) {
+  server.Answer(kJackpot, R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":50000},"Coin500":{"JackpotAmount":500000}}})");
   Start(SignedIn);
   ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
   client->Settle();
@@ -546,6 +548,8 @@ TEST_F(ShellScripted, PrizeButtonShowsTheWinnings) {
   EXPECT_EQ(client->TextOf("PrizeManager.myWinningsText"), "200");
   EXPECT_EQ(client->TextOf("PrizeManager.myLastMonthWinningsText"), "50");
   EXPECT_EQ(client->TextOf("GameplayManager.prizeAmountText"), "200");
+  EXPECT_EQ(client->TextOf("PrizeManager.jackpot20Text"), "50000");
+  EXPECT_EQ(client->TextOf("PrizeManager.jackpot100Text"), "500000");
 }
 
 }  // namespace

@@ -717,6 +717,12 @@ void UIManager::OnUpdateUserDetailsSuccess() {
   Services().prefs->SetInt("IsLoggedIn", 1);
   ActivePanel(gameTypePanel, true);
   if (profileManager != nullptr) profileManager->SetProfileDetailsForReal();
+  // A new player's wallet has not been fetched yet: without it home shows empty coin and winning
+  // figures and the joining panel waits for the next start.
+  GetMyTransactions::status.reset();
+  StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool ok) {
+    if (ok) HomeArrival(HomeForm::Language);
+  }));
 }
 
 void UIManager::OnUpdateUserDetailsFailed() {

@@ -279,6 +279,10 @@ TEST_F(ShellScripted, UserDetailsChecksRunInOrderAndSendTheChoices) {
   }
   EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
   EXPECT_EQ(client->Prefs()["IsLoggedIn"], "1");
+  // The new player's wallet is on show at once, not only after a restart.
+  EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "1500");
+  EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homePrizeAmountText"), "200");
+  EXPECT_FALSE(client->LoadingShown());
 }
 
 TEST_F(ShellScripted, UserDetailsFailuresShowTheirMessage) {

@@ -425,8 +425,14 @@ void UIManager::OnRealGame() {
 }
 
 void UIManager::OnGuestGameSelection() {
+  // A second tap during the notice would sign in a second guest account.
+  if (guestEntryPending) return;
+  guestEntryPending = true;
   ShowErrorPoup(kMessageGuest);
-  StartTask(DelayedCall(3.0f, [this] { OnGuestGame(); }));
+  StartTask(DelayedCall(3.0f, [this] {
+    guestEntryPending = false;
+    OnGuestGame();
+  }));
 }
 
 void UIManager::OnGuestGame() {

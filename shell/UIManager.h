@@ -247,5 +247,6 @@ class UIManager : public engine::Behaviour {
   // The choice that stood before the state picker opened (empty: none).
   std::string stateBeforePicker;
   bool quitKeyHandled = false;
+  bool guestEntryPending = false;
   engine::PanelPositions Positions() const;
 };

@@ -447,6 +447,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellScripted, GuestReachesTheGameArea) {
   Start();
   ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
+  // Nothing seems to happen during the notice, so a player taps again: still one guest sign-in.
+  client->Advance(1);
+  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
   client->Advance(3.2);
   client->Settle();
   EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
@@ -458,6 +461,7 @@ TEST_F(ShellScripted, GuestReachesTheGameArea) {
   const std::string login = server.LastBody(kLogin);
   EXPECT_NE(login.find("IsGuest=True"), std::string::npos);
   EXPECT_NE(login.find("MobileNo=&"), std::string::npos);
+  EXPECT_EQ(server.CountOf(kLogin), 1);
 }
 
 TEST_F(ShellScripted, LossBonusIsPaidOnceAndOnlyAnnouncedWhenCredited) {

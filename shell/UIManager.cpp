@@ -480,6 +480,11 @@ void UIManager::OnAccount() {
 
 void UIManager::OnAddCash() { ActivePanel(paymentPanel, true); }
 
+void UIManager::OnGameAreaHome() {
+  ActivePanel(gameLoadPanel, false);
+  PlayNow();
+}
+
 void UIManager::OnAccountsBack() { ActivePanel(userAccountPanel, false); }
 
 void UIManager::OnAddCoins() {}

@@ -181,6 +181,8 @@ class UIManager : public engine::Behaviour {
   void OnAccount();
   void OnAddCash();
   void OnAccountsBack();
+  // Leaves a game area for the game choice, refreshing the home figures.
+  void OnGameAreaHome();
   void OnAddCoins();
 
   // Sign-in, sign-up and OTP.

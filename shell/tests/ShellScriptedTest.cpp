@@ -560,5 +560,26 @@ TEST_F(ShellScripted, PrizeButtonShowsTheWinningsAndTheDaysJackpots) {
   EXPECT_EQ(client->TextOf("PrizeManager.jackpot100Text"), "500000");
 }
 
+TEST_F(ShellScripted, EachGameAreaLeadsBackToTheGameChoice) {
+  struct Case {
+    int game;
+    const char* home;
+  };
+  for (const Case& c : {Case{0, "/Root/gameLoadPanel/gamesPanel/numberDrawArea/gameplayPanel/gameHomeButton"},
+                        Case{1, "/Root/gameLoadPanel/gamesPanel/duelArea/aasPaasGameplayPanel/duelHomeButton"}}) {
+    SCOPED_TRACE(c.game);
+    Start(SignedIn);
+    ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[" + std::to_string(c.game) + "]").Ok()) << client->LastError();
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+    ASSERT_TRUE(client->Click(c.home).Ok()) << client->LastError();
+    client->Settle();
+    EXPECT_FALSE(client->OnScreen("UIManager.gameLoadPanel"));
+    EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+    EXPECT_FALSE(client->LoadingShown());
+    EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "1500");
+  }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -729,10 +729,10 @@ void UIManager::OnUpdateUserDetailsSuccess() {
   ActivePanel(gameTypePanel, true);
   if (profileManager != nullptr) profileManager->SetProfileDetailsForReal();
   // A new player's wallet has not been fetched yet: without it home shows empty coin and winning
-  // figures and the joining panel waits for the next start.
+  // figures. The welcome panel waits for the first game entry, so home is seen first.
   GetMyTransactions::status.reset();
   StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool ok) {
-    if (ok) HomeArrival(HomeForm::Language);
+    if (ok && profileManager != nullptr) profileManager->SetProfileDetailsForReal();
   }));
 }
 

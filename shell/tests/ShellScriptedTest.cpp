@@ -581,5 +581,19 @@ TEST_F(ShellScripted, EachGameAreaLeadsBackToTheGameChoice) {
   }
 }
 
+TEST_F(ShellScripted, ANewMessageGetsItsFullTimeOnShow) {
+  Start();
+  ToDetailsForm();
+  ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok()) << client->LastError();
+  client->Advance(2.5);
+  ExpectShown(5);
+  ASSERT_TRUE(client->Type("UIManager.userNameInputField", "asha").Ok()) << client->LastError();
+  ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok()) << client->LastError();
+  client->Advance(2);
+  ExpectShown(6);
+  client->Advance(1.5);
+  EXPECT_EQ(client->ShownError(), -1) << "the notice leaves by itself";
+}
+
 }  // namespace
 }  // namespace e2e

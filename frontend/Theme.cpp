@@ -2,9 +2,6 @@
 
 namespace frontend {
 
-const Theme& CurrentTheme() {
-    static const Theme theme{};
-    return theme;
-}
+const Theme& CurrentTheme() { return core::kTheme; }
 
 }  // namespace frontend

@@ -1,84 +1,14 @@
 #pragma once
 
-#include <cstdint>
+#include "core/Theme.h"
 
 namespace frontend {
 
-// One 8-bit colour, straight (not premultiplied) alpha.
-struct Rgba {
-    std::uint8_t r = 0, g = 0, b = 0, a = 255;
-};
+using core::Hex;
+using core::Rgba;
+using core::Theme;
 
-constexpr Rgba Hex(std::uint32_t rgb, std::uint8_t alpha = 255) {
-    return Rgba{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                static_cast<std::uint8_t>(rgb), alpha};
-}
-
-// The look of the game in one place: every code-drawn sprite, the letter-box, the caret and the
-// glow take their colours and sizes from here. Sizes are in reference units (1080 x 1920).
-// Calm, legible and never garish, because players hand this screen their money.
-struct Theme {
-    struct Palette {
-        // The main screen's own colours (screens/) come from the same family: indigo night,
-        // gold for money and actions, a clear red for danger.
-        Rgba background = Hex(0x171233);      // screen ground, top
-        Rgba backgroundLow = Hex(0x221A4A);   // screen ground, bottom
-        Rgba letterbox = Hex(0x0A0820);       // bars outside the reference screen
-        Rgba surface = Hex(0x2B2457);         // cards and panels
-        Rgba surfaceRaised = Hex(0x3B3070);   // rows, raised cards
-        Rgba outline = Hex(0x5A4E9C);         // hairlines around cards
-        Rgba paper = Hex(0xF7F5FF);           // fields and light dialogs
-        Rgba paperOutline = Hex(0xC9C3E6);
-        Rgba textPrimary = Hex(0xFFFFFF);
-        Rgba textSecondary = Hex(0xC2BDE0);
-        Rgba textOnPaper = Hex(0x1A1433);
-        Rgba primary = Hex(0xFFC433);         // gold: main actions, coins
-        Rgba primaryLight = Hex(0xFFDB7A);
-        Rgba primaryDark = Hex(0xC98E10);
-        Rgba onPrimary = Hex(0x1A1433);
-        Rgba success = Hex(0x38B36B);         // rupees, wins
-        Rgba successLight = Hex(0x62D391);
-        Rgba successDark = Hex(0x23804A);
-        Rgba danger = Hex(0xDE3347);          // errors, the red ball
-        Rgba dangerLight = Hex(0xF2717F);
-        Rgba dangerDark = Hex(0xA01E2E);
-        Rgba disabled = Hex(0x6E6A86);
-        Rgba disabledDark = Hex(0x4D4A63);
-        Rgba onDisabled = Hex(0xB5B2C6);
-        Rgba ballBlack = Hex(0x1B1A24);
-        Rgba ballBlackLight = Hex(0x5C5A70);
-        Rgba ballRed = Hex(0xD62A3E);
-        Rgba ballRedLight = Hex(0xFF7C8A);
-        Rgba dice = Hex(0xFCFBFF);
-        Rgba diceShade = Hex(0xCCC7E3);
-        Rgba glow = Hex(0xFFD76E);            // rich-text underlay glow
-        Rgba caret = Hex(0xE0A21A);
-        Rgba scrim = Hex(0x05040F, 190);      // loading overlay behind the spinner
-    } color;
-
-    struct Radii {
-        float small = 12;     // chips, tags
-        float medium = 28;    // buttons, fields
-        float large = 44;     // cards, panels, popups
-    } radius;
-
-    struct Spacing {
-        float xs = 8, s = 16, m = 24, l = 32, xl = 48, xxl = 72;
-    } space;
-
-    struct TypeSizes {
-        float caption = 30, body = 40, button = 46, subtitle = 52, title = 68, display = 110;
-    } type;
-
-    float outlineWidth = 3;    // hairline of cards and fields
-    float buttonDepth = 10;    // the darker lip under a raised button
-    float caretWidth = 4;
-    float caretBlinkSeconds = 0.53f;
-    float spinnerTurnsPerSecond = 1.2f;
-    float glowRadius = 10;     // underlay dilation 1 spreads this far, in reference units
-};
-
-// The theme in use. Fixed at build time: a second theme is a second definition here.
+// The theme in use. Fixed at build time: a second theme is a second definition in core/Theme.h.
 const Theme& CurrentTheme();
 
 }  // namespace frontend

@@ -26,18 +26,7 @@ RecordRegistry::FieldReader FromTable(Fields fields) {
 Fields UserDetailsFields() {
     using U = UserDetails;
     Fields f;
-    const std::pair<const char*, U::Text*> texts[] = {
-        {"loginStatus", &U::loginStatus}, {"signUpStatus", &U::signUpStatus}, {"otpStatus", &U::otpStatus},
-        {"otpResendStatus", &U::otpResendStatus}, {"updateStatus", &U::updateStatus}, {"quizQuesStatus", &U::quizQuesStatus},
-        {"userNumberId", &U::userNumberId}, {"userId", &U::userId}, {"userName", &U::userName}, {"fullName", &U::fullName},
-        {"mobileNo", &U::mobileNo}, {"state", &U::state}, {"refCode", &U::refCode}, {"age", &U::age}, {"deviceType", &U::deviceType},
-        {"deviceToken", &U::deviceToken}, {"token", &U::token}, {"addedOn", &U::addedOn}, {"updatedOn", &U::updatedOn},
-        {"lastLogin", &U::lastLogin}, {"sms", &U::sms}, {"emailer", &U::emailer}, {"isPlayStore", &U::isPlayStore},
-        {"isDeleted", &U::isDeleted}, {"profilePic", &U::profilePic}, {"emailId", &U::emailId}, {"coins", &U::coins},
-        {"currentDateTime", &U::currentDateTime}, {"signUpToken", &U::signUpToken}, {"logInToken", &U::logInToken},
-        {"otpVerifiedToken", &U::otpVerifiedToken},
-    };
-    for (const auto& [name, field] : texts) f[name] = [field] { return RecordJson::Text(*field); };
+    for (const auto& [name, field] : U::TextFields()) f[std::string(name)] = [field] { return RecordJson::Text(*field); };
     f["isGuest"] = [] { return RecordJson::Flag(U::isGuest); };
     f["serverStatus"] = [] { return RecordJson::Flag(U::serverStatus); };
     return f;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -50,6 +52,13 @@ public:
     bool isEmailAllowed = false;
     bool isAgeDeclared = false;
     bool isTCDeclared = false;
+
+    struct TextField {
+        std::string_view name;
+        Text* field;
+    };
+    // Every text field with its name, in declaration order.
+    static std::span<const TextField> TextFields();
 
     // Back to the state of a fresh process; for tests only.
     static void ResetAll();

@@ -1,5 +1,6 @@
 #include "screens/AnimatorStateView.h"
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -32,13 +33,27 @@ void AnimatorStateView::Update() {
   if (body->ActiveSelf() != shown) body->SetActive(shown);
   if (!shown) {
     shownFor = 0;
+    shownMessage = -1;
     return;
+  }
+  const int message = ActiveMessage();
+  if (message != shownMessage) {
+    shownMessage = message;
+    shownFor = 0;
   }
   shownFor += engine::Time::deltaTime;
   if (autoHideSeconds > 0 && shownFor >= autoHideSeconds) {
     shownFor = 0;
     animator->SetTrigger("Off");
   }
+}
+
+int AnimatorStateView::ActiveMessage() const {
+  if (messages == nullptr) return -1;
+  for (std::size_t i = 0; i < messages->ChildCount(); ++i) {
+    if (messages->GetChild(i)->ActiveSelf()) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 }  // namespace screens

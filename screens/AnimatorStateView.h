@@ -17,6 +17,9 @@ class AnimatorStateView : public engine::Behaviour {
   std::string idleState;
   // When above 0, the view fires "Off" after the body has shown this long (a passing notice).
   float autoHideSeconds = 0;
+  // When set, a change of which child is active restarts the auto-hide time: a new message gets
+  // its full time even when it arrives while an earlier one is on show.
+  engine::GameObject* messages = nullptr;
 
   // An animator with the states idle and shown, "On" leading in and "Off" back, and its view.
   static AnimatorStateView* AddTo(engine::GameObject* object, const std::string& idle, const std::string& shown);
@@ -25,6 +28,9 @@ class AnimatorStateView : public engine::Behaviour {
 
  private:
   float shownFor = 0;
+  int shownMessage = -1;
+
+  int ActiveMessage() const;
 };
 
 }  // namespace screens

@@ -104,6 +104,8 @@ void BuildDraw(GameObject* area) {
 
   MoneySigns(area, "coinPrice", "rupeePrice", Box{0, -120, 90, 90});
   MakeButton(area, "mainPlayButton", Box{0, -300, 700, 180}, "^play");
+  // Until a game ends there is no other way back to the game choice.
+  MakeButton(area, "gameHomeButton", Box{0, -500, 440, 120}, "^go_home", ButtonStyle::Quiet);
 }
 
 void BuildSettingsPanel(GameObject* area, const core::QuickData& data) {
@@ -207,6 +209,7 @@ GameObject* BuildDuelArea(GameObject* parent, const core::QuickData&) {
   KeyLabel(area, "duelTitle", Box{0, 700, 960, 120}, "^duel_area", theme::kTitleFont, theme::kGold);
   GameObject* contest = Node(area, "contestImage", Box{0, 300, 600, 400});
   Paint(contest, theme::kCard, false, "aaspaas");
+  MakeButton(area, "duelHomeButton", Box{0, -500, 440, 120}, "^go_home", ButtonStyle::Quiet);
   return area;
 }
 

@@ -141,6 +141,11 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   ui->playStoreReviewManager = controllersOfRooms.playStoreReviewManager;
   ui->offerSplashManager = controllersOfRooms.offerSplashManager;
   ui->soundManager = sound;
+  for (const char* name : {"gameHomeButton", "duelHomeButton"}) {
+    GameObject* home = root.FindDescendant(name);
+    auto* button = home != nullptr ? home->GetComponent<engine::Button>() : nullptr;
+    if (button != nullptr) button->onClick += [ui] { ui->OnGameAreaHome(); };
+  }
   if (ui->profileManager != nullptr) ui->profileManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
   screen.Fields().Register("UIManager", *ui, UIManager::Fields());
 }

@@ -32,6 +32,7 @@ void BuildErrorPopup(GameObject* canvas) {
   Paint(body, theme::kToast, false, "popup");
   view->body = body;
   GameObject* messages = FillNode(body, "errorMessagesList");
+  view->messages = messages;
   for (int i = 0; i < kErrorMessageCount; ++i) {
     engine::Label* message = KeyLabel(messages, "errorMessage" + std::to_string(i), Box{0, 0, 920, 200},
                                       "^err_" + std::to_string(i), theme::kBodyFont, theme::kText);

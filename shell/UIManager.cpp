@@ -425,8 +425,14 @@ void UIManager::OnRealGame() {
 }
 
 void UIManager::OnGuestGameSelection() {
+  // A second tap during the notice would sign in a second guest account.
+  if (guestEntryPending) return;
+  guestEntryPending = true;
   ShowErrorPoup(kMessageGuest);
-  StartTask(DelayedCall(3.0f, [this] { OnGuestGame(); }));
+  StartTask(DelayedCall(3.0f, [this] {
+    guestEntryPending = false;
+    OnGuestGame();
+  }));
 }
 
 void UIManager::OnGuestGame() {
@@ -473,6 +479,11 @@ void UIManager::OnAccount() {
 }
 
 void UIManager::OnAddCash() { ActivePanel(paymentPanel, true); }
+
+void UIManager::OnGameAreaHome() {
+  ActivePanel(gameLoadPanel, false);
+  PlayNow();
+}
 
 void UIManager::OnAccountsBack() { ActivePanel(userAccountPanel, false); }
 
@@ -717,6 +728,12 @@ void UIManager::OnUpdateUserDetailsSuccess() {
   Services().prefs->SetInt("IsLoggedIn", 1);
   ActivePanel(gameTypePanel, true);
   if (profileManager != nullptr) profileManager->SetProfileDetailsForReal();
+  // A new player's wallet has not been fetched yet: without it home shows empty coin and winning
+  // figures. The welcome panel waits for the first game entry, so home is seen first.
+  GetMyTransactions::status.reset();
+  StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool ok) {
+    if (ok && profileManager != nullptr) profileManager->SetProfileDetailsForReal();
+  }));
 }
 
 void UIManager::OnUpdateUserDetailsFailed() {
@@ -820,6 +837,10 @@ void UIManager::OnPrizeButton() {
     if (prizeManager != nullptr) {
       SetLabel(prizeManager->myWinningsText, TextOrEmpty(GetMyTransactions::winning));
       SetLabel(prizeManager->myLastMonthWinningsText, TextOrEmpty(GetMyTransactions::lastMonthWinning));
+      // The day's jackpots are known from sign-in on; the panel would show empty boxes until a game's set-up.
+      if (prizeManager->jackpot20Text != nullptr && prizeManager->jackpot100Text != nullptr) {
+        prizeManager->SetJackpotForPrize();
+      }
     }
     if (gameplayManager != nullptr) ActivePanel(gameplayManager->prizePanel, true);
     ShowLoading(false);

@@ -181,6 +181,8 @@ class UIManager : public engine::Behaviour {
   void OnAccount();
   void OnAddCash();
   void OnAccountsBack();
+  // Leaves a game area for the game choice, refreshing the home figures.
+  void OnGameAreaHome();
   void OnAddCoins();
 
   // Sign-in, sign-up and OTP.
@@ -247,5 +249,6 @@ class UIManager : public engine::Behaviour {
   // The choice that stood before the state picker opened (empty: none).
   std::string stateBeforePicker;
   bool quitKeyHandled = false;
+  bool guestEntryPending = false;
   engine::PanelPositions Positions() const;
 };

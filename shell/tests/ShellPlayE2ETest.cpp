@@ -78,6 +78,8 @@ TEST_F(ShellPlay, SignUpRestartAndSignInAgain) {
     auto prefs = client->Prefs();
     EXPECT_EQ(prefs["IsLoggedIn"], "1");
     EXPECT_EQ(prefs["fullName"], "Priya Kumar");
+    // Home shows the new wallet at once.
+    EXPECT_FALSE(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText").empty());
     EXPECT_EQ(prefs["state"], "Tamil Nadu");
     EXPECT_EQ(prefs["emailer"], "True");
     EXPECT_FALSE(prefs["token"].empty());

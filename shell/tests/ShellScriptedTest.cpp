@@ -24,6 +24,7 @@ const std::string kCoinBalance = "/admin/api/Transaction/GetMyCoinTransactions/"
 const std::string kAddCoins = "/admin/api/Transaction/AddCoinTransaction";
 const std::string kWinners = "/admin/api/Transaction/GetWinner";
 const std::string kBlindWinning = "/admin/api/WinningNumber/GetBlindWinningNumber";
+const std::string kJackpot = "/admin/api/jackpot/GetTodayJackpot";
 
 const char* const kNumber = "9876543210";
 
@@ -278,6 +279,10 @@ TEST_F(ShellScripted, UserDetailsChecksRunInOrderAndSendTheChoices) {
   }
   EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
   EXPECT_EQ(client->Prefs()["IsLoggedIn"], "1");
+  // The new player's wallet is on show at once, not only after a restart.
+  EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "1500");
+  EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homePrizeAmountText"), "200");
+  EXPECT_FALSE(client->LoadingShown());
 }
 
 TEST_F(ShellScripted, UserDetailsFailuresShowTheirMessage) {
@@ -442,6 +447,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellScripted, GuestReachesTheGameArea) {
   Start();
   ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
+  // Nothing seems to happen during the notice, so a player taps again: still one guest sign-in.
+  client->Advance(1);
+  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
   client->Advance(3.2);
   client->Settle();
   EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
@@ -453,6 +461,7 @@ TEST_F(ShellScripted, GuestReachesTheGameArea) {
   const std::string login = server.LastBody(kLogin);
   EXPECT_NE(login.find("IsGuest=True"), std::string::npos);
   EXPECT_NE(login.find("MobileNo=&"), std::string::npos);
+  EXPECT_EQ(server.CountOf(kLogin), 1);
 }
 
 TEST_F(ShellScripted, LossBonusIsPaidOnceAndOnlyAnnouncedWhenCredited) {
@@ -536,7 +545,8 @@ TEST_F(ShellScripted, WinnersAnswerSetsTheLastTopWinnerAndAnEmptyOneKeepsIt) {
   EXPECT_EQ(prefs["LastTopWinnerAmount"], "5000");
 }
 
-TEST_F(ShellScripted, PrizeButtonShowsTheWinnings) {
+TEST_F(ShellScripted, PrizeButtonShowsTheWinningsAndTheDaysJackpots) {
+  server.Answer(kJackpot, R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":50000},"Coin500":{"JackpotAmount":500000}}})");
   Start(SignedIn);
   ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
   client->Settle();
@@ -546,6 +556,43 @@ TEST_F(ShellScripted, PrizeButtonShowsTheWinnings) {
   EXPECT_EQ(client->TextOf("PrizeManager.myWinningsText"), "200");
   EXPECT_EQ(client->TextOf("PrizeManager.myLastMonthWinningsText"), "50");
   EXPECT_EQ(client->TextOf("GameplayManager.prizeAmountText"), "200");
+  EXPECT_EQ(client->TextOf("PrizeManager.jackpot20Text"), "50000");
+  EXPECT_EQ(client->TextOf("PrizeManager.jackpot100Text"), "500000");
+}
+
+TEST_F(ShellScripted, EachGameAreaLeadsBackToTheGameChoice) {
+  struct Case {
+    int game;
+    const char* home;
+  };
+  for (const Case& c : {Case{0, "/Root/gameLoadPanel/gamesPanel/numberDrawArea/gameplayPanel/gameHomeButton"},
+                        Case{1, "/Root/gameLoadPanel/gamesPanel/duelArea/aasPaasGameplayPanel/duelHomeButton"}}) {
+    SCOPED_TRACE(c.game);
+    Start(SignedIn);
+    ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[" + std::to_string(c.game) + "]").Ok()) << client->LastError();
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+    ASSERT_TRUE(client->Click(c.home).Ok()) << client->LastError();
+    client->Settle();
+    EXPECT_FALSE(client->OnScreen("UIManager.gameLoadPanel"));
+    EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+    EXPECT_FALSE(client->LoadingShown());
+    EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "1500");
+  }
+}
+
+TEST_F(ShellScripted, ANewMessageGetsItsFullTimeOnShow) {
+  Start();
+  ToDetailsForm();
+  ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok()) << client->LastError();
+  client->Advance(2.5);
+  ExpectShown(5);
+  ASSERT_TRUE(client->Type("UIManager.userNameInputField", "asha").Ok()) << client->LastError();
+  ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok()) << client->LastError();
+  client->Advance(2);
+  ExpectShown(6);
+  client->Advance(1.5);
+  EXPECT_EQ(client->ShownError(), -1) << "the notice leaves by itself";
 }
 
 }  // namespace

@@ -493,7 +493,7 @@ engine::Task API::SetBlindDrawNumberEnumerator(std::int32_t coinValue, std::int3
     std::int32_t b3, std::int32_t b4, std::int32_t b5, std::int32_t r1, FlagCallback isSucess)
 {
     auto request = JsonRequest(Path(core::Constraints::userNumbersURL, "SaveUserNumber"),
-        DetailsForPostBlindUserNumber{coinValue, gameType, gameCategory, userId, b1, b2, b3, b4, b5, r1},
+        DetailsForPostBlindUserNumber{{coinValue, gameType, gameCategory, userId}, b1, b2, b3, b4, b5, r1},
         true);
     ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
     if (!Accepted(answer, BlindUserDrawNumbers::status)) {

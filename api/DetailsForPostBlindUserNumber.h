@@ -1,15 +1,14 @@
 #pragma once
 
+#include "api/DetailsForUserNumbers.h"
+
 #include <cstdint>
 
 namespace api {
 
-// Body of the save of numbers picked in a Blind game.
-struct DetailsForPostBlindUserNumber {
-    std::int32_t CoinValue = 0;
-    std::int32_t GameType = 0;
-    std::int32_t GameCategory = 0;
-    std::int32_t UserId = 0;
+// Body of the save of numbers picked in a Blind game: the entry's stake
+// details, as a draw request sends them, then the picks.
+struct DetailsForPostBlindUserNumber : DetailsForUserNumbers {
     std::int32_t B1 = 0;
     std::int32_t B2 = 0;
     std::int32_t B3 = 0;
@@ -20,10 +19,7 @@ struct DetailsForPostBlindUserNumber {
     template <class Visitor>
     void Visit(Visitor&& visit) const
     {
-        visit("CoinValue", CoinValue);
-        visit("GameType", GameType);
-        visit("GameCategory", GameCategory);
-        visit("UserId", UserId);
+        DetailsForUserNumbers::Visit(visit);
         visit("B1", B1);
         visit("B2", B2);
         visit("B3", B3);

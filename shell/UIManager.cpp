@@ -25,6 +25,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
 #include "i18n/I18N.h"
+#include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
 #include "numberdraw/PrizeManager.h"
@@ -442,6 +443,7 @@ void UIManager::OnGuestGame() {
       std::string(),
       true,
       [this, networkError] {
+        RequestSessionData();
         StartTask(API::GetUserNameForGuestEnumerator(
             StoredUserId(),
             [this] {
@@ -593,8 +595,7 @@ void UIManager::OnSubmitOTP() {
 }
 
 void UIManager::OnValidSignInOtp() {
-  if (quizManager != nullptr) quizManager->GetQuizQuestionFromServer();
-  if (gameplayManager != nullptr) gameplayManager->GetJackpotAmount();
+  RequestSessionData();
   ShowLoading(false);
   if (ProfileIncomplete()) {
     ActivePanel(userdetailsPanel, true);
@@ -607,9 +608,19 @@ void UIManager::OnValidSignInOtp() {
   PlayNowImmediately();
 }
 
-void UIManager::OnValidSignUpOtp() {
+void UIManager::RequestSessionData() {
   if (quizManager != nullptr) quizManager->GetQuizQuestionFromServer();
-  if (gameplayManager != nullptr) gameplayManager->GetJackpotAmount();
+  if (gameplayManager == nullptr) return;
+  gameplayManager->GetJackpotAmount();
+  // Asked at start without a sign-in, today's numbers were refused: the game screen showed empty balls.
+  GameplayDataManager* draw = gameplayManager->gameplayDataManager;
+  if (draw != nullptr && draw->seenWinningBlackNumbers.empty()) {
+    StartTask(API::GetSeenWinningNumberEnumerator(draw->seenWinningNumberDelegate));
+  }
+}
+
+void UIManager::OnValidSignUpOtp() {
+  RequestSessionData();
   ShowLoading(false);
   ActivePanel(userdetailsPanel, true);
 }

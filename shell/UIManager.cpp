@@ -59,6 +59,7 @@ constexpr int kMessageAgeNotDeclared = 8;
 constexpr int kMessageTncNotAccepted = 9;
 constexpr int kMessageNoNetwork = 10;
 constexpr int kMessageRefused = 11;
+constexpr int kMessageBuyCoins = 13;
 constexpr int kMessageGuest = 17;
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
@@ -489,7 +490,10 @@ void UIManager::OnGameAreaHome() {
 
 void UIManager::OnAccountsBack() { ActivePanel(userAccountPanel, false); }
 
-void UIManager::OnAddCoins() {}
+void UIManager::OnAddCoins() {
+  // Coins cannot be bought yet; a button that answers nothing looks broken.
+  ShowErrorPoup(kMessageBuyCoins);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Sign-in, sign-up and OTP

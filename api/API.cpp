@@ -108,6 +108,16 @@ engine::HttpRequest UpdateUserRequest(const std::vector<ServerRequest::Field>& f
     return request;
 }
 
+// An answer that could not be read leaves the call's status as it was; any
+// other stores its status, and only "OK" goes on to read the result.
+bool Accepted(const ServerAnswer& answer, Text& status)
+{
+    if (answer.Failed())
+        return false;
+    status = answer.Status();
+    return answer.IsOk();
+}
+
 template <class Record>
 engine::HttpRequest JsonRequest(std::string_view path, const Record& record, bool authorize)
 {
@@ -380,12 +390,7 @@ engine::Task API::SetNewUserUserNameEnumerator(Text userId, Text newUserName, Fl
         {"UserName", newUserName},
     });
     ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    core::UserDetails::updateStatus = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, core::UserDetails::updateStatus)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -439,12 +444,7 @@ engine::Task API::GetSeenWinningNumberEnumerator(SeenWinningNumberDelegate seenW
     auto request = ServerRequest::Read(Path(core::Constraints::winningNumbersURL, "GetSeenWinningNumber"));
     ServerRequest::AuthorizeWithStoredToken(request);
     ServerAnswer answer(co_await Services().http->Send(request), "Response Of Seen Winning Number=", Log());
-    if (answer.Failed()) {
-        Run(failureAction);
-        co_return;
-    }
-    SeenWinningNumbers::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, SeenWinningNumbers::status)) {
         Run(failureAction);
         co_return;
     }
@@ -458,12 +458,7 @@ engine::Task API::GetBlindWinningNumberEnumerator(BlindWinningNumberDelegate bli
 {
     auto request = ServerRequest::Read(Path(core::Constraints::winningNumbersURL, "GetBlindWinningNumber"));
     ServerAnswer answer(co_await Services().http->Send(request), "Response Blind Number=", Log());
-    if (answer.Failed()) {
-        Run(failureAction);
-        co_return;
-    }
-    BlindWinningNumbers::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, BlindWinningNumbers::status)) {
         Run(failureAction);
         co_return;
     }
@@ -482,12 +477,7 @@ engine::Task API::GetDrawNumberEnumerator(std::int32_t coinValue, std::int32_t g
     auto request = JsonRequest(Path(core::Constraints::userNumbersURL, "GetUserNumber"),
         DetailsForUserNumbers{coinValue, gameType, gameCategory, userId}, true);
     ServerAnswer answer(co_await Services().http->Send(request), "Get User Number Response=", Log());
-    if (answer.Failed()) {
-        Run(failureAction);
-        co_return;
-    }
-    UserDrawNumbers::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, UserDrawNumbers::status)) {
         Run(failureAction);
         co_return;
     }
@@ -506,12 +496,7 @@ engine::Task API::SetBlindDrawNumberEnumerator(std::int32_t coinValue, std::int3
         DetailsForPostBlindUserNumber{coinValue, gameType, gameCategory, userId, b1, b2, b3, b4, b5, r1},
         true);
     ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        Report(isSucess, false);
-        co_return;
-    }
-    BlindUserDrawNumbers::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, BlindUserDrawNumbers::status)) {
         Report(isSucess, false);
         co_return;
     }
@@ -526,12 +511,7 @@ engine::Task API::GetQuizQuestionsEnumerator(QuizQuestionDelegate quizQuestion,
 {
     auto request = ServerRequest::Read(core::Constraints::quizQuestionsURL);
     ServerAnswer answer(co_await Services().http->Send(request), "Quiz Ques Response=", Log());
-    if (answer.Failed()) {
-        Run(SetDefaultQuestion);
-        co_return;
-    }
-    QuizDetails::getStatus = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, QuizDetails::getStatus)) {
         Run(SetDefaultQuestion);
         co_return;
     }
@@ -558,12 +538,7 @@ engine::Task API::SetQuizPlayedEnumerator(Text questionId, Text question, Text a
     }
     auto request = JsonRequest(core::Constraints::submitQuizURL, *details, true);
     ServerAnswer answer(co_await Services().http->Send(request), "Submit Quiz Response=", Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    QuizDetails::postStatus = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, QuizDetails::postStatus)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -580,12 +555,7 @@ engine::Task API::GetCoinsEnumerator(Text userId, FlagCallback isSuccess)
     auto request = ServerRequest::Read(Path(core::Constraints::getCoinsURL, ServerRequest::Segment(userId)));
     ServerRequest::AuthorizeWithStoredToken(request);
     ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    GetCoinsTransaction::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, GetCoinsTransaction::status)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -602,12 +572,7 @@ engine::Task API::SetCoinsEnumerator(std::int32_t userId, std::int32_t gameType,
             userNumberId, contestId, isBonus),
         true);
     ServerAnswer answer(co_await Services().http->Send(request), " Set Coin Response=", Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    SetCoinsTransaction::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, SetCoinsTransaction::status)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -620,12 +585,7 @@ engine::Task API::GetJackpotEnumerator(FlagCallback isSuccess)
     auto request = ServerRequest::Read(core::Constraints::getJackpotURL);
     ServerRequest::AuthorizeWithStoredToken(request);
     ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    GetTodayJackpot::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, GetTodayJackpot::status)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -648,12 +608,7 @@ engine::Task API::GetMyTransactionsEnumerator(Text userId, std::int32_t gameType
     }
     auto request = JsonRequest(core::Constraints::getMyTransactionsURL, *details, true);
     ServerAnswer answer(co_await Services().http->Send(request), "Get My Transactions Response=", Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    GetMyTransactions::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, GetMyTransactions::status)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -673,12 +628,7 @@ engine::Task API::GetWinnerListEnumerator(std::int32_t gameType, FlagCallback is
 {
     auto request = JsonRequest(core::Constraints::getWinnerListURL, DetailsForGetWinner{gameType}, true);
     ServerAnswer answer(co_await Services().http->Send(request), "Get Winner List Response=", Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    GetWinners::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, GetWinners::status)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -693,12 +643,7 @@ engine::Task API::SetUserDPEnumerator(Text userId, Text userDP, FlagCallback isS
         {"ProfilePic", userDP},
     });
     ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    core::UserDetails::updateStatus = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, core::UserDetails::updateStatus)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -713,12 +658,7 @@ engine::Task API::GetUserDPEnumerator(Text userId, FlagCallback isSuccess)
         {"UserId", userId},
     });
     ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    core::UserDetails::updateStatus = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, core::UserDetails::updateStatus)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -735,12 +675,7 @@ engine::Task API::CreateContest(std::int32_t coinValue, std::int32_t gameType, s
     auto request = JsonRequest(core::Constraints::createContestURL,
         CreateContestDetails{coinValue, gameType, userId, condition}, true);
     ServerAnswer answer(co_await Services().http->Send(request), "Created Contest Response=", Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    CreatedContestDetails::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, CreatedContestDetails::status)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -768,12 +703,7 @@ engine::Task API::SaveContest(std::int32_t contestId, std::int32_t myUserNo, Fla
 {
     auto request = JsonRequest(core::Constraints::saveContestURL, SaveContestDetails{contestId, myUserNo}, true);
     ServerAnswer answer(co_await Services().http->Send(request), "Saved Contest Response=", Log());
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    SavedContestDetails::status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, SavedContestDetails::status)) {
         Report(isSuccess, false);
         co_return;
     }
@@ -802,13 +732,8 @@ engine::Task API::GetTransactionDetailEnumerator(Text userNumberId,
     else
         ServerRequest::AuthorizeWithStoredToken(request);
     ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        Run(failureAction);
-        co_return;
-    }
     IndividualDetail detail;
-    detail.status = answer.Status();
-    if (!answer.IsOk()) {
+    if (!Accepted(answer, detail.status)) {
         Run(failureAction);
         co_return;
     }

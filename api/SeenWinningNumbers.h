@@ -1,43 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include "api/DrawNumbersRecord.h"
 
 namespace api {
 
 // Today's winning numbers of the Seen game.
-// Texts as the server sent them; the game parses them.
-struct SeenWinningNumbers {
-    static inline std::optional<std::string> status;
-    static inline std::optional<std::string> B1;
-    static inline std::optional<std::string> B2;
-    static inline std::optional<std::string> B3;
-    static inline std::optional<std::string> B4;
-    static inline std::optional<std::string> B5;
-    static inline std::optional<std::string> R1;
-
-    static void Reset()
-    {
-        status.reset();
-        B1.reset();
-        B2.reset();
-        B3.reset();
-        B4.reset();
-        B5.reset();
-        R1.reset();
-    }
-
-    template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
-        visit("status", status);
-        visit("B1", B1);
-        visit("B2", B2);
-        visit("B3", B3);
-        visit("B4", B4);
-        visit("B5", B5);
-        visit("R1", R1);
-    }
-};
+struct SeenWinningNumbers : DrawNumbersRecord<SeenWinningNumbers> {};
 
 }  // namespace api

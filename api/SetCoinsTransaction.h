@@ -1,27 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include "api/CoinBalanceRecord.h"
 
 namespace api {
 
 // The balance after the last coin transaction, shown right after it.
-struct SetCoinsTransaction {
-    static inline std::optional<std::string> status;
-    static inline std::optional<std::string> totalAmount;
-
-    static void Reset()
-    {
-        status.reset();
-        totalAmount.reset();
-    }
-
-    template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
-        visit("status", status);
-        visit("totalAmount", totalAmount);
-    }
-};
+struct SetCoinsTransaction : CoinBalanceRecord<SetCoinsTransaction> {};
 
 }  // namespace api

@@ -14,13 +14,14 @@ namespace core {
 namespace {
 
 // The fields in the order of PrefKeys::userDetails.
-std::array<const UserDetails::Text*, 18> Fields() {
-    return {&UserDetails::userId,     &UserDetails::userName,  &UserDetails::fullName,    &UserDetails::mobileNo, &UserDetails::state,
-            &UserDetails::refCode,    &UserDetails::age,       &UserDetails::deviceType,  &UserDetails::deviceToken,
-            &UserDetails::token,      &UserDetails::addedOn,   &UserDetails::updatedOn,   &UserDetails::lastLogin,
-            &UserDetails::sms,        &UserDetails::emailer,   &UserDetails::isPlayStore, &UserDetails::isDeleted,
-            &UserDetails::emailId};
-}
+constexpr auto kFields = std::to_array<const UserDetails::Text*>({
+    &UserDetails::userId,    &UserDetails::userName, &UserDetails::fullName,  &UserDetails::mobileNo,    &UserDetails::state,
+    &UserDetails::refCode,   &UserDetails::age,      &UserDetails::deviceType, &UserDetails::deviceToken, &UserDetails::token,
+    &UserDetails::addedOn,   &UserDetails::updatedOn, &UserDetails::lastLogin, &UserDetails::sms,         &UserDetails::emailer,
+    &UserDetails::isPlayStore, &UserDetails::isDeleted, &UserDetails::emailId,
+});
+// A field left out of the list would leave a key without its value.
+static_assert(kFields.size() == PrefKeys::userDetails.size());
 
 }  // namespace
 
@@ -34,8 +35,7 @@ void UserManager::SetUserDetailsToPrefs() {
 }
 
 void UserManager::SetUserDetailsToPrefs(engine::PreferenceStore& prefs) {
-    const auto fields = Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) prefs.SetString(PrefKeys::userDetails[i], fields[i]->value_or(std::string()));
+    for (std::size_t i = 0; i < kFields.size(); ++i) prefs.SetString(PrefKeys::userDetails[i], kFields[i]->value_or(std::string()));
 }
 
 void UserManager::ResetUserPrefs() {

@@ -68,12 +68,20 @@ bool EndOfFrame::await_suspend(Task::Handle h) {
   return true;
 }
 
-bool WaitUntil::await_suspend(Task::Handle h) {
-  TaskRecord* r = Suspending(h, WaitKind::Until);
-  if (!r) return false;
-  r->until = predicate;
+namespace detail {
+bool UntilAwaiter::await_ready() {
+  if (predicate && !predicate()) return false;
+  predicate = nullptr;
   return true;
 }
+
+bool UntilAwaiter::await_suspend(Task::Handle h) {
+  TaskRecord* r = Suspending(h, WaitKind::Until);
+  if (!r) return false;
+  r->until = std::move(predicate);
+  return true;
+}
+}  // namespace detail
 
 bool TaskHandle::Running() const {
   auto r = record.lock();

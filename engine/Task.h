@@ -8,6 +8,8 @@
 //     HttpResponse r = co_await services.http->Send(req);  // any standard awaitable
 //     co_await Other();            // a child task; it dies with its parent
 //   }
+//   auto done = [state] { return state->done; };
+//   co_await WaitUntil(done);      // a lambda that owns captures is named first (see below)
 //   TaskHandle h = StartTask(Blink(panel));   // runs at once until its first wait
 //
 // A task belongs to the behaviour that started it. Stopping it, destroying its owner or reloading
@@ -59,6 +61,25 @@ struct TaskRecord {
 namespace detail {
 // Marks the engine's own awaitables, which talk to the task record directly.
 struct EngineAwaitable {};
+
+// g++ 12 builds an aggregate-initialised temporary inside a co_await operand (a lambda is one:
+// its captures are its members) with each member's initialiser as a temporary of its own, copies
+// that bitwise into the object and destroys both. A captured shared_ptr or string is thus released
+// once too often, while the awaiter still uses it. The awaiter never owns the duplicate, so nothing it does
+// can undo that: such operands are refused where the engine can see them. Name the lambda or the
+// awaitable first (`auto done = [p] {...}; co_await WaitUntil(done);`). The engine cannot see
+// arguments of a call inside the operand (`co_await Child([p] {...})`,
+// `co_await http.Send(HttpRequest{...})`): name those too.
+template <class A>
+concept TemporaryWithOwningMembers = !std::is_lvalue_reference_v<A> && std::is_aggregate_v<std::remove_cvref_t<A>> &&
+                                     !std::is_trivially_destructible_v<std::remove_cvref_t<A>>;
+// A WaitUntil built in the operand from a temporary predicate that owns something.
+template <class A>
+concept WaitOnOwningTemporary = !std::is_lvalue_reference_v<A> && requires {
+  requires std::remove_cvref_t<A>::predicateFromOwningTemporary;
+};
+template <class A>
+concept DoubleDestroyedOperand = TemporaryWithOwningMembers<A> || WaitOnOwningTemporary<A>;
 
 template <class A>
 concept HasAwaitMembers = requires(A& a) {
@@ -132,7 +153,13 @@ class Task {
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
+    // Refused: g++ 12 would free what the operand's temporaries own twice (see above).
     template <class A>
+      requires detail::DoubleDestroyedOperand<A>
+    void await_transform(A&& a) = delete;
+
+    template <class A>
+      requires(!detail::DoubleDestroyedOperand<A>)
     decltype(auto) await_transform(A&& a) {
       using D = std::remove_cvref_t<A>;
       if constexpr (std::is_base_of_v<detail::EngineAwaitable, D>) {
@@ -209,14 +236,31 @@ struct EndOfFrame : detail::EngineAwaitable {
   void await_resume() const noexcept {}
 };
 
-// Resumes in the first timed-task phase in which the predicate holds; no wait when it holds now.
-struct WaitUntil : detail::EngineAwaitable {
+namespace detail {
+struct UntilAwaiter : EngineAwaitable {
   std::function<bool()> predicate;
-  explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
-  bool await_ready() const { return !predicate || predicate(); }
+  explicit UntilAwaiter(std::function<bool()> p) : predicate(std::move(p)) {}
+  // Each step hands the predicate on (dropped once it holds, moved into the task record on
+  // suspend), so the awaiter owns nothing by the time the operand's temporaries go.
+  bool await_ready();
   bool await_suspend(Task::Handle h);
   void await_resume() const noexcept {}
 };
+}  // namespace detail
+
+// Resumes in the first timed-task phase in which the predicate holds; no wait when it holds now.
+// The flag records that the predicate was a temporary owning something (a lambda capturing a
+// shared_ptr): such a wait must be named before it is awaited (see DoubleDestroyedOperand).
+template <bool OwningTemporary = false>
+struct WaitUntil : detail::UntilAwaiter {
+  static constexpr bool predicateFromOwningTemporary = OwningTemporary;
+  template <class F>
+    requires std::is_constructible_v<std::function<bool()>, F&&>
+  explicit WaitUntil(F&& p) : detail::UntilAwaiter(std::function<bool()>(std::forward<F>(p))) {}
+};
+template <class F>
+WaitUntil(F&&)
+    -> WaitUntil<!std::is_lvalue_reference_v<F> && !std::is_trivially_destructible_v<std::remove_cvref_t<F>>>;
 
 // Refers to a started task without keeping it alive.
 class TaskHandle {

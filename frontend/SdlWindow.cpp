@@ -32,7 +32,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return v == nullptr || *v == '\0';
     };
     if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
-        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return nullptr;
     }
 #endif

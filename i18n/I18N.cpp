@@ -10,6 +10,21 @@
 
 namespace i18n {
 
+namespace {
+
+// The first set for the language, null when there is none.
+template <class FontSet>
+const FontSet* FontSetFor(const std::vector<FontSet>& sets, LanguageCode lang) {
+    for (const FontSet& set : sets) {
+        if (set.lang == lang) {
+            return &set;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 I18N::~I18N() {
     if (_instance == this) {
         _instance = nullptr;
@@ -100,22 +115,12 @@ void I18N::setLanguage(LanguageCode langCode) {
 
     _currentCustomFont = nullptr;
     if (_useCustomFonts) {
-        for (const auto& set : _langFonts) {
-            if (set.lang == _gameLang) {
-                _currentCustomFont = &set;
-                break;
-            }
-        }
+        _currentCustomFont = FontSetFor(_langFonts, _gameLang);
         OnFontChanged.Invoke(_currentCustomFont);
     }
     _currentCustomRichFont = nullptr;
     if (_useCustomRichFonts) {
-        for (const auto& set : _langRichFonts) {
-            if (set.lang == _gameLang) {
-                _currentCustomRichFont = &set;
-                break;
-            }
-        }
+        _currentCustomRichFont = FontSetFor(_langRichFonts, _gameLang);
         OnRichFontChanged.Invoke(_currentCustomRichFont);
     }
 }

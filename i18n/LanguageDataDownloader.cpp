@@ -1,9 +1,7 @@
 #include "i18n/LanguageDataDownloader.h"
 
-#include <fstream>
-#include <system_error>
-
 #include "engine/Engine.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/HttpRequest.h"
 #include "engine/services/Log.h"
@@ -51,24 +49,9 @@ engine::Task LanguageDataDownloader::GetLanguageData(std::string file_name, engi
         co_return;
     }
 
-    // Written beside the target and renamed over it, so a failed write keeps the old file.
+    // A failed or interrupted write keeps the old file.
     const std::filesystem::path target = folder / (file_name + ".csv");
-    const std::filesystem::path partial = folder / (file_name + ".csv.partial");
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(response.body.data(), static_cast<std::streamsize>(response.body.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            log.Error("Language data download: cannot write " + target.string());
-            co_return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, target, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
+    if (!engine::AtomicFile::Write(target, response.body)) {
         log.Error("Language data download: cannot replace " + target.string());
     }
 }

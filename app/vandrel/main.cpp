@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     std::string why;
     window = frontend::Frontend::Open(windowOptions, why);
     if (!window) {
-      log.Warning("No display (" + why + "): running headless.");
+      log.Warning("Cannot open the window (" + why + "): running headless.");
       options.headless = true;
     }
   }

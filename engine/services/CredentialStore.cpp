@@ -1,8 +1,6 @@
 #include "engine/services/CredentialStore.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,6 +9,8 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+
+#include "engine/services/AtomicFile.h"
 
 namespace engine {
 
@@ -21,39 +21,6 @@ constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
 constexpr std::string_view kMagic = "VCR1";
 constexpr std::string_view kAad = "token";
-
-bool FsyncDir(const std::filesystem::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Write-then-rename so that a crash leaves the old file or the new one, never half of either.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path temp = path.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    ::fchmod(fd, 0600);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return FsyncDir(path.parent_path());
-}
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -131,7 +98,7 @@ bool CredentialStore::LoadKey(bool createIfMissing) {
     if (!createIfMissing) return false;
     std::string fresh(kKeySize, '\0');
     if (RAND_bytes(Bytes(fresh), static_cast<int>(kKeySize)) != 1) return false;
-    if (!WriteFileAtomically(path, fresh)) return false;
+    if (!AtomicFile::Write(path, fresh, 0600)) return false;
     key = std::move(fresh);
     return true;
 }
@@ -150,7 +117,7 @@ void CredentialStore::LoadSecret() {
 bool CredentialStore::Set(std::string_view value) {
     if (!LoadKey(true)) return false;
     auto blob = Encrypt(key, value);
-    if (!blob || !WriteFileAtomically(SecretPath(), *blob)) return false;
+    if (!blob || !AtomicFile::Write(SecretPath(), *blob, 0600)) return false;
     secret = std::string(value);
     return true;
 }
@@ -160,7 +127,7 @@ bool CredentialStore::Clear() {
     std::filesystem::remove(SecretPath(), ec);
     if (ec) return false;
     secret.reset();
-    return FsyncDir(dir);
+    return AtomicFile::SyncFolder(dir);
 }
 
 }  // namespace engine

@@ -59,6 +59,20 @@ icu::UnicodeString PlainSpaces(icu::UnicodeString u) {
     return u;
 }
 
+std::optional<DateTime> FieldsOfCalendar(const icu::Calendar& calendar) {
+    UErrorCode status = U_ZERO_ERROR;
+    DateTime t;
+    t.year = calendar.get(UCAL_EXTENDED_YEAR, status);
+    t.month = calendar.get(UCAL_MONTH, status) + 1;
+    t.day = calendar.get(UCAL_DATE, status);
+    t.hour = calendar.get(UCAL_HOUR_OF_DAY, status);
+    t.minute = calendar.get(UCAL_MINUTE, status);
+    t.second = calendar.get(UCAL_SECOND, status);
+    t.millisecond = calendar.get(UCAL_MILLISECOND, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return t;
+}
+
 icu::Locale LocaleOf(const std::string& tag) {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
@@ -108,7 +122,6 @@ struct Dates::Impl {
         std::vector<icu::UnicodeString> times;
         for (const char* skeleton : {"jms", "jm", "Hms", "Hm", "hmsa", "hma"}) times.push_back(best(skeleton));
 
-        invariants.clear();
         auto add = [&](const icu::UnicodeString& pattern, const icu::Locale* in = nullptr) {
             if (pattern.isEmpty()) return;
             UErrorCode s = U_ZERO_ERROR;
@@ -118,10 +131,6 @@ struct Dates::Impl {
             format->setLenient(false);
             parsers.push_back(std::move(format));
         };
-        // Last, the invariant culture's forms, which servers often write
-        // whatever the reader's culture ("12/23/2026 10:05:00").
-        for (const char* invariant : {"MM/dd/yyyy HH:mm:ss", "MM/dd/yyyy HH:mm", "MM/dd/yyyy"}) invariants.emplace_back(invariant);
-
         for (const auto& d : dates) {
             if (d.isEmpty()) continue;
             for (const auto& t : times) {
@@ -131,25 +140,18 @@ struct Dates::Impl {
             }
             add(d);
         }
-        for (const auto& p : invariants) add(p, &icu::Locale::getRoot());
+        // Last, the invariant culture's forms, which servers often write
+        // whatever the reader's culture ("12/23/2026 10:05:00").
+        for (const char* invariant : {"MM/dd/yyyy HH:mm:ss", "MM/dd/yyyy HH:mm", "MM/dd/yyyy"})
+            add(icu::UnicodeString(invariant), &icu::Locale::getRoot());
     }
-    std::vector<icu::UnicodeString> invariants;
 
     std::optional<DateTime> FieldsOf(UDate when) const {
         UErrorCode status = U_ZERO_ERROR;
         icu::GregorianCalendar calendar(*utc, status);
         calendar.setTime(when, status);
         if (U_FAILURE(status)) return std::nullopt;
-        DateTime t;
-        t.year = calendar.get(UCAL_EXTENDED_YEAR, status);
-        t.month = calendar.get(UCAL_MONTH, status) + 1;
-        t.day = calendar.get(UCAL_DATE, status);
-        t.hour = calendar.get(UCAL_HOUR_OF_DAY, status);
-        t.minute = calendar.get(UCAL_MINUTE, status);
-        t.second = calendar.get(UCAL_SECOND, status);
-        t.millisecond = calendar.get(UCAL_MILLISECOND, status);
-        if (U_FAILURE(status)) return std::nullopt;
-        return t;
+        return FieldsOfCalendar(calendar);
     }
 
     UDate InstantOf(const DateTime& t) const {
@@ -264,16 +266,8 @@ std::string Dates::ShortTime(const DateTime& when) const {
 DateTime Dates::Now() const {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Calendar> local(icu::Calendar::createInstance(status));
-    DateTime t;
-    if (U_FAILURE(status)) return t;
-    t.year = local->get(UCAL_EXTENDED_YEAR, status);
-    t.month = local->get(UCAL_MONTH, status) + 1;
-    t.day = local->get(UCAL_DATE, status);
-    t.hour = local->get(UCAL_HOUR_OF_DAY, status);
-    t.minute = local->get(UCAL_MINUTE, status);
-    t.second = local->get(UCAL_SECOND, status);
-    t.millisecond = local->get(UCAL_MILLISECOND, status);
-    return t;
+    if (U_FAILURE(status)) return DateTime{};
+    return FieldsOfCalendar(*local).value_or(DateTime{});
 }
 
 }  // namespace engine

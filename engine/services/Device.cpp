@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include <openssl/rand.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+
+#include "engine/services/AtomicFile.h"
 
 extern char** environ;
 
@@ -47,12 +50,7 @@ std::string LoadOrCreateIdentifier(const std::filesystem::path& dir) {
         if (in && std::getline(in, existing) && IsHex(existing)) return existing;
     }
     const std::string id = MakeIdentifier();
-    const auto temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << id << '\n';
-    }
-    std::filesystem::rename(temp, path);
+    if (!AtomicFile::Write(path, id + '\n')) throw std::runtime_error("cannot store the device identifier in " + path.string());
     return id;
 }
 

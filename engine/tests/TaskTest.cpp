@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "engine/tests/TestScreen.h"
 
@@ -95,6 +99,89 @@ TEST(Task, WaitUntilResumesInTheFirstFrameThePredicateHolds) {
   flag = true;
   t.Step(1);
   EXPECT_EQ(at, 6);
+}
+
+// g++ 12 destroys the members of an aggregate temporary in a co_await operand twice (a lambda's
+// captures too), so such operands are refused where the task can see them.
+template <class A>
+concept Awaitable = requires(Task::promise_type& p, A&& a) { p.await_transform(std::forward<A>(a)); };
+
+struct OwningAggregate {
+  std::string text;
+  bool await_ready() const { return true; }
+  void await_suspend(std::coroutine_handle<>) {}
+  void await_resume() const {}
+};
+struct PlainAggregate {
+  int* value;
+  bool await_ready() const { return true; }
+  void await_suspend(std::coroutine_handle<>) {}
+  void await_resume() const {}
+};
+using OwningWait = decltype(WaitUntil([s = std::shared_ptr<int>()] { return s != nullptr; }));
+using RawWait = decltype(WaitUntil([p = static_cast<int*>(nullptr)] { return p != nullptr; }));
+using NamedPredicateWait = decltype(WaitUntil(std::declval<std::function<bool()>&>()));
+
+static_assert(!Awaitable<OwningWait>, "a lambda owning its captures, built in the operand");
+static_assert(!Awaitable<decltype(WaitUntil(std::function<bool()>()))>, "a temporary std::function");
+static_assert(Awaitable<OwningWait&>, "the same wait, named first");
+static_assert(Awaitable<RawWait>, "captures that own nothing");
+static_assert(Awaitable<NamedPredicateWait>, "a named predicate copied into the wait");
+static_assert(!Awaitable<OwningAggregate>, "a foreign aggregate owning a string");
+static_assert(Awaitable<OwningAggregate&> && Awaitable<PlainAggregate>);
+static_assert(Awaitable<Task> && Awaitable<Wait> && Awaitable<NextFrame> && Awaitable<EndOfFrame>);
+
+// Every accepted way to wait on shared state releases it exactly once: when the wait holds at
+// once, when it holds later, and when the task is stopped or its owner destroyed while it waits.
+TEST(Task, WaitsOnSharedStateReleaseItExactlyOnce) {
+  struct Steps {
+    static Task Child(std::shared_ptr<int> s) {
+      WaitUntil three([s] { return *s >= 3; });
+      co_await three;
+    }
+    static Task Body(std::shared_ptr<int> s, int* reached) {
+      auto now = [s] { return *s >= 0; };
+      co_await WaitUntil(now);  // holds at once: no suspension
+      WaitUntil named([s] { return *s >= 0; });
+      co_await named;
+      *reached = 1;
+      auto later = [s] { return *s >= 1; };
+      co_await WaitUntil(later);
+      *reached = 2;
+      WaitUntil namedLater([s] { return *s >= 2; });
+      co_await namedLater;
+      *reached = 3;
+      co_await Child(s);
+      *reached = 4;
+    }
+  };
+  // 0: runs to the end; else stopped (odd) or its owner destroyed while waiting at that step.
+  for (int stopAt : {0, 1, 2, 3}) {
+    SCOPED_TRACE("stop at " + std::to_string(stopAt));
+    TestScreen t;
+    Runner* r = AddRunner(t);
+    auto state = std::make_shared<int>(0);
+    int reached = 0;
+    TaskHandle h = r->StartTask(Steps::Body(state, &reached));
+    EXPECT_EQ(reached, 1);
+    for (int v = 1; v <= 3 && (stopAt == 0 || v < stopAt); ++v) {
+      t.Step(2);
+      EXPECT_EQ(reached, v) << "waits while the predicate fails";
+      *state = v;
+      t.Step(1);
+    }
+    EXPECT_EQ(reached, stopAt == 0 ? 4 : stopAt);
+    if (stopAt % 2 == 1) {
+      h.Stop();
+    } else if (stopAt != 0) {
+      t.S().Destroy(r->gameObject);
+      t.Step(1);
+    }
+    EXPECT_FALSE(h.Running());
+    EXPECT_EQ(state.use_count(), 1);
+    t.Step(2);
+    EXPECT_EQ(reached, stopAt == 0 ? 4 : stopAt) << "never resumes after it was stopped";
+  }
 }
 
 TEST(Task, StoppedTaskNeverResumesAndItsFrameIsFreed) {
@@ -210,6 +297,7 @@ struct FakeTransfer {
 };
 struct TransferAwaiter {
   FakeTransfer* transfer;
+  explicit TransferAwaiter(FakeTransfer* t) : transfer(t) {}
   bool await_ready() const { return false; }
   void await_suspend(std::coroutine_handle<> h) { transfer->waiting = h; }
   int await_resume() const { return transfer->answer; }

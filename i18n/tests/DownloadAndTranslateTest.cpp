@@ -128,7 +128,8 @@ TEST_F(LanguageDownload, WritesTheSheetUnchangedUnderTheBaseName) {
     Download("lang");
     EXPECT_EQ(server.Targets(), std::vector<std::string>{"/spreadsheets/d/SHEET-id_1/export?gid=12345&format=tsv"});
     EXPECT_EQ(ReadFile(folder.path / "lang.csv"), sheet);
-    EXPECT_FALSE(std::filesystem::exists(folder.path / "lang.csv.partial"));
+    // Nothing but the file itself is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(LanguageDownload, WithoutAFolderSettingWritesBesideThePreferences) {

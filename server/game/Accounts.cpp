@@ -6,6 +6,7 @@
 #include "server/game/Crypto.h"
 #include "server/game/JsonOut.h"
 #include "server/game/Pictures.h"
+#include "server/game/StatusReply.h"
 #include "server/game/Wallet.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@
 namespace vserver {
 
 namespace {
-Reply Status(const char* status) {
-    JsonOut out;
-    out.Begin().Field("Status", status).End();
-    return {200, out.Text()};
-}
-
 const std::string* Find(const FormFields& form, const std::string& name) {
     auto it = form.find(name);
     return it == form.end() ? nullptr : &it->second;
@@ -172,9 +167,9 @@ Reply Accounts::Login(const FormFields& form) {
         std::string mobileNo = MobileNo(form);
         auto q = ctx.db.Prepare("SELECT id FROM users WHERE mobile_no = ? AND verified = 1 AND is_deleted = 0");
         q.Bind(mobileNo);
-        if (!q.Step()) return Status("UserNotExist");
+        if (!q.Step()) return StatusReply("UserNotExist");
         userId = q.Int(0);
-        if (!SendOtp(mobileNo)) return Status("TooManyOtpRequests");
+        if (!SendOtp(mobileNo)) return StatusReply("TooManyOtpRequests");
         // Never stored: only the OTP answer hands out a token that opens the account.
         token = Crypto::RandomToken();
     }
@@ -191,12 +186,12 @@ Reply Accounts::Signup(const FormFields& form) {
     q.Bind(mobileNo);
     std::int64_t userId = 0;
     if (q.Step()) {
-        if (q.Int(1) != 0) return Status("UserExists");
+        if (q.Int(1) != 0) return StatusReply("UserExists");
         userId = q.Int(0);  // an earlier sign-up that never verified its number
     } else {
         userId = CreateUser(&mobileNo, false, form);
     }
-    if (!SendOtp(mobileNo)) return Status("TooManyOtpRequests");
+    if (!SendOtp(mobileNo)) return StatusReply("TooManyOtpRequests");
     JsonOut out;
     out.Begin().Field("Status", "OK").Key("Result").Begin();
     out.Field("UserId", userId).Field("Token", Crypto::RandomToken());
@@ -210,13 +205,13 @@ Reply Accounts::VerifyOtp(const FormFields& form) {
     if (code.size() > 64) throw ApiError::BadRequest("Otp is too long");
     auto q = ctx.db.Prepare("SELECT code_hash, expires_at, wrong_tries FROM otps WHERE mobile_no = ?");
     q.Bind(mobileNo);
-    if (!q.Step()) return Status("NoOtp");
+    if (!q.Step()) return StatusReply("NoOtp");
     std::string hash = q.Text(0);
     std::int64_t expiresAt = q.Int(1);
     std::int64_t wrongTries = q.Int(2);
     if (ctx.clock.Now() >= expiresAt) {
         ctx.db.Prepare("DELETE FROM otps WHERE mobile_no = ?").Bind(mobileNo).Run();
-        return Status("OtpExpired");
+        return StatusReply("OtpExpired");
     }
     if (!Crypto::EqualConstantTime(hash, OtpHash(mobileNo, code))) {
         if (wrongTries + 1 >= ctx.settings.otpMaxWrongTries) {
@@ -224,12 +219,12 @@ Reply Accounts::VerifyOtp(const FormFields& form) {
         } else {
             ctx.db.Prepare("UPDATE otps SET wrong_tries = wrong_tries + 1 WHERE mobile_no = ?").Bind(mobileNo).Run();
         }
-        return Status("InvalidOtp");
+        return StatusReply("InvalidOtp");
     }
     ctx.db.Prepare("DELETE FROM otps WHERE mobile_no = ?").Bind(mobileNo).Run();
     auto user = ctx.db.Prepare("SELECT id FROM users WHERE mobile_no = ? AND is_deleted = 0");
     user.Bind(mobileNo);
-    if (!user.Step()) return Status("UserNotExist");
+    if (!user.Step()) return StatusReply("UserNotExist");
     std::int64_t userId = user.Int(0);
     Activate(userId);
     std::string token = IssueToken(userId);
@@ -270,7 +265,7 @@ Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const 
         if (letters < 3 || letters > 30) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
         auto taken = ctx.db.Prepare("SELECT 1 FROM users WHERE user_name = ? COLLATE NOCASE AND id <> ?");
         taken.Bind(userName).Bind(userId);
-        if (taken.Step()) return Status("UserNameTaken");
+        if (taken.Step()) return StatusReply("UserNameTaken");
     }
     std::optional<std::string> picture;
     if (const std::string* encoded = Find(form, "ProfilePic"); encoded && !encoded->empty()) {

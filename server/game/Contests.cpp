@@ -3,6 +3,7 @@
 #include "server/db/Statement.h"
 #include "server/game/ApiError.h"
 #include "server/game/JsonOut.h"
+#include "server/game/StatusReply.h"
 #include "server/game/Wallet.h"
 
 #include <array>
@@ -12,12 +13,6 @@
 namespace vserver {
 
 namespace {
-Reply Status(const char* status) {
-    JsonOut out;
-    out.Begin().Field("Status", status).End();
-    return {200, out.Text()};
-}
-
 constexpr std::array<const char*, 16> opponentNames{
     "Aarav", "Vivaan", "Aditya", "Ishaan", "Priya", "Ananya", "Diya", "Kavya",
     "Rohan", "Arjun", "Meera", "Saanvi", "Kabir", "Riya", "Dev", "Tara",
@@ -147,8 +142,8 @@ Reply Contests::Save(std::int64_t userId, std::int64_t contestId, int myUserNo) 
     int condition = static_cast<int>(q.Int(1));
     std::string pattern = q.Text(2);
     int played = static_cast<int>(q.Int(4));
-    if (q.Int(5) != 0 || played >= 3) return Status("ContestCompleted");
-    if (q.Int(3) == 0) return Status("StakeNotPaid");
+    if (q.Int(5) != 0 || played >= 3) return StatusReply("ContestCompleted");
+    if (q.Int(3) == 0) return StatusReply("StakeNotPaid");
 
     bool wins = pattern[static_cast<std::size_t>(played)] == 'W';
     Set set = DrawSet(ctx.random, condition, myUserNo, wins, ctx.settings.duelMax);

@@ -5,6 +5,7 @@
 #include "server/game/Draws.h"
 #include "server/game/JsonOut.h"
 #include "server/game/RewardTable.h"
+#include "server/game/StatusReply.h"
 #include "server/game/Wallet.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@
 namespace vserver {
 
 namespace {
-Reply Status(const char* status) {
-    JsonOut out;
-    out.Begin().Field("Status", status).End();
-    return {200, out.Text()};
-}
-
 void CheckStake(const Entries::Stake& s) {
     if (!RewardTable::IsStake(s.coinValue)) throw ApiError::BadRequest("CoinValue must be 100, 200, 500 or 1000");
     if (s.gameType != 0 && s.gameType != 1) throw ApiError::BadRequest("GameType must be 0 or 1");
@@ -94,7 +89,7 @@ Reply Entries::SaveUserNumber(std::int64_t userId, const Stake& stake, const std
         "SELECT id FROM entries WHERE user_id = ? AND game_category = 0 AND coin_value = ? AND game_type = ? "
         "AND saved = 0 AND quiz_submitted = 0 ORDER BY id DESC LIMIT 1");
     q.Bind(userId).Bind(stake.coinValue).Bind(stake.gameType);
-    if (!q.Step()) return Status("NoOpenEntry");
+    if (!q.Step()) return StatusReply("NoOpenEntry");
     std::int64_t entryId = q.Int(0);
     auto u = ctx.db.Prepare("UPDATE entries SET b1 = ?, b2 = ?, b3 = ?, b4 = ?, b5 = ?, r1 = ?, saved = 1, saved_at = ? WHERE id = ?");
     for (int n : black) u.Bind(n);
@@ -124,9 +119,9 @@ Reply Entries::SubmitQuiz(std::int64_t userId, const Quiz& quiz) {
     for (int i = 0; i < 5; ++i) black[static_cast<std::size_t>(i)] = static_cast<int>(q.Int(3 + i));
     int red = static_cast<int>(q.Int(8));
     std::string gameDate = q.Text(9);
-    if (q.Int(11) != 0) return Status("AlreadySubmitted");
+    if (q.Int(11) != 0) return StatusReply("AlreadySubmitted");
     // Only a paid entry can win anything; the client pays the stake before it submits.
-    if (q.Int(10) == 0) return Status("StakeNotPaid");
+    if (q.Int(10) == 0) return StatusReply("StakeNotPaid");
 
     ctx.db.Prepare(
           "UPDATE entries SET quiz_submitted = 1, is_correct = ?, question_id = ?, question_name = ?, given_answer = ? "

@@ -4,6 +4,7 @@
 #include "server/game/ApiError.h"
 #include "server/game/JsonOut.h"
 #include "server/game/RewardTable.h"
+#include "server/game/StatusReply.h"
 
 #include <cstdio>
 
@@ -23,18 +24,12 @@ const char* KindName(Wallet::Kind kind) {
     return "other";
 }
 
-Reply Status(const char* status) {
-    JsonOut out;
-    out.Begin().Field("Status", status).End();
-    return {200, out.Text()};
-}
-
 constexpr const char* rowColumns =
     "id, user_id, game_type, transaction_type, amount, created_at, description, is_bonus, user_number_id";
 
-void WriteRow(JsonOut& out, Statement& row) {
-    out.Begin()
-        .Field("CoinTransactionId", row.Int(0))
+// A row read with rowColumns, short of its RefNumber: a posting's answer puts ContestId before that.
+JsonOut& WriteRowFields(JsonOut& out, Statement& row) {
+    return out.Field("CoinTransactionId", row.Int(0))
         .Field("UserId", row.Int(1))
         .Field("GameType", row.Int(2))
         .Field("TransactionType", row.Int(3))
@@ -42,9 +37,12 @@ void WriteRow(JsonOut& out, Statement& row) {
         .Field("TransactionDate", Clock::Iso(row.Int(5)))
         .Field("Description", row.Text(6))
         .FlagField("IsBonus", row.Int(7) != 0)
-        .Field("UserNumberId", row.Int(8))
-        .Field("RefNumber", Wallet::RefNumber('T', row.Int(0)))
-        .End();
+        .Field("UserNumberId", row.Int(8));
+}
+
+void WriteRow(JsonOut& out, Statement& row) {
+    out.Begin();
+    WriteRowFields(out, row).Field("RefNumber", Wallet::RefNumber('T', row.Int(0))).End();
 }
 }  // namespace
 
@@ -100,10 +98,10 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
             q.Bind(targetId);
             if (!q.Step()) throw ApiError::NotFound(r.userNumberId > 0 ? "entry" : "contest");
             if (q.Int(0) != userId) throw ApiError::Forbidden();
-            if (q.Int(3) != 0) return Status("AlreadyPaid");
-            if (q.Int(1) != r.amount || q.Int(2) != r.gameType) return Status("WrongAmount");
+            if (q.Int(3) != 0) return StatusReply("AlreadyPaid");
+            if (q.Int(1) != r.amount || q.Int(2) != r.gameType) return StatusReply("WrongAmount");
         }
-        if (Balance(userId, walletType) < r.amount) return Status("InsufficientBalance");
+        if (Balance(userId, walletType) < r.amount) return StatusReply("InsufficientBalance");
         if (table) {
             ctx.db.Prepare(std::string("UPDATE ") + table + " SET paid = 1 WHERE id = ?").Bind(targetId).Run();
             (r.userNumberId > 0 ? entryRef : contestRef) = targetId;
@@ -112,10 +110,10 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
     } else {
         // The only credit a client may ask for is the loss bonus, and only when the server's own
         // count of lost Seen games says it is due.
-        if (!r.isBonus || r.amount != ctx.settings.lossBonusAmount) return Status("CreditRefused");
+        if (!r.isBonus || r.amount != ctx.settings.lossBonusAmount) return StatusReply("CreditRefused");
         auto q = ctx.db.Prepare("SELECT lost_streak FROM users WHERE id = ?");
         q.Bind(userId);
-        if (!q.Step() || q.Int(0) < ctx.settings.lossBonusLimit) return Status("BonusNotDue");
+        if (!q.Step() || q.Int(0) < ctx.settings.lossBonusLimit) return StatusReply("BonusNotDue");
         ctx.db.Prepare("UPDATE users SET lost_streak = 0 WHERE id = ?").Bind(userId).Run();
         if (r.userNumberId > 0) {
             auto e = ctx.db.Prepare("SELECT 1 FROM entries WHERE id = ? AND user_id = ?");
@@ -132,15 +130,7 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
     auto row = ctx.db.Prepare(std::string("SELECT ") + rowColumns + " FROM transactions WHERE id = ?");
     row.Bind(txId);
     row.Step();
-    out.Field("CoinTransactionId", row.Int(0))
-        .Field("UserId", row.Int(1))
-        .Field("GameType", row.Int(2))
-        .Field("TransactionType", row.Int(3))
-        .Field("Amount", row.Int(4))
-        .Field("TransactionDate", Clock::Iso(row.Int(5)))
-        .Field("Description", row.Text(6))
-        .FlagField("IsBonus", row.Int(7) != 0)
-        .Field("UserNumberId", row.Int(8))
+    WriteRowFields(out, row)
         .Field("ContestId", contestRef)
         .Field("RefNumber", RefNumber('T', txId));
     out.End().End();

@@ -194,9 +194,14 @@ void ProfileManager::SetProfileDetailsForGuest() {
   SetText(gameplayManager->playerNameText, storedName);
   // The guest chain fetches the wallet, not the coin balance: without a balance answer the
   // wallet's total stands in, so a new guest never sees an empty balance.
-  SetText(gameplayManager->coinsAmountText, api::GetCoinsTransaction::totalAmount.has_value()
-                                                ? api::GetCoinsTransaction::totalAmount
-                                                : api::GetMyTransactions::totalCoin);
+  const std::optional<std::string>& balance = api::GetCoinsTransaction::totalAmount.has_value()
+                                                  ? api::GetCoinsTransaction::totalAmount
+                                                  : api::GetMyTransactions::totalCoin;
+  SetText(gameplayManager->coinsAmountText, balance);
+  // The home header too: a guest who goes back to the game choice would see empty figures.
+  SetText(uiPlayerNameText, storedName);
+  SetText(uiCoinsAmountText, balance);
+  SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
 
   SetMoneyObjects(false);
 

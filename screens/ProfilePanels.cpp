@@ -116,8 +116,8 @@ void BuildSettings(GameObject* root, const core::QuickData& data) {
   en->group = group;
   hi->group = group;
 
-  MakeButton(panel, "privacyPolicyButton", Box{0, -120, 900, 112}, "^privacy_en", ButtonStyle::Card);
-  MakeButton(panel, "tncPolicyButton", Box{0, -250, 900, 112}, "^terms_en", ButtonStyle::Card);
+  MakeButton(panel, "privacyPolicyButton", Box{0, -120, 900, 112}, "^privacy_policy", ButtonStyle::Card);
+  MakeButton(panel, "tncPolicyButton", Box{0, -250, 900, 112}, "^terms_policy", ButtonStyle::Card);
 }
 
 void BuildTransactions(GameObject* root, const core::QuickData& data) {

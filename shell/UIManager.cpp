@@ -25,6 +25,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
 #include "i18n/I18N.h"
+#include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
 #include "numberdraw/PrizeManager.h"
@@ -58,6 +59,7 @@ constexpr int kMessageAgeNotDeclared = 8;
 constexpr int kMessageTncNotAccepted = 9;
 constexpr int kMessageNoNetwork = 10;
 constexpr int kMessageRefused = 11;
+constexpr int kMessageBuyCoins = 13;
 constexpr int kMessageGuest = 17;
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
@@ -442,6 +444,7 @@ void UIManager::OnGuestGame() {
       std::string(),
       true,
       [this, networkError] {
+        RequestSessionData();
         StartTask(API::GetUserNameForGuestEnumerator(
             StoredUserId(),
             [this] {
@@ -487,7 +490,10 @@ void UIManager::OnGameAreaHome() {
 
 void UIManager::OnAccountsBack() { ActivePanel(userAccountPanel, false); }
 
-void UIManager::OnAddCoins() {}
+void UIManager::OnAddCoins() {
+  // Coins cannot be bought yet; a button that answers nothing looks broken.
+  ShowErrorPoup(kMessageBuyCoins);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Sign-in, sign-up and OTP
@@ -593,8 +599,7 @@ void UIManager::OnSubmitOTP() {
 }
 
 void UIManager::OnValidSignInOtp() {
-  if (quizManager != nullptr) quizManager->GetQuizQuestionFromServer();
-  if (gameplayManager != nullptr) gameplayManager->GetJackpotAmount();
+  RequestSessionData();
   ShowLoading(false);
   if (ProfileIncomplete()) {
     ActivePanel(userdetailsPanel, true);
@@ -607,9 +612,19 @@ void UIManager::OnValidSignInOtp() {
   PlayNowImmediately();
 }
 
-void UIManager::OnValidSignUpOtp() {
+void UIManager::RequestSessionData() {
   if (quizManager != nullptr) quizManager->GetQuizQuestionFromServer();
-  if (gameplayManager != nullptr) gameplayManager->GetJackpotAmount();
+  if (gameplayManager == nullptr) return;
+  gameplayManager->GetJackpotAmount();
+  // Asked at start without a sign-in, today's numbers were refused: the game screen showed empty balls.
+  GameplayDataManager* draw = gameplayManager->gameplayDataManager;
+  if (draw != nullptr && draw->seenWinningBlackNumbers.empty()) {
+    StartTask(API::GetSeenWinningNumberEnumerator(draw->seenWinningNumberDelegate));
+  }
+}
+
+void UIManager::OnValidSignUpOtp() {
+  RequestSessionData();
   ShowLoading(false);
   ActivePanel(userdetailsPanel, true);
 }

@@ -183,6 +183,8 @@ class UIManager : public engine::Behaviour {
   void OnAccountsBack();
   // Leaves a game area for the game choice, refreshing the home figures.
   void OnGameAreaHome();
+  // What a new sign-in needs that the start asked for without one: quiz, jackpots, today's numbers.
+  void RequestSessionData();
   void OnAddCoins();
 
   // Sign-in, sign-up and OTP.

@@ -67,6 +67,9 @@ TEST_F(ProfileManagerTest, AGuestProfileShowsOnlyTheNameAndCoins) {
     EXPECT_EQ(emptied->text, "");
   }
   EXPECT_EQ(game->coinsAmountText->text, "500");
+  // The home header shows the guest as well.
+  EXPECT_EQ(profile->uiPlayerNameText->text, "Ravi");
+  EXPECT_EQ(profile->uiCoinsAmountText->text, "500");
   EXPECT_TRUE(Coins());
   EXPECT_TRUE(Log().Contains("GUEST PROFILE"));
 }

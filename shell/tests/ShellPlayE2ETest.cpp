@@ -78,6 +78,7 @@ TEST_F(ShellPlay, SignUpRestartAndSignInAgain) {
     auto prefs = client->Prefs();
     EXPECT_EQ(prefs["IsLoggedIn"], "1");
     EXPECT_EQ(prefs["fullName"], "Priya Kumar");
+    EXPECT_FALSE(client->TextOf("GameplayManager.blackWinningComb[0]").empty());
     // Home shows the new wallet at once.
     EXPECT_FALSE(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText").empty());
     EXPECT_EQ(prefs["state"], "Tamil Nadu");
@@ -129,6 +130,10 @@ TEST_F(ShellPlay, GuestPlaysFromTheSignInForm) {
   EXPECT_EQ(prefs["PlayerType"], "-1");
   EXPECT_EQ(prefs["IsLoggedIn"], "1");
   EXPECT_EQ(prefs["userName"].rfind("Guest", 0), 0u) << prefs["userName"];
+  // Asked once more after the sign-in: today's numbers and jackpots are on the game screen.
+  EXPECT_FALSE(client->TextOf("GameplayManager.blackWinningComb[0]").empty());
+  EXPECT_FALSE(client->TextOf("GameplayManager.redWinningComb[0]").empty());
+  EXPECT_FALSE(client->TextOf("GameplayManager.jackpot20AmountText").empty());
 }
 
 TEST_F(ShellPlay, BackKeyAsksBeforeQuitting) {

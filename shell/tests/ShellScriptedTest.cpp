@@ -595,5 +595,19 @@ TEST_F(ShellScripted, ANewMessageGetsItsFullTimeOnShow) {
   EXPECT_EQ(client->ShownError(), -1) << "the notice leaves by itself";
 }
 
+TEST_F(ShellScripted, CashAccountButtonsAnswer) {
+  Start(SignedIn);
+  ASSERT_TRUE(client->Click("UIManager.realGameButton").Ok()) << client->LastError();
+  client->Settle();
+  ASSERT_TRUE(client->OnScreen("UIManager.userAccountPanel"));
+  ASSERT_TRUE(client->Click("UIManager.addCoinsButton").Ok()) << client->LastError();
+  client->Step(2);
+  ExpectShown(13);
+  ASSERT_TRUE(client->Click("UIManager.accountsBackButton").Ok()) << client->LastError();
+  client->Settle();
+  EXPECT_FALSE(client->OnScreen("UIManager.userAccountPanel"));
+  EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+}
+
 }  // namespace
 }  // namespace e2e

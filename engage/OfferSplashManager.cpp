@@ -48,7 +48,8 @@ engine::Task OfferSplashManager::LoadSplash() {
 void OfferSplashManager::ShowPicture(std::shared_ptr<engine::Texture> picture) {
   splashPicture->texture = picture;
   splashPicture->source = picture == defaultSplash ? std::string("defaultSplash") : offerSplashImageURL;
-  // The sprite widget names the same picture, so both show one offer.
+  // The sprite widget shows a sprite cut from the whole picture, so both show one offer.
+  splashImage->texture = picture;
   splashImage->sprite = splashPicture->source;
   Services().log->Info("SPLASH ASIGNED");
 }

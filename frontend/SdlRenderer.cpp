@@ -11,10 +11,7 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/services/Log.h"
-#if __has_include("engine/services/Texture.h")
 #include "engine/services/Texture.h"
-#define FRONTEND_HAS_TEXTURE 1
-#endif
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -191,17 +188,8 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
     if (visible) {
         SetClip(clip);
         DrawImage(o, p, pop);
-#ifdef FRONTEND_HAS_TEXTURE
-        if (const auto* rawImage = o.GetComponent<engine::RawImage>(); rawImage && rawImage->Enabled() && rawImage->texture) {
-            const engine::Texture& t = *rawImage->texture;
-            if (t.width > 0 && t.height > 0 && t.rgba.size() >= static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) {
-                Rgba tint = ToRgba(rawImage->color);
-                tint.a = static_cast<std::uint8_t>(tint.a * pop.alpha);
-                spritePainter_.DrawPicture(rawImage, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(t.rgba.data())), t.width,
-                                           t.height, t.rgba.data(), p, tint);
-            }
-        }
-#endif
+        if (const auto* rawImage = o.GetComponent<engine::RawImage>(); rawImage && rawImage->Enabled() && rawImage->texture)
+            DrawTexture(rawImage, *rawImage->texture, rawImage->color, p, pop.alpha);
         if (field != nullptr && fieldText == nullptr) DrawInputField(o, *field, p, pop.scale, pop.alpha);
         if (const auto* label = o.GetComponent<engine::Label>(); label && label->Enabled()) {
             auto f = fieldLabels_.find(&o);
@@ -217,9 +205,22 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
     for (std::size_t i = 0; i < o.ChildCount(); ++i) DrawObject(*o.GetChild(i), childClip, pop);
 }
 
+void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& p, float alpha) {
+    if (t.width <= 0 || t.height <= 0 || t.rgba.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) return;
+    Rgba tint = ToRgba(color);
+    tint.a = static_cast<std::uint8_t>(tint.a * alpha);
+    spritePainter_.DrawPicture(key, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(t.rgba.data())), t.width, t.height,
+                               t.rgba.data(), p, tint);
+}
+
 void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, const Pop& pop) {
     const auto* img = o.GetComponent<engine::Image>();
     if (img == nullptr || !img->Enabled()) return;
+    if (img->texture) {
+        ++stats_.images;
+        DrawTexture(img, *img->texture, img->color, p, pop.alpha);
+        return;
+    }
     Rgba tint = ToRgba(img->color);
     tint.a = static_cast<std::uint8_t>(std::lround(tint.a * pop.alpha));
     if (tint.a == 0) return;

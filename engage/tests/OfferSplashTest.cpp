@@ -97,6 +97,7 @@ TEST_F(OfferSplashTest, TheDownloadedOfferIsShownUnderTheOverlayUntilItArrives) 
   ASSERT_NE(splash->splashPicture->texture, nullptr);
   EXPECT_EQ(splash->splashPicture->texture->width, 5);
   EXPECT_EQ(splash->splashImage->sprite, server.BaseUrl() + "/offer.png");
+  EXPECT_EQ(splash->splashImage->texture, splash->splashPicture->texture) << "the sprite is cut from the same picture";
 }
 
 TEST_F(OfferSplashTest, AFailedDownloadStillShowsThePanelWithTheDefault) {
@@ -104,6 +105,7 @@ TEST_F(OfferSplashTest, AFailedDownloadStillShowsThePanelWithTheDefault) {
   ASSERT_TRUE(RunUntil([this] { return Assigned(); }));
   EXPECT_FALSE(overlay->ActiveSelf());
   EXPECT_EQ(splash->splashPicture->texture, defaultSplash);
+  EXPECT_EQ(splash->splashImage->texture, defaultSplash);
 
   splash->ShowOffersSplasah("On");
   EXPECT_TRUE(splash->splashPanelAnimator->IsInState("SplashShown"));

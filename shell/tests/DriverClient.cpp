@@ -1,34 +1,15 @@
 #include "shell/tests/DriverClient.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
-
-extern char** environ;
 
 namespace e2e {
 
 namespace {
-
-double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::string Quote(const std::string& text) {
   rapidjson::StringBuffer buffer;
@@ -47,167 +28,6 @@ std::string ToText(const rapidjson::Value& v) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::filesystem::path& stderrFile) {
-  int in[2];
-  int out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addclose(&actions, in[1]);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  if (rc != 0) {
-    close(in[1]);
-    close(out[0]);
-    throw std::runtime_error("cannot start " + program);
-  }
-  inFd = in[1];
-  outFd = out[0];
-  signal(SIGPIPE, SIG_IGN);
-}
-
-ChildProcess::~ChildProcess() {
-  if (inFd >= 0) close(inFd);
-  if (!WaitExit(5)) {
-    Terminate();
-    if (!WaitExit(5)) {
-      kill(pid, SIGKILL);
-      WaitExit(5);
-    }
-  }
-  if (outFd >= 0) close(outFd);
-}
-
-bool ChildProcess::WriteLine(const std::string& line) {
-  std::string data = line + "\n";
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    const ssize_t n = write(inFd, p, left);
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::optional<std::string> ChildProcess::ReadLine(double timeoutSeconds) {
-  const double deadline = Seconds() + timeoutSeconds;
-  for (;;) {
-    const auto end = buffer.find('\n');
-    if (end != std::string::npos) {
-      std::string line = buffer.substr(0, end);
-      buffer.erase(0, end + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
-    const double left = deadline - Seconds();
-    if (left <= 0) return std::nullopt;
-    pollfd pfd{outFd, POLLIN, 0};
-    const int ready = poll(&pfd, 1, static_cast<int>(std::ceil(left * 1000)));
-    if (ready <= 0) continue;
-    char chunk[65536];
-    const ssize_t n = read(outFd, chunk, sizeof chunk);
-    if (n <= 0) return std::nullopt;
-    buffer.append(chunk, static_cast<std::size_t>(n));
-  }
-}
-
-std::optional<int> ChildProcess::WaitExit(double timeoutSeconds) {
-  if (exitCode) return exitCode;
-  const double deadline = Seconds() + timeoutSeconds;
-  for (;;) {
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) {
-      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return exitCode;
-    }
-    if (r < 0) return std::nullopt;
-    if (Seconds() > deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-void ChildProcess::Terminate() {
-  if (!exitCode) kill(pid, SIGTERM);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-std::string BinDir() {
-  const char* dir = std::getenv("VANDREL_BIN_DIR");
-  return dir != nullptr ? dir : "build/bin";
-}
-
-std::filesystem::path FreshFolder(const std::string& name) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "run";
-  for (char& c : test) {
-    if (c == '/') c = '_';
-  }
-  auto folder = std::filesystem::temp_directory_path() / ("vandrel-e2e-" + std::to_string(getpid())) / test / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs)
-    : otpLog(folder / "otp.log") {
-  std::vector<std::string> args{"--db", (folder / "game.db").string(), "--port", "0", "--otp-log", otpLog.string()};
-  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  process = std::make_unique<ChildProcess>(BinDir() + "/vandrel-server", args, folder / "server.err");
-  for (;;) {
-    auto line = process->ReadLine(20);
-    if (!line) throw std::runtime_error("vandrel-server did not report its address");
-    std::smatch m;
-    if (std::regex_search(*line, m, std::regex(R"(listening on (http://\S+))"))) {
-      url = m[1];
-      break;
-    }
-  }
-  // Keep reading its standard output so that it never blocks on a full pipe; the reading ends
-  // when the server closes it on exit.
-  ChildProcess* p = process.get();
-  drain = std::thread([p] {
-    while (p->ReadLine(3600)) {
-    }
-  });
-}
-
-GameServerProcess::~GameServerProcess() {
-  process->Terminate();
-  if (drain.joinable()) drain.join();
-}
-
-std::string GameServerProcess::LastOtpFor(const std::string& mobileNo) const {
-  std::ifstream in(otpLog);
-  std::string line;
-  std::string otp;
-  const std::regex pattern("OTP for " + mobileNo + R"(: (\S+))");
-  while (std::getline(in, line)) {
-    std::smatch m;
-    if (std::regex_search(line, m, pattern)) otp = m[1];
-  }
-  return otp;
-}
-
-// ---------------------------------------------------------------------------------------------
 
 bool Answer::Ok() const { return doc.IsObject() && doc.HasMember("ok") && doc["ok"].IsBool() && doc["ok"].GetBool(); }
 

@@ -6,57 +6,24 @@
 
 #include <rapidjson/document.h>
 
+#include "testkit/ChildProcess.h"
+#include "testkit/GameServerProcess.h"
+#include "testkit/TestFolders.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace e2e {
 
-// A started child process with its standard input and output piped; stderr goes to a file.
-class ChildProcess {
- public:
-  ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& stderrFile);
-  ~ChildProcess();
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  bool WriteLine(const std::string& line);
-  // One line of standard output without its line end; nullopt after the time limit or at the end.
-  std::optional<std::string> ReadLine(double timeoutSeconds);
-  // Waits for the exit (up to the limit) and answers the exit code, or nullopt if still running.
-  std::optional<int> WaitExit(double timeoutSeconds);
-  void Terminate();
-  int Pid() const { return pid; }
-
- private:
-  int pid = -1;
-  int inFd = -1;
-  int outFd = -1;
-  std::string buffer;
-  std::optional<int> exitCode;
-};
-
-// The local game server on a free loopback port, with its own database and OTP log.
-class GameServerProcess {
- public:
-  explicit GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs = {});
-  ~GameServerProcess();
-  GameServerProcess(const GameServerProcess&) = delete;
-  GameServerProcess& operator=(const GameServerProcess&) = delete;
-  const std::string& Url() const { return url; }
-  // The last OTP the server delivered for this number (empty when none).
-  std::string LastOtpFor(const std::string& mobileNo) const;
-
- private:
-  std::filesystem::path otpLog;
-  std::unique_ptr<ChildProcess> process;
-  std::thread drain;
-  std::string url;
-};
+// The child process and the game server come from the test kit; the shell's tests name them here.
+using testkit::BinDir;
+using testkit::ChildProcess;
+using testkit::FreshFolder;
+using testkit::GameServerProcess;
 
 struct Answer {
   rapidjson::Document doc;
@@ -121,9 +88,5 @@ class DriverClient {
   int nextId = 1;
   std::string lastError;
 };
-
-// Where the built binaries are (VANDREL_BIN_DIR) and a fresh folder for one test.
-std::string BinDir();
-std::filesystem::path FreshFolder(const std::string& name);
 
 }  // namespace e2e

@@ -1,149 +1,18 @@
 #include "frontend/tests/WindowClient.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <thread>
-
-extern char** environ;
 
 namespace frontend::testing {
 
-namespace {
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-}  // namespace
-
-Child::Child(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& stderrFile) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    if (rc != 0) {
-        close(in[1]);
-        close(out[0]);
-        throw std::runtime_error("cannot start " + program);
-    }
-    in_ = in[1];
-    out_ = out[0];
-    signal(SIGPIPE, SIG_IGN);
-}
-
-Child::~Child() {
-    if (in_ >= 0) close(in_);
-    // Closing its input ends a driver; a server needs a signal. Either way, wait for it.
-    const double deadline = Now() + 5;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-        if (Now() > deadline) {
-            kill(pid_, SIGTERM);
-            if (waitpid(pid_, &status, 0) < 0) break;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (out_ >= 0) close(out_);
-}
-
-bool Child::WriteLine(const std::string& line) {
-    const std::string data = line + "\n";
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(in_, data.data() + done, data.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::optional<std::string> Child::ReadLine(double timeoutSeconds) {
-    const double deadline = Now() + timeoutSeconds;
-    for (;;) {
-        if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-            std::string line = buffer_.substr(0, end);
-            buffer_.erase(0, end + 1);
-            return line;
-        }
-        const double left = deadline - Now();
-        if (left <= 0) return std::nullopt;
-        pollfd p{out_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(std::ceil(left * 1000))) <= 0) continue;
-        char chunk[65536];
-        const ssize_t n = read(out_, chunk, sizeof chunk);
-        if (n <= 0) return std::nullopt;
-        buffer_.append(chunk, static_cast<std::size_t>(n));
-    }
-}
-
-ServerProcess::ServerProcess(const std::filesystem::path& folder) : otpLog_(folder / "otp.log") {
-    std::filesystem::create_directories(folder);
-    process_ = std::make_unique<Child>(BinDir() + "/vandrel-server",
-                                       std::vector<std::string>{"--db", (folder / "game.db").string(), "--port", "0", "--otp-log", otpLog_.string()},
-                                       folder / "server.err");
-    while (auto line = process_->ReadLine(20)) {
-        const std::string prefix = "listening on ";
-        if (line->rfind(prefix, 0) == 0) {
-            url_ = line->substr(prefix.size());
-            url_ = url_.substr(0, url_.find(' '));
-            break;
-        }
-    }
-    if (url_.empty()) throw std::runtime_error("vandrel-server did not report its address");
-}
-
-std::string ServerProcess::LastOtpFor(const std::string& mobileNo) const {
-    std::ifstream in(otpLog_);
-    std::string line, otp;
-    while (std::getline(in, line)) {
-        if (line.find(mobileNo) == std::string::npos) continue;
-        // The OTP is the last run of digits on the line that is not the number itself.
-        std::string digits, last;
-        for (char c : line + " ") {
-            if (std::isdigit(static_cast<unsigned char>(c))) {
-                digits.push_back(c);
-            } else {
-                if (!digits.empty() && digits != mobileNo) last = digits;
-                digits.clear();
-            }
-        }
-        if (!last.empty()) otp = last;
-    }
-    return otp;
-}
-
 WindowClient::WindowClient(const std::filesystem::path& dataDir, const std::string& server, const std::filesystem::path& logFile) {
-    process_ = std::make_unique<Child>(BinDir() + "/vandrel",
+    process_ = std::make_unique<testkit::ChildProcess>(BinDir() + "/vandrel",
                                        std::vector<std::string>{"--driver", "--data-dir", dataDir.string(), "--server", server, "--seed", "7"},
                                        logFile);
     const auto ready = process_->ReadLine(60);
@@ -260,18 +129,6 @@ std::string FinishSignUp(WindowClient& client, const ServerProcess& server, cons
     client.Settle();
     if (!client.OnScreen("UIManager.gameTypePanel")) return "the home panel did not come";
     return "";
-}
-
-std::string BinDir() {
-    const char* d = std::getenv("VANDREL_BIN_DIR");
-    return d ? d : "build/bin";
-}
-
-std::filesystem::path FreshFolder(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("vandrel-fe-" + std::to_string(getpid())) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 std::string Ocr(const std::filesystem::path& png) {

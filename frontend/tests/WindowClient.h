@@ -5,41 +5,22 @@
 
 #include <rapidjson/document.h>
 
+#include "testkit/ChildProcess.h"
+#include "testkit/GameServerProcess.h"
+#include "testkit/TestFolders.h"
+
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace frontend::testing {
 
-class Child {
-public:
-    Child(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& stderrFile);
-    ~Child();
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    bool WriteLine(const std::string& line);
-    std::optional<std::string> ReadLine(double timeoutSeconds);
-
-private:
-    int pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    std::string buffer_;
-};
-
-class ServerProcess {
-public:
-    explicit ServerProcess(const std::filesystem::path& folder);
-    const std::string& Url() const { return url_; }
-    // The last one-time password the server sent to this number ("" when none).
-    std::string LastOtpFor(const std::string& mobileNo) const;
-
-private:
-    std::filesystem::path otpLog_;
-    std::unique_ptr<Child> process_;
-    std::string url_;
-};
+// The game server and the folders come from the test kit.
+using ServerProcess = testkit::GameServerProcess;
+using testkit::BinDir;
+using testkit::FreshFolder;
 
 class WindowClient {
 public:
@@ -61,7 +42,7 @@ public:
     static std::string Quote(const std::string& text);
 
 private:
-    std::unique_ptr<Child> process_;
+    std::unique_ptr<testkit::ChildProcess> process_;
     int nextId_ = 1;
 };
 
@@ -72,8 +53,6 @@ std::string SignUpToHome(WindowClient& client, const ServerProcess& server, cons
 // The second half of it, from the OTP panel on.
 std::string FinishSignUp(WindowClient& client, const ServerProcess& server, const std::string& number);
 
-std::string BinDir();
-std::filesystem::path FreshFolder(const std::string& name);
 // The words tesseract reads in a picture, lower case.
 std::string Ocr(const std::filesystem::path& png);
 

@@ -5,96 +5,18 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <poll.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#include "testkit/ChildProcess.h"
+#include "testkit/GameServerProcess.h"
+#include "testkit/TestFolders.h"
+
 namespace {
-
-// A child process with its standard input and output on pipes.
-class Child {
-public:
-    explicit Child(const std::vector<std::string>& argv)
-    {
-        int in[2];
-        int out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            throw std::runtime_error("pipe");
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            std::vector<char*> args;
-            for (const auto& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        toChild = in[1];
-        fromChild = out[0];
-    }
-    ~Child()
-    {
-        close(toChild);
-        close(fromChild);
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    void Send(const std::string& line)
-    {
-        std::string data = line + "\n";
-        if (write(toChild, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
-            throw std::runtime_error("cannot write to the child");
-    }
-
-    // The next line of output, or "" after the time-out.
-    std::string ReadLine(std::chrono::seconds timeout = std::chrono::seconds(30))
-    {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (auto end = buffer.find('\n'); end != std::string::npos) {
-                std::string line = buffer.substr(0, end);
-                buffer.erase(0, end + 1);
-                return line;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return {};
-            pollfd fd{fromChild, POLLIN, 0};
-            if (poll(&fd, 1, static_cast<int>(left.count())) <= 0)
-                return {};
-            char chunk[4096];
-            ssize_t n = read(fromChild, chunk, sizeof chunk);
-            if (n <= 0)
-                return {};
-            buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-
-private:
-    pid_t pid = -1;
-    int toChild = -1;
-    int fromChild = -1;
-    std::string buffer;
-};
 
 std::string Compact(const rapidjson::Value& value)
 {
@@ -108,21 +30,13 @@ class ApiDriverEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* bin = std::getenv("VANDREL_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        char pattern[] = "/tmp/vandrel-api-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        server = std::make_unique<Child>(std::vector<std::string>{
-            std::string(bin) + "/vandrel-server", "--db", (dir / "game.db").string(), "--port", "0", "--seed", "7"});
-        std::string listening = server->ReadLine();
-        const std::string prefix = "listening on ";
-        ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
-        std::string url = listening.substr(prefix.size());
-        url = url.substr(0, url.find(' '));
-        client = std::make_unique<Child>(std::vector<std::string>{std::string(bin) + "/vandrel", "--headless",
-            "--driver", "--data-dir", (dir / "client").string(), "--server", url});
-        ASSERT_EQ(client->ReadLine(), R"({"event":"ready"})");
+        ASSERT_NE(std::getenv("VANDREL_BIN_DIR"), nullptr);
+        dir = testkit::FreshFolder("run");
+        server = std::make_unique<testkit::GameServerProcess>(dir / "server", std::vector<std::string>{"--seed", "7"});
+        client = std::make_unique<testkit::ChildProcess>(testkit::BinDir() + "/vandrel",
+            std::vector<std::string>{"--headless", "--driver", "--data-dir", (dir / "client").string(), "--server", server->Url()},
+            dir / "client.err");
+        ASSERT_EQ(ReadLine(), R"({"event":"ready"})");
     }
 
     void TearDown() override
@@ -135,15 +49,19 @@ protected:
 
     rapidjson::Document Ask(const std::string& request)
     {
-        client->Send(request);
+        if (!client->WriteLine(request))
+            throw std::runtime_error("cannot write to the child");
         rapidjson::Document answer;
-        std::string line = client->ReadLine();
+        std::string line = ReadLine();
         answer.Parse(line.c_str());
         EXPECT_FALSE(answer.HasParseError()) << request << " answered " << line;
         if (answer.HasParseError())
             answer.Parse(R"({"ok":false})");
         return answer;
     }
+
+    // The next line of the client, or "" after the time-out.
+    std::string ReadLine() { return client->ReadLine(30).value_or(""); }
 
     // The callbacks of one call, compact, e.g. [{"name":"isSuccess","args":[true]}].
     std::string Call(const std::string& api, const std::string& args)
@@ -161,8 +79,8 @@ protected:
     }
 
     std::filesystem::path dir;
-    std::unique_ptr<Child> server;
-    std::unique_ptr<Child> client;
+    std::unique_ptr<testkit::GameServerProcess> server;
+    std::unique_ptr<testkit::ChildProcess> client;
 };
 
 TEST_F(ApiDriverEndToEnd, AGuestsFirstGameEntryCallByCall)

@@ -1,118 +1,55 @@
 // Plays the client through its real process and pipes, as an outside harness would.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "testkit/ChildProcess.h"
+#include "testkit/TestFolders.h"
 
 namespace {
 
 class Client {
  public:
   enum class Mode { DemoDriver, GameDriver, Run };
-  explicit Client(const std::string& dataDir, Mode mode = Mode::DemoDriver) {
-    const char* bin = std::getenv("VANDREL_BIN_DIR");
-    const std::string exe = std::string(bin ? bin : "build/bin") + "/vandrel";
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 2);
-      close(in[1]);
-      close(out[0]);
-      std::vector<std::string> args{exe, "--headless", "--data-dir", dataDir};
-      if (const char* assets = std::getenv("VANDREL_ASSETS")) args.insert(args.end(), {"--assets", assets});
-      if (mode == Mode::DemoDriver) {
-        args.insert(args.end(), {"--driver", "--demo-screen", "--seed", "7"});
-      } else {
-        // No game server answers here: the game starts and its calls fail, as offline.
-        args.insert(args.end(), {"--server", "http://127.0.0.1:9", "--request-timeout", "2"});
-        if (mode == Mode::GameDriver) args.push_back("--driver");
-      }
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(exe.c_str(), argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    toChild = in[1];
-    fromChild = out[0];
-  }
-  ~Client() {
-    if (toChild >= 0) close(toChild);
-    if (fromChild >= 0) close(fromChild);
-    if (pid > 0 && !reaped) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
+  explicit Client(const std::filesystem::path& dataDir, Mode mode = Mode::DemoDriver)
+      : process(testkit::BinDir() + "/vandrel", Args(dataDir, mode), "/dev/null") {}
 
   // One line, or "" after 10 s of silence (a hung client fails the test instead of the run).
-  std::string ReadLine() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (true) {
-      if (auto nl = buffer.find('\n'); nl != std::string::npos) {
-        std::string line = buffer.substr(0, nl);
-        buffer.erase(0, nl + 1);
-        return line;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return "";
-      pollfd p{fromChild, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return "";
-      char chunk[4096];
-      const ssize_t n = read(fromChild, chunk, sizeof chunk);
-      if (n <= 0) return "";
-      buffer.append(chunk, static_cast<size_t>(n));
-    }
-  }
-  std::string Ask(const std::string& request) {
-    const std::string line = request + "\n";
-    if (write(toChild, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
-    return ReadLine();
-  }
-  void CloseInput() {
-    close(toChild);
-    toChild = -1;
-  }
-  int Wait() {
-    int status = 0;
-    for (int i = 0; i < 100; ++i) {
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        reaped = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      usleep(50'000);
-    }
-    return -2;
-  }
-  pid_t pid = -1;
+  std::string ReadLine() { return process.ReadLine(10).value_or(""); }
+  std::string Ask(const std::string& request) { return process.WriteLine(request) ? ReadLine() : ""; }
+  void CloseInput() { process.CloseInput(); }
+  // The exit code, or -2 when it is still running after 5 s.
+  int Wait() { return process.WaitExit(5).value_or(-2); }
+  pid_t Pid() const { return process.Pid(); }
 
  private:
-  int toChild = -1;
-  int fromChild = -1;
-  bool reaped = false;
-  std::string buffer;
+  static std::vector<std::string> Args(const std::filesystem::path& dataDir, Mode mode) {
+    std::vector<std::string> args{"--headless", "--data-dir", dataDir.string()};
+    if (const char* assets = std::getenv("VANDREL_ASSETS")) args.insert(args.end(), {"--assets", assets});
+    if (mode == Mode::DemoDriver) {
+      args.insert(args.end(), {"--driver", "--demo-screen", "--seed", "7"});
+    } else {
+      // No game server answers here: the game starts and its calls fail, as offline.
+      args.insert(args.end(), {"--server", "http://127.0.0.1:9", "--request-timeout", "2"});
+      if (mode == Mode::GameDriver) args.push_back("--driver");
+    }
+    return args;
+  }
+
+  testkit::ChildProcess process;
 };
 
 TEST(DriverEndToEnd, StepClickReadQuitThroughThePipes) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vandrel-e2e-" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  Client c((dir / "data").string());
-  ASSERT_GT(c.pid, 0);
+  const auto dir = testkit::FreshFolder("driver");
+  Client c(dir / "data");
+  ASSERT_GT(c.Pid(), 0);
   ASSERT_EQ(c.ReadLine(), R"({"event":"ready"})");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "data")) << "the data folder is created";
   EXPECT_EQ(c.Ask(R"({"id":1,"op":"step","frames":1})"), R"({"id":1,"ok":true,"frame":1,"time":0.016667})");
@@ -134,9 +71,9 @@ TEST(DriverEndToEnd, StepClickReadQuitThroughThePipes) {
 }
 
 TEST(DriverEndToEnd, EndOfInputEndsTheProcessCleanly) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vandrel-e2e-eof-" + std::to_string(getpid()));
+  const auto dir = testkit::FreshFolder("eof");
   {
-    Client c(dir.string());
+    Client c(dir / "data");
     ASSERT_EQ(c.ReadLine(), R"({"event":"ready"})");
     c.CloseInput();
     EXPECT_EQ(c.Wait(), 0);
@@ -145,8 +82,8 @@ TEST(DriverEndToEnd, EndOfInputEndsTheProcessCleanly) {
 }
 
 TEST(DriverEndToEnd, TheGameScreenComesUpAndAnswers) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vandrel-e2e-game-" + std::to_string(getpid()));
-  Client c(dir.string(), Client::Mode::GameDriver);
+  const auto dir = testkit::FreshFolder("game");
+  Client c(dir / "data", Client::Mode::GameDriver);
   ASSERT_EQ(c.ReadLine(), R"({"event":"ready"})");
   const std::string step = c.Ask(R"({"id":1,"op":"step","frames":2})");
   EXPECT_EQ(step, R"({"id":1,"ok":true,"frame":2,"time":0.033333})");
@@ -159,12 +96,12 @@ TEST(DriverEndToEnd, TheGameScreenComesUpAndAnswers) {
 }
 
 TEST(HeadlessRun, RunsItsFrameLoopUntilAskedToStop) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vandrel-run-" + std::to_string(getpid()));
-  Client c(dir.string(), Client::Mode::Run);
-  ASSERT_GT(c.pid, 0);
+  const auto dir = testkit::FreshFolder("run");
+  Client c(dir / "data", Client::Mode::Run);
+  ASSERT_GT(c.Pid(), 0);
   usleep(500'000);
-  ASSERT_EQ(waitpid(c.pid, nullptr, WNOHANG), 0) << "still running";
-  kill(c.pid, SIGTERM);
+  ASSERT_EQ(waitpid(c.Pid(), nullptr, WNOHANG), 0) << "still running";
+  kill(c.Pid(), SIGTERM);
   EXPECT_EQ(c.Wait(), 0);
   std::filesystem::remove_all(dir);
 }

@@ -520,23 +520,16 @@ void UIManager::OnRequestOTP() {
   }
 }
 
-void UIManager::OnSignInSuccess() {
-  ShowLoading(false);
-  Services().prefs->SetString("UserMobNo", mobileNoInputField->Text());
-  userMobNoLabel->text = Services().prefs->GetString("UserMobNo");
-  signInHeader->SetActive(true);
-  newUserHeader->SetActive(false);
-  ActivePanel(OTPPanel, true);
-  otpTimerTask.Stop();
-  otpTimerTask = StartTask(OTPTimer(data->otpExpireDuration));
-}
+void UIManager::OnSignInSuccess() { ShowOtpPanel(false); }
 
-void UIManager::OnSignUpSuccess() {
+void UIManager::OnSignUpSuccess() { ShowOtpPanel(true); }
+
+void UIManager::ShowOtpPanel(bool newUser) {
   ShowLoading(false);
   Services().prefs->SetString("UserMobNo", mobileNoInputField->Text());
   userMobNoLabel->text = Services().prefs->GetString("UserMobNo");
-  signInHeader->SetActive(false);
-  newUserHeader->SetActive(true);
+  signInHeader->SetActive(!newUser);
+  newUserHeader->SetActive(newUser);
   ActivePanel(OTPPanel, true);
   otpTimerTask.Stop();
   otpTimerTask = StartTask(OTPTimer(data->otpExpireDuration));

@@ -235,6 +235,8 @@ class UIManager : public engine::Behaviour {
   void WireButtons();
   void WireSignInForms();
   void ShowLoading(bool shown);
+  // The OTP was sent: the OTP panel slides in with its header and a fresh countdown.
+  void ShowOtpPanel(bool newUser);
   void HomeArrival(HomeForm form);
   // A call that raised the overlay failed: lower it, tell the player, keep the action repeatable.
   void OnEntryFailed(int messageIndex, bool offerRetry);

@@ -284,14 +284,7 @@ void UIManager::PlayNowImmediately() {
   if (IsSignedIn()) {
     ShowLoading(true);
     retryAction = [this] { PlayNowImmediately(); };
-    GetMyTransactions::status.reset();
-    StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool ok) {
-      if (ok) {
-        HomeArrival(HomeForm::NormalStart);
-      } else {
-        OnEntryFailed(MessageForFailedCall(GetMyTransactions::status), true);
-      }
-    }));
+    FetchWalletThen(Services().prefs->GetInt("GameType"), true, [this] { HomeArrival(HomeForm::NormalStart); });
   } else {
     data->gameStage = core::QuickData::Stage::signIn;
     ActivePanelImmediately(userPanel, true);
@@ -303,15 +296,8 @@ void UIManager::OnPlayNowOnHome() {
   if (IsSignedIn()) {
     ShowLoading(true);
     ActivePanelImmediately(gameTypePanel, true);
-    GetMyTransactions::status.reset();
-    StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool ok) {
-      // The home panel is already in place: its game buttons repeat the fetch.
-      if (ok) {
-        HomeArrival(HomeForm::HomeReload);
-      } else {
-        OnEntryFailed(MessageForFailedCall(GetMyTransactions::status), false);
-      }
-    }));
+    // The home panel is already in place: its game buttons repeat the fetch.
+    FetchWalletThen(Services().prefs->GetInt("GameType"), false, [this] { HomeArrival(HomeForm::HomeReload); });
   } else {
     data->gameStage = core::QuickData::Stage::signIn;
     ActivePanel(userPanel, true);
@@ -383,13 +369,8 @@ void UIManager::ActiveGame() {
 
 void UIManager::OnFreeGame() {
   ShowLoading(true);
-  GetMyTransactions::status.reset();
-  StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), 0, [this](bool ok) {
-    if (!ok) {
-      // The game buttons stay on the home panel, so the entry can be tried again.
-      OnEntryFailed(MessageForFailedCall(GetMyTransactions::status), false);
-      return;
-    }
+  // The game buttons stay on the home panel, so a failed entry can be tried again.
+  FetchWalletThen(0, false, [this] {
     auto& prefs = *Services().prefs;
     Services().log->Info("Sign In Success");
     ShowLoading(false);
@@ -407,7 +388,7 @@ void UIManager::OnFreeGame() {
     if (prefs.GetInt("IsReplay") != 0) ActivePanel(gameTypePanel, true);
     ActivePanel(gameLoadPanel, true);
     PlayMusic();
-  }));
+  });
 }
 
 void UIManager::OnRealGame() {
@@ -448,12 +429,7 @@ void UIManager::OnGuestGame() {
         StartTask(API::GetUserNameForGuestEnumerator(
             StoredUserId(),
             [this] {
-              GetMyTransactions::status.reset();
-              StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), 0, [this](bool ok) {
-                if (!ok) {
-                  OnEntryFailed(MessageForFailedCall(GetMyTransactions::status), false);
-                  return;
-                }
+              FetchWalletThen(0, false, [this] {
                 auto& prefs = *Services().prefs;
                 Services().log->Info("Sign In Success");
                 data->gameType = core::QuickData::GamepType::Guest;
@@ -468,7 +444,7 @@ void UIManager::OnGuestGame() {
                 CheckForJoinnigBonus();
                 CheckForWinnersList();
                 ActivePanel(gameLoadPanel, true);
-              }));
+              });
             },
             [this] { OnEntryFailed(kMessageRefused, false); },
             networkError));
@@ -518,6 +494,18 @@ void UIManager::OnRequestOTP() {
     StartTask(API::SignInEnumerator(number, false, [this] { OnSignInSuccess(); }, [this] { OnUserNotExist(); },
                                     [this] { OnNetworkError(); }));
   }
+}
+
+void UIManager::FetchWalletThen(int gameType, bool offerRetry, std::function<void()> onSuccess) {
+  GetMyTransactions::status.reset();
+  StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), gameType,
+                                             [this, offerRetry, onSuccess = std::move(onSuccess)](bool ok) {
+                                               if (ok) {
+                                                 onSuccess();
+                                               } else {
+                                                 OnEntryFailed(MessageForFailedCall(GetMyTransactions::status), offerRetry);
+                                               }
+                                             }));
 }
 
 void UIManager::OnSignInSuccess() { ShowOtpPanel(false); }

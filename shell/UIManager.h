@@ -240,6 +240,8 @@ class UIManager : public engine::Behaviour {
   void HomeArrival(HomeForm form);
   // A call that raised the overlay failed: lower it, tell the player, keep the action repeatable.
   void OnEntryFailed(int messageIndex, bool offerRetry);
+  // Fetches the wallet (coins, winnings, transactions) and goes on; a failure takes OnEntryFailed.
+  void FetchWalletThen(int gameType, bool offerRetry, std::function<void()> onSuccess);
   void RetryEntry();
   void OpenUrl(const std::string& url);
   bool IsSignedIn();

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <optional>
 #include <thread>
@@ -14,12 +10,16 @@
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/services/Http.h"
+#include "LoopbackPeers.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
 using engine::HttpResponse;
 
 namespace {
+
+using testing_http::Running;
+using testing_http::SilentListener;
 
 // Sends one request from a timed task when it starts, and records what came back.
 class Fetcher : public engine::Behaviour {
@@ -46,41 +46,13 @@ public:
     engine::TaskHandle task;
 };
 
-class HttpServer {
-public:
-    HttpServer() {
+// Answers "/a" with an OK envelope.
+struct OkServer : Running<httplib::Server> {
+    OkServer() {
         server.Get("/a", [](const httplib::Request&, httplib::Response& res) { res.set_content("{\"Status\":\"OK\"}", "application/json"); });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Start();
     }
-    ~HttpServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
-};
-
-// Accepts connections into its backlog and never answers.
-class Silent {
-public:
-    Silent() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 8);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Silent() { ::close(fd); }
-    int fd = -1;
-    int port = 0;
+    std::string Url(const std::string& path) const { return Running::Url("http", path); }
 };
 
 struct Rig {
@@ -106,7 +78,7 @@ struct Rig {
 }  // namespace
 
 TEST(HttpInTheFrameLoop, DriverModeAnswersInTheNextFrame) {
-    HttpServer server;
+    OkServer server;
     Rig rig(server.Url("/a"), true);
     rig.eng->Step(1);
     ASSERT_EQ(rig.fetcher->sentInFrame, 1);
@@ -119,7 +91,7 @@ TEST(HttpInTheFrameLoop, DriverModeAnswersInTheNextFrame) {
 }
 
 TEST(HttpInTheFrameLoop, StoppedTaskAndReloadedScreenAreNeverResumed) {
-    Silent silent;
+    SilentListener silent;
     const std::string url = "http://127.0.0.1:" + std::to_string(silent.port) + "/x";
     Fetcher::resumes = 0;
     {

@@ -95,14 +95,16 @@ Player TestServer::SignUp(const std::string& mobileNo) {
     if (up.Status() != "OK") throw std::runtime_error("sign-up failed: " + up.body);
     Answer otp = PostForm("/admin/api/user/OTP", "MobileNo=" + mobileNo + "&Otp=" + LastOtp(mobileNo));
     if (otp.Status() != "OK") throw std::runtime_error("OTP failed: " + otp.body);
-    return {otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString()};
+    return {otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString(), ""};
 }
 
-Player TestServer::Guest(const std::string& deviceToken) {
-    Answer in = PostForm("/admin/api/user/Login",
-                         "MobileNo=&DeviceType=ANDROID&DeviceToken=" + deviceToken + "&IsPlayStore=false&IsGuest=True");
+Player TestServer::Guest(const std::string& deviceToken, const std::string& deviceSecret) {
+    Answer in = PostForm("/admin/api/user/Login", "MobileNo=&DeviceType=ANDROID&DeviceToken=" + deviceToken +
+                                                      "&IsPlayStore=false&IsGuest=True&DeviceSecret=" + deviceSecret);
     if (in.Status() != "OK") throw std::runtime_error("guest sign-in failed: " + in.body);
-    return {in.Result()["UserId"].GetInt64(), in.Result()["Token"].GetString()};
+    const auto& r = in.Result();
+    return {r["UserId"].GetInt64(), r["Token"].GetString(),
+            r.HasMember("DeviceSecret") ? r["DeviceSecret"].GetString() : deviceSecret};
 }
 
 std::int64_t TestServer::Coins(const Player& p, int gameType) {

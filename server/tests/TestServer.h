@@ -28,6 +28,7 @@ struct Answer {
 struct Player {
     std::int64_t userId = 0;
     std::string token;
+    std::string deviceSecret;  // a guest's, answered at its first sign-in
 };
 
 // An in-process server on a free loopback port with its own database, a clock the test moves,
@@ -45,7 +46,7 @@ public:
 
     std::string LastOtp(const std::string& mobileNo);
     Player SignUp(const std::string& mobileNo);  // sign-up plus OTP: a verified player
-    Player Guest(const std::string& deviceToken);
+    Player Guest(const std::string& deviceToken, const std::string& deviceSecret = "");
     std::int64_t Coins(const Player& p, int gameType = 0);
 
     // Every row of every table, so a test can tell whether a request changed anything.

@@ -21,6 +21,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -156,7 +157,8 @@ struct GameServer::Impl {
 
     std::map<std::string, std::set<std::string>> methods;  // path -> methods served
 
-    void Route(const char* method, const std::string& path, Work work) {
+    void Route(const char* method, const std::string& path, Work work, std::size_t bodyLimit = 0) {
+        if (bodyLimit == 0) bodyLimit = options.bodyLimit;
         if (std::string_view(method) == "GET") {
             http.Get(path, [this, work](const httplib::Request& req, httplib::Response& res) {
                 Run(req, res, [&](GameContext& ctx) { return work(ctx, req); });
@@ -164,13 +166,16 @@ struct GameServer::Impl {
         } else {
             // Read through the content reader: the library's own reading refuses form bodies over
             // 8 KiB (a picture upload), below the server's limit, which still applies here.
-            http.Post(path, [this, work](const httplib::Request& req, httplib::Response& res,
-                                         const httplib::ContentReader& content) {
+            http.Post(path, [this, work, bodyLimit](const httplib::Request& req, httplib::Response& res,
+                                                    const httplib::ContentReader& content) {
                 std::string body;
+                bool tooLarge = false;
                 bool whole = content([&](const char* data, std::size_t size) {
-                    body.append(data, size);
-                    return true;
+                    tooLarge = body.size() + size > bodyLimit;
+                    if (!tooLarge) body.append(data, size);
+                    return !tooLarge;
                 });
+                if (tooLarge) res.status = 413;
                 if (!whole) {
                     // Too large (the reader has set 413) or cut off; the rest cannot be read.
                     if (res.status < 400) res.status = 400;
@@ -248,7 +253,7 @@ void GameServer::Impl::Routes() {
         if (id == fields.end()) throw ApiError::BadRequest("missing field UserId");
         std::int64_t self = Self(ctx, req, RequestFields::Id(id->second, "UserId"));
         return Accounts(ctx).UpdateUser(self, req.get_header_value("Authorization"), fields);
-    });
+    }, options.pictureBodyLimit);
     Route("POST", user + "Logout", [](GameContext& ctx, Req req) { return Accounts(ctx).SignOut(User(ctx, req)); });
     Route("GET", user + "IsValidToken", [](GameContext& ctx, Req req) { return Accounts(ctx).TokenCheck(User(ctx, req)); });
     Route("GET", User_ + "getMinimumVersion", [](GameContext& ctx, Req req) {
@@ -368,7 +373,8 @@ void GameServer::Impl::Routes() {
 
 GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(std::move(options))) {
     auto& http = impl->http;
-    http.set_payload_max_length(impl->options.bodyLimit);
+    // The largest a route takes; each route holds its own body to its own limit.
+    http.set_payload_max_length(std::max(impl->options.bodyLimit, impl->options.pictureBodyLimit));
     http.set_keep_alive_max_count(1000);
     http.set_pre_routing_handler(&Impl::RefuseAmbiguous);
     // Answers are small; without this Nagle and delayed ACKs add 40 ms to a request.
@@ -389,7 +395,7 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
     if (impl->options.logRequests) {
         // Paths and statuses only: tokens travel in headers and are never written. Control
         // characters are escaped, so a path cannot write a line of its own.
-        http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        http.SetRequestLogger([](const httplib::Request& req, const httplib::Response& res) {
             std::string line = LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status) + "\n";
             std::fwrite(line.data(), 1, line.size(), stderr);
         });

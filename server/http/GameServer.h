@@ -23,6 +23,8 @@ struct GameServerOptions {
     // Called once per OTP after the request that made it has committed.
     std::function<void(const std::string& mobileNo, const std::string& code)> deliverOtp;
     std::size_t bodyLimit = 1024 * 1024;
+    // UpdateUser carries a Base64 PNG: a photograph of 1024 x 1024 pixels, form-encoded.
+    std::size_t pictureBodyLimit = 8 * 1024 * 1024;
     bool logRequests = false;  // one line per request on standard error: method, path, status
     int threads = 64;
     int connectionsPerAddress = 32;  // below `threads`, so one address cannot hold every worker

@@ -19,6 +19,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 thread_local bool closeAfterRequest = false;
+thread_local int lastStatus = 0;  // of the answer just written on this worker
 
 bool WaitFor(socket_t sock, short events, int timeoutMs) {
     pollfd p{sock, events, 0};
@@ -57,22 +58,36 @@ class DeadlineStream : public httplib::Stream {
 public:
     DeadlineStream(socket_t s, const ConnectionLimits& l) : sock(s), limits(l) {}
 
-    void StartRequest() { deadline = SteadyClock::now() + limits.requestDeadline; }
+    void StartRequest() {
+        deadline = SteadyClock::now() + limits.requestDeadline;
+        readFailed = false;
+    }
+    bool ReadFailed() const { return readFailed; }
     bool Buffered() const { return offset < filled; }
 
-    bool is_readable() const override { return Buffered() || WaitFor(sock, POLLIN, ReadWaitMs()); }
+    // Past the deadline nothing more is read, however busily the client sends.
+    bool is_readable() const override {
+        if (SteadyClock::now() >= deadline) return false;
+        return Buffered() || WaitFor(sock, POLLIN, ReadWaitMs());
+    }
     bool is_writable() const override {
         return WaitFor(sock, POLLOUT, static_cast<int>(limits.writeTimeout.count()));
     }
 
     ssize_t read(char* ptr, size_t size) override {
+        if (!is_readable()) {
+            readFailed = true;
+            return -1;
+        }
         if (!Buffered()) {
-            if (!is_readable()) return -1;
             ssize_t n = 0;
             do {
                 n = ::recv(sock, buffer.data(), buffer.size(), 0);
             } while (n < 0 && errno == EINTR);
-            if (n <= 0) return n;
+            if (n <= 0) {
+                readFailed = true;
+                return n;
+            }
             offset = 0;
             filled = static_cast<std::size_t>(n);
         }
@@ -112,6 +127,7 @@ private:
     SteadyClock::time_point deadline = SteadyClock::now();
     std::vector<char> buffer = std::vector<char>(16 * 1024);
     std::size_t offset = 0, filled = 0;
+    bool readFailed = false;
 };
 }  // namespace
 
@@ -174,7 +190,15 @@ GuardedServer::GuardedServer(ConnectionLimits l) : limits(l) {
         pool.store(p);
         return p;
     };
+    // The library tells every written answer to its logger, also those it makes itself for
+    // requests it could not parse.
+    set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        lastStatus = res.status;
+        if (requestLogger) requestLogger(req, res);
+    });
 }
+
+void GuardedServer::SetRequestLogger(httplib::Logger logger) { requestLogger = std::move(logger); }
 
 void GuardedServer::CloseAfterThisRequest() { closeAfterRequest = true; }
 
@@ -225,8 +249,12 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
             stream.StartRequest();
             closeAfterRequest = false;
             bool closed = false;
+            lastStatus = 0;
             ok = process_request(stream, left == 1, closed, {});
-            if (!ok || closed || closeAfterRequest) break;
+            // A request that could not be read whole leaves the stream somewhere inside itself:
+            // what follows is no request, and answering each line anew would keep the worker.
+            bool unreadable = stream.ReadFailed() || lastStatus == 400 || lastStatus == 413 || lastStatus == 414;
+            if (!ok || closed || closeAfterRequest || unreadable) break;
         }
         Release(address);
     } else {

@@ -31,6 +31,8 @@ public:
 
     // Ends the connection after the current request (a request refused before its body was read).
     static void CloseAfterThisRequest();
+    // In place of set_logger, which this class uses itself.
+    void SetRequestLogger(httplib::Logger logger);
 
 private:
     class WorkerPool;
@@ -43,6 +45,7 @@ private:
     std::size_t WaitingConnections() const;
 
     ConnectionLimits limits;
+    httplib::Logger requestLogger;
     std::atomic<WorkerPool*> pool{nullptr};
     std::mutex countsLock;
     std::unordered_map<std::string, std::size_t> counts;

@@ -65,21 +65,21 @@ public:
     bool ReadFailed() const { return readFailed; }
     bool Buffered() const { return offset < filled; }
 
-    // Past the deadline nothing more is read, however busily the client sends.
+    // Past the deadline nothing more is received, however busily the client sends.
     bool is_readable() const override {
-        if (SteadyClock::now() >= deadline) return false;
-        return Buffered() || WaitFor(sock, POLLIN, ReadWaitMs());
+        if (Buffered()) return true;
+        return SteadyClock::now() < deadline && WaitFor(sock, POLLIN, ReadWaitMs());
     }
     bool is_writable() const override {
         return WaitFor(sock, POLLOUT, static_cast<int>(limits.writeTimeout.count()));
     }
 
     ssize_t read(char* ptr, size_t size) override {
-        if (!is_readable()) {
-            readFailed = true;
-            return -1;
-        }
         if (!Buffered()) {
+            if (!is_readable()) {
+                readFailed = true;
+                return -1;
+            }
             ssize_t n = 0;
             do {
                 n = ::recv(sock, buffer.data(), buffer.size(), 0);

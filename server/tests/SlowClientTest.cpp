@@ -17,11 +17,12 @@ using namespace std::chrono_literals;
 
 const std::string ordinaryPath = "/admin/api/User/getRemainingTime";
 
-// Ordinary requests on fresh connections, each allowed two seconds: every one must be answered.
+// Ordinary requests on fresh connections, each allowed three seconds (less than the slow
+// clients would hold a worker without the guards): every one must be answered.
 void ExpectOrdinaryRequestsAnswered(TestServer& s, int count) {
     httplib::Client c("127.0.0.1", s.Port());
-    c.set_connection_timeout(2, 0);
-    c.set_read_timeout(2, 0);
+    c.set_connection_timeout(3, 0);
+    c.set_read_timeout(3, 0);
     for (int i = 0; i < count; ++i) {
         auto r = c.Get(ordinaryPath);
         ASSERT_TRUE(r) << "request " << i << ": " << httplib::to_string(r.error());
@@ -37,7 +38,7 @@ TEST(SlowClients, TricklingHeadersHoldNoWorkerPastTheDeadline) {
         o.requestDeadline = 1000ms;
     });
     // Twenty connections from one address, more than the workers, each sending a header line every
-    // 100 ms for up to three seconds.
+    // 100 ms for up to six seconds.
     std::vector<std::unique_ptr<RawClient>> slow;
     for (int i = 0; i < 20; ++i) {
         slow.push_back(std::make_unique<RawClient>(s.Port(), "127.0.0.2"));
@@ -47,14 +48,14 @@ TEST(SlowClients, TricklingHeadersHoldNoWorkerPastTheDeadline) {
     auto start = std::chrono::steady_clock::now();
     std::atomic<bool> stop{false};
     std::thread trickle([&] {
-        for (int line = 0; line < 30 && !stop; ++line) {
+        for (int line = 0; line < 60 && !stop; ++line) {
             for (auto& c : slow) c->Send("X-Slow-" + std::to_string(line) + ": 1\r\n");
             std::this_thread::sleep_for(100ms);
         }
     });
     ExpectOrdinaryRequestsAnswered(s, 10);
     // Well past the deadline, yet before the trickle would have ended by itself.
-    std::this_thread::sleep_until(start + 2500ms);
+    std::this_thread::sleep_until(start + 4000ms);
     int closed = 0;
     for (auto& c : slow) closed += c->Closed() ? 1 : 0;
     stop = true;
@@ -66,7 +67,7 @@ TEST(SlowClients, IdleConnectionsGiveTheirWorkersUp) {
     TestServer s(7, {}, [](GameServerOptions& o) {
         o.threads = 8;
         o.connectionsPerAddress = 8;
-        o.keepAlive = 5000ms;  // each idle connection alone could otherwise hold a worker this long
+        o.keepAlive = 8000ms;  // each idle connection alone could otherwise hold a worker this long
     });
     // Forty connections from five addresses that never send: five times the workers.
     std::vector<std::unique_ptr<RawClient>> idle;

@@ -53,8 +53,6 @@ std::string ErrorBody(const std::string& status, const std::string& message) {
     return out.Text();
 }
 
-}  // namespace
-
 ConnectionLimits LimitsOf(const GameServerOptions& o) {
     ConnectionLimits limits;
     limits.requestDeadline = o.requestDeadline;
@@ -65,6 +63,7 @@ ConnectionLimits LimitsOf(const GameServerOptions& o) {
 }
 
 bool IsWildcard(const std::string& host) { return host.empty() || host == "0.0.0.0" || host == "::"; }
+}  // namespace
 
 struct GameServer::Impl {
     GameServerOptions options;
@@ -239,7 +238,7 @@ void GameServer::Impl::Routes() {
     using Req = const httplib::Request&;
     auto form = [](Req req) { return RequestFields::ParseForm(req.body); };
     // Read from the raw target: the library's own reading takes "id=abc=14" as 14.
-    auto Query = [](Req req) {
+    auto query = [](Req req) {
         std::size_t mark = req.target.find('?');
         return RequestFields::ParseForm(mark == std::string::npos ? std::string_view() : std::string_view(req.target).substr(mark + 1));
     };
@@ -342,16 +341,16 @@ void GameServer::Impl::Routes() {
         return Reply{200, out.Text()};
     });
 
-    Route("GET", "/admin/pay.aspx", [Query](GameContext& ctx, Req req) {
-        FormFields q = Query(req);
+    Route("GET", "/admin/pay.aspx", [query](GameContext& ctx, Req req) {
+        FormFields q = query(req);
         return Payments(ctx).Page(q["id"], q["amount"]);
     });
     Route("POST", "/admin/pay.aspx", [form](GameContext& ctx, Req req) {
         FormFields f = form(req);
         return Payments(ctx).Pay(f["id"], f["amount"], f["nonce"]);
     });
-    Route("GET", "/admin/PaySuccess", [Query](GameContext&, Req req) {
-        FormFields q = Query(req);
+    Route("GET", "/admin/PaySuccess", [query](GameContext&, Req req) {
+        FormFields q = query(req);
         return Payments::Success(q["id"], q["amount"]);
     });
 

@@ -75,6 +75,18 @@ Reply Entries::GetUserNumber(std::int64_t userId, const Stake& stake) {
     }
     auto black = ctx.random.Distinct(5, 1, 68);
     int red = ctx.random.Range(1, 25);
+    if (stake.gameCategory == 1) {
+        // Another stake or wallet shows the numbers already on offer today: one look per paid game,
+        // not one per stake.
+        auto shown = ctx.db.Prepare(
+            "SELECT b1, b2, b3, b4, b5, r1 FROM entries WHERE user_id = ? AND game_category = 1 AND paid = 0 "
+            "AND quiz_submitted = 0 AND settled = 0 AND game_date = ? ORDER BY id DESC LIMIT 1");
+        shown.Bind(userId).Bind(Clock::Date(now));
+        if (shown.Step()) {
+            for (int i = 0; i < 5; ++i) black[static_cast<std::size_t>(i)] = static_cast<int>(shown.Int(i));
+            red = static_cast<int>(shown.Int(5));
+        }
+    }
     auto q = ctx.db.Prepare(
         "INSERT INTO entries (user_id, coin_value, game_type, game_category, b1, b2, b3, b4, b5, r1, added_on, game_date) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -183,6 +195,20 @@ Reply Entries::SubmitQuiz(std::int64_t userId, const Quiz& quiz) {
     WriteEntry(out, entryId);
     out.End().End();
     return {200, out.Text()};
+}
+
+void Entries::Paid(std::int64_t entryId) {
+    auto q = ctx.db.Prepare("SELECT user_id, game_category, game_date FROM entries WHERE id = ?");
+    q.Bind(entryId);
+    if (!q.Step() || q.Int(1) != 1) return;
+    // The other stakes' offers showed the same numbers: once these are played, they go.
+    ctx.db.Prepare(
+          "DELETE FROM entries WHERE user_id = ? AND game_category = 1 AND game_date = ? AND paid = 0 AND quiz_submitted = 0 "
+          "AND settled = 0 AND id <> ?")
+        .Bind(q.Int(0))
+        .Bind(q.Text(2))
+        .Bind(entryId)
+        .Run();
 }
 
 void Entries::ExpireUnpaid() {

@@ -3,6 +3,7 @@
 #include "server/db/Statement.h"
 #include "server/game/ApiError.h"
 #include "server/game/Contests.h"
+#include "server/game/Entries.h"
 #include "server/game/JsonOut.h"
 #include "server/game/RewardTable.h"
 #include "server/game/StatusReply.h"
@@ -107,6 +108,7 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
         if (table) {
             ctx.db.Prepare(std::string("UPDATE ") + table + " SET paid = 1 WHERE id = ?").Bind(targetId).Run();
             if (r.contestId > 0) Contests(ctx).Decide(targetId);
+            if (r.userNumberId > 0) Entries(ctx).Paid(targetId);
             (r.userNumberId > 0 ? entryRef : contestRef) = targetId;
         }
         txId = Post(userId, walletType, false, r.amount, r.description, Kind::Stake, entryRef, contestRef);

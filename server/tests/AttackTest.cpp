@@ -108,11 +108,19 @@ TEST(Attack, FishingForAWinningSeenEntryGetsTheSameEntryBack) {
     EXPECT_EQ(s.Digest(), before) << "asking again makes no rows";
     EXPECT_EQ(s.Coins(p), 1000);
 
-    // Another stake is another game; paying is the only way to new numbers of the same stake.
-    EXPECT_NE(NewEntry(s, p, 200, 1).id, first.id);
+    // Another stake or wallet is another entry, with the numbers already on offer: no more looks.
+    for (auto [stake, wallet] : {std::pair{200, 0}, std::pair{1000, 0}, std::pair{100, 1}}) {
+        Entry other = NewEntry(s, p, stake, 1, wallet);
+        EXPECT_NE(other.id, first.id);
+        EXPECT_EQ(other.black, first.black) << stake << "/" << wallet;
+        EXPECT_EQ(other.red, first.red);
+    }
+    // Paying is the only way to new numbers, at every stake: paid numbers are never offered again.
     ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", first.id, 0, false).Status(), "OK");
     Entry next = NewEntry(s, p, 100, 1);
     EXPECT_NE(next.id, first.id);
+    EXPECT_NE(next.black, first.black);
+    EXPECT_EQ(NewEntry(s, p, 200, 1).black, next.black);
     EXPECT_EQ(NewEntry(s, p, 100, 1).id, next.id);
     EXPECT_EQ(s.Coins(p), 900);
 }

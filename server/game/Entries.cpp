@@ -187,7 +187,7 @@ Reply Entries::SubmitQuiz(std::int64_t userId, const Quiz& quiz) {
             .Bind(userId)
             .Run();
     } else {
-        ctx.db.Prepare("UPDATE users SET lost_streak = 0, loss_run_net = 0 WHERE id = ?").Bind(userId).Run();
+        ctx.db.Prepare("UPDATE users SET lost_streak = 0, loss_run_net = 0, loss_bonus_paid = 0 WHERE id = ?").Bind(userId).Run();
     }
 
     JsonOut out;

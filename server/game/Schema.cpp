@@ -157,6 +157,7 @@ void Schema::Migrate(Database& db) {
     db.Exec("UPDATE tokens SET last_used = created_at WHERE last_used = 0");
     AddColumn(db, "users", "guest_secret", "TEXT NOT NULL DEFAULT ''");
     AddColumn(db, "users", "loss_run_net", "INTEGER NOT NULL DEFAULT 0");
+    AddColumn(db, "users", "loss_bonus_paid", "INTEGER NOT NULL DEFAULT 0");
     AddColumn(db, "otps", "seed", "TEXT NOT NULL DEFAULT ''");
     db.Exec(R"sql(
 CREATE INDEX IF NOT EXISTS tokens_user ON tokens(user_id, last_used);

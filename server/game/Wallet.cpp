@@ -116,12 +116,15 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
         // The only credit a client may ask for is the loss bonus, and only when the server's own
         // count of lost Seen games says it is due.
         if (!r.isBonus || r.amount != ctx.settings.lossBonusAmount) return StatusReply("CreditRefused");
-        auto q = ctx.db.Prepare("SELECT lost_streak, loss_run_net FROM users WHERE id = ?");
+        auto q = ctx.db.Prepare("SELECT lost_streak, loss_run_net, loss_bonus_paid FROM users WHERE id = ?");
         q.Bind(userId);
-        if (!q.Step() || q.Int(0) < ctx.settings.lossBonusLimit || q.Int(1) <= 0) return StatusReply("BonusNotDue");
-        // Never more than the run cost, so losing cannot earn coins; the run is then used up.
+        if (!q.Step() || q.Int(0) < ctx.settings.lossBonusLimit || q.Int(1) <= 0 || q.Int(2) != 0) {
+            return StatusReply("BonusNotDue");
+        }
+        // Never more than the games cost, so losing cannot earn coins; and once per run of
+        // losses, which only another result ends.
         std::int64_t bonus = std::min<std::int64_t>(r.amount, q.Int(1));
-        ctx.db.Prepare("UPDATE users SET lost_streak = 0, loss_run_net = 0 WHERE id = ?").Bind(userId).Run();
+        ctx.db.Prepare("UPDATE users SET loss_run_net = 0, loss_bonus_paid = 1 WHERE id = ?").Bind(userId).Run();
         if (r.userNumberId > 0) {
             auto e = ctx.db.Prepare("SELECT 1 FROM entries WHERE id = ? AND user_id = ?");
             e.Bind(r.userNumberId).Bind(userId);

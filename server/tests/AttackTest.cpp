@@ -155,11 +155,15 @@ TEST(Attack, PayingOnlyTheContestsAnnouncedAsWonIsImpossible) {
 }
 
 TEST(Attack, LosingOnPurposeNeverEarnsCoins) {
-    TestServer s(9);
+    ServerSettings settings;
+    settings.joiningBonus = 2000;  // stakes for every round
+    TestServer s(9, settings);
     Player p = s.SignUp("9300000003");
     auto winning = SeenCombination(s, p);
-    // Five rounds of the pump: lose three 100-coin Seen games (the quiz passed, so each pays its
-    // cashback), then claim the 500-coin loss bonus.
+    // The pump: lose three 100-coin Seen games (the quiz passed, so each pays its cashback), claim
+    // the 500-coin loss bonus, and again, five rounds.
+    int credited = 0;
+    std::int64_t unrefunded = 0;
     for (int round = 0; round < 5; ++round) {
         std::int64_t start = s.Coins(p), last = 0;
         for (int game = 0; game < 3; ++game) {
@@ -171,12 +175,33 @@ TEST(Attack, LosingOnPurposeNeverEarnsCoins) {
         }
         std::int64_t cost = start - s.Coins(p);
         Answer bonus = AddCoins(s, p, 500, 1, "Bonus", last, 0, true);
-        ASSERT_EQ(bonus.Status(), "OK") << bonus.body;
-        EXPECT_EQ(bonus.Result()["Amount"].GetInt(), cost) << "the bonus makes good the run's loss, no more";
-        EXPECT_EQ(AddCoins(s, p, 500, 1, "Bonus", last, 0, true).Status(), "BonusNotDue") << "once per run";
-        EXPECT_EQ(s.Coins(p), start) << "round " << round;
+        if (bonus.Status() == "OK") {
+            ++credited;
+            EXPECT_EQ(bonus.Result()["Amount"].GetInt(), cost) << "the bonus makes good what the games cost, no more";
+        } else {
+            EXPECT_EQ(bonus.Status(), "BonusNotDue");
+            unrefunded += cost;
+        }
+        EXPECT_LE(s.Coins(p), start) << "round " << round;
     }
-    EXPECT_EQ(s.Coins(p), 1000);
+    EXPECT_EQ(credited, 1) << "one bonus for one run of losses";
+    EXPECT_EQ(s.Coins(p), 2000 - unrefunded) << "the later rounds' games cost what they cost";
+    EXPECT_GT(unrefunded, 0);
+
+    // A result other than a Seen loss ends the run; the next run can earn its bonus.
+    Entry blind = NewEntry(s, p, 100, 0);
+    ASSERT_EQ(AddCoins(s, p, 100, 0, "Blind Game Played", blind.id, 0, false).Status(), "OK");
+    ASSERT_EQ(Submit(s, p, blind.id, false).Status(), "OK");
+    std::int64_t last = 0;
+    for (int game = 0; game < 3; ++game) {
+        Entry e = NewEntry(s, p, 100, 1);
+        ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
+        ASSERT_EQ(Submit(s, p, e.id, false).Status(), "OK");
+        last = e.id;
+    }
+    Answer bonus = AddCoins(s, p, 500, 1, "Bonus", last, 0, true);
+    ASSERT_EQ(bonus.Status(), "OK") << bonus.body;
+    EXPECT_EQ(bonus.Result()["Amount"].GetInt(), 300);
 }
 
 TEST(Attack, StrangersAskingForCodesCannotLockTheOwnerOut) {

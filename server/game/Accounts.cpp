@@ -306,6 +306,11 @@ Reply Accounts::VerifyOtp(const FormFields& form) {
     std::string mobileNo = MobileNo(form);
     const std::string& code = Require(form, "Otp");
     if (code.size() > 64) throw ApiError::BadRequest("Otp is too long");
+    // Wrong tries void a code; counted per address too, so that one address cannot void more
+    // codes an hour than the number may be sent.
+    const std::string wrongKey = "wrong-otp:" + ctx.clientAddress;
+    int wrongLimit = ctx.settings.otpRequestsPerAddressPerHour;
+    if (ctx.limits && !ctx.limits->Allows(wrongKey, wrongLimit, ctx.clock.Now())) return StatusReply("TooManyOtpRequests");
     auto q = ctx.db.Prepare("SELECT code_hash, expires_at, wrong_tries FROM otps WHERE mobile_no = ?");
     q.Bind(mobileNo);
     if (!q.Step()) return StatusReply("NoOtp");
@@ -317,6 +322,7 @@ Reply Accounts::VerifyOtp(const FormFields& form) {
         return StatusReply("OtpExpired");
     }
     if (!Crypto::EqualConstantTime(hash, OtpHash(mobileNo, code))) {
+        if (ctx.limits) ctx.limits->Take(wrongKey, wrongLimit, ctx.clock.Now());
         if (wrongTries + 1 >= ctx.settings.otpMaxWrongTries) {
             ctx.db.Prepare("DELETE FROM otps WHERE mobile_no = ?").Bind(mobileNo).Run();
         } else {

@@ -224,6 +224,22 @@ TEST(Attack, StrangersAskingForCodesCannotLockTheOwnerOut) {
     EXPECT_EQ(s.PostFormFrom("127.0.0.30", loginPath, login).Status(), "TooManyOtpRequests");
     EXPECT_EQ(s.PostFormFrom("127.0.0.30", "/admin/api/user/Signup", "MobileNo=9300000099" + device).Status(), "TooManyOtpRequests");
 
+    // Wrong codes void a code after five tries; one address may try only its share, so it cannot
+    // void the number's codes faster than they may be sent.
+    std::string wrong = code == "000000" ? "111111" : "000000";
+    int voided = 0;
+    for (int i = 0; i < 40; ++i) {
+        s.PostFormFrom("127.0.0.31", loginPath, login);
+        Answer guess = s.PostFormFrom("127.0.0.32", "/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + wrong);
+        if (guess.Status() == "TooManyOtpRequests") break;
+        voided += s.LastOtp("9300000004") != code ? 1 : 0;
+        code = s.LastOtp("9300000004");
+    }
+    EXPECT_EQ(s.PostFormFrom("127.0.0.32", "/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + code).Status(), "TooManyOtpRequests");
+    EXPECT_LE(voided, 1) << "its five wrong tries void one code at most";
+
+    ASSERT_EQ(s.PostForm(loginPath, login).Status(), "OK");
+    code = s.LastOtp("9300000004");
     Answer in = s.PostForm("/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + code);
     EXPECT_EQ(in.Status(), "OK") << "the owner still signs in with the code they were sent";
 }

@@ -240,7 +240,14 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     int port = 0;
     std::string address = PeerAddress(sock, port);
     bool ok = false;
-    if (Admit(address)) {
+    // A client that closes a connection at the server's word and opens the next at once can
+    // arrive before the old one is counted out: with workers to spare it gets a moment.
+    bool admitted = Admit(address);
+    for (int wait = 0; !admitted && wait < 10 && WaitingConnections() == 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        admitted = Admit(address);
+    }
+    if (admitted) {
         DeadlineStream stream(sock, limits);
         bool fresh = true;
         for (std::size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {

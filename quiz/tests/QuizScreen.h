@@ -98,6 +98,7 @@ class QuizScreenTest : public RoomFixture {
     }
     QuizManager::Fields().Bind(*quiz, *panel, "QuizManager");
     quiz->data = &data;
+    quiz->quizPanel = panel;
     quiz->soundManager = sound;
     quiz->languageManager = manager;
     quiz->settingPanel = settingPanel;

@@ -126,8 +126,10 @@ void BuildQuizPanel(GameObject* area, const core::QuickData& data) {
   GameObject* panel = MakePanel(area, "quizGameplayPanel", data.outPos);
   KeyLabel(panel, "quizTitle", Box{0, 760, 960, 120}, "^quiz_title", theme::kTitleFont, theme::kGold);
 
-  // The view the built-in fallback writes its one question into.
+  // The view the built-in fallback writes its one question into. The question panels carry the
+  // built-in questions too, so it is not drawn: it would only repeat the first of them.
   GameObject* local = Node(panel, "localQuestionView", Box{0, 560, 960, 240});
+  local->SetActive(false);
   Paint(local, theme::kCard, false, "rounded");
   ValueLabel(local, "question", Box{0, 60, 920, 90}, "", theme::kBodyFont, theme::kText);
   GameObject* localOptions = Node(local, "options", Box{0, -50, 920, 90});

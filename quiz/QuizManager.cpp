@@ -5,8 +5,9 @@
 #include <cmath>
 #include <regex>
 
-#include "api/API.h"
+#include "api/Calls.h"
 #include "api/QuizDetails.h"
+#include "core/LoadingOverlay.h"
 #include "core/PrefKeys.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
@@ -123,10 +124,15 @@ void QuizManager::Update() {
   }
 }
 
-void QuizManager::GetQuizQuestionFromServer() {
-  StartTask(api::API::GetQuizQuestionsEnumerator([this](api::RowMap& table) { OnQuizDelegate(table); },
-                                                 [this] { SetLocalQuizQuestion(); }),
-            "GetQuizQuestionsEnumerator");
+void QuizManager::GetQuizQuestionFromServer() { StartTask(FetchQuestions(), "GetQuizQuestions"); }
+
+engine::Task QuizManager::FetchQuestions() {
+  auto outcome = co_await api::call::GetQuizQuestions();
+  if (!outcome) {
+    SetLocalQuizQuestion();
+    co_return;
+  }
+  OnQuizDelegate(api::QuizDetails::questionsDict);
 }
 
 void QuizManager::SetLocalQuizQuestion() {
@@ -472,16 +478,15 @@ void QuizManager::SetQuizPlayedToServer() {
 }
 
 engine::Task QuizManager::SubmitQuiz() {
-  bool accepted = false;
-  co_await api::API::SetQuizPlayedEnumerator(api::QuizDetails::quesId, api::QuizDetails::attendedQuestions,
-                                             api::QuizDetails::givenAnswers, isQuizSuccess,
-                                             [&accepted](bool ok) { accepted = ok; });
-  if (!accepted) {
-    co_return;
+  auto busy = core::LoadingOverlay::Hold();
+  api::call::Text questionId = api::QuizDetails::quesId;
+  api::call::Text questions = api::QuizDetails::attendedQuestions;
+  api::call::Text answers = api::QuizDetails::givenAnswers;
+  auto outcome = co_await api::call::SetQuizPlayed(questionId, questions, answers, isQuizSuccess);
+  if (!outcome) {
+    co_return;  // nothing shown, nothing retried, the loss counter as it was
   }
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(false);
-  }
+  busy.Release();
   engine::PreferenceStore& prefs = *Services().prefs;
   const bool lostSeenGame = api::QuizDetails::amountWon == 0 && api::QuizDetails::gameCategory == 1;
   prefs.SetInt(core::PrefKeys::ConsecutiveLostCount,

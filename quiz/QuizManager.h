@@ -43,8 +43,6 @@ class QuizManager : public engine::Behaviour {
   std::vector<engine::Label*> quizTimers;
   // The number-draw settings panel, which a failed quiz jumps out of the way.
   engine::GameObject* settingPanel = nullptr;
-  // The shell's overlay; a settled submission takes it down.
-  engine::GameObject* loadingPanel = nullptr;
   // Button pictures of a wrongly chosen option and of the right one.
   std::string wrongSprite;
   std::string rightSprite;
@@ -106,6 +104,7 @@ class QuizManager : public engine::Behaviour {
   static int QuestionIndexOf(const std::string& buttonName);
 
  private:
+  engine::Task FetchQuestions();
   engine::Task QuizTimer(int quizIndex, engine::Label* label, float length, float startDelay);
   engine::Task PlayQuizOnSound(float startDelay);
   engine::Task SubmitQuiz();

@@ -171,7 +171,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.quizManager->languageManager = shell.languageManager;
   rooms.quizManager->soundManager = shell.soundManager;
   rooms.quizManager->settingPanel = &settingPanel;
-  rooms.quizManager->loadingPanel = shell.loadingPanel;
   AddQuiz(*rooms.quizManager, &quizPanel);
 
   rooms.prizeManager = panels.prizePanel->AddComponent<PrizeManager>();

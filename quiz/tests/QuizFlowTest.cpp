@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LoadingOverlay.h"
 #include "core/PrefKeys.h"
 #include "core/UserDetails.h"
 #include "engine/Input.h"
@@ -212,12 +213,12 @@ TEST_P(QuizSubmissionTest, TheAnswerFeedsTheConsecutiveLossCounter) {
   core::UserDetails::userNumberId = "77";
   Prefs().SetInt(core::PrefKeys::ConsecutiveLostCount, 2);
   Play("RRW");
-  loadingPanel->SetActive(true);
   quiz->SetQuizPlayedToServer();
+  EXPECT_TRUE(core::LoadingOverlay::Shown()) << "the overlay is up while the submission is out";
   Settle();
   ASSERT_EQ(server.CountOf(kSubmitPath), 1);
   EXPECT_EQ(Prefs().GetInt(core::PrefKeys::ConsecutiveLostCount), c.lossesAfter);
-  EXPECT_EQ(loadingPanel->ActiveSelf(), c.status != 200) << "a settled submission takes the overlay down";
+  EXPECT_FALSE(core::LoadingOverlay::Shown()) << "and down however it ended";
   EXPECT_TRUE(api::QuizDetails::attendedQuizDict.empty());
 }
 

@@ -72,7 +72,6 @@ class QuizScreenTest : public RoomFixture {
     }
     settingPanel = root.CreateChild("gameplaySettingPanel");
     settingPanel->rect.anchoredPosition = data.inPos;
-    loadingPanel = root.CreateChild("loadingPanel");
 
     engine::GameObject* panel = root.CreateChild("quizGameplayPanel");
     panel->CreateChild("question")->AddComponent<engine::Label>()->text = "authored";
@@ -102,7 +101,6 @@ class QuizScreenTest : public RoomFixture {
     quiz->soundManager = sound;
     quiz->languageManager = manager;
     quiz->settingPanel = settingPanel;
-    quiz->loadingPanel = loadingPanel;
     quiz->enFontAsset = "Latin";
     quiz->hiFontAsset = "Krutidev";
     quiz->rightSprite = "right";
@@ -143,7 +141,6 @@ class QuizScreenTest : public RoomFixture {
   i18n::I18N* language = nullptr;
   core::SoundManager* sound = nullptr;
   engine::GameObject* settingPanel = nullptr;
-  engine::GameObject* loadingPanel = nullptr;
   QuizManager* quiz = nullptr;
   std::vector<std::string> events;
 };

@@ -116,8 +116,8 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
   }
   quiz.enFontAsset = "Default";
   quiz.hiFontAsset = "Krutidev";
-  quiz.rightSprite = "button_success";
-  quiz.wrongSprite = "button_danger";
+  quiz.rightSprite = "option_right";
+  quiz.wrongSprite = "option_wrong";
   // Until questions arrive the panels hold real questions, so a quiz started early is still fair.
   quiz.ShowBuiltInQuestions(0);
 }

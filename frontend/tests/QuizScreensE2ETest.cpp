@@ -4,6 +4,7 @@
 // as those words. With VANDREL_SCREENS_OUT set, the screenshots are kept there (docs/screens/).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -145,7 +146,25 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
             for (auto& ch : w) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         }
         ASSERT_GE(words.size(), 3u);
-        EXPECT_GE(Found(words, read) * 4, static_cast<int>(words.size()) * 3) << "read:\n" << read;
+        EXPECT_GE(Found(words, read) * 4, static_cast<int>(words.size()) * 3)
+            << ::testing::PrintToString(words) << " read:\n" << read;
+
+        // A tap through SDL on a wrong option: it turns red, the right one green, and the
+        // question is closed.
+        auto table = c->Send(R"({"op":"record","name":"QuizDetails.questionsDict"})");
+        const std::string answer = table["value"]["0"]["Answer"].GetString();
+        const int right = answer.back() - '1';
+        const int wrong = (right + 1) % 3;
+        const std::string option = "QuizManager.quizQuestionsPanel[0]/Option0" + std::to_string(wrong);
+        auto tapped = c->Send(R"({"op":"sdl_push","events":[{"type":"click","target":")" + option + "\"}]}");
+        ASSERT_TRUE(tapped["ok"].GetBool()) << Field(tapped, "error");
+        c->Step(4);
+        for (int o = 0; o < 3; ++o) {
+            auto d = c->Send("{\"op\":\"get\",\"target\":\"QuizManager.quizQuestionsPanel[0]/Option0" + std::to_string(o) + "\"}");
+            EXPECT_EQ(Field(d, "sprite"), o == right ? "option_right" : o == wrong ? "option_wrong" : "card") << o;
+            EXPECT_FALSE(d["interactable"].GetBool()) << "option " << o;
+        }
+        ASSERT_TRUE(c->Screenshot(out_ / "quiz_answered_en.png"));
     }
 
     auto c = AtHome("quiz-hi", "9123456702", 1);

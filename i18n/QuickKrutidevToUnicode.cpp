@@ -74,9 +74,14 @@ const GlyphTable& Glyphs() {
 
 // The forward reph step took the consonant after र् with the vowel signs behind it and wrote the
 // reph after them; every short-i had become "f" by then, so none is among those signs.
+// Real text has a few signs on a letter; the bound keeps a hostile run of them from making every
+// reph mark walk all of it.
+constexpr std::size_t kMostSignsOnALetter = 8;
+
 void PutRephBack(std::u32string& out) {
     std::size_t at = out.size();
-    while (at > 0 && out[at - 1] != kShortI && QuickUnicodeToKrutidev::IsRephVowelSign(out[at - 1])) {
+    while (at > 0 && out.size() - at < kMostSignsOnALetter && out[at - 1] != kShortI &&
+           QuickUnicodeToKrutidev::IsRephVowelSign(out[at - 1])) {
         --at;
     }
     if (at > 0) {

@@ -40,6 +40,10 @@ TEST(QuickKrutidevToUnicode, NeverFailsOnTextThatIsNoKrutidev) {
     for (const std::string odd : {"ZZZ", "f", "ff~~", "Z f", "\xFF\xFE", "hello"}) {
         EXPECT_NO_THROW(Back(odd)) << odd;
     }
+    // A long run of vowel signs and then as many reph marks: each mark looks back a few letters
+    // only, so this ends at once instead of walking the run for every mark.
+    const std::string hostile = std::string(200000, 'k') + std::string(200000, 'Z') + std::string(200000, 'f');
+    EXPECT_EQ(Back(hostile).size(), 200000u * 3 + 200000u * 6 + 200000u * 3);
 }
 
 // The forms the one-way table merges, folded the same way on both sides of a comparison.

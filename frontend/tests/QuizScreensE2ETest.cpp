@@ -4,6 +4,9 @@
 // as those words. With VANDREL_SCREENS_OUT set, the screenshots are kept there (docs/screens/).
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,14 +28,49 @@ std::filesystem::path OutDir() {
     return FreshFolder("quiz-screens");
 }
 
-std::string OcrHindi(const std::filesystem::path& png) {
+// Light letters on dark cards: tesseract reads dark on light far better, so it is given the
+// frame in grey, inverted. Answers the path of that copy (empty when the frame does not load).
+std::filesystem::path ForReading(const std::filesystem::path& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (loaded == nullptr) return {};
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    if (rgb == nullptr) return {};
+    for (int y = 0; y < rgb->h; ++y) {
+        auto* row = static_cast<unsigned char*>(rgb->pixels) + y * rgb->pitch;
+        for (int x = 0; x < rgb->w; ++x) {
+            unsigned char* px = row + x * 3;
+            const auto grey = static_cast<unsigned char>(255 - (px[0] * 30 + px[1] * 59 + px[2] * 11) / 100);
+            px[0] = px[1] = px[2] = grey;
+        }
+    }
+    const std::filesystem::path out = png.parent_path() / ("read_" + png.filename().string());
+    const bool saved = IMG_SavePNG(rgb, out.c_str()) == 0;
+    SDL_FreeSurface(rgb);
+    return saved ? out : std::filesystem::path{};
+}
+
+// What tesseract reads in a picture with these options (language, page layout).
+std::string Tesseract(const std::filesystem::path& png, const std::string& options) {
+    const std::filesystem::path readable = ForReading(png);
     std::string out;
-    if (FILE* p = popen(("tesseract '" + png.string() + "' stdout -l hin 2>/dev/null").c_str(), "r")) {
+    if (readable.empty()) return out;
+    if (FILE* p = popen(("tesseract '" + readable.string() + "' stdout " + options + " 2>/dev/null").c_str(), "r")) {
         char buf[512];
         while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
         pclose(p);
     }
+    std::filesystem::remove(readable);
     return out;
+}
+
+std::string OcrHindi(const std::filesystem::path& png) { return Tesseract(png, "-l hin"); }
+
+// Sparse text: the option buttons are short lines in boxes, which the default layout may skip.
+std::string OcrEnglish(const std::filesystem::path& png) {
+    std::string read = Tesseract(png, "-l eng --psm 11");
+    for (auto& ch : read) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return read;
 }
 
 // Words of two or more letters, split at spaces and punctuation (ASCII only: Devanagari bytes stay).
@@ -141,7 +179,7 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
                 words.push_back(w);
             }
         }
-        std::string read = Ocr(png);
+        const std::string read = OcrEnglish(png);
         for (auto& w : words) {
             for (auto& ch : w) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         }

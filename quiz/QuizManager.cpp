@@ -274,7 +274,13 @@ void QuizManager::StartQuiz(int quizIndex, float startDelay) {
   }
   const float length = data != nullptr ? data->quizDuration : 0.0f;
   engine::Label* label = quizTimers[static_cast<std::size_t>(quizIndex)];
-  quizCountdownTasks.push_back(StartTask(QuizTimer(quizIndex, label, length, startDelay), "QuizTimer"));
+  // Entry i stays question i's countdown even if a question is started twice.
+  const auto slot = static_cast<std::size_t>(quizIndex);
+  if (quizCountdownTasks.size() <= slot) {
+    quizCountdownTasks.resize(slot + 1);
+  }
+  quizCountdownTasks[slot].Stop();
+  quizCountdownTasks[slot] = StartTask(QuizTimer(quizIndex, label, length, startDelay), "QuizTimer");
   StartTask(PlayQuizOnSound(startDelay), "PlayQuizOnSound");
 }
 
@@ -334,7 +340,7 @@ void QuizManager::OnOptionClick(engine::Button& btn) {
   const auto clicked = std::find(model.options.begin(), model.options.end(), &btn);
   // A settled question takes no second answer, and only a started one takes any.
   if (clicked == model.options.end() || !btn.interactable || model.isAnswered ||
-      q >= static_cast<int>(quizCountdownTasks.size())) {
+      q >= static_cast<int>(quizCountdownTasks.size()) || !quizCountdownTasks[static_cast<std::size_t>(q)]) {
     return;
   }
   if (quizOnSoundObject != nullptr) {

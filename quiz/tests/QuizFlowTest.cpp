@@ -128,6 +128,16 @@ TEST_F(QuizPlay, TheCountdownRunsFromTenToZeroWithATickAtEachChange) {
   EXPECT_EQ(Attended(0, "Answer"), "Not Answred");
 }
 
+TEST_F(QuizPlay, AQuestionStartedTwiceRunsOneCountdown) {
+  Build();
+  quiz->StartQuiz(0, data.duration);
+  quiz->StartQuiz(0, data.duration);  // a second tap on the way in
+  Run(data.duration + data.quizDuration + 0.5);
+  EXPECT_EQ(CountOf("timesUp"), 1);
+  EXPECT_EQ(CountOf("wheelTick"), 10);
+  EXPECT_EQ(quiz->quizCountdownTasks.size(), 2u) << "the first question's and, after the time-out, the second's";
+}
+
 TEST_F(QuizPlay, TheNextQuestionSlidesInAfterThePauseAndItsCountdownWaitsForTheSlide) {
   Build();
   sound->gameMusicAS->Play();

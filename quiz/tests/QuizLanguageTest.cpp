@@ -37,6 +37,7 @@ TEST_F(QuizLanguageTest, HindiShowsKrutidevExceptForMathsQuestions) {
   EXPECT_EQ(quiz->quizModels[1].question->font, "Latin");
   EXPECT_EQ(OptionLabel(1, 2)->font, "Latin");
   EXPECT_EQ(quiz->quizModels[2].question->font, "Krutidev") << "\"+\" is no maths sign";
+  EXPECT_EQ(quiz->quizModels[2].question->text, i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(kPlusHindi));
 }
 
 TEST_F(QuizLanguageTest, ASwitchRewritesTheLabelsButNotTheAnswersGiven) {
@@ -57,7 +58,7 @@ TEST_F(QuizLanguageTest, ASwitchRewritesTheLabelsButNotTheAnswersGiven) {
   Run(data.duration + data.delayBetweenQuiz + 0.1);
   Option(2, 1)->Click();
   EXPECT_EQ(*api::QuizDetails::attendedQuizDict[2]["Answer"], "laal");
-  EXPECT_EQ(*api::QuizDetails::attendedQuizDict[2]["Question"], kHindi);
+  EXPECT_EQ(*api::QuizDetails::attendedQuizDict[2]["Question"], kPlusHindi);
 }
 
 TEST_F(QuizLanguageTest, ALaterDeliveryReplacesTheFirst) {

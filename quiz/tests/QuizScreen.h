@@ -26,6 +26,8 @@ constexpr const char* kSubmitPath = "/admin/api/UserNumber/SubmitQuiz";
 // भारत, and a maths question's Hindi text that keeps its "=".
 const std::string kHindi = "\xE0\xA4\xAD\xE0\xA4\xBE\xE0\xA4\xB0\xE0\xA4\xA4";
 const std::string kMathsHindi = "7 + 8 = ?";
+// A plus sign alone makes no maths question.
+const std::string kPlusHindi = kHindi + " + 2";
 
 // Three questions; the right options are 2, 3 and 1.
 inline std::string ThreeQuestions(const std::string& firstName = "Capital?") {
@@ -35,7 +37,7 @@ inline std::string ThreeQuestions(const std::string& firstName = "Capital?") {
     {"QuestionId":12,"QuestionName":"7 + 8 = ?","Option1":"14","Option2":"16","Option3":"15","Answer":"Option3",
      "QuestionNameHindi":")" + kMathsHindi + R"(","Option1Hindi":"14","Option2Hindi":"16","Option3Hindi":"15"},
     {"QuestionId":13,"QuestionName":"Sky?","Option1":"Blue","Option2":"Red","Option3":"Green","Answer":"Option1",
-     "QuestionNameHindi":")" + kHindi + R"(","Option1Hindi":"neela","Option2Hindi":"laal","Option3Hindi":"hara"}]})";
+     "QuestionNameHindi":")" + kPlusHindi + R"(","Option1Hindi":"neela","Option2Hindi":"laal","Option3Hindi":"hara"}]})";
 }
 
 class QuizScreenTest : public RoomFixture {

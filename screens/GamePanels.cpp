@@ -138,7 +138,7 @@ void BuildQuizPanel(GameObject* area, const core::QuickData& data) {
                theme::kMuted);
   }
 
-  GameObject* questions = Node(panel, "quizQuestionsPanel", Box{0, -220, 1080, 1200});
+  GameObject* questions = Node(panel, "quizQuestionsPanel", Box{0, -100, 1080, 1200});
   // The texts come with the built-in bank when the controller is added.
   for (int q = 0; q < 3; ++q) {
     GameObject* page = FillNode(questions, "quizQuestion" + std::to_string(q));

@@ -15,6 +15,7 @@
 #include "api/API.h"
 #include "engage/ReviewDriverOp.h"
 #include "engine/services/FakeReviewService.h"
+#include "quiz/QuizDriverOps.h"
 #include "screens/MainScreen.h"
 #endif
 #include "core/DriverOps.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
       api::ApiRecords::Register(core::RecordRegistry::Instance());
       api::ApiCallOp::Register(driver);
 #ifdef VANDREL_HAS_MAIN_SCREEN
+      RegisterQuizDriverOps(driver);
       RegisterReviewOp(driver, review);
 #else
       RegisterReviewOp(driver);

@@ -102,6 +102,15 @@ CREATE TABLE IF NOT EXISTS entries (
 CREATE INDEX IF NOT EXISTS entries_user ON entries(user_id, id);
 CREATE INDEX IF NOT EXISTS entries_open_blind ON entries(settled, game_category);
 
+-- Quiz questions given to a signed-in player, by fetch (batch); the quiz judge counts only these.
+CREATE TABLE IF NOT EXISTS quiz_issued (
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  question_id INTEGER NOT NULL,
+  batch INTEGER NOT NULL,
+  issued_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS quiz_issued_user ON quiz_issued(user_id, batch);
+
 CREATE TABLE IF NOT EXISTS contests (
   id INTEGER PRIMARY KEY,
   user_id INTEGER NOT NULL REFERENCES users(id),

@@ -12,6 +12,7 @@
 #include "server/game/JsonOut.h"
 #include "server/game/Payments.h"
 #include "server/game/Pictures.h"
+#include "server/game/QuizJudge.h"
 #include "server/game/QuizQuestions.h"
 #include "server/game/Schema.h"
 #include "server/game/Wallet.h"
@@ -283,12 +284,25 @@ void GameServer::Impl::Routes() {
         std::int64_t self = Self(ctx, req, body.Int("UserId"));
         return Entries(ctx).SaveUserNumber(self, stake, black, red);
     });
-    Route("GET", "/admin/api/Question/GetQuestion", [](GameContext& ctx, Req) { return QuizQuestions::Pick(ctx); });
+    // Open to all; a valid token ties the questions to their player.
+    Route("GET", "/admin/api/Question/GetQuestion", [](GameContext& ctx, Req req) {
+        std::optional<std::int64_t> player;
+        if (req.has_header("Authorization")) player = Accounts(ctx).Authenticate(req.get_header_value("Authorization"));
+        return QuizQuestions::Pick(ctx, player);
+    });
     Route("POST", "/admin/api/UserNumber/SubmitQuiz", [](GameContext& ctx, Req req) {
         JsonBody body(req.body);
         Entries::Quiz quiz{body.Int("UserNumberId"), body.Int("QuestionId"), body.Text("QuestionName"),
                            body.Text("GivenAnswer"), body.Flag("IsCorrectAnswer")};
-        return Entries(ctx).SubmitQuiz(User(ctx, req), quiz);
+        const std::int64_t player = User(ctx, req);
+        // The money rides on the outcome: the server judges it; the client's flag is only logged.
+        const QuizJudge::Verdict verdict = QuizJudge(ctx).Judge(player, quiz);
+        if (!verdict.passed) {
+            std::cerr << "vandrel-server: quiz of entry " << quiz.userNumberId << " judged failed: " << verdict.reason
+                      << (quiz.isCorrectAnswer ? " (the client claimed a pass)" : "") << std::endl;
+        }
+        quiz.isCorrectAnswer = verdict.passed;
+        return Entries(ctx).SubmitQuiz(player, quiz);
     });
     Route("GET", R"(/admin/api/UserNumber/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
         std::int64_t entry = RequestFields::Id(req.matches[1].str(), "the entry identifier");

@@ -1,8 +1,8 @@
 # Writes a binary's manual page from its --help and --version: cmake -P ManPage.cmake with
-# HELP2MAN, PROGRAM, NAME (one line for the page's NAME section), INCLUDE (extra sections),
+# HELP2MAN, PROGRAM, SECTION, NAME (one line for the page's NAME section), INCLUDE (extra sections),
 # HELP_OPTION and OUTPUT (.1.gz).
 execute_process(
-  COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=1 "--name=${NAME}" "--include=${INCLUDE}"
+  COMMAND ${HELP2MAN} --no-info --no-discard-stderr "--section=${SECTION}" "--name=${NAME}" "--include=${INCLUDE}"
           "--help-option=${HELP_OPTION}" ${PROGRAM}
   COMMAND gzip -9n
   OUTPUT_FILE ${OUTPUT}.tmp

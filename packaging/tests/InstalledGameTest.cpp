@@ -38,8 +38,8 @@ unsigned Mode(const fs::path& p) {
 // The installed client under the driver: one JSON command a line, one answer a line.
 class InstalledClient {
 public:
-    InstalledClient(const fs::path& bin, const fs::path& stderrFile)
-        : process(std::make_unique<testkit::ChildProcess>((bin / "vandrel").string(),
+    InstalledClient(const fs::path& program, const fs::path& stderrFile)
+        : process(std::make_unique<testkit::ChildProcess>(program.string(),
                                                            std::vector<std::string>{"--headless", "--driver", "--seed", "7"},
                                                            stderrFile)) {
         auto ready = process->ReadLine(30);
@@ -127,12 +127,14 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(installed) << "cmake --install failed"; }
 
-    static fs::path Bin() { return prefix / "bin"; }
+    // Where Debian keeps games.
+    static fs::path Bin() { return prefix / "games"; }
+    static fs::path Program(const std::string& name) { return Bin() / name; }
 
     // Runs an installed binary to its end; answers its exit code and first line of output.
     static std::pair<std::optional<int>, std::string> Run(const std::string& binary, const std::vector<std::string>& args,
                                                           const fs::path& stderrFile) {
-        testkit::ChildProcess p((Bin() / binary).string(), args, stderrFile);
+        testkit::ChildProcess p(Program(binary).string(), args, stderrFile);
         auto line = p.ReadLine(20);
         return {p.WaitExit(20), line.value_or("")};
     }
@@ -142,10 +144,10 @@ protected:
 };
 
 TEST_F(Installed, LaysOutTheGameAsLinuxDesktopsExpect) {
-    for (const char* file : {"bin/vandrel", "bin/vandrel-server", "bin/vandrel-tool", "share/vandrel/settings.json",
+    for (const char* file : {"games/vandrel", "games/vandrel-server", "games/vandrel-tool", "share/vandrel/settings.json",
                              "share/vandrel/lang/strings.tsv", "share/vandrel/sounds/sounds.tsv", "share/vandrel/sounds/winSound.wav",
                              "share/applications/com.vandrel.game.desktop", "share/icons/hicolor/scalable/apps/com.vandrel.game.svg",
-                             "share/metainfo/com.vandrel.game.metainfo.xml", "share/man/man1/vandrel.1.gz",
+                             "share/metainfo/com.vandrel.game.metainfo.xml", "share/man/man6/vandrel.6.gz",
                              "share/man/man1/vandrel-server.1.gz", "share/man/man1/vandrel-tool.1.gz", "share/doc/vandrel/copyright",
                              "share/doc/vandrel/changelog.gz", "lib/systemd/system/vandrel-server.service"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
@@ -195,7 +197,7 @@ TEST_F(Installed, PlaysSignUpToHomeWithItsDataInTheXdgFolders) {
     fs::create_directories(home / "config/vandrel");
     std::ofstream(home / "config/vandrel/settings.json") << R"({"deployment": {"serviceBaseURL": ")" << server.Url() << "\"}}";
 
-    InstalledClient client(Bin(), home / "client.err");
+    InstalledClient client(Program("vandrel"), home / "client.err");
     client.Settle();
     if (client.Visible("OfferSplashManager.closeButton")) {
         client.Click("OfferSplashManager.closeButton");

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--driver", options.driver, "Take automation commands on standard input (on a virtual clock)");
   cli.add_option("--data-dir", options.dataDir, "Folder of the preference and credential stores and of the player's settings.json "
                  "(created if missing; default when installed: $XDG_DATA_HOME/vandrel and $XDG_CONFIG_HOME/vandrel)");
-  cli.add_option("--server", options.server, "Game server origin; replaces serviceBaseURL of the settings");
+  cli.add_option("--server", options.server, "Game server origin, https://HOST[:PORT] (http only to a loopback host); replaces serviceBaseURL of the settings");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of every random source");
   cli.add_option("--system-language", options.systemLanguage, "System language the device reports");
   cli.add_option("--request-timeout", options.requestTimeout, "Seconds before an HTTP request fails")

@@ -12,7 +12,7 @@ build_pkgs=(
   help2man
 )
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng
-  desktop-file-utils appstream)
+  desktop-file-utils appstream systemd)
 package_pkgs=(dpkg-dev lintian debootstrap)
 
 want=("${build_pkgs[@]}")

@@ -159,6 +159,12 @@ TEST_F(Installed, LaysOutTheGameAsLinuxDesktopsExpect) {
     const std::string unit = Slurp(prefix / "lib/systemd/system/vandrel-server.service");
     EXPECT_NE(unit.find("ExecStart=" + (Bin() / "vandrel-server").string() + " --db /var/lib/vandrel-server/game.db"), std::string::npos)
         << unit;
+    // systemd's own check: a misspelt key is only a message, so there must be none.
+    const fs::path report = prefix.parent_path() / "verify.txt";
+    const std::string verify = "systemd-analyze verify --man=no \"" + (prefix / "lib/systemd/system/vandrel-server.service").string() +
+                               "\" >\"" + report.string() + "\" 2>&1";
+    EXPECT_EQ(std::system(verify.c_str()), 0) << Slurp(report);
+    EXPECT_EQ(Slurp(report), "");
 }
 
 TEST_F(Installed, EveryBinaryTellsItsVersionAndBadServerAddressesAreRefused) {

@@ -22,8 +22,9 @@ std::filesystem::path PlayerSettingsFile(const engine::LaunchOptions& launch) {
 }
 
 Settings LoadSettings(const engine::LaunchOptions& launch) {
-    Settings s = PlayerSettingsFile(launch).empty() ? Settings::Load(Startup::SettingsPath(launch))
-                                                     : Settings::Load(Startup::SettingsPath(launch), PlayerSettingsFile(launch));
+    const auto packaged = Startup::SettingsPath(launch);
+    const auto player = PlayerSettingsFile(launch);
+    Settings s = player.empty() ? Settings::Load(packaged) : Settings::Load(packaged, player);
     if (!launch.server.empty()) s.OverrideServer(launch.server);
     // --request-timeout wins over the file when it was given.
     if (launch.requestTimeout != engine::LaunchOptions{}.requestTimeout) {

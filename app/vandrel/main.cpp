@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     std::cerr << "vandrel: cannot create the data folder " << options.dataDir << ": " << e.code().message() << "\n";
     return 1;
   }
+  log.Info("Player data in " + options.dataDir + ", player settings in " + (folders.config / "settings.json").string());
 #ifdef VANDREL_HAS_FRONTEND
   // Made before the engine and gone after it: the engine's audio sources report to it.
   std::unique_ptr<frontend::Frontend> window;

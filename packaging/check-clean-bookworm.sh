@@ -88,8 +88,19 @@ wait "$server" 2>/dev/null || true
 test -f "$fs/root/.local/share/vandrel/prefs.db"
 stat -c '%a %n' "$fs/root/.local/share/vandrel" "$fs/root/.local/share/vandrel/credential.key"
 
+step "the service's command, as its user, on its data folder (systemd itself does not run here)"
+in_root install -d -o vandrel-server -g vandrel-server -m 0700 /var/lib/vandrel-server  # as StateDirectory= does
+command=$(sed -n 's/^ExecStart=//p' "$fs/usr/lib/systemd/system/vandrel-server.service" | sed 's/--port 8080/--port 0/')
+# shellcheck disable=SC2086  # the unit's command line, split as systemd splits it
+in_root setpriv --reuid=vandrel-server --regid=vandrel-server --init-groups $command >"$work/service.out" 2>&1 &
+service=$!
+for _ in $(seq 1 100); do grep -q '^listening on' "$work/service.out" && break; sleep 0.1; done
+kill "$service" 2>/dev/null || true
+wait "$service" 2>/dev/null || true
+grep '^listening on' "$work/service.out" || { cat "$work/service.out" >&2; exit 1; }
+in_root stat -c '%U %a %n' /var/lib/vandrel-server /var/lib/vandrel-server/game.db
+
 step "apt purge vandrel"
-in_root mkdir -p /var/lib/vandrel-server
 in_root apt-get purge -y -q vandrel >/dev/null
 test ! -e "$fs/var/lib/vandrel-server"
 test ! -e "$fs/usr/games/vandrel"

@@ -2,22 +2,17 @@
 // and client, started from there without folder flags, play sign-up to home.
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/Version.h"
 #include "screens/StateList.h"
-#include "testkit/ChildProcess.h"
-#include "testkit/GameServerProcess.h"
-#include "testkit/TestFolders.h"
+#include "shell/tests/DriverClient.h"
 
 namespace {
 
@@ -34,82 +29,6 @@ unsigned Mode(const fs::path& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
-
-// The installed client under the driver: one JSON command a line, one answer a line.
-class InstalledClient {
-public:
-    InstalledClient(const fs::path& program, const fs::path& stderrFile)
-        : process(std::make_unique<testkit::ChildProcess>(program.string(),
-                                                           std::vector<std::string>{"--headless", "--driver", "--seed", "7"},
-                                                           stderrFile)) {
-        auto ready = process->ReadLine(30);
-        if (!ready || ready->find("\"ready\"") == std::string::npos)
-            throw std::runtime_error("the installed client did not get ready: " + ready.value_or("(nothing)") + "\n" + Slurp(stderrFile));
-    }
-
-    rapidjson::Document Send(std::string json) {
-        json.insert(1, "\"id\":" + std::to_string(nextId++) + ",");
-        rapidjson::Document answer;
-        answer.SetObject();
-        if (!process->WriteLine(json)) {
-            ADD_FAILURE() << "client gone while sending " << json;
-            return answer;
-        }
-        auto reply = process->ReadLine(120);
-        if (!reply) {
-            ADD_FAILURE() << "no answer to " << json;
-            return answer;
-        }
-        answer.Parse(reply->c_str());
-        if (answer.HasParseError() || !answer.IsObject()) {
-            ADD_FAILURE() << "not a JSON answer: " << *reply;
-            answer.SetObject();
-        }
-        return answer;
-    }
-
-    // Sends a command that must succeed.
-    void Do(const std::string& json) {
-        auto a = Send(json);
-        EXPECT_TRUE(a.HasMember("ok") && a["ok"].IsBool() && a["ok"].GetBool()) << json;
-    }
-    void Settle() {
-        Do(R"({"op":"settle","max_seconds":30})");
-        Do(R"({"op":"step","frames":40})");
-    }
-    void Click(const std::string& target) { Do(R"({"op":"click","target":")" + target + "\"}"); }
-    void Type(const std::string& target, const std::string& text) {
-        Do(R"({"op":"type","target":")" + target + R"(","text":")" + text + "\"}");
-    }
-    void Toggle(const std::string& target) { Do(R"({"op":"toggle","target":")" + target + R"(","on":true})"); }
-
-    bool Visible(const std::string& target) {
-        auto a = Send(R"({"op":"get","target":")" + target + "\"}");
-        return a.HasMember("visible") && a["visible"].IsBool() && a["visible"].GetBool();
-    }
-    // Shown and slid in: its anchored position is the screen's in-position.
-    bool OnScreen(const std::string& target) {
-        auto a = Send(R"({"op":"get","target":")" + target + "\"}");
-        auto in = Send(R"({"op":"record","name":"QuickData.inPos"})");
-        if (!a.HasMember("visible") || !a["visible"].GetBool() || !a.HasMember("anchored") || !in.HasMember("value")) return false;
-        return std::abs(a["anchored"][0].GetDouble() - in["value"][0].GetDouble()) < 0.5 &&
-               std::abs(a["anchored"][1].GetDouble() - in["value"][1].GetDouble()) < 0.5;
-    }
-    std::string Pref(const std::string& key) {
-        auto a = Send(R"({"op":"prefs"})");
-        if (!a.HasMember("prefs") || !a["prefs"].HasMember(key.c_str())) return "";
-        const auto& v = a["prefs"][key.c_str()];
-        return v.IsString() ? v.GetString() : v.IsInt() ? std::to_string(v.GetInt()) : "";
-    }
-    std::optional<int> Quit() {
-        process->WriteLine(R"({"op":"quit"})");
-        return process->WaitExit(20);
-    }
-
-private:
-    std::unique_ptr<testkit::ChildProcess> process;
-    int nextId = 1;
-};
 
 class Installed : public ::testing::Test {
 protected:
@@ -129,12 +48,11 @@ protected:
 
     // Where Debian keeps games.
     static fs::path Bin() { return prefix / "games"; }
-    static fs::path Program(const std::string& name) { return Bin() / name; }
 
     // Runs an installed binary to its end; answers its exit code and first line of output.
     static std::pair<std::optional<int>, std::string> Run(const std::string& binary, const std::vector<std::string>& args,
                                                           const fs::path& stderrFile) {
-        testkit::ChildProcess p(Program(binary).string(), args, stderrFile);
+        testkit::ChildProcess p((Bin() / binary).string(), args, stderrFile);
         auto line = p.ReadLine(20);
         return {p.WaitExit(20), line.value_or("")};
     }
@@ -192,7 +110,7 @@ TEST_F(Installed, EveryBinaryTellsItsVersionAndBadServerAddressesAreRefused) {
 
 TEST_F(Installed, PlaysSignUpToHomeWithItsDataInTheXdgFolders) {
     const std::string number = "9123456780";
-    // The installed server, from the installed prefix.
+    // The installed server and client, from the installed prefix.
     ::setenv("VANDREL_BIN_DIR", Bin().c_str(), 1);
     testkit::GameServerProcess server(testkit::FreshFolder("server"));
     const fs::path home = testkit::FreshFolder("home");
@@ -203,38 +121,40 @@ TEST_F(Installed, PlaysSignUpToHomeWithItsDataInTheXdgFolders) {
     fs::create_directories(home / "config/vandrel");
     std::ofstream(home / "config/vandrel/settings.json") << R"({"deployment": {"serviceBaseURL": ")" << server.Url() << "\"}}";
 
-    InstalledClient client(Program("vandrel"), home / "client.err");
+    // No folder, server or assets flag: all of it comes from where the game is installed.
+    e2e::DriverClient::Options options;
+    options.dataDir = home;
+    options.passDataDir = false;
+    e2e::DriverClient client(options);
     client.Settle();
-    if (client.Visible("OfferSplashManager.closeButton")) {
-        client.Click("OfferSplashManager.closeButton");
-        client.Settle();
-    }
+    client.DismissOffer();
     ASSERT_TRUE(client.OnScreen("UIManager.userPanel"));
-    client.Toggle("UIManager.signUpToggle");
-    client.Type("UIManager.mobileNoInputField", number);
-    client.Click("UIManager.requestOtpButton");
+    ASSERT_TRUE(client.Toggle("UIManager.signUpToggle", true).Ok()) << client.LastError();
+    ASSERT_TRUE(client.Type("UIManager.mobileNoInputField", number).Ok()) << client.LastError();
+    ASSERT_TRUE(client.Click("UIManager.requestOtpButton").Ok()) << client.LastError();
     client.Settle();
-    ASSERT_TRUE(client.OnScreen("UIManager.OTPPanel")) << Slurp(home / "client.err");
+    ASSERT_TRUE(client.OnScreen("UIManager.OTPPanel")) << Slurp(client.StderrFile());
     const std::string otp = server.LastOtpFor(number);
     ASSERT_FALSE(otp.empty());
-    client.Type("UIManager.otpInputField", otp);
-    client.Click("UIManager.submitOTP");
+    ASSERT_TRUE(client.Type("UIManager.otpInputField", otp).Ok()) << client.LastError();
+    ASSERT_TRUE(client.Click("UIManager.submitOTP").Ok()) << client.LastError();
     client.Settle();
-    ASSERT_TRUE(client.OnScreen("UIManager.userdetailsPanel"));
-    client.Type("UIManager.userNameInputField", "priya_k");
-    client.Type("UIManager.fullNameInputField", "Priya Kumar");
-    client.Click("UIManager.stateButton");
-    client.Do(R"({"op":"step","frames":2})");
-    client.Do(R"({"op":"scroll","target":"UIManager.statesListObject","to":[0,)" + std::to_string(screens::StateScrollPosition(30)) + "]}");
-    client.Do(R"({"op":"step","frames":2})");
-    client.Click("UIManager.stateSelectDone");
-    client.Toggle("UIManager.ageDeclarationCheckBox");
-    client.Toggle("UIManager.tncCheckBox");
-    client.Click("UIManager.submitUserDetails");
+    ASSERT_TRUE(client.OnScreen("UIManager.userdetailsPanel")) << client.ShownError();
+    ASSERT_TRUE(client.Type("UIManager.userNameInputField", "priya_k").Ok()) << client.LastError();
+    ASSERT_TRUE(client.Type("UIManager.fullNameInputField", "Priya Kumar").Ok()) << client.LastError();
+    ASSERT_TRUE(client.Click("UIManager.stateButton").Ok()) << client.LastError();
+    client.Step(2);
+    ASSERT_TRUE(client.Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(30)).Ok()) << client.LastError();
+    client.Step(2);
+    ASSERT_TRUE(client.Click("UIManager.stateSelectDone").Ok()) << client.LastError();
+    ASSERT_TRUE(client.Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << client.LastError();
+    ASSERT_TRUE(client.Toggle("UIManager.tncCheckBox", true).Ok()) << client.LastError();
+    ASSERT_TRUE(client.Click("UIManager.submitUserDetails").Ok()) << client.LastError();
     client.Settle();
-    EXPECT_TRUE(client.OnScreen("UIManager.gameTypePanel"));
-    EXPECT_EQ(client.Pref("IsLoggedIn"), "1");
-    EXPECT_EQ(client.Pref("fullName"), "Priya Kumar");
+    EXPECT_TRUE(client.OnScreen("UIManager.gameTypePanel")) << client.ShownError();
+    auto prefs = client.Prefs();
+    EXPECT_EQ(prefs["IsLoggedIn"], "1");
+    EXPECT_EQ(prefs["fullName"], "Priya Kumar");
     EXPECT_EQ(client.Quit(), 0);
 
     // The stores are in the player's data folder, which only the player may open; the sign-in

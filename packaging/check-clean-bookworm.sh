@@ -100,6 +100,12 @@ wait "$service" 2>/dev/null || true
 grep '^listening on' "$work/service.out" || { cat "$work/service.out" >&2; exit 1; }
 in_root stat -c '%U %a %n' /var/lib/vandrel-server /var/lib/vandrel-server/game.db
 
+step "dpkg -i again: the maintainer scripts' upgrade path keeps the user and the data"
+in_root dpkg -i /tmp/vandrel.deb >"$work/reinstall.log" 2>&1 || { cat "$work/reinstall.log"; exit 1; }
+in_root getent passwd vandrel-server >/dev/null
+test -f "$fs/var/lib/vandrel-server/game.db"
+echo "reinstalled"
+
 step "apt purge vandrel"
 in_root apt-get purge -y -q vandrel >/dev/null
 test ! -e "$fs/var/lib/vandrel-server"

@@ -22,7 +22,7 @@ mount -t proc proc "$fs/proc"
 mount --bind /dev "$fs/dev"
 mount --bind /dev/pts "$fs/dev/pts"
 cp "$deb" "$fs/tmp/vandrel.deb"
-in_root() { chroot "$fs" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/games HOME=/root "$@"; }
+in_root() { chroot "$fs" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root "$@"; }
 
 step "apt install ./vandrel.deb"
 in_root apt-get update -qq

@@ -1,6 +1,8 @@
 // vandrel-server: the local game server. Arguments and signals only; the server lives in server/.
 #include "server/http/GameServer.h"
 
+#include "app/Version.h"
+
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -23,6 +25,7 @@ bool ParseTime(const std::string& text, int& minuteOfDay) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Vandrel game server"};
+    app.set_version_flag("--version", "vandrel-server " VANDREL_VERSION);
     vserver::GameServerOptions options;
     auto& s = options.settings;
     std::string otpLog;

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     std::string otpLog;
     std::string drawTime = "00:00";
     std::uint64_t seed = 0;
+    std::string operatorKeyFile;
     app.add_option("--db", options.dbPath, "SQLite database file (created if missing)")->required();
     app.add_option("--host", options.host, "address to bind")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on; 0 picks a free one")->capture_default_str();
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
     app.add_option("--min-version", s.minimumVersion, "minimum client version code")->capture_default_str();
     app.add_option("--duel-max", s.duelMax, "duel numbers are 1..N")->capture_default_str()->check(CLI::Range(3, 200));
     app.add_option("--public-url", s.publicUrl, "base address of served pictures (default: the request's Host)");
+    app.add_option("--push-port", options.pushPort, "port of the push channel's streams; 0 picks a free one")
+        ->capture_default_str();
+    app.add_option("--operator-key-file", operatorKeyFile,
+                   "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
     CLI11_PARSE(app, argc, argv);
     if (!ParseTime(drawTime, s.drawMinuteOfDay)) {
@@ -48,6 +54,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*seedOption) options.seed = seed;
+    // The key is a secret: from a file or the environment, never from the command line that
+    // every local user can read.
+    if (const char* key = std::getenv("VANDREL_OPERATOR_KEY"); key != nullptr) s.operatorKey = key;
+    if (!operatorKeyFile.empty()) {
+        std::ifstream keyFile(operatorKeyFile);
+        if (!keyFile || !std::getline(keyFile, s.operatorKey)) {
+            std::cerr << "vandrel-server: cannot read the operator key from " << operatorKeyFile << std::endl;
+            return 2;
+        }
+    }
+    if (!s.operatorKey.empty() && s.operatorKey.size() < 16) {
+        std::cerr << "vandrel-server: the operator key must have at least 16 characters" << std::endl;
+        return 2;
+    }
 
     std::ofstream otpFile;
     if (!otpLog.empty()) {
@@ -79,6 +99,7 @@ int main(int argc, char** argv) {
         {
             std::lock_guard guard(outputLock);
             std::cout << "listening on " << server.Url() << std::endl;
+            std::cout << "push streams on " << server.PushStreamUrl() << std::endl;
         }
         int received = 0;
         sigwait(&stopSignals, &received);

@@ -21,6 +21,8 @@ struct GameContext {
     std::vector<std::pair<std::string, std::string>> otpOutbox;
     // Scheme and host of this server as the client reached it, for picture addresses.
     std::string baseUrl;
+    // Set when the request queued a push message: waiting streams are woken after the commit.
+    bool pushQueued = false;
 
     std::string UserPictureUrl(std::int64_t userId) const {
         return baseUrl + "/admin/pic/user/" + std::to_string(userId) + ".png";

@@ -24,6 +24,7 @@ struct GameServerOptions {
     std::size_t bodyLimit = 1024 * 1024;
     bool logRequests = false;  // one line per request on standard error: method, path, status
     int threads = 64;
+    int pushPort = 0;  // the push channel's streams listen here; 0 picks a free port
 };
 
 // The game server: every endpoint on cpp-httplib, state in SQLite. Requests run one at a time
@@ -41,6 +42,9 @@ public:
     void Stop();
     int Port() const;
     std::string Url() const;
+    // Where devices open their push streams.
+    std::string PushStreamUrl() const;
+    int OpenPushStreams() const;
 
 private:
     struct Impl;

@@ -84,6 +84,10 @@ Answer TestServer::PostJson(const std::string& path, const std::string& body, co
     return Send(client->Post(path, headers, body, "application/json"));
 }
 
+Answer TestServer::PostJsonWith(const std::string& path, const std::string& body, const httplib::Headers& headers) {
+    return Send(client->Post(path, headers, body, "application/json"));
+}
+
 std::string TestServer::LastOtp(const std::string& mobileNo) {
     std::lock_guard guard(otpLock);
     auto it = otps.find(mobileNo);

@@ -43,6 +43,7 @@ public:
     Answer PostForm(const std::string& path, const std::string& body, const std::string& token = "");
     Answer PostJson(const std::string& path, const std::string& body, const std::string& token = "");
 
+    Answer PostJsonWith(const std::string& path, const std::string& body, const httplib::Headers& headers);
     std::string LastOtp(const std::string& mobileNo);
     Player SignUp(const std::string& mobileNo);  // sign-up plus OTP: a verified player
     Player Guest(const std::string& deviceToken);
@@ -53,6 +54,8 @@ public:
     void Advance(std::int64_t seconds) { now += seconds; }
     std::string Url() const { return server->Url(); }
     int Port() const { return server->Port(); }
+    std::string PushStreamUrl() const { return server->PushStreamUrl(); }
+    int OpenPushStreams() const { return server->OpenPushStreams(); }
 
 private:
     Answer Send(const httplib::Result& result);

@@ -263,6 +263,7 @@ void Settings::ApplyToConstraints() const {
     Constraints::storeURL = deployment.storeURL;
     Constraints::vandrelMainURL = deployment.vandrelMainURL;
     Constraints::pemmoMainURL = deployment.pemmoMainURL;
+    Constraints::pushTopic = deployment.pushTopic;
 }
 
 }  // namespace core

@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "engage/PushPlatform.h"
+#include "engine/GameObject.h"
 #include "engine/Services.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PanelSlide.h"
 #include "engine/services/Log.h"
 
 namespace {
@@ -51,7 +54,26 @@ void QuickFirebaseMessaging::Update() {
 
 void QuickFirebaseMessaging::OnDestroy() {
   if (handlersSet_) Service().ClearHandlers();
+  if (promptSet_) Service().SetPermissionPrompt(nullptr);
   handlersSet_ = false;
+  promptSet_ = false;
+}
+
+void QuickFirebaseMessaging::AskPlayer(std::function<void(bool)> answer) {
+  if (permissionPanel == nullptr || permissionAllowButton == nullptr || permissionLaterButton == nullptr) {
+    answer(false);  // no way to ask: nothing is shown outside the game
+    return;
+  }
+  const engine::PanelPositions positions{panelInPos, panelOutPos, panelDuration};
+  auto reply = [this, answer, positions](bool allowed) {
+    allowConnection_.Disconnect();
+    laterConnection_.Disconnect();
+    engine::ActivePanel(*permissionPanel, false, positions);
+    answer(allowed);
+  };
+  allowConnection_ = permissionAllowButton->onClick += [reply] { reply(true); };
+  laterConnection_ = permissionLaterButton->onClick += [reply] { reply(false); };
+  engine::ActivePanel(*permissionPanel, true, positions);
 }
 
 engine::Task QuickFirebaseMessaging::CheckDependencies() {
@@ -74,6 +96,8 @@ void QuickFirebaseMessaging::InitializeFirebase() {
   handlersSet_ = true;
   StartTask(SubscribeUntilDone(), "push subscribe");
   Services().log->Info("Firebase Messaging Initialized");
+  push.SetPermissionPrompt([this](std::function<void(bool)> answer) { AskPlayer(std::move(answer)); });
+  promptSet_ = true;
   StartTask(RequestPermission(), "push permission");
 }
 

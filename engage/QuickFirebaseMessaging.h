@@ -1,12 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
 #include "engine/Task.h"
 #include "engine/services/Log.h"
 #include "engine/services/PushService.h"
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
 
 // Push messaging on the main screen: checks the service, subscribes the device to the
 // deployment's topic, asks for notification permission and logs what arrives. Messages are not
@@ -40,10 +48,22 @@ class QuickFirebaseMessaging : public engine::Behaviour {
 
   int subscribeAttempts = 0;
 
+  // The game's own question about notifications, for a service that asks through the game.
+  engine::GameObject* permissionPanel = nullptr;
+  engine::Button* permissionAllowButton = nullptr;
+  engine::Button* permissionLaterButton = nullptr;
+  engine::Vec2 panelInPos{0, 0};
+  engine::Vec2 panelOutPos{1500, 0};
+  float panelDuration = 0.35f;
+
  private:
   engine::PushService& Service();
   engine::Task CheckDependencies();
   engine::Task SubscribeUntilDone();
   engine::Task RequestPermission();
+  void AskPlayer(std::function<void(bool)> answer);
   bool handlersSet_ = false;
+  bool promptSet_ = false;
+  engine::Connection allowConnection_;
+  engine::Connection laterConnection_;
 };

@@ -28,4 +28,13 @@ GameObject* BuildOfferSplash(GameObject* canvas, const core::QuickData&) {
   return panel;
 }
 
+GameObject* BuildPushPermission(GameObject* canvas, const core::QuickData& data) {
+  GameObject* panel = nullptr;
+  GameObject* card = MakeDialogPanel(canvas, "pushPermissionPanel", data.outPos, Box{0, 0, 900, 560}, &panel);
+  KeyLabel(card, "pushPermissionText", Box{0, 100, 820, 260}, "^push_permission_text", theme::kBodyFont, theme::kText);
+  MakeButton(card, "pushPermissionLater", Box{-210, -170, 380, 130}, "^push_not_now", ButtonStyle::Secondary);
+  MakeButton(card, "pushPermissionAllow", Box{210, -170, 380, 130}, "^push_allow");
+  return panel;
+}
+
 }  // namespace screens

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Constraints.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "engage/OfferSplashManager.h"
+#include "engage/QuickFirebaseMessaging.h"
 #include "engage/QuickPlayStoreReviewManager.h"
 #include "engine/services/Texture.h"
 #include "engine/ui/Animator.h"
@@ -220,6 +222,18 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
 
   rooms.playStoreReviewManager = splash->AddComponent<QuickPlayStoreReviewManager>();
   rooms.playStoreReviewManager->reviewService = shell.reviewService;
+
+  if (GameObject* permission = panels.pushPermissionPanel) {
+    rooms.firebaseMessaging = permission->AddComponent<QuickFirebaseMessaging>();
+    QuickFirebaseMessaging& push = *rooms.firebaseMessaging;
+    push.topic = core::Constraints::pushTopic;
+    push.permissionPanel = permission;
+    push.permissionAllowButton = permission->FindDescendant("pushPermissionAllow")->GetComponent<engine::Button>();
+    push.permissionLaterButton = permission->FindDescendant("pushPermissionLater")->GetComponent<engine::Button>();
+    push.panelInPos = data.inPos;
+    push.panelOutPos = data.outPos;
+    push.panelDuration = data.duration;
+  }
 
   fields.Register("GameplayManager", game, GameplayManager::Fields());
   fields.Register("GameplaySetingManager", *rooms.gameplaySetingManager, GameplaySetingManager::Fields());

@@ -20,6 +20,7 @@ class DPManager;
 class WinnersManager;
 class QuickPlayStoreReviewManager;
 class OfferSplashManager;
+class QuickFirebaseMessaging;
 namespace i18n {
 class I18N;
 }  // namespace i18n
@@ -41,6 +42,8 @@ engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject
                                       const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
 engine::GameObject* BuildOfferSplash(engine::GameObject* canvas, const core::QuickData& data);
+// The game's question about notifications, asked once; above the splash.
+engine::GameObject* BuildPushPermission(engine::GameObject* canvas, const core::QuickData& data);
 
 // The roots the Build functions answered.
 struct GameRoomPanels {
@@ -50,6 +53,7 @@ struct GameRoomPanels {
   engine::GameObject* profilePanels = nullptr;
   engine::GameObject* winnersListPanel = nullptr;
   engine::GameObject* offerSplashPanel = nullptr;
+  engine::GameObject* pushPermissionPanel = nullptr;
 };
 
 // What the shell hands over: its overlay and its own copies of the player's figures.
@@ -76,6 +80,7 @@ struct GameRooms {
   WinnersManager* winnersManager = nullptr;
   QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
   OfferSplashManager* offerSplashManager = nullptr;
+  QuickFirebaseMessaging* firebaseMessaging = nullptr;
 };
 
 // Adds the controllers to the built panels, binds their fields (throws naming what is missing)

@@ -8,9 +8,9 @@ build_pkgs=(
   libcurl4-openssl-dev libsqlite3-dev libssl-dev rapidjson-dev libcpp-httplib-dev
   libcli11-dev libstb-dev libicu-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev
-  fonts-noto-core fonts-lohit-deva
+  fonts-noto-core fonts-lohit-deva libnotify-dev
 )
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng dunst dbus-x11)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in

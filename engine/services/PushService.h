@@ -85,6 +85,10 @@ class PushService {
   virtual void SetTokenRegistrationOnInitEnabled(bool enabled) = 0;
   // Delivers what arrived since the last frame to the handlers.
   virtual void Pump() {}
+  // How the game asks the player about notifications; the service calls it at most once and
+  // remembers the answer. A service without a question of its own ignores it.
+  using PermissionPrompt = std::function<void(std::function<void(bool allowed)> answer)>;
+  virtual void SetPermissionPrompt(PermissionPrompt prompt) { (void)prompt; }
 };
 
 }  // namespace engine

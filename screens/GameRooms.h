@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/QuickData.h"
 #include "engine/GameObject.h"
@@ -42,6 +43,12 @@ engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject
                                       const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
 engine::GameObject* BuildOfferSplash(engine::GameObject* canvas, const core::QuickData& data);
+// The font asset whose shared material makes every jackpot figure glow together.
+inline constexpr const char* kJackpotFontAsset = "JackpotGlow";
+// The objects that swell and the labels that glow to draw the eye, by name.
+const std::vector<std::string>& PulsingObjects();
+const std::vector<std::string>& GlowingLabels();
+void AddHighlightPulses(engine::GameObject& root);
 // The game's question about notifications, asked once; above the splash.
 engine::GameObject* BuildPushPermission(engine::GameObject* canvas, const core::QuickData& data);
 

@@ -128,6 +128,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.reviewService = settings.reviewService;
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
+  AddHighlightPulses(root);
 
   ui->data = &data;
   ui->languageManager = language;

@@ -20,6 +20,15 @@ engine::Task AwaitOperation(std::shared_ptr<const engine::PushOperation> op) {
 
 }  // namespace
 
+const engine::FieldTable<QuickFirebaseMessaging>& QuickFirebaseMessaging::Fields() {
+  static const engine::FieldTable<QuickFirebaseMessaging> table =
+      engine::FieldTable<QuickFirebaseMessaging>()
+          .Field("permissionPanel", &QuickFirebaseMessaging::permissionPanel, "pushPermissionPanel")
+          .Field("permissionAllowButton", &QuickFirebaseMessaging::permissionAllowButton, "pushPermissionAllow")
+          .Field("permissionLaterButton", &QuickFirebaseMessaging::permissionLaterButton, "pushPermissionLater");
+  return table;
+}
+
 engine::PushService& QuickFirebaseMessaging::Service() {
   return service != nullptr ? *service : PushPlatform::Service();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Event.h"
+#include "engine/FieldTable.h"
 #include "engine/Math.h"
 #include "engine/Task.h"
 #include "engine/services/Log.h"
@@ -33,6 +34,8 @@ class QuickFirebaseMessaging : public engine::Behaviour {
   // A failed subscription is asked again after this many seconds, doubling up to the cap.
   float retryFirstSeconds = 2;
   float retryMaxSeconds = 300;
+
+  static const engine::FieldTable<QuickFirebaseMessaging>& Fields();
 
   static void LogTaskCompletion(const engine::PushOperation& task, const std::string& operation,
                                 engine::Log& log = engine::Log::Shared());

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
+#include "core/PrefKeys.h"
 #include "engine/services/DesktopNotifier.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/Json.h"
@@ -15,9 +17,9 @@ namespace {
 
 using engine::PushOperation;
 
-constexpr std::string_view kAllowedKey = "push_notifications_allowed";  // 1 allowed, 0 declined
-constexpr std::string_view kTokenOnInitKey = "push_token_on_init_disabled";
-constexpr std::string_view kLastIdKey = "push_last_event_id";
+constexpr std::string_view kAllowedKey = core::PrefKeys::push_notifications_allowed;
+constexpr std::string_view kTokenOnInitKey = core::PrefKeys::push_token_on_init_disabled;
+constexpr std::string_view kLastIdKey = core::PrefKeys::push_last_event_id;
 
 std::shared_ptr<PushOperation> Finished(PushOperation::State state) {
   auto op = std::make_shared<PushOperation>();
@@ -129,13 +131,22 @@ std::shared_ptr<const PushOperation> ServerPushService::Subscribe(const std::str
 
 std::shared_ptr<const PushOperation> ServerPushService::RequestPermission() {
   if (allowed_ || !prompt_) return Finished(PushOperation::State::Completed);
-  auto op = std::make_shared<PushOperation>();
+  // Asked once the player has signed in (the device registers then), not over the sign-in form.
+  permission_ = std::make_shared<PushOperation>();
+  return permission_;
+}
+
+void ServerPushService::AskPermission() {
+  auto op = std::exchange(permission_, nullptr);
+  if (!prompt_) {
+    op->state = PushOperation::State::Completed;
+    return;
+  }
   prompt_([this, op](bool allowed) {
     allowed_ = allowed;
     if (options_.prefs != nullptr) options_.prefs->SetInt(kAllowedKey, allowed ? 1 : 0);
     op->state = PushOperation::State::Completed;
   });
-  return op;
 }
 
 bool ServerPushService::TokenRegistrationOnInitEnabled() const {
@@ -153,6 +164,9 @@ void ServerPushService::Pump() {
   const bool wanted = TokenRegistrationOnInitEnabled() || !subscriptions_.empty();
   if (signedIn && wanted && !registering_ && registeredFor_ != player) Register(*player);
   if (registeredFor_ && !registering_) SendSubscriptions();
+  // Asked once the player is in the game, not over a form they are filling in.
+  const bool home = !options_.readyToAsk || options_.readyToAsk();
+  if (registeredFor_ && permission_ && home) AskPermission();
 
   std::deque<Inbound> arrived;
   {

@@ -29,6 +29,7 @@ struct ServerPushOptions {
   engine::DesktopNotifier* notifier = nullptr;  // null: notifications are only logged
   engine::Log* log = nullptr;
   std::function<std::optional<std::string>()> playerToken;  // the signed-in player's token
+  std::function<bool()> readyToAsk;  // true once the player has come home: the question may show
   double retryFirstSeconds = 1;
   double retryMaxSeconds = 60;
 };
@@ -70,6 +71,7 @@ class ServerPushService : public engine::PushService {
 
   void Register(const std::string& playerToken);
   void SendSubscriptions();
+  void AskPermission();
   void StartStream(const std::string& url);
   void StreamLoop();
   bool RunStream(const std::string& url, const std::string& device, std::int64_t lastId);
@@ -85,6 +87,7 @@ class ServerPushService : public engine::PushService {
   std::optional<std::string> registeredFor_;  // the player token the device is registered with
   bool registering_ = false;
   std::optional<bool> allowed_;
+  std::shared_ptr<engine::PushOperation> permission_;  // asked for, waiting for a signed-in player
   std::int64_t lastId_ = 0;
 
   // Shared with the stream thread.

@@ -227,9 +227,7 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
     rooms.firebaseMessaging = permission->AddComponent<QuickFirebaseMessaging>();
     QuickFirebaseMessaging& push = *rooms.firebaseMessaging;
     push.topic = core::Constraints::pushTopic;
-    push.permissionPanel = permission;
-    push.permissionAllowButton = permission->FindDescendant("pushPermissionAllow")->GetComponent<engine::Button>();
-    push.permissionLaterButton = permission->FindDescendant("pushPermissionLater")->GetComponent<engine::Button>();
+    QuickFirebaseMessaging::Fields().Bind(push, *permission, "QuickFirebaseMessaging");
     push.panelInPos = data.inPos;
     push.panelOutPos = data.outPos;
     push.panelDuration = data.duration;
@@ -244,6 +242,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
+  if (rooms.firebaseMessaging != nullptr)
+    fields.Register("QuickFirebaseMessaging", *rooms.firebaseMessaging, QuickFirebaseMessaging::Fields());
   return rooms;
 }
 

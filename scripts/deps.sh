@@ -10,7 +10,7 @@ build_pkgs=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev
   fonts-noto-core fonts-lohit-deva libnotify-dev
 )
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng dunst dbus-x11)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng dunst dbus-x11 imagemagick)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in

@@ -18,6 +18,7 @@
 #include "screens/MainScreen.h"
 #endif
 #include "core/DriverOps.h"
+#include "core/PrefKeys.h"
 #include "engage/PushDriverOp.h"
 #include "engage/PushPlatform.h"
 #include "engage/ReviewDriverOp.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
       if (!prefs->HasKey(engine::PreferenceStore::kTokenKey)) return std::nullopt;
       return prefs->GetString(engine::PreferenceStore::kTokenKey);
     };
+    pushOptions.readyToAsk = [prefs] { return prefs->GetInt(core::PrefKeys::IsLoggedIn) == 1; };
     pushChannel = std::make_unique<ServerPushService>(pushOptions);
     PushPlatform::Install(pushChannel.get());
   }

@@ -265,6 +265,7 @@ bool ServerPushService::ParseEvent(const std::string& block, std::int64_t& id, s
 }
 
 std::optional<engine::PushMessage> ServerPushService::ReadMessage(const std::string& json) {
+  if (!engine::Json::IsJson(json)) return std::nullopt;
   const auto root = engine::Json::Parse(json);
   if (!root.IsObject()) return std::nullopt;
   engine::PushMessage message;

@@ -23,6 +23,7 @@
 #include "engage/PushPlatform.h"
 #include "engage/ReviewDriverOp.h"
 #include "engage/ServerPushService.h"
+#include "engine/services/DesktopNotifier.h"
 #include "engine/services/PreferenceStore.h"
 #include "core/RecordRegistry.h"
 #include "core/Settings.h"

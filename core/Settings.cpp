@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -14,6 +15,13 @@
 namespace core {
 
 namespace {
+
+bool IsTopicName(const std::string& topic) {
+    if (topic.empty() || topic.size() > 900) return false;
+    for (unsigned char c : topic)
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.' && c != '~' && c != '%') return false;
+    return true;
+}
 
 using rapidjson::Value;
 
@@ -39,6 +47,13 @@ public:
         const Value& v = Get(key);
         if (!v.IsString()) Fail(prefix + key, "must be a text");
         return std::string(v.GetString(), v.GetStringLength());
+    }
+
+    // A setting that may be left out.
+    std::string TextOr(const char* key, std::string fallback) {
+        seen.insert(key);
+        if (object->FindMember(key) == object->MemberEnd()) return fallback;
+        return Text(key);
     }
 
     std::string Url(const char* key) {
@@ -238,6 +253,8 @@ Settings FromDocument(const rapidjson::Document& doc, const std::string& source)
         o.versionCode = d.Int("versionCode", 0);
         o.requestTimeoutSeconds = d.Float("requestTimeoutSeconds", 0.1, 3600);
         o.culture = d.Text("culture");
+        o.pushTopic = d.TextOr("pushTopic", o.pushTopic);
+        if (!IsTopicName(o.pushTopic)) d.Fail("deployment.pushTopic", "must be 1 to 900 letters, digits or -_.~%");
         d.RefuseUnknown();
     }
     {
@@ -302,6 +319,7 @@ void Settings::ApplyToConstraints() const {
     Constraints::storeURL = deployment.storeURL;
     Constraints::vandrelMainURL = deployment.vandrelMainURL;
     Constraints::pemmoMainURL = deployment.pemmoMainURL;
+    Constraints::pushTopic = deployment.pushTopic;
 }
 
 }  // namespace core

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Constraints.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "engage/OfferSplashManager.h"
+#include "engage/QuickFirebaseMessaging.h"
 #include "engage/QuickPlayStoreReviewManager.h"
 #include "engine/services/Texture.h"
 #include "engine/ui/Animator.h"
@@ -231,6 +233,16 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.playStoreReviewManager = splash->AddComponent<QuickPlayStoreReviewManager>();
   rooms.playStoreReviewManager->reviewService = shell.reviewService;
 
+  if (GameObject* permission = panels.pushPermissionPanel) {
+    rooms.firebaseMessaging = permission->AddComponent<QuickFirebaseMessaging>();
+    QuickFirebaseMessaging& push = *rooms.firebaseMessaging;
+    push.topic = core::Constraints::pushTopic;
+    QuickFirebaseMessaging::Fields().Bind(push, *permission, "QuickFirebaseMessaging");
+    push.panelInPos = data.inPos;
+    push.panelOutPos = data.outPos;
+    push.panelDuration = data.duration;
+  }
+
   fields.Register("GameplayManager", game, GameplayManager::Fields());
   fields.Register("GameplaySetingManager", *rooms.gameplaySetingManager, GameplaySetingManager::Fields());
   fields.Register("QuizManager", *rooms.quizManager, QuizManager::Fields());
@@ -240,6 +252,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
+  if (rooms.firebaseMessaging != nullptr)
+    fields.Register("QuickFirebaseMessaging", *rooms.firebaseMessaging, QuickFirebaseMessaging::Fields());
   return rooms;
 }
 

@@ -111,6 +111,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   rooms.winnersListPanel = BuildWinnersPanel(screen, &root, data);
   BuildBonusAndQuit(&root, data);
   rooms.offerSplashPanel = BuildOfferSplash(&root, data);
+  rooms.pushPermissionPanel = BuildPushPermission(&root, data);
   BuildLoading(&root);
   BuildErrorPopup(&root);
 
@@ -128,6 +129,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.reviewService = settings.reviewService;
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
+  AddHighlightPulses(root);
 
   ui->data = &data;
   ui->languageManager = language;

@@ -20,7 +20,13 @@
 #include "screens/MainScreen.h"
 #endif
 #include "core/DriverOps.h"
+#include "core/PrefKeys.h"
+#include "engage/PushDriverOp.h"
+#include "engage/PushPlatform.h"
 #include "engage/ReviewDriverOp.h"
+#include "engage/ServerPushService.h"
+#include "engine/services/DesktopNotifier.h"
+#include "engine/services/PreferenceStore.h"
 #include "core/RecordRegistry.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -29,6 +35,7 @@
 #include "engine/driver/Driver.h"
 #include "engine/services/Log.h"
 #ifdef VANDREL_HAS_FRONTEND
+#include "frontend/DesktopNotifications.h"
 #include "frontend/Frontend.h"
 #include "frontend/FrontendOps.h"
 #endif
@@ -57,6 +64,11 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   cli.add_option("--settings", options.settings, "Settings file")->check(CLI::ExistingFile);
   cli.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+  std::string push;
+  cli.add_option("--push", push,
+                 "Push messages: \"server\" (the game server's channel; the default without --driver) or \"fake\" "
+                 "(answered by the driver's push op; the default with --driver)")
+      ->check(CLI::IsMember({"server", "fake"}));
   bool demoScreen = false;
   cli.add_flag("--demo-screen", demoScreen, "The engine's small demonstration screen instead of the game's");
   CLI11_PARSE(cli, argc, argv);
@@ -120,6 +132,34 @@ int main(int argc, char** argv) {
   if (window) services.audio = &window->Audio();
 #endif
 
+  // Push messages: the game server's channel, shown on the desktop; or the fake the driver answers.
+  std::unique_ptr<engine::DesktopNotifier> notifier;
+  std::unique_ptr<ServerPushService> pushChannel;
+  if (push.empty()) push = options.driver ? "fake" : "server";
+  if (push == "server") {
+#ifdef VANDREL_HAS_FRONTEND
+    notifier = std::make_unique<frontend::DesktopNotifications>(&log);
+#endif
+    ServerPushOptions pushOptions;
+    pushOptions.serviceBaseURL = startup->settings.deployment.serviceBaseURL;
+    pushOptions.dataDir = options.dataDir;
+    pushOptions.http = services.http;
+    pushOptions.prefs = services.prefs;
+    pushOptions.notifier = notifier.get();
+    pushOptions.log = &log;
+    engine::PreferenceStore* prefs = services.prefs;
+    pushOptions.playerToken = [prefs]() -> std::optional<std::string> {
+      if (!prefs->HasKey(engine::PreferenceStore::kTokenKey)) return std::nullopt;
+      return prefs->GetString(engine::PreferenceStore::kTokenKey);
+    };
+    pushOptions.readyToAsk = [prefs] { return prefs->GetInt(core::PrefKeys::IsLoggedIn) == 1; };
+    pushChannel = std::make_unique<ServerPushService>(pushOptions);
+    PushPlatform::Install(pushChannel.get());
+  }
+  struct Uninstall {
+    ~Uninstall() { PushPlatform::Install(nullptr); }
+  } uninstallPush;
+
   engine::EngineOptions engineOptions;
   engineOptions.virtualTime = options.driver;
   engineOptions.waitForTransfers = options.driver;
@@ -152,6 +192,7 @@ int main(int argc, char** argv) {
 #ifdef VANDREL_HAS_MAIN_SCREEN
       RegisterQuizDriverOps(driver);
       RegisterReviewOp(driver, review);
+      RegisterPushOp(driver);
 #else
       RegisterReviewOp(driver);
 #endif

@@ -12,11 +12,16 @@
 #include <string>
 
 #include "api/API.h"
+#include "engage/QuickFirebaseMessaging.h"
+#include "engage/QuickPingPong.h"
 #include "core/Settings.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"
 #include "engine/Engine.h"
 #include "engine/services/ServiceSet.h"
+#include "engine/ui/FontMaterials.h"
+#include "engine/ui/Label.h"
+#include "screens/GameRooms.h"
 #include "screens/MainScreen.h"
 #include "quiz/QuizManager.h"
 #include "screens/StateList.h"
@@ -186,4 +191,24 @@ TEST_F(MainScreenTest, TheBuiltInQuizIsQuestionsOfTheGameServersBank) {
       EXPECT_EQ(quiz.quizModels[q].correctOptionIndex, quiz.correctOptionIndexList[static_cast<std::size_t>(at - quiz.questionsList.begin())]);
     }
   }
+}
+
+TEST_F(MainScreenTest, HighlightPulsesSitOnTheirObjectsAndThePushQuestionIsBound) {
+  engine::GameObject& root = game->MainScreen().Root();
+  for (const std::string& name : screens::PulsingObjects()) {
+    engine::GameObject* o = root.FindDescendant(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_NE(o->GetComponent<QuickPingPong>(), nullptr) << name;
+  }
+  const auto glow = engine::FontMaterials::Shared(screens::kJackpotFontAsset);
+  for (const std::string& name : screens::GlowingLabels()) {
+    engine::GameObject* o = root.FindDescendant(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_EQ(o->GetComponent<engine::Label>()->material, glow) << name;
+  }
+  auto* push = root.GetComponentInChildren<QuickFirebaseMessaging>(true);
+  ASSERT_NE(push, nullptr);
+  EXPECT_EQ(push->topic, "TestTopic");
+  EXPECT_NE(push->permissionAllowButton, nullptr);
+  EXPECT_NE(push->permissionLaterButton, nullptr);
 }

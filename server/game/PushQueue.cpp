@@ -99,25 +99,25 @@ void PushQueue::Queue(std::int64_t deviceId, const std::string& json) {
     ctx.pushQueued = true;
 }
 
+int PushQueue::QueueFor(Statement& devices, const PushMessage& message) {
+    std::vector<std::int64_t> ids;
+    while (devices.Step()) ids.push_back(devices.Int(0));
+    const std::string json = message.Json();
+    for (std::int64_t device : ids) Queue(device, json);
+    return static_cast<int>(ids.size());
+}
+
 int PushQueue::Publish(const std::string& topic, const PushMessage& message) {
     if (!IsTopic(topic)) throw ApiError::BadRequest("a topic is 1 to 900 letters, digits or -_.~%");
-    std::vector<std::int64_t> devices;
-    auto q = ctx.db.Prepare("SELECT device_id FROM push_topics WHERE topic = ?");
-    q.Bind(topic);
-    while (q.Step()) devices.push_back(q.Int(0));
-    const std::string json = message.Json();
-    for (std::int64_t device : devices) Queue(device, json);
-    return static_cast<int>(devices.size());
+    auto devices = ctx.db.Prepare("SELECT device_id FROM push_topics WHERE topic = ?");
+    devices.Bind(topic);
+    return QueueFor(devices, message);
 }
 
 int PushQueue::ToUser(std::int64_t userId, const PushMessage& message) {
-    std::vector<std::int64_t> devices;
-    auto q = ctx.db.Prepare("SELECT id FROM push_devices WHERE user_id = ?");
-    q.Bind(userId);
-    while (q.Step()) devices.push_back(q.Int(0));
-    const std::string json = message.Json();
-    for (std::int64_t device : devices) Queue(device, json);
-    return static_cast<int>(devices.size());
+    auto devices = ctx.db.Prepare("SELECT id FROM push_devices WHERE user_id = ?");
+    devices.Bind(userId);
+    return QueueFor(devices, message);
 }
 
 std::vector<PushQueue::Queued> PushQueue::Pending(std::int64_t deviceId, std::int64_t ackedId, std::int64_t afterId,

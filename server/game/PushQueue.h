@@ -10,6 +10,8 @@
 
 namespace vserver {
 
+class Statement;
+
 // One push message as the channel carries it.
 struct PushMessage {
     std::string title, body;  // the notification; both empty for a data-only message
@@ -52,6 +54,8 @@ public:
 
 private:
     void Queue(std::int64_t deviceId, const std::string& json);
+    // Queues the message for every device the statement's rows name (first column).
+    int QueueFor(Statement& devices, const PushMessage& message);
     GameContext& ctx;
 };
 

@@ -99,7 +99,7 @@ struct GameServer::Impl {
         push = std::make_unique<PushStream>(
             [this](const std::function<void(GameContext&)>& work) {
                 std::lock_guard guard(lock);
-                GameContext ctx{db, options.settings, random, options.clock, {}, {}};
+                GameContext ctx{db, options.settings, random, options.clock, {}, {}, {}, &limits, serverKey};
                 Transaction tx(db);
                 work(ctx);
                 tx.Commit();

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "api/API.h"
+#include "api/Calls.h"
+#include "core/LoadingOverlay.h"
 #include "api/GetTodayJackpot.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
@@ -44,7 +45,6 @@ const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
           .List("redWinningComb", &GameplayManager::redWinningComb, "redWinningComb")
           .List("winBlackNumbers", &GameplayManager::winBlackNumbers, "winBlackNumbers")
           .List("winRedNumbers", &GameplayManager::winRedNumbers, "winRedNumbers")
-          .Ref("loadingPanel", &GameplayManager::loadingPanel)
           .Ref("gameLoadPanel", &GameplayManager::gameLoadPanel)
           .Ref("accountPanel", &GameplayManager::accountPanel)
           .Ref("prizePanel", &GameplayManager::prizePanel)
@@ -77,19 +77,17 @@ void GameplayManager::OnWinners() {
 }
 
 void GameplayManager::GetJackpotAmount() {
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(true);
+  StartTask(FetchJackpots());
+}
+
+engine::Task GameplayManager::FetchJackpots() {
+  auto busy = core::LoadingOverlay::Hold();
+  auto jackpots = co_await api::call::GetJackpot();
+  // The game set-up shows them again; until then the day's jackpots are on show from arrival.
+  if (jackpots) {
+    SetJackpotTexts();
   }
-  StartTask(api::API::GetJackpotEnumerator([this](bool ok) {
-    if (loadingPanel != nullptr) {
-      loadingPanel->SetActive(false);
-    }
-    // The game set-up shows them again; until then the day's jackpots are on show from arrival.
-    if (ok) {
-      SetJackpotTexts();
-    }
-    Services().log->Info("GOT JACKPOT");
-  }));
+  Services().log->Info("GOT JACKPOT");
 }
 
 void GameplayManager::SetJackpotTexts() {

@@ -1,9 +1,12 @@
 #include "profile/ProfileManager.h"
 
 #include "api/API.h"
+#include "api/Calls.h"
 #include "api/GetCoinsTransaction.h"
 #include "api/GetMyTransactions.h"
 #include "core/Constraints.h"
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
 #include "engine/Screen.h"
@@ -245,12 +248,6 @@ void ProfileManager::ActivePanel(engine::GameObject* panel, bool status) {
   engine::ActivePanel(*panel, status, core::QuickUtil::Positions(*data));
 }
 
-void ProfileManager::ShowOverlay(bool shown) {
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(shown);
-  }
-}
-
 void ProfileManager::OnSettings() {
   ActivePanel(settingsPanel, true);
   SetNotificationsAndMarketingAlerts();
@@ -319,35 +316,30 @@ void ProfileManager::OnMyTransactions() {
 }
 
 engine::Task ProfileManager::FetchTransactions() {
-  ShowOverlay(true);
-  co_await api::API::GetMyTransactionsEnumerator(Services().prefs->GetString("userId"),
-                                                 Services().prefs->GetInt("GameType"), [](bool) {});
+  auto busy = core::LoadingOverlay::Hold();
+  // The list opens either way: on a failure it shows the rows of the last answer.
+  co_await api::call::GetMyTransactions(Services().prefs->GetString("userId"), Services().prefs->GetInt("GameType"));
   ActivePanel(myTransactionPanel, true);
-  ShowOverlay(false);
 }
 
 void ProfileManager::OnSetNewUserName() {
   const std::string newName = newUserNameField->Text();
   if (newName.empty()) {
-    if (showErrorPoup) {
-      showErrorPoup(5);
-    }
+    core::ErrorPopup::Show(core::ErrorMessage::UserNameEmpty);
     return;
   }
   StartTask(SetNewUserName(newName));
 }
 
 engine::Task ProfileManager::SetNewUserName(std::string newName) {
-  ShowOverlay(true);
-  bool accepted = false;
-  co_await api::API::SetNewUserUserNameEnumerator(Services().prefs->GetString("userId"), newName,
-                                                  [&accepted](bool ok) { accepted = ok; });
-  if (accepted) {
-    userName->text = newName;
-    Services().prefs->SetString("userName", newName);
-    changeUserNamePanel->SetActive(false);
-  } else if (showErrorPoup) {
-    showErrorPoup(11);
+  auto busy = core::LoadingOverlay::Hold();
+  auto renamed = co_await api::call::SetNewUserUserName(Services().prefs->GetString("userId"), newName);
+  if (!renamed) {
+    // A refusal or a lost connection alike: the name may be taken, the player tries another.
+    core::ErrorPopup::Show(core::ErrorMessage::Refused);
+    co_return;
   }
-  ShowOverlay(false);
+  userName->text = newName;
+  Services().prefs->SetString("userName", newName);
+  changeUserNamePanel->SetActive(false);
 }

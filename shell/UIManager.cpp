@@ -5,11 +5,10 @@
 #include <utility>
 
 #include "api/API.h"
-#include "api/GetCoinsTransaction.h"
+#include "api/Calls.h"
 #include "api/GetMyTransactions.h"
 #include "api/GetWinners.h"
 #include "api/RemainingTime.h"
-#include "api/SetCoinsTransaction.h"
 #include "api/TransactionRows.h"
 #include "core/Constraints.h"
 #include "core/SoundManager.h"
@@ -36,39 +35,18 @@
 #include "shell/SplashVideoPlayer.h"
 
 using api::API;
-using api::GetCoinsTransaction;
 using api::GetMyTransactions;
 using api::GetWinners;
-using api::RemainingTime;
-using api::SetCoinsTransaction;
 using api::TransactionRows;
+using core::ErrorMessage;
 
 UIManager* UIManager::instance = nullptr;
 
 namespace {
 
-constexpr int kMessageNumberLength = 0;
-constexpr int kMessageUserNotExist = 1;
-constexpr int kMessageUserExists = 2;
-constexpr int kMessageOtpIncomplete = 3;
-constexpr int kMessageOtpRejected = 4;
-constexpr int kMessageUserNameEmpty = 5;
-constexpr int kMessageFullNameEmpty = 6;
-constexpr int kMessageStateEmpty = 7;
-constexpr int kMessageAgeNotDeclared = 8;
-constexpr int kMessageTncNotAccepted = 9;
-constexpr int kMessageNoNetwork = 10;
-constexpr int kMessageRefused = 11;
-constexpr int kMessageBuyCoins = 13;
-constexpr int kMessageGuest = 17;
-
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
-// A flag callback cannot tell a refusal from a lost connection; the status field can: the call
-// writes it only when the server answered, so it is cleared before the call.
-int MessageForFailedCall(const std::optional<std::string>& status) {
-  return status.has_value() ? kMessageRefused : kMessageNoNetwork;
-}
+void ShowError(ErrorMessage message) { core::ErrorPopup::Show(message); }
 
 std::string TextOrEmpty(const std::optional<std::string>& text) { return text.value_or(""); }
 
@@ -111,16 +89,7 @@ void UIManager::Start() {
   auto& prefs = *Services().prefs;
   prefs.SetInt("GamePlayCountForReview", prefs.GetInt("GamePlayCountForReview") + 1);
 
-  ShowLoading(true);
-  StartTask(API::GetRemainingTimeEnumerator([this](bool) {
-    ShowLoading(false);
-    const std::string remaining = TextOrEmpty(RemainingTime::remainingTime);
-    if (gameplaySetingManager != nullptr) SetLabel(gameplaySetingManager->remainingTimeText, remaining);
-    if (gameplayManager != nullptr) {
-      SetLabel(gameplayManager->resultTimeEnText, remaining);
-      SetLabel(gameplayManager->resultTimeHiText, remaining);
-    }
-  }));
+  StartTask(ResultTime());
 
   data->gameStage = core::QuickData::Stage::Splash;
   StopMusic();
@@ -137,6 +106,21 @@ void UIManager::Start() {
 
   if (languageManager != nullptr) languageManager->setLanguage(std::string_view("EN"));
   WireSignInForms();
+}
+
+engine::Task UIManager::ResultTime() {
+  auto busy = core::LoadingOverlay::Hold();
+  co_await api::call::GetRemainingTime();
+  busy.Release();
+  ShowResultTime(TextOrEmpty(api::RemainingTime::remainingTime));
+}
+
+void UIManager::ShowResultTime(const std::string& remaining) {
+  if (gameplaySetingManager != nullptr) SetLabel(gameplaySetingManager->remainingTimeText, remaining);
+  if (gameplayManager != nullptr) {
+    SetLabel(gameplayManager->resultTimeEnText, remaining);
+    SetLabel(gameplayManager->resultTimeHiText, remaining);
+  }
 }
 
 void UIManager::WireButtons() {
@@ -241,8 +225,6 @@ void UIManager::ActivePanelImmediately(engine::GameObject* panel, bool status) {
 
 engine::PanelPositions UIManager::Positions() const { return {data->inPos, data->outPos, data->duration}; }
 
-void UIManager::ShowLoading(bool shown) { loadingPanel->SetActive(shown); }
-
 void UIManager::PlayMusic() {
   if (Services().prefs->GetString("SoundState") == "False") return;
   if (soundManager != nullptr && soundManager->gameMusicAS != nullptr) soundManager->gameMusicAS->Play();
@@ -270,9 +252,8 @@ engine::Task UIManager::DelayedCall(float seconds, std::function<void()> action)
   action();
 }
 
-void UIManager::OnEntryFailed(int messageIndex, bool offerRetry) {
-  ShowLoading(false);
-  ShowErrorPoup(messageIndex);
+void UIManager::OnEntryFailed(ErrorMessage message, bool offerRetry) {
+  ShowError(message);
   if (offerRetry) retryButton->gameObject->SetActive(true);
 }
 
@@ -290,9 +271,8 @@ void UIManager::RetryEntry() {
 void UIManager::PlayNowImmediately() {
   if (splashVideoPlayer != nullptr) splashVideoPlayer->Stop();
   if (IsSignedIn()) {
-    ShowLoading(true);
     retryAction = [this] { PlayNowImmediately(); };
-    FetchWalletThen(Services().prefs->GetInt("GameType"), true, [this] { HomeArrival(HomeForm::NormalStart); });
+    StartTask(ArriveHome(HomeForm::NormalStart, true));
   } else {
     data->gameStage = core::QuickData::Stage::signIn;
     ActivePanelImmediately(userPanel, true);
@@ -302,10 +282,9 @@ void UIManager::PlayNowImmediately() {
 
 void UIManager::OnPlayNowOnHome() {
   if (IsSignedIn()) {
-    ShowLoading(true);
     ActivePanelImmediately(gameTypePanel, true);
     // The home panel is already in place: its game buttons repeat the fetch.
-    FetchWalletThen(Services().prefs->GetInt("GameType"), false, [this] { HomeArrival(HomeForm::HomeReload); });
+    StartTask(ArriveHome(HomeForm::HomeReload, false));
   } else {
     data->gameStage = core::QuickData::Stage::signIn;
     ActivePanel(userPanel, true);
@@ -320,21 +299,26 @@ void UIManager::SelectLanguage(const std::string& language) {
 
 void UIManager::PlayNow() {
   if (IsSignedIn()) {
-    ShowLoading(true);
     retryAction = [this] { PlayNow(); };
-    GetCoinsTransaction::status.reset();
-    StartTask(API::GetCoinsEnumerator(StoredUserId(), [this](bool ok) {
-      if (ok) {
-        HomeArrival(HomeForm::Language);
-      } else {
-        OnEntryFailed(MessageForFailedCall(GetCoinsTransaction::status), false);
-      }
-    }));
+    StartTask(ArriveHome(HomeForm::Language, false));
   } else {
     data->gameStage = core::QuickData::Stage::signIn;
     ActivePanel(userPanel, true);
   }
   RequestForStoreReview();
+}
+
+engine::Task UIManager::ArriveHome(HomeForm form, bool offerRetry) {
+  auto busy = core::LoadingOverlay::Hold();
+  // After a language choice the coins are enough; every other arrival fetches the whole wallet.
+  if (form == HomeForm::Language) {
+    auto coins = co_await api::call::GetCoins(StoredUserId());
+    if (!Accepted(coins, offerRetry)) co_return;
+  } else {
+    auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt("GameType"));
+    if (!Accepted(wallet, offerRetry)) co_return;
+  }
+  HomeArrival(form);
 }
 
 void UIManager::HomeArrival(HomeForm form) {
@@ -347,7 +331,7 @@ void UIManager::HomeArrival(HomeForm form) {
       profileManager->SetProfileDetailsForReal();
     }
   }
-  if (form != HomeForm::HomeReload) ShowLoading(false);
+  // Each check holds the overlay until its answer: home is usable once all have ended.
   CheckForJoinnigBonus();
   CheckForConsecutiveLostBonus();
   CheckForWinnersList();
@@ -375,28 +359,29 @@ void UIManager::ActiveGame() {
   if (gamesPanel.size() > 1) gamesPanel[1]->SetActive(game > 1);
 }
 
-void UIManager::OnFreeGame() {
-  ShowLoading(true);
+void UIManager::OnFreeGame() { StartTask(FreeGameEntry()); }
+
+engine::Task UIManager::FreeGameEntry() {
+  auto busy = core::LoadingOverlay::Hold();
   // The game buttons stay on the home panel, so a failed entry can be tried again.
-  FetchWalletThen(0, false, [this] {
-    auto& prefs = *Services().prefs;
-    Services().log->Info("Sign In Success");
-    ShowLoading(false);
-    data->gameType = core::QuickData::GamepType::Free;
-    prefs.SetInt("PlayerType", 0);
-    prefs.SetInt("GameType", 0);
-    if (dpManager != nullptr) dpManager->LoadImageFromServer();
-    if (profileManager != nullptr) {
-      profileManager->SetProfileDetailsForReal();
-      profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
-    }
-    CheckForJoinnigBonus();
-    CheckForWinnersList();
-    ActiveGame();
-    if (prefs.GetInt("IsReplay") != 0) ActivePanel(gameTypePanel, true);
-    ActivePanel(gameLoadPanel, true);
-    PlayMusic();
-  });
+  auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), 0);
+  if (!Accepted(wallet)) co_return;
+  auto& prefs = *Services().prefs;
+  Services().log->Info("Sign In Success");
+  data->gameType = core::QuickData::GamepType::Free;
+  prefs.SetInt("PlayerType", 0);
+  prefs.SetInt("GameType", 0);
+  if (dpManager != nullptr) dpManager->LoadImageFromServer();
+  if (profileManager != nullptr) {
+    profileManager->SetProfileDetailsForReal();
+    profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
+  }
+  CheckForJoinnigBonus();
+  CheckForWinnersList();
+  ActiveGame();
+  if (prefs.GetInt("IsReplay") != 0) ActivePanel(gameTypePanel, true);
+  ActivePanel(gameLoadPanel, true);
+  PlayMusic();
 }
 
 void UIManager::OnRealGame() {
@@ -419,46 +404,43 @@ void UIManager::OnGuestGameSelection() {
   // A second tap during the notice would sign in a second guest account.
   if (guestEntryPending) return;
   guestEntryPending = true;
-  ShowErrorPoup(kMessageGuest);
+  ShowError(ErrorMessage::Guest);
   StartTask(DelayedCall(3.0f, [this] {
     guestEntryPending = false;
     OnGuestGame();
   }));
 }
 
-void UIManager::OnGuestGame() {
-  ShowLoading(true);
-  auto networkError = [this] { OnEntryFailed(kMessageNoNetwork, false); };
-  StartTask(API::SignInEnumerator(
-      std::string(),
-      true,
-      [this, networkError] {
-        RequestSessionData();
-        StartTask(API::GetUserNameForGuestEnumerator(
-            StoredUserId(),
-            [this] {
-              FetchWalletThen(0, false, [this] {
-                auto& prefs = *Services().prefs;
-                Services().log->Info("Sign In Success");
-                data->gameType = core::QuickData::GamepType::Guest;
-                prefs.SetInt("PlayerType", -1);
-                prefs.SetInt("GameType", 0);
-                prefs.SetInt("IsLoggedIn", 1);
-                if (profileManager != nullptr) {
-                  profileManager->SetProfileDetailsForGuest();
-                  profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
-                }
-                if (dpManager != nullptr) dpManager->LoadImageFromServer();
-                CheckForJoinnigBonus();
-                CheckForWinnersList();
-                ActivePanel(gameLoadPanel, true);
-              });
-            },
-            [this] { OnEntryFailed(kMessageRefused, false); },
-            networkError));
-      },
-      [this] { OnEntryFailed(kMessageUserNotExist, false); },
-      networkError));
+void UIManager::OnGuestGame() { StartTask(GuestEntry()); }
+
+engine::Task UIManager::GuestEntry() {
+  auto busy = core::LoadingOverlay::Hold();
+  auto signIn = co_await api::call::SignIn(std::nullopt, true);
+  if (signIn.Refused()) {
+    OnEntryFailed(ErrorMessage::UserNotExist, false);
+    co_return;
+  }
+  if (!Accepted(signIn)) co_return;
+  RequestSessionData();
+  auto name = co_await api::call::GetUserNameForGuest(StoredUserId());
+  if (!Accepted(name)) co_return;
+  auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), 0);
+  if (!Accepted(wallet)) co_return;
+
+  auto& prefs = *Services().prefs;
+  Services().log->Info("Sign In Success");
+  data->gameType = core::QuickData::GamepType::Guest;
+  prefs.SetInt("PlayerType", -1);
+  prefs.SetInt("GameType", 0);
+  prefs.SetInt("IsLoggedIn", 1);
+  if (profileManager != nullptr) {
+    profileManager->SetProfileDetailsForGuest();
+    profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
+  }
+  if (dpManager != nullptr) dpManager->LoadImageFromServer();
+  CheckForJoinnigBonus();
+  CheckForWinnersList();
+  ActivePanel(gameLoadPanel, true);
 }
 
 void UIManager::OnAccount() {
@@ -476,7 +458,7 @@ void UIManager::OnAccountsBack() { ActivePanel(userAccountPanel, false); }
 
 void UIManager::OnAddCoins() {
   // Coins cannot be bought yet; a button that answers nothing looks broken.
-  ShowErrorPoup(kMessageBuyCoins);
+  ShowError(ErrorMessage::BuyCoinsComing);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -490,38 +472,43 @@ void UIManager::OnSignToogle(core::QuickData::Stage stage) {
 void UIManager::OnRequestOTP() {
   const std::string number = mobileNoInputField->Text();
   if (CharacterCount(number) != 10) {
-    ShowErrorPoup(kMessageNumberLength);
+    ShowError(ErrorMessage::NumberLength);
     return;
   }
-  if (data->gameStage == core::QuickData::Stage::signUp) {
-    ShowLoading(true);
-    StartTask(API::SignUpEnumerator(number, [this] { OnSignUpSuccess(); }, [this] { OnUserAlreadyExist(); },
-                                    [this] { OnNetworkError(); }));
-  } else if (data->gameStage == core::QuickData::Stage::signIn) {
-    ShowLoading(true);
-    StartTask(API::SignInEnumerator(number, false, [this] { OnSignInSuccess(); }, [this] { OnUserNotExist(); },
-                                    [this] { OnNetworkError(); }));
+  const core::QuickData::Stage stage = data->gameStage;
+  if (stage == core::QuickData::Stage::signUp || stage == core::QuickData::Stage::signIn) {
+    StartTask(RequestOtp(number, stage == core::QuickData::Stage::signUp));
   }
 }
 
-void UIManager::FetchWalletThen(int gameType, bool offerRetry, std::function<void()> onSuccess) {
-  GetMyTransactions::status.reset();
-  StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), gameType,
-                                             [this, offerRetry, onSuccess = std::move(onSuccess)](bool ok) {
-                                               if (ok) {
-                                                 onSuccess();
-                                               } else {
-                                                 OnEntryFailed(MessageForFailedCall(GetMyTransactions::status), offerRetry);
-                                               }
-                                             }));
+engine::Task UIManager::RequestOtp(std::string number, bool newUser) {
+  auto busy = core::LoadingOverlay::Hold();
+  if (newUser) {
+    auto signUp = co_await api::call::SignUp(number);
+    if (signUp.Refused() && signUp.status == "UserExists") {
+      OnUserAlreadyExist();
+      co_return;
+    }
+    // Any other refusal is the server's answer, not a lost connection.
+    if (!Accepted(signUp)) co_return;
+    OnSignUpSuccess();
+  } else {
+    auto signIn = co_await api::call::SignIn(number, false);
+    if (signIn.Refused()) {
+      OnUserNotExist();
+      co_return;
+    }
+    if (!Accepted(signIn)) co_return;
+    OnSignInSuccess();
+  }
 }
+
 
 void UIManager::OnSignInSuccess() { ShowOtpPanel(false); }
 
 void UIManager::OnSignUpSuccess() { ShowOtpPanel(true); }
 
 void UIManager::ShowOtpPanel(bool newUser) {
-  ShowLoading(false);
   Services().prefs->SetString("UserMobNo", mobileNoInputField->Text());
   userMobNoLabel->text = Services().prefs->GetString("UserMobNo");
   signInHeader->SetActive(!newUser);
@@ -531,20 +518,11 @@ void UIManager::ShowOtpPanel(bool newUser) {
   otpTimerTask = StartTask(OTPTimer(data->otpExpireDuration));
 }
 
-void UIManager::OnUserNotExist() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageUserNotExist);
-}
+void UIManager::OnUserNotExist() { ShowError(ErrorMessage::UserNotExist); }
 
-void UIManager::OnUserAlreadyExist() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageUserExists);
-}
+void UIManager::OnUserAlreadyExist() { ShowError(ErrorMessage::UserExists); }
 
-void UIManager::OnNetworkError() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageNoNetwork);
-}
+void UIManager::OnNetworkError() { ShowError(ErrorMessage::NoNetwork); }
 
 engine::Task UIManager::OTPTimer(float duration) {
   engine::Label* resendLabel = resendOTPButton->gameObject->GetComponentInChildren<engine::Label>();
@@ -565,31 +543,32 @@ engine::Task UIManager::OTPTimer(float duration) {
 void UIManager::OnSubmitOTP() {
   const std::string otp = otpInputField->Text();
   if (static_cast<int>(CharacterCount(otp)) != otpInputField->characterLimit) {
-    ShowErrorPoup(kMessageOtpIncomplete);
+    ShowError(ErrorMessage::OtpIncomplete);
     return;
   }
   if (!(otpExpireTimer > 0.0f)) {
-    ShowErrorPoup(kMessageOtpIncomplete);
+    ShowError(ErrorMessage::OtpIncomplete);
     return;
   }
   const core::QuickData::Stage stage = data->gameStage;
   if (stage != core::QuickData::Stage::signIn && stage != core::QuickData::Stage::signUp) return;
-  ShowLoading(true);
-  StartTask(API::VerifyOtpEnumerator(
-      userMobNoLabel->text, otp,
-      [this, stage] {
-        if (stage == core::QuickData::Stage::signUp) {
-          OnValidSignUpOtp();
-        } else {
-          OnValidSignInOtp();
-        }
-      },
-      [this] { OnInvalidOtp(); }, [this] { OnNetworkError(); }));
+  StartTask(VerifyOtp(otp, stage == core::QuickData::Stage::signUp));
+}
+
+engine::Task UIManager::VerifyOtp(std::string otp, bool newUser) {
+  auto busy = core::LoadingOverlay::Hold();
+  auto verified = co_await api::call::VerifyOtp(userMobNoLabel->text, otp);
+  if (verified.Refused()) {
+    OnInvalidOtp();
+  } else if (Accepted(verified) && newUser) {
+    OnValidSignUpOtp();
+  } else if (verified) {
+    OnValidSignInOtp();
+  }
 }
 
 void UIManager::OnValidSignInOtp() {
   RequestSessionData();
-  ShowLoading(false);
   if (ProfileIncomplete()) {
     ActivePanel(userdetailsPanel, true);
     return;
@@ -614,25 +593,24 @@ void UIManager::RequestSessionData() {
 
 void UIManager::OnValidSignUpOtp() {
   RequestSessionData();
-  ShowLoading(false);
   ActivePanel(userdetailsPanel, true);
 }
 
-void UIManager::OnInvalidOtp() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageOtpRejected);
-}
+void UIManager::OnInvalidOtp() { ShowError(ErrorMessage::OtpRejected); }
 
 void UIManager::OnResendOTP() {
   const core::QuickData::Stage stage = data->gameStage;
   if (stage != core::QuickData::Stage::signIn && stage != core::QuickData::Stage::signUp) return;
-  ShowLoading(true);
-  StartTask(API::ResendOtpEnumerator(userMobNoLabel->text, false, [this] { OnResendOTPSuccess(); },
-                                     [this] { OnResendOTPFailed(); }, [this] { OnNetworkError(); }));
+  StartTask(ResendOtp());
+}
+
+engine::Task UIManager::ResendOtp() {
+  auto busy = core::LoadingOverlay::Hold();
+  auto resent = co_await api::call::ResendOtp(userMobNoLabel->text, false);
+  if (Accepted(resent)) OnResendOTPSuccess();
 }
 
 void UIManager::OnResendOTPSuccess() {
-  ShowLoading(false);
   ResetInputField(otpInputField);
   otpExpireTimer = 0.0f;
   otpTimerTask.Stop();
@@ -640,10 +618,7 @@ void UIManager::OnResendOTPSuccess() {
   Services().log->Info("Resend OTP Success");
 }
 
-void UIManager::OnResendOTPFailed() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageRefused);
-}
+void UIManager::OnResendOTPFailed() { ShowError(ErrorMessage::Refused); }
 
 void UIManager::OnOTPPanelBackButton() {
   ActivePanel(OTPPanel, false);
@@ -712,75 +687,74 @@ void UIManager::OnSubmitUserDetails() {
   const std::string userName = userNameInputField->Text();
   const std::string fullName = fullNameInputField->Text();
   const std::string state = stateText->text;
-  if (userName.empty()) return ShowErrorPoup(kMessageUserNameEmpty);
-  if (fullName.empty()) return ShowErrorPoup(kMessageFullNameEmpty);
-  if (state.empty()) return ShowErrorPoup(kMessageStateEmpty);
-  if (!ageDeclarationCheckBox->IsOn()) return ShowErrorPoup(kMessageAgeNotDeclared);
-  if (!tncCheckBox->IsOn()) return ShowErrorPoup(kMessageTncNotAccepted);
+  if (userName.empty()) return ShowError(ErrorMessage::UserNameEmpty);
+  if (fullName.empty()) return ShowError(ErrorMessage::FullNameEmpty);
+  if (state.empty()) return ShowError(ErrorMessage::StateEmpty);
+  if (!ageDeclarationCheckBox->IsOn()) return ShowError(ErrorMessage::AgeNotDeclared);
+  if (!tncCheckBox->IsOn()) return ShowError(ErrorMessage::TncNotAccepted);
+  StartTask(UpdateUserDetails(userName, fullName, state));
+}
 
-  ShowLoading(true);
-  StartTask(API::UpdateUserDetailsEnumerator(
+engine::Task UIManager::UpdateUserDetails(std::string userName, std::string fullName, std::string state) {
+  auto busy = core::LoadingOverlay::Hold();
+  auto updated = co_await api::call::UpdateUserDetails(
       Services().prefs->GetString("UserMobNo"), "ANDROID", Services().device->DeviceUniqueIdentifier(), "false", "false",
       TextOrEmpty(core::UserDetails::userId), userName, fullName, emailInputField->Text(), state,
       referralCodeInputField->Text(), TrueFalse(userDetails.isSMSAllowed), TrueFalse(userDetails.isEmailAllowed),
-      TrueFalse(ageDeclarationCheckBox->IsOn()), TrueFalse(tncCheckBox->IsOn()),
-      [this] { OnUpdateUserDetailsSuccess(); }, [this] { OnUpdateUserDetailsFailed(); }, [this] { OnNetworkError(); }));
+      TrueFalse(ageDeclarationCheckBox->IsOn()), TrueFalse(tncCheckBox->IsOn()));
+  if (!Accepted(updated)) co_return;
+  busy.Release();
+  OnUpdateUserDetailsSuccess();
+  // A new player's wallet has not been fetched yet: without it home shows empty coin and winning
+  // figures. The welcome panel waits for the first game entry, so home is seen first.
+  auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt("GameType"));
+  if (wallet && profileManager != nullptr) profileManager->SetProfileDetailsForReal();
 }
 
 void UIManager::OnUpdateUserDetailsSuccess() {
-  ShowLoading(false);
   Services().prefs->SetInt("IsLoggedIn", 1);
   ActivePanel(gameTypePanel, true);
   if (profileManager != nullptr) profileManager->SetProfileDetailsForReal();
-  // A new player's wallet has not been fetched yet: without it home shows empty coin and winning
-  // figures. The welcome panel waits for the first game entry, so home is seen first.
-  GetMyTransactions::status.reset();
-  StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool ok) {
-    if (ok && profileManager != nullptr) profileManager->SetProfileDetailsForReal();
-  }));
 }
 
-void UIManager::OnUpdateUserDetailsFailed() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageRefused);
-}
+void UIManager::OnUpdateUserDetailsFailed() { ShowError(ErrorMessage::Refused); }
 
 void UIManager::OnTnC() { OpenUrl(core::Constraints::tncURL); }
 
 // ---------------------------------------------------------------------------------------------
 // Bonuses, winners, prize, review and quit
 
-void UIManager::CheckForJoinnigBonus() {
-  ShowLoading(true);
-  StartTask(API::GetMyTransactionsEnumerator(
-      StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool) {
-        if (gameplayManager != nullptr) SetLabel(gameplayManager->prizeAmountText, TextOrEmpty(GetMyTransactions::winning));
-        ShowLoading(false);
-        if (GetMyTransactions::coinListCount != 1) return;
+void UIManager::CheckForJoinnigBonus() { StartTask(JoiningBonusCheck()); }
 
-        auto& log = *Services().log;
-        auto& dates = *Services().dates;
-        if (!core::UserDetails::currentDateTime.has_value()) {
-          log.Info("Joining bonus check skipped: today's draw date is not known yet");
-          return;
-        }
-        const auto today = dates.Parse(*core::UserDetails::currentDateTime);
-        if (!today) {
-          log.Warning("Joining bonus check skipped: draw date is not a date: " + *core::UserDetails::currentDateTime);
-          return;
-        }
-        const auto rows = TransactionRows::transactionsDict.find(0);
-        const std::string joined =
-            rows == TransactionRows::transactionsDict.end() ? std::string() : TextOrEmpty(rows->second.at("TransactionDate"));
-        const auto joinedDate = dates.Parse(joined);
-        log.Info("Current Date= " + dates.ShortDate(*today));
-        if (!joinedDate) {
-          log.Warning("Joining bonus check skipped: transaction date is not a date: " + joined);
-          return;
-        }
-        log.Info("User Date= " + dates.ShortDate(*joinedDate));
-        if (today->Date() == joinedDate->Date()) ActivePanel(welcomeBonusPanel, true);
-      }));
+engine::Task UIManager::JoiningBonusCheck() {
+  auto busy = core::LoadingOverlay::Hold();
+  // Whatever the answer, the figures of the last one stand.
+  co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt("GameType"));
+  if (gameplayManager != nullptr) SetLabel(gameplayManager->prizeAmountText, TextOrEmpty(GetMyTransactions::winning));
+  if (GetMyTransactions::coinListCount != 1) co_return;
+
+  auto& log = *Services().log;
+  auto& dates = *Services().dates;
+  if (!core::UserDetails::currentDateTime.has_value()) {
+    log.Info("Joining bonus check skipped: today's draw date is not known yet");
+    co_return;
+  }
+  const auto today = dates.Parse(*core::UserDetails::currentDateTime);
+  if (!today) {
+    log.Warning("Joining bonus check skipped: draw date is not a date: " + *core::UserDetails::currentDateTime);
+    co_return;
+  }
+  const auto rows = TransactionRows::transactionsDict.find(0);
+  const std::string joined =
+      rows == TransactionRows::transactionsDict.end() ? std::string() : TextOrEmpty(rows->second.at("TransactionDate"));
+  const auto joinedDate = dates.Parse(joined);
+  log.Info("Current Date= " + dates.ShortDate(*today));
+  if (!joinedDate) {
+    log.Warning("Joining bonus check skipped: transaction date is not a date: " + joined);
+    co_return;
+  }
+  log.Info("User Date= " + dates.ShortDate(*joinedDate));
+  if (today->Date() == joinedDate->Date()) ActivePanel(welcomeBonusPanel, true);
 }
 
 void UIManager::CheckForConsecutiveLostBonus() {
@@ -788,8 +762,10 @@ void UIManager::CheckForConsecutiveLostBonus() {
   if (Services().prefs->GetInt("ConsecutiveLostCount") >= data->consecutiveLostCountLimit) SetCoinToServer(500);
 }
 
-void UIManager::SetCoinToServer(int bonusAmount) {
-  ShowLoading(true);
+void UIManager::SetCoinToServer(int bonusAmount) { StartTask(CreditLossBonus(bonusAmount)); }
+
+engine::Task UIManager::CreditLossBonus(int bonusAmount) {
+  auto busy = core::LoadingOverlay::Hold();
   auto& prefs = *Services().prefs;
   int userId = 0;
   try {
@@ -797,58 +773,54 @@ void UIManager::SetCoinToServer(int bonusAmount) {
   } catch (const std::exception&) {
     userId = 0;
   }
-  SetCoinsTransaction::status.reset();
-  StartTask(API::SetCoinsEnumerator(
-      userId, prefs.GetInt("GameType"), bonusAmount, 1, "Bonus", core::UserDetails::userNumberId, 0, true, [this](bool ok) {
-        if (!ok) {
-          OnEntryFailed(MessageForFailedCall(SetCoinsTransaction::status), false);
-          return;
-        }
-        if (gameplayManager != nullptr) SetLabel(gameplayManager->coinsAmountText, TextOrEmpty(SetCoinsTransaction::totalAmount));
-        ShowLoading(false);
-        Services().prefs->SetInt("ConsecutiveLostCount", 0);
-        ActivePanel(consecutiveLostBonusPanel, true);
-      }));
+  auto credit = co_await api::call::SetCoins(userId, prefs.GetInt("GameType"), bonusAmount, 1, "Bonus",
+                                             core::UserDetails::userNumberId, 0, true);
+  if (!Accepted(credit)) co_return;
+  if (gameplayManager != nullptr) SetLabel(gameplayManager->coinsAmountText, TextOrEmpty(*credit));
+  Services().prefs->SetInt("ConsecutiveLostCount", 0);
+  ActivePanel(consecutiveLostBonusPanel, true);
 }
 
 void UIManager::CheckForWinnersList() {
-  ShowLoading(true);
   StartTask(API::GetMinimumAppVersionEnumerator());
-  StartTask(API::GetWinnerListEnumerator(Services().prefs->GetInt("GameType"), [this](bool) {
-    auto& prefs = *Services().prefs;
-    const auto top = GetWinners::winnerDict.find(0);
-    if (top != GetWinners::winnerDict.end()) {
-      const auto& row = top->second;
-      const auto field = [&row](const char* key) {
-        const auto it = row.find(key);
-        return it == row.end() ? std::string() : TextOrEmpty(it->second);
-      };
-      prefs.SetString("LastTopWinner", field("UserName"));
-      prefs.SetString("LastTopWinnerAmount", field("Amount"));
-    }
-    if (gameplayManager != nullptr) {
-      SetLabel(gameplayManager->winnerNameText, prefs.GetString("LastTopWinner"));
-      SetLabel(gameplayManager->winnerAmountText, prefs.GetString("LastTopWinnerAmount"));
-    }
-    if (winnersManager != nullptr) winnersManager->OnWinnersList();
-    ShowLoading(false);
-  }));
+  StartTask(WinnersCheck());
 }
 
-void UIManager::OnPrizeButton() {
-  ShowLoading(true);
-  StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool) {
-    if (prizeManager != nullptr) {
-      SetLabel(prizeManager->myWinningsText, TextOrEmpty(GetMyTransactions::winning));
-      SetLabel(prizeManager->myLastMonthWinningsText, TextOrEmpty(GetMyTransactions::lastMonthWinning));
-      // The day's jackpots are known from sign-in on; the panel would show empty boxes until a game's set-up.
-      if (prizeManager->jackpot20Text != nullptr && prizeManager->jackpot100Text != nullptr) {
-        prizeManager->SetJackpotForPrize();
-      }
+engine::Task UIManager::WinnersCheck() {
+  auto busy = core::LoadingOverlay::Hold();
+  co_await api::call::GetWinnerList(Services().prefs->GetInt("GameType"));
+  auto& prefs = *Services().prefs;
+  const auto top = GetWinners::winnerDict.find(0);
+  if (top != GetWinners::winnerDict.end()) {
+    const auto& row = top->second;
+    const auto field = [&row](const char* key) {
+      const auto it = row.find(key);
+      return it == row.end() ? std::string() : TextOrEmpty(it->second);
+    };
+    prefs.SetString("LastTopWinner", field("UserName"));
+    prefs.SetString("LastTopWinnerAmount", field("Amount"));
+  }
+  if (gameplayManager != nullptr) {
+    SetLabel(gameplayManager->winnerNameText, prefs.GetString("LastTopWinner"));
+    SetLabel(gameplayManager->winnerAmountText, prefs.GetString("LastTopWinnerAmount"));
+  }
+  if (winnersManager != nullptr) winnersManager->OnWinnersList();
+}
+
+void UIManager::OnPrizeButton() { StartTask(ShowPrizes()); }
+
+engine::Task UIManager::ShowPrizes() {
+  auto busy = core::LoadingOverlay::Hold();
+  co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt("GameType"));
+  if (prizeManager != nullptr) {
+    SetLabel(prizeManager->myWinningsText, TextOrEmpty(GetMyTransactions::winning));
+    SetLabel(prizeManager->myLastMonthWinningsText, TextOrEmpty(GetMyTransactions::lastMonthWinning));
+    // The day's jackpots are known from sign-in on; the panel would show empty boxes until a game's set-up.
+    if (prizeManager->jackpot20Text != nullptr && prizeManager->jackpot100Text != nullptr) {
+      prizeManager->SetJackpotForPrize();
     }
-    if (gameplayManager != nullptr) ActivePanel(gameplayManager->prizePanel, true);
-    ShowLoading(false);
-  }));
+  }
+  if (gameplayManager != nullptr) ActivePanel(gameplayManager->prizePanel, true);
 }
 
 void UIManager::RequestForStoreReview() {

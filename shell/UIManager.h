@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "api/Call.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
@@ -236,14 +237,32 @@ class UIManager : public engine::Behaviour {
  private:
   void WireButtons();
   void WireSignInForms();
-  void ShowLoading(bool shown);
   // The OTP was sent: the OTP panel slides in with its header and a fresh countdown.
   void ShowOtpPanel(bool newUser);
   void HomeArrival(HomeForm form);
-  // A call that raised the overlay failed: lower it, tell the player, keep the action repeatable.
-  void OnEntryFailed(int messageIndex, bool offerRetry);
-  // Fetches the wallet (coins, winnings, transactions) and goes on; a failure takes OnEntryFailed.
-  void FetchWalletThen(int gameType, bool offerRetry, std::function<void()> onSuccess);
+  // A call failed: tell the player and, where asked, offer the retry button.
+  void OnEntryFailed(core::ErrorMessage message, bool offerRetry);
+  // True when the call was accepted; otherwise the player is told why (refused or no network).
+  template <class Record>
+  bool Accepted(const api::Outcome<Record>& outcome, bool offerRetry = false) {
+    if (!outcome) OnEntryFailed(api::MessageFor(outcome), offerRetry);
+    return static_cast<bool>(outcome);
+  }
+
+  // The round trips, each holding the loading overlay while it runs.
+  engine::Task ResultTime();
+  void ShowResultTime(const std::string& remaining);
+  engine::Task ArriveHome(HomeForm form, bool offerRetry);
+  engine::Task FreeGameEntry();
+  engine::Task GuestEntry();
+  engine::Task RequestOtp(std::string number, bool newUser);
+  engine::Task VerifyOtp(std::string otp, bool newUser);
+  engine::Task ResendOtp();
+  engine::Task UpdateUserDetails(std::string userName, std::string fullName, std::string state);
+  engine::Task JoiningBonusCheck();
+  engine::Task CreditLossBonus(int bonusAmount);
+  engine::Task WinnersCheck();
+  engine::Task ShowPrizes();
   void RetryEntry();
   void OpenUrl(const std::string& url);
   bool IsSignedIn();

@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 
+#include "core/LoadingOverlay.h"
 #include "engage/OfferSplashManager.h"
 #include "engine/Engine.h"
 #include "engine/services/Png.h"
@@ -61,7 +62,7 @@ class OfferSplashTest : public ::testing::Test {
           splash = panel->AddComponent<OfferSplashManager>();
           OfferSplashManager::Fields().Bind(*splash, *panel, "OfferSplashManager");
           splash->splashPanelAnimator = panel->GetComponent<engine::Animator>();
-          splash->loadingPanel = overlay;
+          overlayConnection = core::LoadingOverlay::Connect([this](bool up) { overlay->SetActive(up); });
           splash->defaultSplash = defaultSplash;
           splash->offerSplashImageURL = address;
         });
@@ -86,6 +87,7 @@ class OfferSplashTest : public ::testing::Test {
   std::unique_ptr<engine::Engine> engine;
   std::shared_ptr<engine::Texture> defaultSplash = std::make_shared<engine::Texture>();
   engine::GameObject* overlay = nullptr;
+  core::LoadingOverlay::Connection overlayConnection;
   OfferSplashManager* splash = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/GetTodayJackpot.h"
+#include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -61,7 +62,7 @@ class GameplayDataTest : public RoomFixture {
       game->winnersListBackButton =
           screen.Root().CreateChild("winnersListBackButton")->AddComponent<engine::Button>();
       overlay = screen.Root().CreateChild("loadingPanel");
-      game->loadingPanel = overlay;
+      overlayConnection = core::LoadingOverlay::Connect([this](bool shown) { overlay->SetActive(shown); });
       game->data = &data;
       holder = area->AddComponent<GameplayDataManager>();
       holder->gameplayManager = game;
@@ -79,6 +80,7 @@ class GameplayDataTest : public RoomFixture {
 
   core::QuickData data;
   engine::GameObject* overlay = nullptr;
+  core::LoadingOverlay::Connection overlayConnection;
   GameplayManager* game = nullptr;
   GameplayDataManager* holder = nullptr;
 };

@@ -63,6 +63,20 @@ std::string UIManager::FormatCountdown(float secondsLeft) {
   return buffer;
 }
 
+std::optional<int> UIManager::ParseClock(const std::string& text) {
+  int hours = 0, minutes = 0, seconds = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%d:%2d:%2d%c", &hours, &minutes, &seconds, &end) != 3) return std::nullopt;
+  if (hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || hours > 24 * 366) return std::nullopt;
+  return (hours * 60 + minutes) * 60 + seconds;
+}
+
+std::string UIManager::FormatClock(int seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return buffer;
+}
+
 std::size_t UIManager::CharacterCount(const std::string& text) {
   std::size_t count = 0;
   for (unsigned char c : text) {
@@ -104,15 +118,38 @@ void UIManager::Start() {
     SetGame(prefs.GetInt("GameTypeNo"));
   }
 
-  if (languageManager != nullptr) languageManager->setLanguage(std::string_view("EN"));
+  // A player who chose a language starts in it (the language manager read it from the store);
+  // one who never chose starts in English.
+  if (languageManager != nullptr && prefs.GetInt("IsLanguageSet") != 1) {
+    languageManager->setLanguage(std::string_view("EN"));
+  }
   WireSignInForms();
 }
 
 engine::Task UIManager::ResultTime() {
+  // Only the first answer holds the overlay; later ones come while the player plays.
   auto busy = core::LoadingOverlay::Hold();
-  co_await api::call::GetRemainingTime();
-  busy.Release();
-  ShowResultTime(TextOrEmpty(api::RemainingTime::remainingTime));
+  for (;;) {
+    auto answer = co_await api::call::GetRemainingTime();
+    busy.Release();
+    const std::string text = TextOrEmpty(api::RemainingTime::remainingTime);
+    const std::optional<int> seconds = ParseClock(text);
+    if (!answer || !seconds) {
+      // Shown as it came; asked again a little later.
+      ShowResultTime(text);
+      co_await engine::Wait(kResultTimeRetrySeconds);
+      continue;
+    }
+    // Counted against the frame clock, so the shown second never drifts from the answer.
+    const double due = engine::Time::time + *seconds;
+    for (int left = *seconds; left > 0; left = static_cast<int>(std::ceil(due - engine::Time::time - 1e-6))) {
+      ShowResultTime(FormatClock(left));
+      co_await engine::Wait(due - engine::Time::time - (left - 1));
+    }
+    ShowResultTime(FormatClock(0));
+    // A server that still says zero is not asked again at once.
+    if (*seconds == 0) co_await engine::Wait(kResultTimeRetrySeconds);
+  }
 }
 
 void UIManager::ShowResultTime(const std::string& remaining) {
@@ -191,13 +228,41 @@ void UIManager::WireSignInForms() {
 }
 
 void UIManager::Update() {
-  // The back key opens the quit prompt; one slide per hold, not a restarted tween every frame.
+  // One answer per press of the back key, not one every frame it is held.
   if (engine::Input::GetKey(engine::Key::Escape)) {
-    if (!quitKeyHandled) ActivePanel(quitPanel, true);
+    if (!quitKeyHandled) OnBack();
     quitKeyHandled = true;
   } else {
     quitKeyHandled = false;
   }
+}
+
+void UIManager::OnBack() {
+  // The topmost popup first, in the order the screen stacks them.
+  engine::Animator* splash = offerSplashManager != nullptr ? offerSplashManager->splashPanelAnimator : nullptr;
+  if (splash != nullptr && splash->IsInState("SplashShown")) {
+    offerSplashManager->ShowOffersSplasah("Off");
+    return;
+  }
+  // On the quit prompt, back answers No.
+  for (engine::GameObject* panel : {quitPanel, consecutiveLostBonusPanel, welcomeBonusPanel, paymentPanel}) {
+    if (PanelOpen(panel)) {
+      ActivePanel(panel, false);
+      return;
+    }
+  }
+  if (bonusInfoAnim != nullptr && bonusInfoAnim->IsInState("BonusInfoShown")) {
+    bonusInfoAnim->SetTrigger("Off");
+    return;
+  }
+  ActivePanel(quitPanel, true);
+}
+
+bool UIManager::PanelOpen(const engine::GameObject* panel) const {
+  if (panel == nullptr || !panel->ActiveInHierarchy()) return false;
+  // Open, or on its way in.
+  const engine::Vec2 at = panel->rect.anchoredPosition;
+  return (at - data->inPos).Length() < (at - data->outPos).Length();
 }
 
 void UIManager::OnApplicationQuit() {
@@ -274,7 +339,7 @@ void UIManager::PlayNowImmediately() {
     retryAction = [this] { PlayNowImmediately(); };
     StartTask(ArriveHome(HomeForm::NormalStart, true));
   } else {
-    data->gameStage = core::QuickData::Stage::signIn;
+    data->gameStage = ShownSignInStage();
     ActivePanelImmediately(userPanel, true);
   }
   RequestForStoreReview();
@@ -286,7 +351,7 @@ void UIManager::OnPlayNowOnHome() {
     // The home panel is already in place: its game buttons repeat the fetch.
     StartTask(ArriveHome(HomeForm::HomeReload, false));
   } else {
-    data->gameStage = core::QuickData::Stage::signIn;
+    data->gameStage = ShownSignInStage();
     ActivePanel(userPanel, true);
   }
 }
@@ -302,7 +367,7 @@ void UIManager::PlayNow() {
     retryAction = [this] { PlayNow(); };
     StartTask(ArriveHome(HomeForm::Language, false));
   } else {
-    data->gameStage = core::QuickData::Stage::signIn;
+    data->gameStage = ShownSignInStage();
     ActivePanel(userPanel, true);
   }
   RequestForStoreReview();
@@ -463,6 +528,12 @@ void UIManager::OnAddCoins() {
 
 // ---------------------------------------------------------------------------------------------
 // Sign-in, sign-up and OTP
+
+core::QuickData::Stage UIManager::ShownSignInStage() const {
+  // The form asks what its highlighted tab says, also after a language switch redrew it.
+  return signUpToggle != nullptr && signUpToggle->IsOn() ? core::QuickData::Stage::signUp
+                                                         : core::QuickData::Stage::signIn;
+}
 
 void UIManager::OnSignToogle(core::QuickData::Stage stage) {
   data->gameStage = stage;
@@ -754,7 +825,12 @@ engine::Task UIManager::JoiningBonusCheck() {
     co_return;
   }
   log.Info("User Date= " + dates.ShortDate(*joinedDate));
-  if (today->Date() == joinedDate->Date()) ActivePanel(welcomeBonusPanel, true);
+  if (today->Date() != joinedDate->Date()) co_return;
+  // Once per account: the joining day brings a player home many times.
+  auto& prefs = *Services().prefs;
+  if (prefs.GetString("WelcomeBonusShownTo") == StoredUserId()) co_return;
+  prefs.SetString("WelcomeBonusShownTo", StoredUserId());
+  ActivePanel(welcomeBonusPanel, true);
 }
 
 void UIManager::CheckForConsecutiveLostBonus() {

@@ -231,6 +231,9 @@ class UIManager : public engine::Behaviour {
 
   // The OTP countdown text for a number of seconds left: "01:29".
   static std::string FormatCountdown(float secondsLeft);
+  // The time to the next result as the server writes it, "07:25:19", in seconds; none for other text.
+  static std::optional<int> ParseClock(const std::string& text);
+  static std::string FormatClock(int seconds);
   // Number of characters (code points) of a UTF-8 text.
   static std::size_t CharacterCount(const std::string& text);
 
@@ -250,7 +253,13 @@ class UIManager : public engine::Behaviour {
   }
 
   // The round trips, each holding the loading overlay while it runs.
+  // Shows the time to the next result, counting it down each second and asking again at zero.
   engine::Task ResultTime();
+  static constexpr double kResultTimeRetrySeconds = 30;
+  // The back key: closes the topmost popup, answers No on the quit prompt, else asks to quit.
+  void OnBack();
+  bool PanelOpen(const engine::GameObject* panel) const;
+  core::QuickData::Stage ShownSignInStage() const;
   void ShowResultTime(const std::string& remaining);
   engine::Task ArriveHome(HomeForm form, bool offerRetry);
   engine::Task FreeGameEntry();

@@ -30,7 +30,10 @@ Run Client(const TempDir& dir, const std::string& args, const std::string& input
     const auto in = dir.path / "in.txt", out = dir.path / "out.txt", err = dir.path / "err.txt";
     std::ofstream(in) << input;
     std::ostringstream cmd;
-    cmd << '\'' << bin.string() << "' " << args << " <'" << in.string() << "' >'" << out.string() << "' 2>'" << err.string() << '\'';
+    cmd << '\'' << bin.string() << "' ";
+    // The assets of the source tree, wherever the build folder is.
+    if (const char* assets = std::getenv("VANDREL_ASSETS")) cmd << "--assets '" << assets << "' ";
+    cmd << args << " <'" << in.string() << "' >'" << out.string() << "' 2>'" << err.string() << '\'';
     Run r;
     const int status = std::system(cmd.str().c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -53,6 +53,7 @@ DriverClient::DriverClient(const Options& options) : stderrFile(options.dataDir 
   std::filesystem::create_directories(options.dataDir);
   std::vector<std::string> args{"--headless", "--driver", "--data-dir", (options.dataDir / "data").string(),
                                 "--server", options.server, "--seed", "7"};
+  for (auto& arg : testkit::AssetsArguments()) args.push_back(arg);
   if (options.settings) {
     args.push_back("--settings");
     args.push_back(*options.settings);

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "engine/services/ServiceSet.h"
 #include "screens/MainScreen.h"
 #include "screens/StateList.h"
+#include "numberdraw/GameplayManager.h"
 #include "shell/UIManager.h"
 #include "shell/tests/ScriptedGameServer.h"
 
@@ -56,7 +60,7 @@ class MainScreenTest : public ::testing::Test {
     screen.assetsDir = Assets();
     engine::EngineOptions engineOptions;
     engineOptions.virtualTime = true;
-    engineOptions.waitForTransfers = true;
+    engineOptions.waitForTransfers = WaitForTransfers();
     game = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
     serviceSet->AttachTo(*game);
     game->Step(2);
@@ -71,6 +75,9 @@ class MainScreenTest : public ::testing::Test {
     serviceSet.reset();
     std::filesystem::remove_all(folder);
   }
+
+  // False: frames run while the answers are on their way, as in the window.
+  virtual bool WaitForTransfers() const { return true; }
 
   bool PanelIn(const engine::GameObject* panel) const {
     return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
@@ -152,6 +159,40 @@ TEST_F(MainScreenTest, EachStateIsSelectedWhenScrolledOntoTheMarker) {
   ui->OnStateSelectResponse(true);
   EXPECT_FALSE(ui->statesListObject->gameObject->ActiveSelf());
   EXPECT_TRUE(ui->stateText->gameObject->ActiveSelf());
+}
+
+class MainScreenLiveTest : public MainScreenTest {
+ protected:
+  bool WaitForTransfers() const override { return false; }
+
+  // Frames until the condition holds, at most five seconds of real time.
+  bool StepUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      game->Step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+};
+
+TEST_F(MainScreenLiveTest, HomeIsCoveredUntilEveryCheckOfTheArrivalHasAnswered) {
+  server.AnswerPrefix("/admin/api/Transaction/GetMyCoinTransactions/", R"({"Status":"OK","Result":{"TotalAmount":"1500"}})");
+  server.Answer("/admin/api/Transaction/GetMyCoins",
+                R"({"Status":"OK","Result":{"TotalCoin":"1500","Winning":"200","LastMonthWinning":"0","CoinList":[]}})");
+  server.AnswerInTurn("/admin/api/Transaction/GetWinner",
+                      {{200, R"({"Status":"OK","Results":[{"UserName":"ravi","Amount":"900"}]})",
+                        std::chrono::milliseconds(700)}});
+  serviceSet->prefs.SetInt("IsLoggedIn", 1);
+  serviceSet->prefs.SetString("userId", "7");
+  ui->PlayNow();
+
+  // The joining-bonus check has answered; the winners check is still on its way.
+  ASSERT_TRUE(StepUntil([&] { return ui->gameplayManager->prizeAmountText->text == "200"; }));
+  EXPECT_NE(ui->gameplayManager->winnerNameText->text, "ravi");
+  EXPECT_TRUE(ui->loadingPanel->ActiveSelf()) << "home was uncovered while the winners were still asked";
+  ASSERT_TRUE(StepUntil([&] { return ui->gameplayManager->winnerNameText->text == "ravi"; }));
+  EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
 }
 
 }  // namespace

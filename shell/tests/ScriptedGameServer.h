@@ -18,6 +18,7 @@ namespace e2e {
 struct Scripted {
   int status = 200;
   std::string body;
+  std::chrono::milliseconds delay{0};  // real time before the answer goes
 };
 
 struct Received {
@@ -31,22 +32,26 @@ class ScriptedGameServer {
  public:
   ScriptedGameServer() {
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex);
-      received.push_back({request.method, request.path, request.body, request.get_header_value("Authorization")});
-      auto it = script.find(request.path);
-      if (it == script.end()) {
-        for (auto& [prefix, answers] : prefixScript) {
-          if (request.path.rfind(prefix, 0) == 0) {
-            it = script.end();
-            Reply(answers, response);
-            return;
+      Scripted answer{404, R"({"Status":"NotFound"})"};
+      {
+        std::lock_guard lock(mutex);
+        received.push_back({request.method, request.path, request.body, request.get_header_value("Authorization")});
+        auto it = script.find(request.path);
+        if (it != script.end()) {
+          answer = Next(it->second);
+        } else {
+          for (auto& [prefix, answers] : prefixScript) {
+            if (request.path.rfind(prefix, 0) == 0) {
+              answer = Next(answers);
+              break;
+            }
           }
         }
-        response.status = 404;
-        response.set_content(R"({"Status":"NotFound"})", "application/json");
-        return;
       }
-      Reply(it->second, response);
+      // Held back outside the lock, so that other paths answer meanwhile.
+      if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
+      response.status = answer.status;
+      response.set_content(answer.body, "application/json");
     };
     server.Get(".*", handler);
     server.Post(".*", handler);
@@ -101,11 +106,10 @@ class ScriptedGameServer {
   }
 
  private:
-  static void Reply(std::deque<Scripted>& answers, httplib::Response& response) {
+  static Scripted Next(std::deque<Scripted>& answers) {
     const Scripted answer = answers.front();
     if (answers.size() > 1) answers.pop_front();
-    response.status = answer.status;
-    response.set_content(answer.body, "application/json");
+    return answer;
   }
 
   httplib::Server server;

@@ -75,6 +75,7 @@ TEST(ClientStart, DriverStoresSurviveARestartAndKeepTheTokenEncrypted) {
                         "{\"id\":1,\"op\":\"set_pref\",\"key\":\"token\",\"value\":\"" + token + "\"}\n"
                         "{\"id\":2,\"op\":\"set_pref\",\"key\":\"IsLoggedIn\",\"value\":1}\n"
                         "{\"id\":3,\"op\":\"record\",\"name\":\"QuickData.gameplayPrice\"}\n"
+                        "{\"id\":5,\"op\":\"set_pref\",\"key\":\"fullName\",\"value\":\"Ravi Kumar\"}\n"
                         "{\"id\":4,\"op\":\"quit\"}\n");
     EXPECT_EQ(first.exitCode, 0) << first.err;
     ASSERT_GE(first.out.size(), 4u) << first.err;
@@ -88,10 +89,16 @@ TEST(ClientStart, DriverStoresSurviveARestartAndKeepTheTokenEncrypted) {
         }
     }
 
-    auto second = Client(dir, args, "{\"id\":1,\"op\":\"prefs\"}\n{\"id\":2,\"op\":\"quit\"}\n");
+    auto second = Client(dir, args,
+                         "{\"id\":1,\"op\":\"prefs\"}\n{\"id\":2,\"op\":\"record\",\"name\":\"UserDetails.fullName\"}\n"
+                         "{\"id\":3,\"op\":\"quit\"}\n");
     EXPECT_EQ(second.exitCode, 0) << second.err;
-    ASSERT_GE(second.out.size(), 2u) << second.err;
+    ASSERT_GE(second.out.size(), 3u) << second.err;
     const auto prefs = engine::Json::Parse(second.out[1])["prefs"];
     EXPECT_EQ(prefs["token"].AsText(), token);
     EXPECT_EQ(prefs["IsLoggedIn"].AsInt(), 1);
+    // The stored copy is not read back into the session record: a restarted session knows no
+    // full name (null, not the empty text) until the server sends one.
+    EXPECT_EQ(prefs["fullName"].AsText(), "Ravi Kumar");
+    EXPECT_TRUE(engine::Json::Parse(second.out[2])["value"].IsNull()) << second.out[2];
 }

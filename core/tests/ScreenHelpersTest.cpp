@@ -9,6 +9,8 @@
 #include "engine/services/PreferenceSoundSwitch.h"
 #include "engine/services/PreferenceStore.h"
 
+#include <set>
+
 using core::QuickUtil;
 using core::SoundManager;
 
@@ -104,10 +106,14 @@ TEST(QuickUtil, OnlyTheWordFalseMutesAndADelayedEffectKeepsItsDecision) {
     EXPECT_EQ(f.Copies(), 1);
 }
 
-TEST(SoundManager, SeventeenTemplatesByName) {
+TEST(SoundManager, EachTemplateNameReachesAFieldOfItsOwn) {
     SoundManager m;
-    EXPECT_EQ(SoundManager::kTemplateNames.size(), 17u);
-    for (auto name : SoundManager::kTemplateNames) EXPECT_NE(m.Template(name), nullptr) << name;
+    std::set<engine::GameObject**> fields;
+    for (auto name : SoundManager::kTemplateNames) {
+        EXPECT_NE(m.Template(name), nullptr) << name;
+        fields.insert(m.Template(name));
+    }
+    EXPECT_EQ(fields.size(), SoundManager::kTemplateNames.size()) << "two names reach the same field";
     EXPECT_EQ(m.Template("gameMusicAS"), nullptr);
     EXPECT_EQ(m.Template("keepDistanceSound"), &m.keepDistanceSound);
 }

@@ -126,11 +126,14 @@ TEST_F(GameplayDataTest, GeneratedListsHaveTheirCountsAndRanges) {
 
 TEST_F(GameplayDataTest, DrawnNumbersAppendTheServersDrawInOrder) {
   Build();
+  // Numbers of an earlier draw stay: the draw is appended, not swapped in.
+  game->drawnBlackNumbers = {8, 60};
+  game->drawnRedNumbers = {11};
   holder->drawBlackNumbers = {3, 1, 4, 15, 9};
   holder->drawRedNumbers = {2};
   game->GetDrawnNumbers();
-  EXPECT_EQ(game->drawnBlackNumbers, (std::vector<std::int32_t>{3, 1, 4, 15, 9}));
-  EXPECT_EQ(game->drawnRedNumbers, (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(game->drawnBlackNumbers, (std::vector<std::int32_t>{8, 60, 3, 1, 4, 15, 9}));
+  EXPECT_EQ(game->drawnRedNumbers, (std::vector<std::int32_t>{11, 2}));
 }
 
 struct JackpotCase {

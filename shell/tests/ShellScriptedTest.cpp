@@ -365,16 +365,19 @@ TEST_F(ShellScripted, SignedInStartGoesHomeAndRestartKeepsFullNameUnknown) {
 }
 
 TEST_F(ShellScripted, HomeFlagWinsOverReplay) {
+  // One start short of the review limit (3): a start that checked would reach it and reset the count.
   Start([](DriverClient& c) {
     SignedIn(c);
     c.Send(R"({"op":"set_pref","key":"IsFromHome","value":1})");
     c.Send(R"({"op":"set_pref","key":"IsReplay","value":1})");
     c.Send(R"({"op":"set_pref","key":"GameTypeNo","value":1})");
+    c.Send(R"({"op":"set_pref","key":"GamePlayCountForReview","value":2})");
   });
   EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
   EXPECT_FALSE(client->OnScreen("UIManager.gameLoadPanel"));
   // A start through Home counts but does not check for the review.
-  EXPECT_EQ(client->Prefs()["GamePlayCountForReview"], "1");
+  EXPECT_EQ(client->Prefs()["GamePlayCountForReview"], "3");
+  for (const auto& line : client->Logs()) EXPECT_EQ(line.find("Review Requested"), std::string::npos) << line;
 }
 
 TEST_F(ShellScripted, ReplayGoesStraightBackIntoTheGame) {

@@ -30,6 +30,7 @@
 #include "api/UserDrawNumbers.h"
 #include "api/UserRecordReader.h"
 #include "core/Constraints.h"
+#include "core/PrefKeys.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"
 #include "engine/Services.h"
@@ -243,8 +244,8 @@ Call<SignedIn> SignIn(Text mobileNo, bool isGuest)
         core::UserDetails::userId = o.record.userId;
         core::UserDetails::token = o.record.token;
         core::UserDetails::logInToken = core::UserDetails::token;
-        Services().prefs->SetString("userId", core::UserDetails::userId.value_or(""));
-        Services().prefs->SetString("token", core::UserDetails::token.value_or(""));
+        Services().prefs->SetString(core::PrefKeys::userId, core::UserDetails::userId.value_or(""));
+        Services().prefs->SetString(core::PrefKeys::token, core::UserDetails::token.value_or(""));
     }};
 }
 
@@ -351,7 +352,7 @@ Call<Text> GetUserNameForGuest(Text userId)
             return;
         o.record = answer.Result()["UserName"].AsText();
         core::UserDetails::userName = o.record;
-        Services().prefs->SetString("userName", core::UserDetails::userName.value_or(""));
+        Services().prefs->SetString(core::PrefKeys::userName, core::UserDetails::userName.value_or(""));
     }};
 }
 

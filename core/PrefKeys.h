@@ -43,6 +43,8 @@ struct PrefKeys {
     static constexpr std::string_view GameplayAmount = "GameplayAmount";
     static constexpr std::string_view LastTopWinner = "LastTopWinner";
     static constexpr std::string_view LastTopWinnerAmount = "LastTopWinnerAmount";
+    // The account the joining day's welcome panel was shown to.
+    static constexpr std::string_view WelcomeBonusShownTo = "WelcomeBonusShownTo";
 
     // Stored booleans are these words.
     static constexpr std::string_view True = "True";
@@ -58,14 +60,14 @@ struct PrefKeys {
         std::string_view key;
         bool isInt;
     };
-    static constexpr std::array<Entry, 36> all = {{
+    static constexpr std::array<Entry, 37> all = {{
         {userId, false}, {token, false}, {userName, false}, {fullName, false}, {mobileNo, false}, {state, false},
         {emailId, false}, {refCode, false}, {age, false}, {deviceType, false}, {deviceToken, false}, {addedOn, false},
         {updatedOn, false}, {lastLogin, false}, {sms, false}, {emailer, false}, {isPlayStore, false}, {isDeleted, false},
         {UserMobNo, false}, {IsLoggedIn, true}, {PlayerType, true}, {GameType, true}, {GameTypeNo, true}, {IsFromHome, true},
         {IsReplay, true}, {IsLanguageSet, true}, {game_language, false}, {SoundState, false}, {GamePlayCountForReview, true},
         {ConsecutiveLostCount, true}, {GuestGameCount, true}, {GameCategory, true}, {GamePrice, true}, {GameplayAmount, true},
-        {LastTopWinner, false}, {LastTopWinnerAmount, false},
+        {LastTopWinner, false}, {LastTopWinnerAmount, false}, {WelcomeBonusShownTo, false},
     }};
 };
 

@@ -5,6 +5,7 @@
 #include "api/Calls.h"
 #include "core/LoadingOverlay.h"
 #include "api/GetTodayJackpot.h"
+#include "core/PrefKeys.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
 #include "engine/Services.h"
@@ -61,7 +62,7 @@ void GameplayManager::Start() {
   winnersButton->onClick += [this] { OnWinners(); };
   winnersListBackButton->onClick += [this] { ActivePanel(winnersListPanel, false); };
   prizeBackButton->onClick += [this] { ActivePanel(prizePanel, false); };
-  playerNameText->text = Services().prefs->GetString("userName");
+  playerNameText->text = Services().prefs->GetString(core::PrefKeys::userName);
 }
 
 void GameplayManager::ActivePanel(engine::GameObject* panel, bool status) {

@@ -4,6 +4,7 @@
 
 #include "api/Calls.h"
 #include "core/LoadingOverlay.h"
+#include "core/PrefKeys.h"
 #include "core/UserDetails.h"
 #include "engine/Services.h"
 #include "engine/services/Base64.h"
@@ -30,7 +31,7 @@ void DPManager::Start() {
   removeImageButton->onClick += [this] { OnRemoveDP(); };
   cancelButton->onClick += [this] { OnDpEditCancelButton(); };
   editMenu->SetActive(false);
-  if (Services().prefs->GetInt("IsLoggedIn") == 1) {
+  if (Services().prefs->GetInt(core::PrefKeys::IsLoggedIn) == 1) {
     LoadImageFromServer();
   }
 }
@@ -41,7 +42,7 @@ void DPManager::LoadImageFromServer() {
 
 engine::Task DPManager::FetchPicture() {
   auto busy = core::LoadingOverlay::Hold();
-  auto account = co_await api::call::GetUserDP(Services().prefs->GetString("userId"));
+  auto account = co_await api::call::GetUserDP(Services().prefs->GetString(core::PrefKeys::userId));
   if (account) {
     StartTask(GetTexture());
   } else {
@@ -50,8 +51,8 @@ engine::Task DPManager::FetchPicture() {
   // Every fetch of a guest account is one visit for the guest gate, whatever its outcome.
   if (core::UserDetails::isGuest) {
     auto& prefs = *Services().prefs;
-    const int count = prefs.GetInt("GuestGameCount") + 1;
-    prefs.SetInt("GuestGameCount", count);
+    const int count = prefs.GetInt(core::PrefKeys::GuestGameCount) + 1;
+    prefs.SetInt(core::PrefKeys::GuestGameCount, count);
     Services().log->Info("Guest Game Count= " + std::to_string(count));
   }
 }
@@ -89,7 +90,7 @@ engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) 
   }
   const std::string encoded = engine::Base64::Encode(engine::Png::Encode(*texture));
   auto busy = core::LoadingOverlay::Hold();
-  auto saved = co_await api::call::SetUserDP(Services().prefs->GetString("userId"), encoded);
+  auto saved = co_await api::call::SetUserDP(Services().prefs->GetString(core::PrefKeys::userId), encoded);
   busy.Release();
   if (!saved) {
     // The old picture stays.

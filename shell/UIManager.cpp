@@ -11,6 +11,7 @@
 #include "api/RemainingTime.h"
 #include "api/TransactionRows.h"
 #include "core/Constraints.h"
+#include "core/PrefKeys.h"
 #include "core/SoundManager.h"
 #include "core/UserManager.h"
 #include "duel/AasPaasGameplayManager.h"
@@ -39,6 +40,7 @@ using api::GetMyTransactions;
 using api::GetWinners;
 using api::TransactionRows;
 using core::ErrorMessage;
+using core::PrefKeys;
 
 UIManager* UIManager::instance = nullptr;
 
@@ -101,7 +103,7 @@ void UIManager::Start() {
     ShowErrorPoup(static_cast<int>(message));
   });
   auto& prefs = *Services().prefs;
-  prefs.SetInt("GamePlayCountForReview", prefs.GetInt("GamePlayCountForReview") + 1);
+  prefs.SetInt(PrefKeys::GamePlayCountForReview, prefs.GetInt(PrefKeys::GamePlayCountForReview) + 1);
 
   StartTask(ResultTime());
 
@@ -109,18 +111,18 @@ void UIManager::Start() {
   StopMusic();
   WireButtons();
 
-  if (prefs.GetInt("IsFromHome") == 1) {
+  if (prefs.GetInt(PrefKeys::IsFromHome) == 1) {
     OnPlayNowOnHome();
-  } else if (prefs.GetInt("IsReplay") == 0) {
+  } else if (prefs.GetInt(PrefKeys::IsReplay) == 0) {
     PlayNowImmediately();
   } else {
     OnFreeGame();
-    SetGame(prefs.GetInt("GameTypeNo"));
+    SetGame(prefs.GetInt(PrefKeys::GameTypeNo));
   }
 
   // A player who chose a language starts in it (the language manager read it from the store);
   // one who never chose starts in English.
-  if (languageManager != nullptr && prefs.GetInt("IsLanguageSet") != 1) {
+  if (languageManager != nullptr && prefs.GetInt(PrefKeys::IsLanguageSet) != 1) {
     languageManager->setLanguage(std::string_view("EN"));
   }
   WireSignInForms();
@@ -267,7 +269,7 @@ bool UIManager::PanelOpen(const engine::GameObject* panel) const {
 
 void UIManager::OnApplicationQuit() {
   Services().log->Info("Inside QUIT");
-  Services().prefs->SetInt("IsReplay", 0);
+  Services().prefs->SetInt(PrefKeys::IsReplay, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,7 +293,7 @@ void UIManager::ActivePanelImmediately(engine::GameObject* panel, bool status) {
 engine::PanelPositions UIManager::Positions() const { return {data->inPos, data->outPos, data->duration}; }
 
 void UIManager::PlayMusic() {
-  if (Services().prefs->GetString("SoundState") == "False") return;
+  if (Services().prefs->GetString(PrefKeys::SoundState) == "False") return;
   if (soundManager != nullptr && soundManager->gameMusicAS != nullptr) soundManager->gameMusicAS->Play();
 }
 
@@ -303,9 +305,9 @@ void UIManager::StopMusic() {
 
 void UIManager::OpenUrl(const std::string& url) { Services().device->OpenURL(url); }
 
-bool UIManager::IsSignedIn() { return Services().prefs->GetInt("IsLoggedIn") == 1; }
+bool UIManager::IsSignedIn() { return Services().prefs->GetInt(PrefKeys::IsLoggedIn) == 1; }
 
-std::string UIManager::StoredUserId() { return Services().prefs->GetString("userId"); }
+std::string UIManager::StoredUserId() { return Services().prefs->GetString(PrefKeys::userId); }
 
 bool UIManager::ProfileIncomplete() {
   const auto& fullName = core::UserDetails::fullName;
@@ -358,7 +360,7 @@ void UIManager::OnPlayNowOnHome() {
 
 void UIManager::SelectLanguage(const std::string& language) {
   if (languageManager != nullptr) languageManager->setLanguage(std::string_view(language));
-  Services().prefs->SetInt("IsLanguageSet", 1);
+  Services().prefs->SetInt(PrefKeys::IsLanguageSet, 1);
   PlayNow();
 }
 
@@ -380,7 +382,7 @@ engine::Task UIManager::ArriveHome(HomeForm form, bool offerRetry) {
     auto coins = co_await api::call::GetCoins(StoredUserId());
     if (!Accepted(coins, offerRetry)) co_return;
   } else {
-    auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt("GameType"));
+    auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt(PrefKeys::GameType));
     if (!Accepted(wallet, offerRetry)) co_return;
   }
   HomeArrival(form);
@@ -390,7 +392,7 @@ void UIManager::HomeArrival(HomeForm form) {
   Services().log->Info("Sign In Success");
   retryButton->gameObject->SetActive(false);
   if (profileManager != nullptr) {
-    if (Services().prefs->GetInt("PlayerType") == -1) {
+    if (Services().prefs->GetInt(PrefKeys::PlayerType) == -1) {
       profileManager->SetProfileDetailsForGuest();
     } else {
       profileManager->SetProfileDetailsForReal();
@@ -413,7 +415,7 @@ void UIManager::HomeArrival(HomeForm form) {
 // Game entry
 
 void UIManager::SetGame(int gameNo) {
-  Services().prefs->SetInt("GameTypeNo", gameNo);
+  Services().prefs->SetInt(PrefKeys::GameTypeNo, gameNo);
   data->game = static_cast<core::QuickData::Games>(gameNo);
   if (gameNo > 1 && aasPaasGameplayManager != nullptr) aasPaasGameplayManager->SetAasPaasByPaasGameData(gameNo);
 }
@@ -434,17 +436,17 @@ engine::Task UIManager::FreeGameEntry() {
   auto& prefs = *Services().prefs;
   Services().log->Info("Sign In Success");
   data->gameType = core::QuickData::GamepType::Free;
-  prefs.SetInt("PlayerType", 0);
-  prefs.SetInt("GameType", 0);
+  prefs.SetInt(PrefKeys::PlayerType, 0);
+  prefs.SetInt(PrefKeys::GameType, 0);
   if (dpManager != nullptr) dpManager->LoadImageFromServer();
   if (profileManager != nullptr) {
     profileManager->SetProfileDetailsForReal();
-    profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
+    profileManager->SetProfileMenuForGames(prefs.GetInt(PrefKeys::PlayerType));
   }
   CheckForJoinnigBonus();
   CheckForWinnersList();
   ActiveGame();
-  if (prefs.GetInt("IsReplay") != 0) ActivePanel(gameTypePanel, true);
+  if (prefs.GetInt(PrefKeys::IsReplay) != 0) ActivePanel(gameTypePanel, true);
   ActivePanel(gameLoadPanel, true);
   PlayMusic();
 }
@@ -459,10 +461,10 @@ void UIManager::OnRealGame() {
     ActivePanel(userAccountPanel, true);
   }
   data->gameType = core::QuickData::GamepType::Real;
-  prefs.SetInt("PlayerType", 1);
-  prefs.SetInt("GameType", 1);
+  prefs.SetInt(PrefKeys::PlayerType, 1);
+  prefs.SetInt(PrefKeys::GameType, 1);
   if (dpManager != nullptr) dpManager->LoadImageFromServer();
-  if (profileManager != nullptr) profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
+  if (profileManager != nullptr) profileManager->SetProfileMenuForGames(prefs.GetInt(PrefKeys::PlayerType));
 }
 
 void UIManager::OnGuestGameSelection() {
@@ -495,12 +497,12 @@ engine::Task UIManager::GuestEntry() {
   auto& prefs = *Services().prefs;
   Services().log->Info("Sign In Success");
   data->gameType = core::QuickData::GamepType::Guest;
-  prefs.SetInt("PlayerType", -1);
-  prefs.SetInt("GameType", 0);
-  prefs.SetInt("IsLoggedIn", 1);
+  prefs.SetInt(PrefKeys::PlayerType, -1);
+  prefs.SetInt(PrefKeys::GameType, 0);
+  prefs.SetInt(PrefKeys::IsLoggedIn, 1);
   if (profileManager != nullptr) {
     profileManager->SetProfileDetailsForGuest();
-    profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
+    profileManager->SetProfileMenuForGames(prefs.GetInt(PrefKeys::PlayerType));
   }
   if (dpManager != nullptr) dpManager->LoadImageFromServer();
   CheckForJoinnigBonus();
@@ -580,8 +582,8 @@ void UIManager::OnSignInSuccess() { ShowOtpPanel(false); }
 void UIManager::OnSignUpSuccess() { ShowOtpPanel(true); }
 
 void UIManager::ShowOtpPanel(bool newUser) {
-  Services().prefs->SetString("UserMobNo", mobileNoInputField->Text());
-  userMobNoLabel->text = Services().prefs->GetString("UserMobNo");
+  Services().prefs->SetString(PrefKeys::UserMobNo, mobileNoInputField->Text());
+  userMobNoLabel->text = Services().prefs->GetString(PrefKeys::UserMobNo);
   signInHeader->SetActive(!newUser);
   newUserHeader->SetActive(newUser);
   ActivePanel(OTPPanel, true);
@@ -645,9 +647,9 @@ void UIManager::OnValidSignInOtp() {
     return;
   }
   auto& prefs = *Services().prefs;
-  prefs.SetInt("GameType", 0);
-  prefs.SetInt("IsLoggedIn", 1);
-  prefs.SetInt("PlayerType", 0);
+  prefs.SetInt(PrefKeys::GameType, 0);
+  prefs.SetInt(PrefKeys::IsLoggedIn, 1);
+  prefs.SetInt(PrefKeys::PlayerType, 0);
   PlayNowImmediately();
 }
 
@@ -769,7 +771,7 @@ void UIManager::OnSubmitUserDetails() {
 engine::Task UIManager::UpdateUserDetails(std::string userName, std::string fullName, std::string state) {
   auto busy = core::LoadingOverlay::Hold();
   auto updated = co_await api::call::UpdateUserDetails(
-      Services().prefs->GetString("UserMobNo"), "ANDROID", Services().device->DeviceUniqueIdentifier(), "false", "false",
+      Services().prefs->GetString(PrefKeys::UserMobNo), "ANDROID", Services().device->DeviceUniqueIdentifier(), "false", "false",
       TextOrEmpty(core::UserDetails::userId), userName, fullName, emailInputField->Text(), state,
       referralCodeInputField->Text(), TrueFalse(userDetails.isSMSAllowed), TrueFalse(userDetails.isEmailAllowed),
       TrueFalse(ageDeclarationCheckBox->IsOn()), TrueFalse(tncCheckBox->IsOn()));
@@ -778,12 +780,12 @@ engine::Task UIManager::UpdateUserDetails(std::string userName, std::string full
   OnUpdateUserDetailsSuccess();
   // A new player's wallet has not been fetched yet: without it home shows empty coin and winning
   // figures. The welcome panel waits for the first game entry, so home is seen first.
-  auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt("GameType"));
+  auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt(PrefKeys::GameType));
   if (wallet && profileManager != nullptr) profileManager->SetProfileDetailsForReal();
 }
 
 void UIManager::OnUpdateUserDetailsSuccess() {
-  Services().prefs->SetInt("IsLoggedIn", 1);
+  Services().prefs->SetInt(PrefKeys::IsLoggedIn, 1);
   ActivePanel(gameTypePanel, true);
   if (profileManager != nullptr) profileManager->SetProfileDetailsForReal();
 }
@@ -800,7 +802,7 @@ void UIManager::CheckForJoinnigBonus() { StartTask(JoiningBonusCheck()); }
 engine::Task UIManager::JoiningBonusCheck() {
   auto busy = core::LoadingOverlay::Hold();
   // Whatever the answer, the figures of the last one stand.
-  co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt("GameType"));
+  co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt(PrefKeys::GameType));
   if (gameplayManager != nullptr) SetLabel(gameplayManager->prizeAmountText, TextOrEmpty(GetMyTransactions::winning));
   if (GetMyTransactions::coinListCount != 1) co_return;
 
@@ -828,14 +830,14 @@ engine::Task UIManager::JoiningBonusCheck() {
   if (today->Date() != joinedDate->Date()) co_return;
   // Once per account: the joining day brings a player home many times.
   auto& prefs = *Services().prefs;
-  if (prefs.GetString("WelcomeBonusShownTo") == StoredUserId()) co_return;
-  prefs.SetString("WelcomeBonusShownTo", StoredUserId());
+  if (prefs.GetString(PrefKeys::WelcomeBonusShownTo) == StoredUserId()) co_return;
+  prefs.SetString(PrefKeys::WelcomeBonusShownTo, StoredUserId());
   ActivePanel(welcomeBonusPanel, true);
 }
 
 void UIManager::CheckForConsecutiveLostBonus() {
   // The count is reset by the credit's success, so a failed credit keeps the earned bonus due.
-  if (Services().prefs->GetInt("ConsecutiveLostCount") >= data->consecutiveLostCountLimit) SetCoinToServer(500);
+  if (Services().prefs->GetInt(PrefKeys::ConsecutiveLostCount) >= data->consecutiveLostCountLimit) SetCoinToServer(500);
 }
 
 void UIManager::SetCoinToServer(int bonusAmount) { StartTask(CreditLossBonus(bonusAmount)); }
@@ -845,15 +847,15 @@ engine::Task UIManager::CreditLossBonus(int bonusAmount) {
   auto& prefs = *Services().prefs;
   int userId = 0;
   try {
-    userId = std::stoi(prefs.GetString("userId"));
+    userId = std::stoi(prefs.GetString(PrefKeys::userId));
   } catch (const std::exception&) {
     userId = 0;
   }
-  auto credit = co_await api::call::SetCoins(userId, prefs.GetInt("GameType"), bonusAmount, 1, "Bonus",
+  auto credit = co_await api::call::SetCoins(userId, prefs.GetInt(PrefKeys::GameType), bonusAmount, 1, "Bonus",
                                              core::UserDetails::userNumberId, 0, true);
   if (!Accepted(credit)) co_return;
   if (gameplayManager != nullptr) SetLabel(gameplayManager->coinsAmountText, TextOrEmpty(*credit));
-  Services().prefs->SetInt("ConsecutiveLostCount", 0);
+  Services().prefs->SetInt(PrefKeys::ConsecutiveLostCount, 0);
   ActivePanel(consecutiveLostBonusPanel, true);
 }
 
@@ -864,7 +866,7 @@ void UIManager::CheckForWinnersList() {
 
 engine::Task UIManager::WinnersCheck() {
   auto busy = core::LoadingOverlay::Hold();
-  co_await api::call::GetWinnerList(Services().prefs->GetInt("GameType"));
+  co_await api::call::GetWinnerList(Services().prefs->GetInt(PrefKeys::GameType));
   auto& prefs = *Services().prefs;
   const auto top = GetWinners::winnerDict.find(0);
   if (top != GetWinners::winnerDict.end()) {
@@ -873,12 +875,12 @@ engine::Task UIManager::WinnersCheck() {
       const auto it = row.find(key);
       return it == row.end() ? std::string() : TextOrEmpty(it->second);
     };
-    prefs.SetString("LastTopWinner", field("UserName"));
-    prefs.SetString("LastTopWinnerAmount", field("Amount"));
+    prefs.SetString(PrefKeys::LastTopWinner, field("UserName"));
+    prefs.SetString(PrefKeys::LastTopWinnerAmount, field("Amount"));
   }
   if (gameplayManager != nullptr) {
-    SetLabel(gameplayManager->winnerNameText, prefs.GetString("LastTopWinner"));
-    SetLabel(gameplayManager->winnerAmountText, prefs.GetString("LastTopWinnerAmount"));
+    SetLabel(gameplayManager->winnerNameText, prefs.GetString(PrefKeys::LastTopWinner));
+    SetLabel(gameplayManager->winnerAmountText, prefs.GetString(PrefKeys::LastTopWinnerAmount));
   }
   if (winnersManager != nullptr) winnersManager->OnWinnersList();
 }
@@ -887,7 +889,7 @@ void UIManager::OnPrizeButton() { StartTask(ShowPrizes()); }
 
 engine::Task UIManager::ShowPrizes() {
   auto busy = core::LoadingOverlay::Hold();
-  co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt("GameType"));
+  co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt(PrefKeys::GameType));
   if (prizeManager != nullptr) {
     SetLabel(prizeManager->myWinningsText, TextOrEmpty(GetMyTransactions::winning));
     SetLabel(prizeManager->myLastMonthWinningsText, TextOrEmpty(GetMyTransactions::lastMonthWinning));
@@ -901,11 +903,11 @@ engine::Task UIManager::ShowPrizes() {
 
 void UIManager::RequestForStoreReview() {
   auto& prefs = *Services().prefs;
-  const int count = prefs.GetInt("GamePlayCountForReview");
+  const int count = prefs.GetInt(PrefKeys::GamePlayCountForReview);
   Services().log->Info("Review Requested for " + std::to_string(count));
   if (count < data->storeReviewCountLimit) return;
-  prefs.SetInt("GamePlayCountForReview", 0);
-  Services().log->Info("Review Shown " + std::to_string(prefs.GetInt("GamePlayCountForReview")));
+  prefs.SetInt(PrefKeys::GamePlayCountForReview, 0);
+  Services().log->Info("Review Shown " + std::to_string(prefs.GetInt(PrefKeys::GamePlayCountForReview)));
   if (playStoreReviewManager != nullptr) playStoreReviewManager->RequestReview();
 }
 
@@ -914,7 +916,7 @@ void UIManager::ShowOfferSplash() {
 }
 
 void UIManager::OnQuitYes() {
-  Services().prefs->SetInt("IsReplay", 0);
+  Services().prefs->SetInt(PrefKeys::IsReplay, 0);
   Services().device->Quit();
 }
 

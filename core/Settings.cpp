@@ -10,6 +10,7 @@
 
 #include "core/Constraints.h"
 #include "core/EnumNames.h"
+#include "engine/services/HttpClient.h"
 
 namespace core {
 
@@ -142,8 +143,7 @@ std::string Settings::CheckServiceBaseUrl(const std::string& url) {
     if (rest.size() > host.size() && rest.substr(host.size()) != "/") return "must be a scheme and host only, without a path";
     if (http) {
         const std::string name = host.front() == '[' ? host.substr(0, host.find(']') + 1) : host.substr(0, host.rfind(':'));
-        const bool loopback = name == "localhost" || name == "[::1]" || name.rfind("127.", 0) == 0;
-        if (!loopback) return "may use plain http only for a loopback host";
+        if (!engine::HttpClient::IsLoopbackHost(name)) return "may use plain http only for a loopback host";
     }
     return "";
 }

@@ -24,6 +24,7 @@
 #include "engine/services/Device.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/Utf8.h"
 #include "i18n/I18N.h"
 #include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplayManager.h"
@@ -79,13 +80,7 @@ std::string UIManager::FormatClock(int seconds) {
   return buffer;
 }
 
-std::size_t UIManager::CharacterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
+std::size_t UIManager::CharacterCount(const std::string& text) { return engine::Utf8::Count(text); }
 
 void UIManager::Awake() { instance = this; }
 

@@ -114,5 +114,9 @@ TEST(Settings, ServerOverride) {
     EXPECT_EQ(s.deployment.serviceBaseURL, "https://staging.example.com");
     EXPECT_THROW(s.OverrideServer("http://staging.example.com"), SettingsError);
     EXPECT_THROW(s.OverrideServer("staging.example.com"), SettingsError);
+    // The HTTP client's loopback rule: a name that begins with 127. is a name.
+    for (const char* notLoopback : {"http://127.evil.com", "http://127.0.0.1.evil.com:80", "http://localhost.evil.com"}) {
+        EXPECT_THROW(s.OverrideServer(notLoopback), SettingsError) << notLoopback;
+    }
     EXPECT_EQ(s.deployment.serviceBaseURL, "https://staging.example.com");
 }

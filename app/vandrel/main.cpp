@@ -8,15 +8,9 @@
 #include <iostream>
 #include <memory>
 
+#include "api/API.h"
 #include "api/ApiCallOp.h"
 #include "api/ApiRecords.h"
-#include "app/vandrel/PlaceholderScreen.h"
-#ifdef VANDREL_HAS_MAIN_SCREEN
-#include "api/API.h"
-#include "engage/ReviewDriverOp.h"
-#include "engine/services/FakeReviewService.h"
-#include "screens/MainScreen.h"
-#endif
 #include "core/DriverOps.h"
 #include "engage/ReviewDriverOp.h"
 #include "core/RecordRegistry.h"
@@ -25,7 +19,9 @@
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"
 #include "engine/driver/Driver.h"
+#include "engine/services/FakeReviewService.h"
 #include "engine/services/Log.h"
+#include "screens/MainScreen.h"
 #ifdef VANDREL_HAS_FRONTEND
 #include "frontend/Frontend.h"
 #include "frontend/FrontendOps.h"
@@ -59,8 +55,6 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   cli.add_option("--settings", options.settings, "Settings file")->check(CLI::ExistingFile);
   cli.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
-  bool demoScreen = false;
-  cli.add_flag("--demo-screen", demoScreen, "The engine's small demonstration screen instead of the game's");
   CLI11_PARSE(cli, argc, argv);
   if (seedOption->count() > 0) options.seed = seed;
   options.assets = engine::FindAssetsDir(options.assets);
@@ -115,7 +109,6 @@ int main(int argc, char** argv) {
   engineOptions.virtualTime = options.driver;
   engineOptions.waitForTransfers = options.driver;
 
-#ifdef VANDREL_HAS_MAIN_SCREEN
   // The game's main screen; the store's review service is the headless fake the driver answers.
   api::API::Configure(services, startup->settings.deployment.serviceBaseURL);
   engine::FakeReviewService review;
@@ -124,10 +117,6 @@ int main(int argc, char** argv) {
   screenSettings.assetsDir = options.assets;
   screenSettings.reviewService = &review;
   engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
-#else
-  engine::ScreenBuilder builder = app::BuildPlaceholderScreen;
-#endif
-  if (demoScreen) builder = app::BuildPlaceholderScreen;
 
   try {
     engine::Engine game(services, builder, engineOptions);
@@ -140,11 +129,7 @@ int main(int argc, char** argv) {
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
       api::ApiRecords::Register(core::RecordRegistry::Instance());
       api::ApiCallOp::Register(driver);
-#ifdef VANDREL_HAS_MAIN_SCREEN
       RegisterReviewOp(driver, review);
-#else
-      RegisterReviewOp(driver);
-#endif
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

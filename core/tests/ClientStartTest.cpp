@@ -6,8 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../engine/services/tests/TempDir.h"
+#include "testkit/TestFolders.h"
 #include "engine/services/Json.h"
+
+using testkit::TempDir;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../engine/services/tests/TempDir.h"
+#include "testkit/TestFolders.h"
 #include "core/LayoutRectExtensions.h"
 #include "core/QuickUtil.h"
 #include "core/SoundManager.h"
@@ -10,6 +10,8 @@
 #include "engine/services/PreferenceStore.h"
 
 #include <set>
+
+using testkit::TempDir;
 
 using core::QuickUtil;
 using core::SoundManager;

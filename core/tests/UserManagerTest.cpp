@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "../../engine/services/tests/TempDir.h"
+#include "testkit/TestFolders.h"
 #include "core/PrefKeys.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"
 #include "engine/services/PreferenceStore.h"
+
+using testkit::TempDir;
 
 using core::PrefKeys;
 using core::UserDetails;

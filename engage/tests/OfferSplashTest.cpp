@@ -15,7 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
-#include "quiz/tests/ScriptedServer.h"
+#include "testkit/ScriptedServer.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ class OfferSplashTest : public ::testing::Test {
 
   bool Assigned() { return services->log.Contains("SPLASH ASIGNED"); }
 
-  ScriptedServer server;
+  testkit::ScriptedServer server;
   std::filesystem::path dataDir;
   std::unique_ptr<engine::ServiceSet> services;
   std::unique_ptr<engine::Engine> engine;

@@ -11,7 +11,7 @@
 #include "engine/ui/Label.h"
 #include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplayManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "profile/DPManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "numberdraw/GameplayManager.h"
 #include "profile/ProfileManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 class ProfileManagerTest : public RoomFixture {
  protected:

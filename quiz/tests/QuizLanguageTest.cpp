@@ -8,7 +8,7 @@
 #include "i18n/I18N.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 #include "quiz/QuizManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/ui/Label.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 #include "quiz/QuizManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 namespace {
 

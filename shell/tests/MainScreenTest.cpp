@@ -23,7 +23,7 @@
 #include "screens/StateList.h"
 #include "numberdraw/GameplayManager.h"
 #include "shell/UIManager.h"
-#include "shell/tests/ScriptedGameServer.h"
+#include "testkit/ScriptedServer.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ class MainScreenTest : public ::testing::Test {
     return -1;
   }
 
-  e2e::ScriptedGameServer server;
+  testkit::ScriptedServer server;
   std::filesystem::path folder;
   core::Settings settings;
   core::QuickData data;

@@ -11,7 +11,7 @@
 
 #include "screens/StateList.h"
 #include "shell/tests/DriverClient.h"
-#include "shell/tests/ScriptedGameServer.h"
+#include "testkit/ScriptedServer.h"
 
 namespace e2e {
 namespace {
@@ -125,7 +125,7 @@ class ShellScripted : public ::testing::Test {
     EXPECT_FALSE(client->LoadingShown());
   }
 
-  ScriptedGameServer server;
+  testkit::ScriptedServer server;
   std::filesystem::path dataDir;
   std::unique_ptr<DriverClient> client;
 };

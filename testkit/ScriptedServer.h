@@ -1,7 +1,8 @@
 #pragma once
 
 // A game server stand-in on loopback: each path answers from a script (a sequence of answers,
-// the last one repeating), every request is recorded, and unknown paths get 404.
+// the last one repeating), every request is recorded, unknown paths get 404. It stops when it
+// goes out of scope.
 
 #include <httplib.h>
 
@@ -13,26 +14,27 @@
 #include <thread>
 #include <vector>
 
-namespace e2e {
+namespace testkit {
 
-struct Scripted {
+struct ScriptedAnswer {
   int status = 200;
   std::string body;
   std::chrono::milliseconds delay{0};  // real time before the answer goes
+  std::string contentType = "application/json";
 };
 
-struct Received {
+struct ReceivedRequest {
   std::string method;
   std::string path;
   std::string body;
   std::string authorization;
 };
 
-class ScriptedGameServer {
+class ScriptedServer {
  public:
-  ScriptedGameServer() {
+  ScriptedServer() {
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-      Scripted answer{404, R"({"Status":"NotFound"})"};
+      ScriptedAnswer answer{404, R"({"Status":"NotFound"})"};
       {
         std::lock_guard lock(mutex);
         received.push_back({request.method, request.path, request.body, request.get_header_value("Authorization")});
@@ -51,42 +53,45 @@ class ScriptedGameServer {
       // Held back outside the lock, so that other paths answer meanwhile.
       if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
       response.status = answer.status;
-      response.set_content(answer.body, "application/json");
+      response.set_content(answer.body, answer.contentType);
     };
     server.Get(".*", handler);
     server.Post(".*", handler);
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
+    // Bound already, so connections queue until the loop runs; wait for it so stop() is safe.
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
-  ~ScriptedGameServer() {
+  ~ScriptedServer() {
     server.stop();
     thread.join();
   }
 
-  ScriptedGameServer(const ScriptedGameServer&) = delete;
-  ScriptedGameServer& operator=(const ScriptedGameServer&) = delete;
+  ScriptedServer(const ScriptedServer&) = delete;
+  ScriptedServer& operator=(const ScriptedServer&) = delete;
 
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+  std::string BaseUrl() const { return Url(); }
 
   // Every request to path gets this answer from now on.
-  void Answer(const std::string& path, std::string body, int status = 200) {
+  void Answer(const std::string& path, std::string body, int status = 200,
+              std::string contentType = "application/json") {
     std::lock_guard lock(mutex);
-    script[path] = {Scripted{status, std::move(body)}};
+    script[path] = {ScriptedAnswer{status, std::move(body), {}, std::move(contentType)}};
   }
   // The requests to path get these answers in turn; the last one repeats.
-  void AnswerInTurn(const std::string& path, std::vector<Scripted> answers) {
+  void AnswerInTurn(const std::string& path, std::vector<ScriptedAnswer> answers) {
     std::lock_guard lock(mutex);
-    script[path] = std::deque<Scripted>(answers.begin(), answers.end());
+    script[path] = std::deque<ScriptedAnswer>(answers.begin(), answers.end());
   }
   // Paths beginning with prefix (a path value follows).
   void AnswerPrefix(const std::string& prefix, std::string body, int status = 200) {
     std::lock_guard lock(mutex);
-    prefixScript[prefix] = {Scripted{status, std::move(body)}};
+    prefixScript[prefix] = {ScriptedAnswer{status, std::move(body)}};
   }
 
-  std::vector<Received> Requests() const {
+  std::vector<ReceivedRequest> Requests() const {
     std::lock_guard lock(mutex);
     return received;
   }
@@ -106,8 +111,8 @@ class ScriptedGameServer {
   }
 
  private:
-  static Scripted Next(std::deque<Scripted>& answers) {
-    const Scripted answer = answers.front();
+  static ScriptedAnswer Next(std::deque<ScriptedAnswer>& answers) {
+    const ScriptedAnswer answer = answers.front();
     if (answers.size() > 1) answers.pop_front();
     return answer;
   }
@@ -116,9 +121,9 @@ class ScriptedGameServer {
   std::thread thread;
   int port = 0;
   mutable std::mutex mutex;
-  std::map<std::string, std::deque<Scripted>> script;
-  std::map<std::string, std::deque<Scripted>> prefixScript;
-  std::vector<Received> received;
+  std::map<std::string, std::deque<ScriptedAnswer>> script;
+  std::map<std::string, std::deque<ScriptedAnswer>> prefixScript;
+  std::vector<ReceivedRequest> received;
 };
 
-}  // namespace e2e
+}  // namespace testkit

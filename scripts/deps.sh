@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a target needs, skipping what is already there.
-# Usage: scripts/deps.sh build|run|test
+# Usage: scripts/deps.sh build|run|test|format
 set -euo pipefail
 
 build_pkgs=(
@@ -16,6 +16,7 @@ want=("${build_pkgs[@]}")
 case "${1:-build}" in
   test) want+=("${test_pkgs[@]}") ;;
   run) want+=(xvfb xauth) ;;
+  format) want=(clang-format git) ;;
 esac
 
 missing=()

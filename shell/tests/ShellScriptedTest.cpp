@@ -730,10 +730,9 @@ TEST_F(ShellScripted, TheBackKeyClosesTheTopmostPopupBeforeAskingToQuit) {
     client->Settle();
   };
   // The offer splash lies over the welcome bonus, which lies over home.
-  if (client->Visible("OfferSplashManager.closeButton")) {
-    back();
-    EXPECT_FALSE(client->Visible("OfferSplashManager.closeButton"));
-  }
+  ASSERT_TRUE(client->Visible("OfferSplashManager.closeButton"));
+  back();
+  EXPECT_FALSE(client->Visible("OfferSplashManager.closeButton"));
   ASSERT_TRUE(client->OnScreen("UIManager.welcomeBonusPanel"));
   back();
   EXPECT_FALSE(client->OnScreen("UIManager.welcomeBonusPanel"));

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "testkit/ScriptedServer.h"
+#include "testkit/Until.h"
 
 namespace {
 
@@ -71,12 +72,7 @@ class OfferSplashTest : public ::testing::Test {
   }
 
   bool RunUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      engine->Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return testkit::StepUntil(done, [this] { engine->Step(1); });
   }
 
   bool Assigned() { return services->log.Contains("SPLASH ASIGNED"); }

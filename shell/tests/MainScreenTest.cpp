@@ -24,6 +24,7 @@
 #include "numberdraw/GameplayManager.h"
 #include "shell/UIManager.h"
 #include "testkit/ScriptedServer.h"
+#include "testkit/Until.h"
 
 namespace {
 
@@ -165,14 +166,8 @@ class MainScreenLiveTest : public MainScreenTest {
  protected:
   bool WaitForTransfers() const override { return false; }
 
-  // Frames until the condition holds, at most five seconds of real time.
   bool StepUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      game->Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
+    return testkit::StepUntil(done, [this] { game->Step(1); });
   }
 };
 

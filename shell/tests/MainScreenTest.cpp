@@ -177,7 +177,7 @@ TEST_F(MainScreenLiveTest, HomeIsCoveredUntilEveryCheckOfTheArrivalHasAnswered) 
                 R"({"Status":"OK","Result":{"TotalCoin":"1500","Winning":"200","LastMonthWinning":"0","CoinList":[]}})");
   server.AnswerInTurn("/admin/api/Transaction/GetWinner",
                       {{200, R"({"Status":"OK","Results":[{"UserName":"ravi","Amount":"900"}]})",
-                        std::chrono::milliseconds(700)}});
+                        "application/json", std::chrono::milliseconds(700)}});
   serviceSet->prefs.SetInt("IsLoggedIn", 1);
   serviceSet->prefs.SetString("userId", "7");
   ui->PlayNow();

@@ -11,6 +11,7 @@
 
 #include "core/Constraints.h"
 #include "core/EnumNames.h"
+#include "engine/services/HttpClient.h"
 
 namespace core {
 
@@ -169,8 +170,7 @@ std::string Settings::CheckServiceBaseUrl(const std::string& url) {
     const char* allowed = name.front() == '[' ? "[]:.0123456789abcdefABCDEF" : ".-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     if (name.empty() || name.find_first_not_of(allowed) != std::string::npos) return "has a bad host name";
     if (http) {
-        const bool loopback = name == "localhost" || name == "[::1]" || name.rfind("127.", 0) == 0;
-        if (!loopback) return "may use plain http only for a loopback host";
+        if (!engine::HttpClient::IsLoopbackHost(name)) return "may use plain http only for a loopback host";
     }
     return "";
 }

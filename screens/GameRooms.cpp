@@ -137,7 +137,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   GameplayManager& game = *rooms.gameplayManager;
   GameplayManager::Fields().Bind(game, *area, "GameplayManager");
   game.data = &data;
-  game.loadingPanel = shell.loadingPanel;
   game.gameLoadPanel = area->Parent();
   for (GameObject* up = area->Parent(); up != nullptr; up = up->Parent()) {
     if (up->name == "gameLoadPanel") {
@@ -194,7 +193,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.gameplayManager = &game;
   profile.quizManager = rooms.quizManager;
   profile.languageManager = shell.languageManager;
-  profile.loadingPanel = shell.loadingPanel;
   profile.uiPlayerNameText = shell.playerNameText;
   profile.uiCoinsAmountText = shell.coinsAmountText;
   profile.uiPrizeAmountText = shell.prizeAmountText;
@@ -202,7 +200,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
   rooms.dpManager->data = &data;
-  rooms.dpManager->loadingPanel = shell.loadingPanel;
   rooms.dpManager->dpGamePanelImage =
       RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
   rooms.dpManager->defaultDPTexture = RoundPicture(128, 120, 110, 170);
@@ -226,7 +223,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   if (rooms.offerSplashManager->splashPanelAnimator == nullptr) {
     throw std::runtime_error("OfferSplashManager.splashPanelAnimator: the splash panel has no animator");
   }
-  rooms.offerSplashManager->loadingPanel = shell.loadingPanel;
   rooms.offerSplashManager->offerSplashImageURL = shell.offerSplashImageURL;
   rooms.offerSplashManager->defaultSplash = RoundPicture(256, 230, 180, 60);
 

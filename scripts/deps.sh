@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a target needs, skipping what is already there.
-# Usage: scripts/deps.sh build|run|test|package
+# Usage: scripts/deps.sh build|run|test|package|format
 set -euo pipefail
 
 build_pkgs=(
@@ -20,6 +20,7 @@ case "${1:-build}" in
   test) want+=("${test_pkgs[@]}") ;;
   run) want+=(xvfb xauth) ;;
   package) want+=("${package_pkgs[@]}") ;;
+  format) want=(clang-format git) ;;
 esac
 
 missing=()

@@ -8,17 +8,11 @@
 #include <iostream>
 #include <memory>
 
+#include "api/API.h"
 #include "api/ApiCallOp.h"
 #include "api/ApiRecords.h"
 #include "app/Version.h"
-#include "app/vandrel/PlaceholderScreen.h"
-#ifdef VANDREL_HAS_MAIN_SCREEN
-#include "api/API.h"
-#include "engage/ReviewDriverOp.h"
-#include "engine/services/FakeReviewService.h"
 #include "quiz/QuizDriverOps.h"
-#include "screens/MainScreen.h"
-#endif
 #include "core/DriverOps.h"
 #include "core/PrefKeys.h"
 #include "engage/PushDriverOp.h"
@@ -33,7 +27,9 @@
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"
 #include "engine/driver/Driver.h"
+#include "engine/services/FakeReviewService.h"
 #include "engine/services/Log.h"
+#include "screens/MainScreen.h"
 #ifdef VANDREL_HAS_FRONTEND
 #include "frontend/DesktopNotifications.h"
 #include "frontend/Frontend.h"
@@ -69,8 +65,6 @@ int main(int argc, char** argv) {
                  "Push messages: \"server\" (the game server's channel; the default without --driver) or \"fake\" "
                  "(answered by the driver's push op; the default with --driver)")
       ->check(CLI::IsMember({"server", "fake"}));
-  bool demoScreen = false;
-  cli.add_flag("--demo-screen", demoScreen, "The engine's small demonstration screen instead of the game's");
   CLI11_PARSE(cli, argc, argv);
   if (seedOption->count() > 0) options.seed = seed;
   // Before any window opens: a mistyped address is the commonest start-up error.
@@ -164,7 +158,6 @@ int main(int argc, char** argv) {
   engineOptions.virtualTime = options.driver;
   engineOptions.waitForTransfers = options.driver;
 
-#ifdef VANDREL_HAS_MAIN_SCREEN
   // The game's main screen; the store's review service is the headless fake the driver answers.
   api::API::Configure(services, startup->settings.deployment.serviceBaseURL);
   engine::FakeReviewService review;
@@ -173,10 +166,6 @@ int main(int argc, char** argv) {
   screenSettings.assetsDir = options.assets;
   screenSettings.reviewService = &review;
   engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
-#else
-  engine::ScreenBuilder builder = app::BuildPlaceholderScreen;
-#endif
-  if (demoScreen) builder = app::BuildPlaceholderScreen;
 
   try {
     engine::Engine game(services, builder, engineOptions);
@@ -189,13 +178,9 @@ int main(int argc, char** argv) {
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
       api::ApiRecords::Register(core::RecordRegistry::Instance());
       api::ApiCallOp::Register(driver);
-#ifdef VANDREL_HAS_MAIN_SCREEN
       RegisterQuizDriverOps(driver);
       RegisterReviewOp(driver, review);
       RegisterPushOp(driver);
-#else
-      RegisterReviewOp(driver);
-#endif
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

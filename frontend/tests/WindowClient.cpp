@@ -14,6 +14,7 @@ namespace frontend::testing {
 WindowClient::WindowClient(const std::filesystem::path& dataDir, const std::string& server, const std::filesystem::path& logFile,
                            const std::vector<std::string>& extraArgs) {
     std::vector<std::string> args{"--driver", "--data-dir", dataDir.string(), "--server", server, "--seed", "7"};
+    for (auto& arg : testkit::AssetsArguments()) args.push_back(arg);
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     process_ = std::make_unique<testkit::ChildProcess>(BinDir() + "/vandrel", args, logFile);
     const auto ready = process_->ReadLine(60);

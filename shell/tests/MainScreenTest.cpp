@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -26,8 +29,10 @@
 #include "quiz/QuizManager.h"
 #include "screens/StateList.h"
 #include "server/game/QuestionBank.h"
+#include "numberdraw/GameplayManager.h"
 #include "shell/UIManager.h"
-#include "shell/tests/ScriptedGameServer.h"
+#include "testkit/ScriptedServer.h"
+#include "testkit/Until.h"
 
 namespace {
 
@@ -64,7 +69,7 @@ class MainScreenTest : public ::testing::Test {
     screen.assetsDir = Assets();
     engine::EngineOptions engineOptions;
     engineOptions.virtualTime = true;
-    engineOptions.waitForTransfers = true;
+    engineOptions.waitForTransfers = WaitForTransfers();
     game = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
     serviceSet->AttachTo(*game);
     game->Step(2);
@@ -80,6 +85,9 @@ class MainScreenTest : public ::testing::Test {
     std::filesystem::remove_all(folder);
   }
 
+  // False: frames run while the answers are on their way, as in the window.
+  virtual bool WaitForTransfers() const { return true; }
+
   bool PanelIn(const engine::GameObject* panel) const {
     return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
   }
@@ -91,7 +99,7 @@ class MainScreenTest : public ::testing::Test {
     return -1;
   }
 
-  e2e::ScriptedGameServer server;
+  testkit::ScriptedServer server;
   std::filesystem::path folder;
   core::Settings settings;
   core::QuickData data;
@@ -160,6 +168,34 @@ TEST_F(MainScreenTest, EachStateIsSelectedWhenScrolledOntoTheMarker) {
   ui->OnStateSelectResponse(true);
   EXPECT_FALSE(ui->statesListObject->gameObject->ActiveSelf());
   EXPECT_TRUE(ui->stateText->gameObject->ActiveSelf());
+}
+
+class MainScreenLiveTest : public MainScreenTest {
+ protected:
+  bool WaitForTransfers() const override { return false; }
+
+  bool StepUntil(const std::function<bool()>& done) {
+    return testkit::StepUntil(done, [this] { game->Step(1); });
+  }
+};
+
+TEST_F(MainScreenLiveTest, HomeIsCoveredUntilEveryCheckOfTheArrivalHasAnswered) {
+  server.AnswerPrefix("/admin/api/Transaction/GetMyCoinTransactions/", R"({"Status":"OK","Result":{"TotalAmount":"1500"}})");
+  server.Answer("/admin/api/Transaction/GetMyCoins",
+                R"({"Status":"OK","Result":{"TotalCoin":"1500","Winning":"200","LastMonthWinning":"0","CoinList":[]}})");
+  server.AnswerInTurn("/admin/api/Transaction/GetWinner",
+                      {{200, R"({"Status":"OK","Results":[{"UserName":"ravi","Amount":"900"}]})",
+                        "application/json", std::chrono::milliseconds(700)}});
+  serviceSet->prefs.SetInt("IsLoggedIn", 1);
+  serviceSet->prefs.SetString("userId", "7");
+  ui->PlayNow();
+
+  // The joining-bonus check has answered; the winners check is still on its way.
+  ASSERT_TRUE(StepUntil([&] { return ui->gameplayManager->prizeAmountText->text == "200"; }));
+  EXPECT_NE(ui->gameplayManager->winnerNameText->text, "ravi");
+  EXPECT_TRUE(ui->loadingPanel->ActiveSelf()) << "home was uncovered while the winners were still asked";
+  ASSERT_TRUE(StepUntil([&] { return ui->gameplayManager->winnerNameText->text == "ravi"; }));
+  EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
 }
 
 }  // namespace

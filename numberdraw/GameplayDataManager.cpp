@@ -57,8 +57,13 @@ void GameplayDataManager::OnSeenWinningNumber(Text b1, Text b2, Text b3, Text b4
     }
     numbers[i] = *number;
   }
-  seenWinningBlackNumbers.insert(seenWinningBlackNumbers.end(), numbers.begin(),
-                                 numbers.begin() + blackCount);
+  const std::vector<std::int32_t> black(numbers.begin(), numbers.begin() + blackCount);
+  if (!GameplayManager::IsPlayableDraw(black, {numbers[5]})) {
+    // Repeated or out-of-range numbers are no combination a draw can give.
+    Services().log->Warning("Seen winning numbers out of range or repeated; not taken");
+    return;
+  }
+  seenWinningBlackNumbers.insert(seenWinningBlackNumbers.end(), black.begin(), black.end());
   seenWinningRedNumbers.push_back(numbers[5]);
   if (gameplayManager != nullptr) {
     gameplayManager->GetSeenWinningNumbers();

@@ -12,14 +12,18 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "numberdraw/GameplayDataManager.h"
+#include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
+#include "numberdraw/HowToPlayManager.h"
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
 #include "profile/ProfileManager.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
+#include "core/SoundManager.h"
+#include "screens/NumberDrawPanels.h"
 
 namespace screens {
 
@@ -114,6 +118,23 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
   quiz.hiFontAsset = "Krutidev";
 }
 
+// The quiz and the game call each other through callbacks the builder connects, so that the
+// quiz room stays below the game's. The quiz's side is picked up as the quiz offers it.
+template <class Quiz>
+void ConnectQuiz(Quiz& quiz, GameplayManager& game, GameplaySetingManager& settings) {
+  if constexpr (requires { quiz.StartQuiz(0, 0.0f); }) {
+    settings.startQuiz = [&quiz](int quizIndex, float startDelay) { quiz.StartQuiz(quizIndex, startDelay); };
+  }
+  if constexpr (requires { quiz.SetQuizPlayedToServer(); }) {
+    game.setQuizPlayedToServer = [&quiz] { quiz.SetQuizPlayedToServer(); };
+  }
+  if constexpr (requires { quiz.onContinueGame = std::function<void()>{}; }) {
+    quiz.onContinueGame = [&game] { game.OnContinueGame(); };
+    quiz.onWrongAnswer = [&game] { game.OnWrongAnswer(); };
+  }
+  game.isQuizSuccess = [&quiz] { return quiz.isQuizSuccess; };
+}
+
 }  // namespace
 
 GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const GameRoomPanels& panels,
@@ -143,6 +164,19 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   game.prizeBackButton =
       RequireComponent<engine::Button>(panels.prizePanel, "prizeBackButton", "GameplayManager");
 
+  game.prizeMyTransacButton =
+      RequireComponent<engine::Button>(panels.prizePanel, "prizeMyTransacButton", "GameplayManager");
+  GameObject* soundObject = screen.Root().FindDescendant("SoundManager");
+  game.soundManager = soundObject != nullptr ? soundObject->GetComponent<core::SoundManager>() : nullptr;
+  game.numberTemplate = numberdraw::BuildDieTemplate(screen);
+  if (game.soundManager != nullptr) {
+    game.numberTemplate->GetComponent<DiceShowEffect>()->hitSoundTemplate = game.soundManager->fallAndHitSound;
+  }
+  GameObject& howToPlayPanel = Require(area, "howToPlayPanel", "HowToPlayManager");
+  rooms.howToPlayManager = howToPlayPanel.AddComponent<HowToPlayManager>();
+  HowToPlayManager::Fields().Bind(*rooms.howToPlayManager, howToPlayPanel, "HowToPlayManager");
+  game.howToPlayManager = rooms.howToPlayManager;
+
   rooms.gameplayDataManager = area->AddComponent<GameplayDataManager>();
   rooms.gameplayDataManager->data = &data;
   rooms.gameplayDataManager->gameplayManager = &game;
@@ -156,15 +190,20 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.gameplaySetingManager->gameplayManager = &game;
   rooms.gameplaySetingManager->settingPanel = &settingPanel;
   rooms.gameplaySetingManager->quizPanel = &quizPanel;
+  rooms.gameplaySetingManager->soundManager = game.soundManager;
+  game.gameplaySetingManager = rooms.gameplaySetingManager;
 
   rooms.quizManager = quizPanel.AddComponent<QuizManager>();
   QuizManager::Fields().Bind(*rooms.quizManager, quizPanel, "QuizManager");
   rooms.quizManager->data = &data;
   rooms.quizManager->languageManager = shell.languageManager;
   AddQuiz(*rooms.quizManager, &quizPanel);
+  game.quizManager = rooms.quizManager;
+  ConnectQuiz(*rooms.quizManager, game, *rooms.gameplaySetingManager);
 
   rooms.prizeManager = panels.prizePanel->AddComponent<PrizeManager>();
   PrizeManager::Fields().Bind(*rooms.prizeManager, *panels.prizePanel, "PrizeManager");
+  game.prizeManager = rooms.prizeManager;
 
   // Duel.
   rooms.aasPaasGameplayManager = panels.duelArea->AddComponent<AasPaasGameplayManager>();
@@ -186,6 +225,7 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.uiPlayerNameText = shell.playerNameText;
   profile.uiCoinsAmountText = shell.coinsAmountText;
   profile.uiPrizeAmountText = shell.prizeAmountText;
+  game.onMyTransactions = [&profile] { profile.OnMyTransactions(); };
 
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
@@ -225,6 +265,7 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("GameplaySetingManager", *rooms.gameplaySetingManager, GameplaySetingManager::Fields());
   fields.Register("QuizManager", *rooms.quizManager, QuizManager::Fields());
   fields.Register("PrizeManager", *rooms.prizeManager, PrizeManager::Fields());
+  fields.Register("HowToPlayManager", *rooms.howToPlayManager, HowToPlayManager::Fields());
   fields.Register("AasPaasGameplayManager", *rooms.aasPaasGameplayManager, AasPaasGameplayManager::Fields());
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());

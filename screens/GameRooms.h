@@ -13,6 +13,7 @@ class GameplayManager;
 class GameplayDataManager;
 class GameplaySetingManager;
 class PrizeManager;
+class HowToPlayManager;
 class QuizManager;
 class AasPaasGameplayManager;
 class ProfileManager;
@@ -69,6 +70,7 @@ struct GameRooms {
   GameplayDataManager* gameplayDataManager = nullptr;
   GameplaySetingManager* gameplaySetingManager = nullptr;
   PrizeManager* prizeManager = nullptr;
+  HowToPlayManager* howToPlayManager = nullptr;
   QuizManager* quizManager = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
   ProfileManager* profileManager = nullptr;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "api/API.h"
+#include "api/Calls.h"
 #include "api/AppVersionDetails.h"
 #include "api/BlindUserDrawNumbers.h"
 #include "api/GetMyTransactions.h"
@@ -17,6 +18,8 @@
 #include "api/TransactionRows.h"
 #include "api/UserDrawNumbers.h"
 #include "core/Constraints.h"
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
 #include "core/SoundManager.h"
@@ -85,33 +88,7 @@ const char* TypeName(Type type) {
   return "None";
 }
 
-// The message of a call that did not succeed: a JSON refusal is the server's answer.
-int FailureMessage(const Text& status) {
-  return status.has_value() ? GameplayManager::Refused : GameplayManager::NoNetwork;
-}
-
 }  // namespace
-
-class GameplayManager::LoadingHold {
- public:
-  explicit LoadingHold(GameplayManager* manager) : owner(manager) {
-    if (owner->loadingHolds++ == 0) Show(owner->loadingPanel, true);
-  }
-  LoadingHold(LoadingHold&& o) noexcept : owner(std::exchange(o.owner, nullptr)) {}
-  LoadingHold(const LoadingHold&) = delete;
-  LoadingHold& operator=(const LoadingHold&) = delete;
-  LoadingHold& operator=(LoadingHold&&) = delete;
-  ~LoadingHold() { Release(); }
-  void Release() {
-    if (owner != nullptr && --owner->loadingHolds == 0) Show(owner->loadingPanel, false);
-    owner = nullptr;
-  }
-
- private:
-  GameplayManager* owner;
-};
-
-GameplayManager::LoadingHold GameplayManager::HoldLoading() { return LoadingHold(this); }
 
 const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
   using G = GameplayManager;
@@ -312,14 +289,11 @@ void GameplayManager::WireControls() {
 void GameplayManager::GetJackpotAmount() {
   StartTask(
       [](GameplayManager* self) -> engine::Task {
-        auto hold = self->HoldLoading();
-        auto done = [self](bool ok) {
-          // The game set-up shows them again; until then the day's jackpots are on show from arrival.
-          if (ok) self->SetJackpotTexts();
-        };
-        engine::Task call = api::API::GetJackpotEnumerator(done);
-        co_await std::move(call);
-        hold.Release();
+        auto busy = core::LoadingOverlay::Hold();
+        auto jackpots = co_await api::call::GetJackpot();
+        busy.Release();
+        // The game set-up shows them again; until then the day's jackpots are on show from arrival.
+        if (jackpots) self->SetJackpotTexts();
         self->Services().log->Info("GOT JACKPOT");
       }(this),
       "GetJackpotAmount");
@@ -395,7 +369,7 @@ void GameplayManager::OnDrawNumber(Text b1, Text b2, Text b3, Text b4, Text b5, 
                           r1.value_or("null"));
     holder.drawBlackNumbers.clear();
     holder.drawRedNumbers.clear();
-    ShowError(Refused);
+    core::ErrorPopup::Show(core::ErrorMessage::Refused);
     return;
   }
   auto& prefs = *Services().prefs;
@@ -415,13 +389,13 @@ void GameplayManager::OnMainPlayButton() {
     return;
   }
   if (ParseInt(api::GetMyTransactions::totalCoin).value_or(0) < 100) {
-    ShowError(NotEnoughCoins);
+    core::ErrorPopup::Show(core::ErrorMessage::NotEnoughCoins);
     return;
   }
   auto& prefs = *Services().prefs;
   if (prefs.GetInt("GuestGameCount") >= data->guestGameCountLimit) {
     prefs.SetInt("GuestGameCount", 0);
-    ShowError(GuestLimit);
+    core::ErrorPopup::Show(core::ErrorMessage::Guest);
     return;
   }
   ActivePanel(gameplaySettingPanel, true);
@@ -437,27 +411,19 @@ void GameplayManager::OnContinueForQuiz() {
 
 engine::Task GameplayManager::DrawNumberRound() {
   drawRequestInFlight = true;
-  auto hold = HoldLoading();
+  auto busy = core::LoadingOverlay::Hold();
   auto& prefs = *Services().prefs;
   const auto userId = ParseInt(prefs.GetString("userId")).value_or(0);
-  bool answered = false;
-  std::array<Text, 6> numbers;
-  auto onDraw = [&answered, &numbers](Text b1, Text b2, Text b3, Text b4, Text b5, Text r1) {
-    answered = true;
-    numbers = {std::move(b1), std::move(b2), std::move(b3), std::move(b4), std::move(b5), std::move(r1)};
-  };
-  auto onFailure = [] {};
-  api::UserDrawNumbers::status.reset();
-  engine::Task call = api::API::GetDrawNumberEnumerator(prefs.GetInt("GameplayAmount"), prefs.GetInt("GameType"),
-                                                        prefs.GetInt("GameCategory"), userId, onDraw, onFailure);
-  co_await std::move(call);
-  hold.Release();
+  auto numbers = co_await api::call::GetDrawNumber(prefs.GetInt("GameplayAmount"), prefs.GetInt("GameType"),
+                                                   prefs.GetInt("GameCategory"), userId);
+  busy.Release();
   drawRequestInFlight = false;
-  if (!answered) {
-    ShowError(FailureMessage(api::UserDrawNumbers::status));
+  if (!numbers) {
+    core::ErrorPopup::Show(api::MessageFor(numbers));
     co_return;
   }
-  OnDrawNumber(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]);
+  const auto& n = *numbers;
+  OnDrawNumber(n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 
 void GameplayManager::CheckForSufficientCoinsAndPlay(int gameType, int gameplayAmount, int availableCoins) {
@@ -466,7 +432,7 @@ void GameplayManager::CheckForSufficientCoinsAndPlay(int gameType, int gameplayA
   // A rupee game is checked on its own wallet: the last balance fetched is that game type's.
   if (gameType != 0 && gameType != 1) return;
   if (availableCoins < gameplayAmount) {
-    ShowError(NotEnoughCoins);
+    core::ErrorPopup::Show(core::ErrorMessage::NotEnoughCoins);
     return;
   }
   Services().log->Info("ENTER QUIZ");
@@ -550,10 +516,12 @@ void GameplayManager::ShowQuizPanel() {
 engine::Task GameplayManager::SeenResultRound() {
   if (winningBlackNumbers.empty() || winningRedNumbers.empty()) {
     // The day's numbers never came: ask once more before comparing against nothing.
-    auto hold = HoldLoading();
-    auto onSeen = gameplayDataManager->seenWinningNumberDelegate;
-    engine::Task call = api::API::GetSeenWinningNumberEnumerator(onSeen);
-    co_await std::move(call);
+    auto busy = core::LoadingOverlay::Hold();
+    auto seen = co_await api::call::GetSeenWinningNumber();
+    if (seen) {
+      const auto& n = *seen;
+      gameplayDataManager->OnSeenWinningNumber(n[0], n[1], n[2], n[3], n[4], n[5]);
+    }
   }
   if (winningBlackNumbers.empty() || winningRedNumbers.empty()) {
     ShowPendingResult();
@@ -860,7 +828,7 @@ void GameplayManager::OnRightAnswer() {
 }
 
 engine::Task GameplayManager::BlindSubmitRound() {
-  auto hold = HoldLoading();
+  auto busy = core::LoadingOverlay::Hold();
   for (engine::GameObject* part : {lostResultPanel, winResultPanel, blindWrongAnswerPanel, aasPaasOverPanel, aasPaasWinPanel}) {
     Show(part, false);
   }
@@ -868,18 +836,14 @@ engine::Task GameplayManager::BlindSubmitRound() {
   Show(blindRightAnswerPanel, true);
   if (drawnBlackNumbers.size() < 5 || drawnRedNumbers.empty()) co_return;
   auto& prefs = *Services().prefs;
-  bool ok = false;
-  auto done = [&ok](bool success) { ok = success; };
-  api::BlindUserDrawNumbers::status.reset();
   const auto& b = drawnBlackNumbers;
-  engine::Task call = api::API::SetBlindDrawNumberEnumerator(
+  auto saved = co_await api::call::SetBlindDrawNumber(
       prefs.GetInt("GameplayAmount"), prefs.GetInt("GameType"), prefs.GetInt("GameCategory"),
-      ParseInt(prefs.GetString("userId")).value_or(0), b[0], b[1], b[2], b[3], b[4], drawnRedNumbers[0], done);
-  co_await std::move(call);
-  hold.Release();
-  if (!ok) {
+      ParseInt(prefs.GetString("userId")).value_or(0), b[0], b[1], b[2], b[3], b[4], drawnRedNumbers[0]);
+  busy.Release();
+  if (!saved) {
     // The picked numbers stay; the player may send them again.
-    ShowError(FailureMessage(api::BlindUserDrawNumbers::status));
+    core::ErrorPopup::Show(api::MessageFor(saved));
     OfferRetry([this] { OnRightAnswer(); });
     co_return;
   }
@@ -896,11 +860,9 @@ engine::Task GameplayManager::SettledAmountRound(bool shownAsWon) {
   if (api::QuizDetails::postStatus != std::optional<std::string>("OK")) co_return;
   const Text entry = core::UserDetails::userNumberId;
   auto& prefs = *Services().prefs;
-  auto done = [](bool) {};
-  engine::Task call = api::API::GetMyTransactionsEnumerator(prefs.GetString("userId"), prefs.GetInt("GameType"), done);
-  co_await std::move(call);
-  if (api::GetMyTransactions::status != std::optional<std::string>("OK")) co_return;
-  SetText(coinsAmountText, api::GetMyTransactions::totalCoin.value_or(std::string{}));
+  auto ledger = co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
+  if (!ledger) co_return;
+  SetText(coinsAmountText, ledger->totalCoin.value_or(std::string{}));
   std::optional<int> credited;
   bool won = false;
   for (const auto& [index, row] : api::TransactionRows::transactionsDict) {
@@ -959,25 +921,24 @@ void GameplayManager::OnWrongAnswer() {
 void GameplayManager::SetCoinToServer() { StartTask(DebitRound(), "SetCoinToServer"); }
 
 engine::Task GameplayManager::DebitRound() {
-  auto hold = HoldLoading();
+  auto busy = core::LoadingOverlay::Hold();
   auto& prefs = *Services().prefs;
-  bool ok = false;
-  auto done = [&ok](bool success) { ok = success; };
-  api::SetCoinsTransaction::status.reset();
-  engine::Task call = api::API::SetCoinsEnumerator(
-      ParseInt(prefs.GetString("userId")).value_or(0), prefs.GetInt("GameType"), prefs.GetInt("GameplayAmount"), 0,
-      std::string(TypeName(data->gameplayType)) + " Game Played", core::UserDetails::userNumberId, 0, false, done);
-  co_await std::move(call);
-  hold.Release();
-  const bool quizPassed = quizManager != nullptr ? quizManager->isQuizSuccess : (isQuizSuccess && isQuizSuccess());
+  auto paid = co_await api::call::SetCoins(ParseInt(prefs.GetString("userId")).value_or(0), prefs.GetInt("GameType"),
+                                           prefs.GetInt("GameplayAmount"), 0,
+                                           std::string(TypeName(data->gameplayType)) + " Game Played",
+                                           core::UserDetails::userNumberId, 0, false);
+  busy.Release();
+  const bool quizPassed = isQuizSuccess && isQuizSuccess();
   if (!quizPassed) {
     api::QuizDetails::postStatus.reset();
     if (setQuizPlayedToServer) setQuizPlayedToServer();
   }
+  // The balance of the server's last successful coin answer.
   if (api::SetCoinsTransaction::totalAmount) SetText(coinsAmountText, *api::SetCoinsTransaction::totalAmount);
-  if (!ok) {
-    const Text& status = api::SetCoinsTransaction::status;
-    ShowError(status == std::optional<std::string>("InsufficientBalance") ? NotEnoughCoins : FailureMessage(status));
+  if (!paid) {
+    core::ErrorPopup::Show(paid.status == std::optional<std::string>("InsufficientBalance")
+                               ? core::ErrorMessage::NotEnoughCoins
+                               : api::MessageFor(paid));
     if (quizPassed) OfferRetry([this] { SetCoinToServer(); });
     co_return;
   }
@@ -1080,7 +1041,6 @@ void GameplayManager::SetTextOnNumber(const std::vector<std::int32_t>& blackNumb
 }
 
 void GameplayManager::AfterSubmitUserNumberOnBlind() {
-  Show(loadingPanel, loadingHolds > 0);
   SetDiceOnNumber(drawnBlackNumbers, drawnRedNumbers);
 }
 
@@ -1102,11 +1062,10 @@ void GameplayManager::OnHomeClick() {
 void GameplayManager::OnPrizeButton() {
   StartTask(
       [](GameplayManager* self) -> engine::Task {
-        auto hold = self->HoldLoading();
+        auto busy = core::LoadingOverlay::Hold();
         auto& prefs = *self->Services().prefs;
-        auto done = [](bool) {};
-        engine::Task call = api::API::GetMyTransactionsEnumerator(prefs.GetString("userId"), prefs.GetInt("GameType"), done);
-        co_await std::move(call);
+        // Whatever the answer, the panel opens with what the wallet record holds.
+        co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
         if (PrizeManager* prize = self->prizeManager) {
           SetText(prize->myWinningsText, api::GetMyTransactions::winning.value_or(std::string{}));
           SetText(prize->myLastMonthWinningsText, api::GetMyTransactions::lastMonthWinning.value_or(std::string{}));
@@ -1172,19 +1131,11 @@ engine::Task GameplayManager::ShowDiceEffect(std::vector<DiceShowEffect*> blackD
 // ---------------------------------------------------------------------------------------------
 // Screen controls
 
-void GameplayManager::ShowError(int message) {
-  if (showErrorPoup) {
-    showErrorPoup(message);
-  } else {
-    Services().log->Warning("Error message " + std::to_string(message) + " has no popup to show it");
-  }
-}
-
 void GameplayManager::OnAccount() { ActivePanel(accountPanel, true); }
 void GameplayManager::OnWinners() { ActivePanel(winnersListPanel, true); }
-void GameplayManager::OnAddCoins() { ShowError(BuyCoins); }
+void GameplayManager::OnAddCoins() { core::ErrorPopup::Show(core::ErrorMessage::BuyCoinsComing); }
 void GameplayManager::OnTryRealGame() { OpenLink(core::Constraints::pemmoMainURL); }
-void GameplayManager::OnContest() { ShowError(Contest); }
+void GameplayManager::OnContest() { core::ErrorPopup::Show(core::ErrorMessage::ContestsComing); }
 
 void GameplayManager::OnHowToPlay() {
   ActivePanel(howToPlayPanel, true);

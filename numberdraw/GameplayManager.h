@@ -32,8 +32,6 @@ class QuizManager;
 // screen; Replay and Home reload it.
 class GameplayManager : public engine::Behaviour {
  public:
-  // Messages of the shell's error popup this screen shows.
-  enum Message { NoNetwork = 10, Refused = 11, Contest = 12, BuyCoins = 13, NotEnoughCoins = 15, GuestLimit = 17 };
   static constexpr int kTotalPicks = 6;
 
   core::QuickData* data = nullptr;
@@ -43,9 +41,9 @@ class GameplayManager : public engine::Behaviour {
   PrizeManager* prizeManager = nullptr;
   QuizManager* quizManager = nullptr;
   core::SoundManager* soundManager = nullptr;
-  // The shell's overlay and popup, and the rooms above this one, reached through the builder.
+  // The shell's overlay (shown through core::LoadingOverlay), and the profile's transactions list
+  // (a room above this one, reached through the builder).
   engine::GameObject* loadingPanel = nullptr;
-  std::function<void(int)> showErrorPoup;
   std::function<void()> onMyTransactions;
   // The quiz's outcome and its report to the server (the quiz room, connected by the builder).
   std::function<bool()> isQuizSuccess;
@@ -291,11 +289,6 @@ class GameplayManager : public engine::Behaviour {
  private:
   void WireControls();
   void EndPicking();
-  void ShowError(int message);
-  // The overlay stays up while any holder lives; the last one lowers it.
-  class LoadingHold;
-  LoadingHold HoldLoading();
-  int loadingHolds = 0;
   bool drawRequestInFlight = false;
   bool seenNumbersKnown = false;
 

@@ -145,9 +145,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   if (GameObject* home = root.FindDescendant("duelHomeButton")) {
     if (auto* button = home->GetComponent<engine::Button>()) button->onClick += [ui] { ui->OnGameAreaHome(); };
   }
-  if (controllersOfRooms.gameplayManager != nullptr) {
-    controllersOfRooms.gameplayManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
-  }
+
   if (ui->profileManager != nullptr) ui->profileManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
   screen.Fields().Register("UIManager", *ui, UIManager::Fields());
 }

@@ -94,8 +94,10 @@ engine::Toggle* SoundSwitch(GameObject* parent, const std::string& name, Box box
   auto* toggle = row->AddComponent<engine::Toggle>();
   GameObject* off = Node(row, "off", Box{0, 0, box.h - 20, box.h - 20});
   Paint(off, theme::kMuted, false, "icon_sound_off");
-  GameObject* on = Node(row, "on", Box{0, 0, box.h - 20, box.h - 20});
-  Paint(on, theme::kGold, false, "icon_sound");
+  // The "on" face covers the "off" one while the toggle is on.
+  GameObject* on = Node(row, "on", Box{0, 0, box.w, box.h});
+  Paint(on, theme::kCardRaised, false, "chip");
+  Paint(Node(on, "icon", Box{0, 0, box.h - 20, box.h - 20}), theme::kGold, false, "icon_sound");
   auto* view = row->AddComponent<ToggleMark>();
   view->toggle = toggle;
   view->mark = on;

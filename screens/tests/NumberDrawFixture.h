@@ -118,15 +118,10 @@ class NumberDrawScreen : public ::testing::Test {
     settingsPanel = ui->gameplaySetingManager;
     holder = game->gameplayDataManager;
     quiz = game->quizManager;
-    // Counts the quiz reports. Until the quiz room offers its report, the test sends one in its
-    // place, so that the server settles the entry.
-    auto report = game->setQuizPlayedToServer;
-    game->setQuizPlayedToServer = [this, report] {
+    // The quiz is not played in these tests (they call what it calls), so its report, which
+    // sends the answers given, stands in as a bare submission; the tests count the reports.
+    game->setQuizPlayedToServer = [this] {
       ++reports;
-      if (report) {
-        report();
-        return;
-      }
       auto done = [](bool) {};
       game->StartTask(api::API::SetQuizPlayedEnumerator("1", "q", "a", quiz->isQuizSuccess, done), "report");
     };

@@ -121,6 +121,8 @@ const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
           .Field("advisoryButton", &G::advisoryButton)
           .Field("retryButton", &G::retryButton)
           .Field("retryHomeButton", &G::retryHomeButton)
+          .Field("pendingReplayButton", &G::pendingReplayButton)
+          .Field("blindResultTimeText", &G::blindResultTimeText)
           .Field("soundToggle", &G::soundToggle)
           .Field("menuPanelSoundToggle", &G::menuPanelSoundToggle)
           .Field("playerNameText", &G::playerNameText)
@@ -244,7 +246,8 @@ void GameplayManager::WireControls() {
      [this] { OpenLink(core::Constraints::storeURL + Services().device->ApplicationIdentifier()); });
   on(mainPlayButton, [this] { OnMainPlayButton(); });
   on(continueButton, [this] { OnContinueGame(); });
-  for (engine::Button* replay : {winReplayButton, lostReplayButton, blindRightAnsReplayButton, blindWrongAnsReplayButton}) {
+  for (engine::Button* replay :
+       {winReplayButton, lostReplayButton, blindRightAnsReplayButton, blindWrongAnsReplayButton, pendingReplayButton}) {
     on(replay, [this] { OnReplay(); });
   }
   on(userAccountButton, [this] { OnAccount(); });
@@ -1041,6 +1044,16 @@ void GameplayManager::SetTextOnNumber(const std::vector<std::int32_t>& blackNumb
 }
 
 void GameplayManager::AfterSubmitUserNumberOnBlind() {
+  // The end panel names the numbers that wait for the draw, and when it is.
+  const auto show = [](const std::vector<engine::GameObject*>& entries, const std::vector<std::int32_t>& numbers) {
+    for (std::size_t i = 0; i < entries.size() && i < numbers.size(); ++i) {
+      engine::GameObject* label = entries[i]->GetChild(0);
+      SetText(label ? label->GetComponent<engine::Label>() : nullptr, std::to_string(numbers[i]));
+    }
+  };
+  show(yourBlackNumbers, drawnBlackNumbers);
+  show(yourRedNumbers, drawnRedNumbers);
+  if (resultTimeEnText != nullptr) SetText(blindResultTimeText, resultTimeEnText->text);
   SetDiceOnNumber(drawnBlackNumbers, drawnRedNumbers);
 }
 

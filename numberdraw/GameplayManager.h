@@ -84,6 +84,7 @@ class GameplayManager : public engine::Behaviour {
   engine::Button* winnersListBackButton = nullptr;
   engine::Button* advisoryButton = nullptr;
   engine::Button* retryButton = nullptr;
+  engine::Button* pendingReplayButton = nullptr;
   engine::Button* retryHomeButton = nullptr;
   engine::Toggle* soundToggle = nullptr;
   engine::Toggle* menuPanelSoundToggle = nullptr;
@@ -174,6 +175,8 @@ class GameplayManager : public engine::Behaviour {
   engine::Label* wonCoinsAmount = nullptr;
   engine::Animator* wonCoinsAnim = nullptr;
   engine::Label* cashbackAmountText = nullptr;
+  // The Blind result's time to the draw, copied from the game screen's when the numbers are in.
+  engine::Label* blindResultTimeText = nullptr;
   std::vector<engine::GameObject*> lostMessages;
   engine::Image* lostPopupImage = nullptr;
   std::string lostPopupSpriteRed = "button_danger";

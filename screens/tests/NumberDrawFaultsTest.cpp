@@ -159,6 +159,8 @@ TEST_F(NumberDrawFaults, AFailedBlindSubmitKeepsTheNumbersAndMaySendAgain) {
   EXPECT_EQ(reports, 1);
   EXPECT_TRUE(PanelIn(game->endGamePanel));
   EXPECT_TRUE(game->blindResultPanel->ActiveSelf());
+  EXPECT_EQ(game->blindResultTimeText->text, "01:02:03") << "when the draw decides it";
+  EXPECT_EQ(game->yourBlackNumbers[4]->GetComponentInChildren<engine::Label>()->text, "68");
   EXPECT_EQ(server.CountOf(kCoins), 1);
 }
 
@@ -179,6 +181,9 @@ TEST_F(NumberDrawFaults, UnknownSeenNumbersClaimNoResult) {
   EXPECT_FALSE(game->winResultPanel->ActiveSelf());
   EXPECT_EQ(game->targetNos->GetChild(0)->GetComponentInChildren<engine::Label>()->text, "3");
   EXPECT_EQ(reports, 1);
+  game->pendingReplayButton->Click();
+  engine->Step(2);
+  EXPECT_EQ(engine->MainScreen().reloads, 1) << "its Replay plays again";
 }
 
 TEST_F(NumberDrawFaults, SeenNumbersThatArriveOnTheSecondAskAreMatched) {

@@ -23,6 +23,7 @@
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
 #include "core/SoundManager.h"
+#include "core/Theme.h"
 #include "core/UserDetails.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
@@ -48,6 +49,9 @@ namespace {
 
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr engine::Color kBlack{0, 0, 0, 1};
+// A match and a miss must tell apart at a glance.
+constexpr engine::Color kMatched = core::ToColor(core::kTheme.color.success);
+constexpr engine::Color kUnmatched = core::ToColor(core::kTheme.color.danger);
 // How long the result waits for the quiz report's answer before it keeps what it computed.
 constexpr double kReportWaitSeconds = 20;
 
@@ -779,7 +783,7 @@ void GameplayManager::CheckMatch() {
       if (engine::GameObject* picture = entry->GetChild(1)) {
         if (auto* image = picture->GetComponent<engine::Image>()) {
           image->sprite = matched ? matchSprite : unMatchSprite;
-          image->color.a = 1;
+          image->color = matched ? kMatched : kUnmatched;
         }
       }
     }
@@ -787,7 +791,7 @@ void GameplayManager::CheckMatch() {
       if (engine::GameObject* tickImage = tikObject->GetChild(tick)->GetChild(0)) {
         if (auto* image = tickImage->GetComponent<engine::Image>()) {
           image->sprite = matched ? matchSprite : unMatchSprite;
-          image->color.a = 1;
+          image->color = matched ? kMatched : kUnmatched;
         }
       }
     }

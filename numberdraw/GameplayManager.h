@@ -136,7 +136,7 @@ class GameplayManager : public engine::Behaviour {
   engine::Animator* redRingAnimator = nullptr;
   std::string unselectedBlackSprite = "ball_black";
   std::string unselectedRedSprite = "ball_red";
-  std::string selectedSprite = "chip_selected";
+  std::string selectedSprite = "circle";
   bool isBlackDone = false;
   bool isRedDone = false;
   int _blackNumberClickCount = 0;

@@ -224,13 +224,6 @@ void BuildBoard(GameObject* area) {
   GameObject* redRing = Node(dashboard, "redRingAnimator", Box{400, 0, 126, 126});
   Paint(redRing, theme::kGold, false, "ring");
   Pulse(redRing, "Go");
-  // The dice land on these, one per slot: children 0 to 4 black, 5 red.
-  GameObject* targets = Node(dashboard, "targetNos", Box{0, 0, 1000, 130});
-  for (int i = 0; i < 6; ++i) {
-    const float x = i < kBlackBalls ? -370.0f + 140.0f * static_cast<float>(i) : 400.0f;
-    GameObject* slot = Node(targets, "targetNo" + std::to_string(i), Box{x, 0, 100, 100});
-    ValueLabel(slot, "label", Box{0, 0, 100, 100}, "", theme::kHeadingFont, theme::kText);
-  }
 
   GameObject* controls = Node(board, "dashboardButtons", Box{0, 215, 1000, 100});
   MakeButton(controls, "singleClickBlackButton", Box{-240, 0, 380, 96}, "^draw_black", ButtonStyle::Secondary, 30);
@@ -245,6 +238,14 @@ void BuildBoard(GameObject* area) {
   // The touchpad: a button for every number the server can hand out, the button of n at n - 1.
   NumberGrid(board, "blackNumberButtons", Box{0, -50, 1040, 440}, kBlackNumbers, 12, 82, "ball_black");
   NumberGrid(board, "redNumberButtons", Box{0, -380, 1040, 160}, kRedNumbers, 13, 78, "ball_red");
+  // The dice land on these, over the dashboard slots: children 0 to 4 black, 5 red. Drawn after
+  // the touchpad, so that a die flies over the buttons.
+  GameObject* targets = Node(board, "targetNos", Box{0, 330, 1000, 130});
+  for (int i = 0; i < 6; ++i) {
+    const float x = i < kBlackBalls ? -370.0f + 140.0f * static_cast<float>(i) : 400.0f;
+    GameObject* slot = Node(targets, "targetNo" + std::to_string(i), Box{x, 0, 100, 100});
+    ValueLabel(slot, "label", Box{0, 0, 100, 100}, "", theme::kHeadingFont, theme::kText);
+  }
   Hand(board, "touchpadBlackHand", Box{-505, 120, 60, 60});
   Hand(board, "touchpadRedHand", Box{-505, -380, 60, 60});
 

@@ -96,19 +96,25 @@ protected:
             const std::string page = "QuizManager.quizQuestionsPanel[" + std::to_string(q) + "]";
             for (int wait = 0; wait < 60 && !client_->OnScreen(page); ++wait) Advance(0.25);
             rapidjson::Document table = client_->Send(R"({"op":"record","name":"QuizDetails.questionsDict"})");
-            int right = 0;
+            // The English question names its row; a Hindi one is shown in Krutidev, so its row is
+            // the question's own index.
             const std::string shown = client_->TextOf(page + "/Question" + std::to_string(q));
+            const rapidjson::Value* pick = nullptr;
             if (table.HasMember("value") && table["value"].IsObject()) {
-                for (auto it = table["value"].MemberBegin(); it != table["value"].MemberEnd(); ++it) {
+                const auto& rows = table["value"];
+                for (auto it = rows.MemberBegin(); it != rows.MemberEnd(); ++it) {
                     const auto& row = it->value;
-                    const bool match = (row.HasMember("QuestionName") && row["QuestionName"].IsString() &&
-                                        shown == row["QuestionName"].GetString()) ||
-                                       (row.HasMember("QuestionNameHindi") && row["QuestionNameHindi"].IsString() &&
-                                        shown == row["QuestionNameHindi"].GetString());
-                    if (match && row.HasMember("Answer") && row["Answer"].IsString()) {
-                        right = std::string(row["Answer"].GetString()).back() - '1';
+                    if (row.HasMember("QuestionName") && row["QuestionName"].IsString() &&
+                        shown == row["QuestionName"].GetString()) {
+                        pick = &row;
                     }
                 }
+                const std::string key = std::to_string(q);
+                if (pick == nullptr && rows.HasMember(key.c_str())) pick = &rows[key.c_str()];
+            }
+            int right = 0;
+            if (pick != nullptr && pick->HasMember("Answer") && (*pick)["Answer"].IsString()) {
+                right = std::string((*pick)["Answer"].GetString()).back() - '1';
             }
             Press(page + "/Option" + std::to_string(q) + std::to_string(right));
             Advance(1.5);

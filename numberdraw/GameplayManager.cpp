@@ -872,7 +872,8 @@ engine::Task GameplayManager::SettledAmountRound(bool shownAsWon) {
   SetText(coinsAmountText, ledger->totalCoin.value_or(std::string{}));
   std::optional<int> credited;
   bool won = false;
-  for (const auto& [index, row] : api::TransactionRows::transactionsDict) {
+  for (const auto& entryRow : api::TransactionRows::transactionsDict) {
+    const auto& row = entryRow.second;
     const auto field = [&row](const char* key) {
       auto it = row.find(key);
       return it == row.end() ? Text{} : it->second;

@@ -50,10 +50,10 @@ const engine::FieldTable<GameplaySetingManager>& GameplaySetingManager::Fields()
 }
 
 void GameplaySetingManager::Start() {
-  const std::pair<Type, int> types[] = {{Type::Seen, 0}, {Type::Blind, 1}};
-  for (auto [type, index] : types) {
-    if (auto* button = At(typeButtons, static_cast<std::size_t>(index))) {
-      button->onClick += [this, type, index] { OnGamePlayType(type, index); };
+  const Type types[] = {Type::Seen, Type::Blind};
+  for (int i = 0; i < 2; ++i) {
+    if (auto* button = At(typeButtons, static_cast<std::size_t>(i))) {
+      button->onClick += [this, type = types[i], i] { OnGamePlayType(type, i); };
     }
   }
   const Price prices[] = {Price::Rs100, Price::Rs100x2, Price::Rs500, Price::Rs500x2};

@@ -454,9 +454,10 @@ void BuildInfoPanels(GameObject* area, const core::QuickData& data) {
         Node(pages, texts[static_cast<std::size_t>(page)].first, Box{page == 0 ? -540.0f : 540.0f, 0, 1000, 1500});
     Paint(scrollObject, theme::kCard, false, "rounded");
     auto* scroll = scrollObject->AddComponent<engine::ScrollView>();
-    GameObject* content = Node(scrollObject, "content", Box{0, 0, 940, 1800});
+    // The rules fit their page; the view still scrolls a longer text from its top.
+    GameObject* content = Node(scrollObject, "content", Box{0, 0, 940, 1440});
     scroll->content = content;
-    ValueLabel(content, "text", Box{0, 0, 900, 1760}, texts[static_cast<std::size_t>(page)].second, theme::kBodyFont,
+    ValueLabel(content, "text", Box{0, 0, 900, 1400}, texts[static_cast<std::size_t>(page)].second, theme::kBodyFont,
                theme::kText, false)
         ->alignment = engine::TextAlignment::TopLeft;
   }

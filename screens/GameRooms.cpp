@@ -126,21 +126,14 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
   quiz.ShowBuiltInQuestions(0);
 }
 
-// The quiz and the game call each other through callbacks the builder connects, so that the
-// quiz room stays below the game's. The quiz's side is picked up as the quiz offers it.
-template <class Quiz>
-void ConnectQuiz(Quiz& quiz, GameplayManager& game, GameplaySetingManager& settings) {
-  if constexpr (requires { quiz.StartQuiz(0, 0.0f); }) {
-    settings.startQuiz = [&quiz](int quizIndex, float startDelay) { quiz.StartQuiz(quizIndex, startDelay); };
-  }
-  if constexpr (requires { quiz.SetQuizPlayedToServer(); }) {
-    game.setQuizPlayedToServer = [&quiz] { quiz.SetQuizPlayedToServer(); };
-  }
-  if constexpr (requires { quiz.onContinueGame = std::function<void()>{}; }) {
-    quiz.onContinueGame = [&game] { game.OnContinueGame(); };
-    quiz.onWrongAnswer = [&game] { game.OnWrongAnswer(); };
-  }
+// The quiz and the game reach each other through callbacks connected here: the game starts the
+// quiz and reports it, the quiz hands back a passed or a failed quiz.
+void ConnectQuiz(QuizManager& quiz, GameplayManager& game, GameplaySetingManager& settings) {
+  settings.startQuiz = [&quiz](int quizIndex, float startDelay) { quiz.StartQuiz(quizIndex, startDelay); };
+  game.setQuizPlayedToServer = [&quiz] { quiz.SetQuizPlayedToServer(); };
   game.isQuizSuccess = [&quiz] { return quiz.isQuizSuccess; };
+  quiz.onContinueGame = [&game] { game.OnContinueGame(); };
+  quiz.onWrongAnswer = [&game] { game.OnWrongAnswer(); };
 }
 
 }  // namespace

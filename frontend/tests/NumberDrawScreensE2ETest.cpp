@@ -83,15 +83,6 @@ protected:
     void PassQuiz() {
         Press("GameplaySetingManager.enterQuizButton");
         client_->Settle();
-        // Until the quiz room's question flow is merged, nothing starts the quiz: say so instead of failing.
-        // A started quiz counts its first question down.
-        const std::string full = client_->TextOf("QuizManager.quizTimers[0]");
-        bool started = false;
-        for (int wait = 0; wait < 40 && !started; ++wait) {
-            started = client_->TextOf("QuizManager.quizTimers[0]") != full;
-            if (!started) Advance(0.25);
-        }
-        if (!started) GTEST_SKIP() << "the quiz does not start: the quiz room's StartQuiz is not connected in this tree";
         for (int q = 0; q < 3; ++q) {
             const std::string page = "QuizManager.quizQuestionsPanel[" + std::to_string(q) + "]";
             for (int wait = 0; wait < 60 && !client_->OnScreen(page); ++wait) Advance(0.25);
@@ -141,7 +132,6 @@ TEST_P(NumberDrawScreensE2E, SeenWonWithTheDiceInFlight) {
     Choose(true, 1);
     Shot("numberdraw_settings");
     PassQuiz();
-    if (IsSkipped()) return;
     for (int press = 0; press < 5; ++press) Press("GameplayManager.singleClickBlackButton");
     Press("GameplayManager.singleClickRedButton");
     Advance(1.2);
@@ -155,7 +145,6 @@ TEST_P(NumberDrawScreensE2E, SeenLost) {
     Launch(kLosingDraw);
     Choose(true, 0);
     PassQuiz();
-    if (IsSkipped()) return;
     Press("GameplayManager.multiClickBlackButton");
     Advance(2.6);
     Press("GameplayManager.multiClickRedButton");
@@ -168,7 +157,6 @@ TEST_P(NumberDrawScreensE2E, BlindByTouchpad) {
     Launch(kWinningDraw);
     Choose(false, 2);
     PassQuiz();
-    if (IsSkipped()) return;
     for (int n : {5, 17, 33}) Press("GameplayManager.balckDiceButtonsList[" + std::to_string(n - 1) + "]");
     Shot("numberdraw_touchpad");
     for (int n : {48, 68}) Press("GameplayManager.balckDiceButtonsList[" + std::to_string(n - 1) + "]");

@@ -108,7 +108,6 @@ class NumberDrawPlay : public ::testing::Test {
 
   // Answers as a player: `right` questions right, the others wrong; waits on each countdown.
   void AnswerQuiz(int right) {
-    QuizStartsOrSkip();
     for (int q = 0; q < 3; ++q) {
       const std::string page = "QuizManager.quizQuestionsPanel[" + std::to_string(q) + "]";
       bool shown = false;
@@ -124,17 +123,6 @@ class NumberDrawPlay : public ::testing::Test {
       client->Advance(1.5);
     }
     client->Settle();
-  }
-
-  // Until the quiz room's question flow is merged, nothing starts the quiz: say so instead of failing.
-  void QuizStartsOrSkip() {
-    // A started quiz counts its first question down.
-    const std::string full = client->TextOf("QuizManager.quizTimers[0]");
-    for (int wait = 0; wait < 40; ++wait) {
-      if (client->TextOf("QuizManager.quizTimers[0]") != full) return;
-      client->Advance(0.25);
-    }
-    GTEST_SKIP() << "the quiz does not start: the quiz room's StartQuiz is not connected in this tree";
   }
 
   void PickNumbers(Pick pick) {
@@ -240,7 +228,6 @@ TEST_F(NumberDrawPlay, SeenGamesWonAndLostByEitherClick) {
     Launch(c.draw);
     ChooseAndEnter(true, c.pick);
     AnswerQuiz(3);
-    if (IsSkipped()) return;
     ASSERT_FALSE(client->OnScreen("GameplayManager.quizGameplayPanel")) << "the quiz is passed";
     PickNumbers(c.pick);
     AwaitEndPanel();
@@ -268,7 +255,6 @@ TEST_F(NumberDrawPlay, ABlindGameByTouchpad) {
   Launch(kWinningDraw);
   ChooseAndEnter(false, Pick::TouchPad);
   AnswerQuiz(2);
-  if (IsSkipped()) return;
   PickNumbers(Pick::TouchPad);
   AwaitEndPanel();
   const Ledger ledger = ReadLedger();
@@ -285,7 +271,6 @@ TEST_F(NumberDrawPlay, AFailedQuizLosesTheStakeOnly) {
   Launch(kWinningDraw);
   ChooseAndEnter(true, Pick::SingleClick);
   AnswerQuiz(0);
-  if (IsSkipped()) return;
   AwaitEndPanel();
   const Ledger ledger = ReadLedger();
   ExpectOneDebit(ledger, "Seen Game Played");

@@ -14,14 +14,18 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "numberdraw/GameplayDataManager.h"
+#include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
+#include "numberdraw/HowToPlayManager.h"
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
 #include "profile/ProfileManager.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
+#include "core/SoundManager.h"
+#include "screens/NumberDrawPanels.h"
 
 namespace screens {
 
@@ -124,6 +128,16 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
   quiz.ShowBuiltInQuestions(0);
 }
 
+// The quiz and the game reach each other through callbacks connected here: the game starts the
+// quiz and reports it, the quiz hands back a passed or a failed quiz.
+void ConnectQuiz(QuizManager& quiz, GameplayManager& game, GameplaySetingManager& settings) {
+  settings.startQuiz = [&quiz](int quizIndex, float startDelay) { quiz.StartQuiz(quizIndex, startDelay); };
+  game.setQuizPlayedToServer = [&quiz] { quiz.SetQuizPlayedToServer(); };
+  game.isQuizSuccess = [&quiz] { return quiz.isQuizSuccess; };
+  quiz.onContinueGame = [&game] { game.OnContinueGame(); };
+  quiz.onWrongAnswer = [&game] { game.OnWrongAnswer(); };
+}
+
 }  // namespace
 
 GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const GameRoomPanels& panels,
@@ -152,6 +166,19 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   game.prizeBackButton =
       RequireComponent<engine::Button>(panels.prizePanel, "prizeBackButton", "GameplayManager");
 
+  game.prizeMyTransacButton =
+      RequireComponent<engine::Button>(panels.prizePanel, "prizeMyTransacButton", "GameplayManager");
+  GameObject* soundObject = screen.Root().FindDescendant("SoundManager");
+  game.soundManager = soundObject != nullptr ? soundObject->GetComponent<core::SoundManager>() : nullptr;
+  game.numberTemplate = numberdraw::BuildDieTemplate(screen);
+  if (game.soundManager != nullptr) {
+    game.numberTemplate->GetComponent<DiceShowEffect>()->hitSoundTemplate = game.soundManager->fallAndHitSound;
+  }
+  GameObject& howToPlayPanel = Require(area, "howToPlayPanel", "HowToPlayManager");
+  rooms.howToPlayManager = howToPlayPanel.AddComponent<HowToPlayManager>();
+  HowToPlayManager::Fields().Bind(*rooms.howToPlayManager, howToPlayPanel, "HowToPlayManager");
+  game.howToPlayManager = rooms.howToPlayManager;
+
   rooms.gameplayDataManager = area->AddComponent<GameplayDataManager>();
   rooms.gameplayDataManager->data = &data;
   rooms.gameplayDataManager->gameplayManager = &game;
@@ -165,6 +192,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.gameplaySetingManager->gameplayManager = &game;
   rooms.gameplaySetingManager->settingPanel = &settingPanel;
   rooms.gameplaySetingManager->quizPanel = &quizPanel;
+  rooms.gameplaySetingManager->soundManager = game.soundManager;
+  game.gameplaySetingManager = rooms.gameplaySetingManager;
 
   rooms.quizManager = quizPanel.AddComponent<QuizManager>();
   QuizManager::Fields().Bind(*rooms.quizManager, quizPanel, "QuizManager");
@@ -173,9 +202,12 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.quizManager->soundManager = shell.soundManager;
   rooms.quizManager->settingPanel = &settingPanel;
   AddQuiz(*rooms.quizManager, &quizPanel);
+  game.quizManager = rooms.quizManager;
+  ConnectQuiz(*rooms.quizManager, game, *rooms.gameplaySetingManager);
 
   rooms.prizeManager = panels.prizePanel->AddComponent<PrizeManager>();
   PrizeManager::Fields().Bind(*rooms.prizeManager, *panels.prizePanel, "PrizeManager");
+  game.prizeManager = rooms.prizeManager;
 
   // Duel.
   rooms.aasPaasGameplayManager = panels.duelArea->AddComponent<AasPaasGameplayManager>();
@@ -196,6 +228,7 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.uiPlayerNameText = shell.playerNameText;
   profile.uiCoinsAmountText = shell.coinsAmountText;
   profile.uiPrizeAmountText = shell.prizeAmountText;
+  game.onMyTransactions = [&profile] { profile.OnMyTransactions(); };
 
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
@@ -243,6 +276,7 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("GameplaySetingManager", *rooms.gameplaySetingManager, GameplaySetingManager::Fields());
   fields.Register("QuizManager", *rooms.quizManager, QuizManager::Fields());
   fields.Register("PrizeManager", *rooms.prizeManager, PrizeManager::Fields());
+  fields.Register("HowToPlayManager", *rooms.howToPlayManager, HowToPlayManager::Fields());
   fields.Register("AasPaasGameplayManager", *rooms.aasPaasGameplayManager, AasPaasGameplayManager::Fields());
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());

@@ -14,6 +14,7 @@ class GameplayManager;
 class GameplayDataManager;
 class GameplaySetingManager;
 class PrizeManager;
+class HowToPlayManager;
 class QuizManager;
 class AasPaasGameplayManager;
 class ProfileManager;
@@ -84,6 +85,7 @@ struct GameRooms {
   GameplayDataManager* gameplayDataManager = nullptr;
   GameplaySetingManager* gameplaySetingManager = nullptr;
   PrizeManager* prizeManager = nullptr;
+  HowToPlayManager* howToPlayManager = nullptr;
   QuizManager* quizManager = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
   ProfileManager* profileManager = nullptr;

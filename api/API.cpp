@@ -715,6 +715,8 @@ engine::Task API::SaveContest(std::int32_t contestId, std::int32_t myUserNo, Fla
     SavedContestDetails::otherUserNo = r["OtherUserNo"].AsInt();
     SavedContestDetails::isGameWon = r["IsGameWon"].AsFlag();
     SavedContestDetails::addedOn = r["AddedOn"].AsText();
+    const auto won = r["AmountWon"];
+    SavedContestDetails::amountWon = won.IsAbsent() ? std::nullopt : std::optional<std::int32_t>(won.AsInt());
     Report(isSuccess, true);
 }
 

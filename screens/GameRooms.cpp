@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
+#include "duel/AasPaasGameplaySettingsManager.h"
 #include "engage/OfferSplashManager.h"
 #include "engage/QuickPlayStoreReviewManager.h"
 #include "engine/services/Texture.h"
@@ -20,6 +22,7 @@
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
+#include "screens/DuelPanels.h"
 
 namespace screens {
 
@@ -167,12 +170,25 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   PrizeManager::Fields().Bind(*rooms.prizeManager, *panels.prizePanel, "PrizeManager");
 
   // Duel.
-  rooms.aasPaasGameplayManager = panels.duelArea->AddComponent<AasPaasGameplayManager>();
-  AasPaasGameplayManager::Fields().Bind(*rooms.aasPaasGameplayManager, *panels.duelArea,
-                                        "AasPaasGameplayManager");
-  rooms.aasPaasGameplayManager->data = &data;
-  rooms.aasPaasGameplayManager->aasPaasSprite = "aaspaas";
-  rooms.aasPaasGameplayManager->bypaasSprite = "bypaas";
+  GameObject* duel = panels.duelArea;
+  rooms.aasPaasGameplayManager = duel->AddComponent<AasPaasGameplayManager>();
+  AasPaasGameplayManager& contest = *rooms.aasPaasGameplayManager;
+  AasPaasGameplayManager::Fields().Bind(contest, *duel, "AasPaasGameplayManager");
+  contest.data = &data;
+  contest.soundManager = shell.soundManager;
+  contest.loadingPanel = shell.loadingPanel;
+  contest.defaultDPTexture = RoundPicture(128, 120, 110, 170);
+  contest.numberTemplate =
+      BuildDuelNumberTemplate(screen, shell.soundManager != nullptr ? shell.soundManager->touchpadClickSound : nullptr);
+  GameObject& stakePanel = Require(duel, "aasPaasGameSettingsPanel", "AasPaasGameplaySettingsManager");
+  rooms.aasPaasGameplaySettingsManager = stakePanel.AddComponent<AasPaasGameplaySettingsManager>();
+  AasPaasGameplaySettingsManager& stake = *rooms.aasPaasGameplaySettingsManager;
+  AasPaasGameplaySettingsManager::Fields().Bind(stake, *duel, "AasPaasGameplaySettingsManager");
+  stake.data = &data;
+  stake.soundManager = shell.soundManager;
+  stake.loadingPanel = shell.loadingPanel;
+  stake.aasPaasGameplayManager = &contest;
+  contest.aasPaasGameplaySettingsManager = &stake;
 
   // Profile, picture and winners.
   rooms.profileManager = panels.profilePanels->AddComponent<ProfileManager>();
@@ -226,6 +242,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("QuizManager", *rooms.quizManager, QuizManager::Fields());
   fields.Register("PrizeManager", *rooms.prizeManager, PrizeManager::Fields());
   fields.Register("AasPaasGameplayManager", *rooms.aasPaasGameplayManager, AasPaasGameplayManager::Fields());
+  fields.Register("AasPaasGameplaySettingsManager", *rooms.aasPaasGameplaySettingsManager,
+                  AasPaasGameplaySettingsManager::Fields());
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());

@@ -15,6 +15,10 @@ class GameplaySetingManager;
 class PrizeManager;
 class QuizManager;
 class AasPaasGameplayManager;
+class AasPaasGameplaySettingsManager;
+namespace core {
+class SoundManager;
+}  // namespace core
 class ProfileManager;
 class DPManager;
 class WinnersManager;
@@ -62,6 +66,7 @@ struct ShellObjects {
   // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;
+  core::SoundManager* soundManager = nullptr;
 };
 
 struct GameRooms {
@@ -71,6 +76,7 @@ struct GameRooms {
   PrizeManager* prizeManager = nullptr;
   QuizManager* quizManager = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
+  AasPaasGameplaySettingsManager* aasPaasGameplaySettingsManager = nullptr;
   ProfileManager* profileManager = nullptr;
   DPManager* dpManager = nullptr;
   WinnersManager* winnersManager = nullptr;

@@ -10,6 +10,8 @@
 #include "core/Constraints.h"
 #include "core/QuickUtil.h"
 #include "core/SoundManager.h"
+#include "duel/AasPaasGameplayManager.h"
+#include "duel/AasPaasGameplaySettingsManager.h"
 #include "engine/ui/SoundOnClick.h"
 #include "engine/ui/AudioSource.h"
 #include "i18n/I18N.h"
@@ -126,6 +128,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.languageManager = language;
   shell.reviewService = settings.reviewService;
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
+  shell.soundManager = sound;
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
 
   ui->data = &data;
@@ -147,6 +150,12 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     if (button != nullptr) button->onClick += [ui] { ui->OnGameAreaHome(); };
   }
   if (ui->profileManager != nullptr) ui->profileManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
+  // The duel: its popups, and its add-coins button answers as the shell's does.
+  controllersOfRooms.aasPaasGameplayManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
+  controllersOfRooms.aasPaasGameplaySettingsManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
+  if (GameObject* addCoins = root.FindDescendant("duelAddCoinsButton")) {
+    addCoins->GetComponent<engine::Button>()->onClick += [ui] { ui->OnAddCoins(); };
+  }
   screen.Fields().Register("UIManager", *ui, UIManager::Fields());
 }
 

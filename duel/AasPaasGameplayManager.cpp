@@ -11,6 +11,7 @@
 #include "core/SoundManager.h"
 #include "core/UserDetails.h"
 #include "duel/AasPaasGameplaySettingsManager.h"
+#include "duel/AasPaasHowToPlayManager.h"
 #include "duel/DuelMessages.h"
 #include "duel/LoadingHold.h"
 #include "engine/Engine.h"

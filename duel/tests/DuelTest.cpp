@@ -18,6 +18,8 @@
 #include "core/UserManager.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "duel/AasPaasGameplaySettingsManager.h"
+#include "duel/AasPaasHowToPlayManager.h"
+#include "engine/Input.h"
 #include "engine/Engine.h"
 #include "engine/services/ServiceSet.h"
 #include "numberdraw/ContestDiceShowEffect.h"
@@ -460,6 +462,43 @@ TEST_F(DuelScreen, FailedOrOffStripSaveIsNotCountedAndGoTriesAgain) {
   Go();
   EXPECT_EQ(duel->selectionTimes, 1);
   EXPECT_NE(server.LastBody(kSave).find(R"("MyUserNo":20)"), std::string::npos);
+}
+
+// The rules pager flips only the pair of the variant being played, and only on a flat swipe
+// while the panel rests fully shown.
+TEST_F(DuelScreen, RulesSwipesFlipOnlyTheActiveVariantsPages) {
+  Enter(Games::ByPaas);
+  AasPaasHowToPlayManager& rules = *duel->aasPaasHowToPlayManager;
+  const auto swipe = [this](engine::Vec2 from, engine::Vec2 to) {
+    engine::Input::QueuePointerDown(from);
+    game->Step(1);
+    engine::Input::QueuePointerUp(to);
+    game->Step(1);
+  };
+  duel->howToPlayButton->Click();
+  game->Step(2);
+  swipe({800, 900}, {300, 900});  // still sliding in: no swipe
+  EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("EnIdle"));
+  game->Advance(1);
+  EXPECT_FALSE(rules.aasPaasHowToPlay->ActiveSelf());
+  EXPECT_TRUE(rules.byPaasHowToPlay->ActiveSelf());
+
+  rules.byPaasEnScroll->SetNormalizedPosition({1, 0.2f});
+  swipe({300, 900}, {800, 900});  // right on the English page: nothing
+  EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("EnIdle"));
+  swipe({800, 900}, {300, 400});  // 45 degrees: nothing
+  EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("EnIdle"));
+  swipe({800, 900}, {300, 720});  // about 20 degrees: flips
+  EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("HIIdle"));
+  EXPECT_TRUE(rules.aasPaashowToPlayAnim->IsInState("EnIdle")) << "the hidden variant's pages stay";
+  EXPECT_EQ(rules.byPaasEnScroll->NormalizedPosition().y, 1.0f) << "a flip returns the pages to their top";
+  swipe({800, 900}, {300, 900});  // left on the Hindi page: nothing
+  EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("HIIdle"));
+  rules.ResetHowToPlayPanel();
+  EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("EnIdle"));
+  duel->howToPlayBackButton->Click();
+  game->Advance(1);
+  EXPECT_FALSE(PanelIn(duel->howToPlayPanel));
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ const engine::FieldTable<Self>& Self::Fields() {
           .Field("homeOnWinButton", &Self::homeOnWinButton)
           .Field("forceUpdateBackButton", &Self::forceUpdateBackButton, "duelForceUpdateBackButton")
           .Field("numberContainer", &Self::numberContainer)
+          .Field("duelHomeButton", &Self::duelHomeButton)
           .Field("winResultPanel", &Self::winResultPanel, "duelWinResultPanel")
           .Field("aasPaasWinResultPanel", &Self::aasPaasWinResultPanel)
           .Field("lostResultPanel", &Self::lostResultPanel, "duelLostResultPanel")

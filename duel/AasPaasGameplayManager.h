@@ -127,6 +127,8 @@ class AasPaasGameplayManager : public engine::Behaviour {
   engine::Button* homeOnLostButton = nullptr;
   engine::Button* homeOnWinButton = nullptr;
   engine::Button* forceUpdateBackButton = nullptr;
+  // Back to the game choice; the shell answers it.
+  engine::Button* duelHomeButton = nullptr;
   engine::GameObject* numberContainer = nullptr;
 
   engine::GameObject* winResultPanel = nullptr;

@@ -393,10 +393,11 @@ GameObject* BuildDuelArea(GameObject* parent, const core::QuickData& data) {
   Overlay(area, "goOverley", "goButton", "^duel_go")->SetActive(false);
   Overlay(area, "nextRoundOverley", "nextButton", "^duel_next")->SetActive(false);
   Overlay(area, "resultOverley", "resultButton", "^duel_result")->SetActive(false);
-  GameObject* play = FillNode(area, "playButtonOverley");
-  Paint(play, engine::Color{0, 0, 0, 0.25f}, true);
-  MakeButton(play, "duelPlayButton", Box{0, -430, 640, 170}, "^play");
-  KeyLabel(play, "duelPlayHint", Box{0, -600, 900, 80}, "^duel_play_hint", theme::kSmallFont, theme::kText);
+  // Over the strip and Go until the stake is paid: the strip stays locked under it.
+  GameObject* play = Node(area, "playButtonOverley", Box{0, -400, 1080, 560});
+  Paint(play, engine::Color{0, 0, 0, 0.35f}, true);
+  MakeButton(play, "duelPlayButton", Box{0, -30, 640, 170}, "^play");
+  KeyLabel(play, "duelPlayHint", Box{0, -190, 900, 80}, "^duel_play_hint", theme::kSmallFont, theme::kText);
 
   GameObject* connecting = FillNode(area, "connectingOverley");
   Paint(connecting, theme::kDim, true);

@@ -14,8 +14,9 @@ namespace {
 class DuelPlay : public ::testing::Test {
  protected:
   void SetUp() override {
+    // This seed gives a won and a lost contest; the checks hold for either outcome.
     server = std::make_unique<GameServerProcess>(FreshFolder("server"),
-                                                 std::vector<std::string>{"--joining-bonus", "5000"});
+                                                 std::vector<std::string>{"--joining-bonus", "5000", "--seed", "3"});
     DriverClient::Options options;
     options.dataDir = FreshFolder("phone");
     options.server = server->Url();

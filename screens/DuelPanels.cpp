@@ -39,8 +39,8 @@ constexpr float kStripView = 8 * kCell;
 constexpr float kStripRange = 8 * kCell / 0.13f;
 constexpr float kStripContent = kStripRange + kStripView;
 
-constexpr float kCardX = 270;
-constexpr float kCardY = 330;
+constexpr float kCardX = 320;
+constexpr float kCardY = 300;
 constexpr float kNumberY = -135;
 
 // Eases its object to the pose of the animator's state whenever the state changes: the
@@ -136,19 +136,19 @@ engine::Animator* AddHighlight(GameObject* o, GameObject* glow = nullptr, float 
 void PlayerCard(GameObject* area, int player) {
   const std::string p = "player" + std::to_string(player);
   const float x = player == 1 ? -kCardX : kCardX;
-  GameObject* card = Node(area, p + "DetailsAnim", Box{x, kCardY, 480, 470});
-  GameObject* glow = Node(card, p + "Glow", Box{0, 0, 500, 490});
+  GameObject* card = Node(area, p + "DetailsAnim", Box{x, kCardY, 400, 480});
+  GameObject* glow = Node(card, p + "Glow", Box{0, 0, 420, 500});
   Paint(glow, theme::kGold, false, "rounded");
   glow->SetActive(false);
-  Paint(Node(card, p + "Face", Box{0, 0, 480, 470}), theme::kCard, false, "card");
+  Paint(Node(card, p + "Face", Box{0, 0, 400, 480}), theme::kCard, false, "card");
   AddHighlight(card, glow, 0.03f);
 
   GameObject* picture = Node(card, p + "DP", Box{0, 120, 160, 160});
   picture->AddComponent<engine::RawImage>()->raycastTarget = false;
-  ValueLabel(card, p + "NameText", Box{0, 10, 440, 60}, "Player " + std::to_string(player), theme::kBodyFont,
+  ValueLabel(card, p + "NameText", Box{0, 10, 370, 60}, "Player " + std::to_string(player), theme::kBodyFont,
              theme::kText);
-  ValueLabel(card, p + "CashText", Box{0, -45, 440, 50}, "000", theme::kSmallFont, theme::kGold);
-  Paint(Node(card, p + "StatusImage", Box{190, 185, 70, 70}), theme::kText, false, "ring");
+  ValueLabel(card, p + "CashText", Box{0, -45, 370, 50}, "000", theme::kSmallFont, theme::kGold);
+  Paint(Node(card, p + "StatusImage", Box{150, 190, 70, 70}), theme::kText, false, "ring");
 
   // The number display: the holder carries its animator; "Far" shrinks the farther number.
   GameObject* holder = Node(card, p + "NumAnim", Box{0, kNumberY, 150, 120});
@@ -184,13 +184,13 @@ void SystemNumber(GameObject* area) {
 }
 
 void Strip(GameObject* area) {
-  GameObject* frame = Node(area, "numberStripFrame", Box{0, -200, kStripView + 40, 190});
+  GameObject* frame = Node(area, "numberStripFrame", Box{0, -280, kStripView + 40, 190});
   Paint(frame, theme::kCard, false, "rounded");
   GameObject* sweep = Node(frame, "movingEffect", Box{0, 0, kCell * 1.2f, 170});
   Paint(sweep, theme::kGold, false, "rounded")->color.a = 0.35f;
   sweep->AddComponent<Sweep>()->width = kStripView - kCell;
 
-  GameObject* view = Node(area, "numberStrip", Box{0, -200, kStripView, 170});
+  GameObject* view = Node(area, "numberStrip", Box{0, -280, kStripView, 170});
   auto* scroll = view->AddComponent<engine::ScrollView>();
   scroll->horizontal = true;
   scroll->vertical = false;
@@ -217,7 +217,7 @@ void Strip(GameObject* area) {
 }
 
 GameObject* Overlay(GameObject* area, const std::string& name, const std::string& button, const std::string& key) {
-  GameObject* overlay = Node(area, name, Box{0, -430, 1080, 200});
+  GameObject* overlay = Node(area, name, Box{0, -540, 1080, 200});
   MakeButton(overlay, button, Box{0, 0, 520, 150}, key);
   return overlay;
 }
@@ -366,10 +366,10 @@ GameObject* BuildDuelArea(GameObject* parent, const core::QuickData& data) {
   KeyLabel(area, "byPaasTitle", Box{0, 860, 560, 110}, "^bypaas_title", theme::kTitleFont, theme::kGold)
       ->gameObject->SetActive(false);
   MakeButton(area, "duelHowToPlayButton", Box{420, 860, 200, 100}, "^duel_rules", ButtonStyle::Secondary, 30);
-  engine::Button* addCoins = MakeButton(area, "duelAddCoinsButton", Box{420, 740, 200, 90}, "^duel_add_coins",
+  engine::Button* addCoins = MakeButton(area, "duelAddCoinsButton", Box{420, 745, 200, 90}, "^duel_add_coins",
                                         ButtonStyle::Secondary, 28);
   AddHighlight(addCoins->gameObject, nullptr, 0.12f);
-  Paint(Node(area, "contestImage", Box{-60, 700, 560, 250}), theme::kCard, false, "aaspaas");
+  Paint(Node(area, "contestImage", Box{0, 680, 520, 230}), theme::kCard, false, "aaspaas");
 
   PlayerCard(area, 1);
   PlayerCard(area, 2);
@@ -378,9 +378,9 @@ GameObject* BuildDuelArea(GameObject* parent, const core::QuickData& data) {
   Node(targets, "player2Slot", Box{kCardX, kCardY + kNumberY, 10, 10});
   SystemNumber(area);
 
-  ValueLabel(area, "setInfoText", Box{0, 20, 600, 90}, "Set 1", theme::kHeadingFont, theme::kText);
+  ValueLabel(area, "setInfoText", Box{0, -20, 600, 90}, "Set 1", theme::kHeadingFont, theme::kText);
   engine::Label* hint =
-      KeyLabel(area, "chooseInstructionAnim", Box{0, -70, 900, 70}, "^duel_pick_hint", theme::kBodyFont, theme::kGold);
+      KeyLabel(area, "chooseInstructionAnim", Box{0, -115, 900, 70}, "^duel_pick_hint", theme::kBodyFont, theme::kGold);
   AddHighlight(hint->gameObject, nullptr, 0.05f);
   Strip(area);
 
@@ -394,7 +394,7 @@ GameObject* BuildDuelArea(GameObject* parent, const core::QuickData& data) {
   Overlay(area, "nextRoundOverley", "nextButton", "^duel_next")->SetActive(false);
   Overlay(area, "resultOverley", "resultButton", "^duel_result")->SetActive(false);
   // Over the strip and Go until the stake is paid: the strip stays locked under it.
-  GameObject* play = Node(area, "playButtonOverley", Box{0, -400, 1080, 560});
+  GameObject* play = Node(area, "playButtonOverley", Box{0, -450, 1080, 600});
   Paint(play, engine::Color{0, 0, 0, 0.35f}, true);
   MakeButton(play, "duelPlayButton", Box{0, -30, 640, 170}, "^play");
   KeyLabel(play, "duelPlayHint", Box{0, -190, 900, 80}, "^duel_play_hint", theme::kSmallFont, theme::kText);

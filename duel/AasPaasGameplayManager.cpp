@@ -4,16 +4,16 @@
 #include <string>
 #include <utility>
 
-#include "api/API.h"
+#include "api/Calls.h"
 #include "api/CreatedContestDetails.h"
 #include "api/SavedContestDetails.h"
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "core/SoundManager.h"
 #include "core/UserDetails.h"
 #include "duel/AasPaasGameplaySettingsManager.h"
 #include "duel/AasPaasHowToPlayManager.h"
-#include "duel/DuelMessages.h"
-#include "duel/LoadingHold.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
@@ -98,7 +98,6 @@ const engine::FieldTable<Self>& Self::Fields() {
           .Field("contestPlayedImage", &Self::contestPlayedImage)
           .Field("contestAmount", &Self::contestAmount)
           .Field("plusButtonAnimator", &Self::plusButtonAnimator, "duelAddCoinsButton")
-          .Ref("loadingPanel", &Self::loadingPanel)
           .Ref("numberTemplate", &Self::numberTemplate);
   return table;
 }
@@ -270,24 +269,20 @@ void Self::OnGoClick() {
 
 engine::Task Self::SaveSet() {
   saving = true;
-  bool saved = false;
-  {
-    const LoadingHold busy(loadingPanel);
-    co_await api::API::SaveContest(api::CreatedContestDetails::contestId, selectedNumber[0],
-                                   [&saved](bool ok) { saved = ok; });
-  }
+  auto busy = core::LoadingOverlay::Hold();
+  const auto saved = co_await api::call::SaveContest(api::CreatedContestDetails::contestId, selectedNumber[0]);
+  busy.Release();
   saving = false;
-  const auto& set = api::SavedContestDetails::status;
   if (!saved) {
     // The pick stays, so Go saves it again; the set is not counted.
-    ShowError(set.has_value() ? DuelMessages::kRefused : DuelMessages::kNoNetwork);
+    core::ErrorPopup::Show(saved.Refused() ? core::ErrorMessage::SomethingWrong : core::ErrorMessage::NoNetwork);
     co_return;
   }
   using Saved = api::SavedContestDetails;
   if (!OnStrip(Saved::systemNo) || !OnStrip(Saved::myUserNo) || !OnStrip(Saved::otherUserNo)) {
     Services().log->Error("Error 1:set numbers off the strip: " + std::to_string(Saved::systemNo) + " " +
                           std::to_string(Saved::myUserNo) + " " + std::to_string(Saved::otherUserNo));
-    ShowError(DuelMessages::kRefused);
+    core::ErrorPopup::Show(core::ErrorMessage::SomethingWrong);
     co_return;
   }
   selectedNumber.resize(1);
@@ -500,10 +495,6 @@ void Self::SetMarkers(const std::string& sprite) {
   for (engine::Image* marker : {player1StatusImage, player1TickImage, player2StatusImage, player2TickImage}) {
     marker->sprite = sprite;
   }
-}
-
-void Self::ShowError(int index) {
-  if (showErrorPoup) showErrorPoup(index);
 }
 
 void Self::PlaySound(engine::GameObject* sound, float afterSeconds) {

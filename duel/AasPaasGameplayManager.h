@@ -33,8 +33,8 @@ class ContestDiceShowEffect;
 
 // The near-or-far duel screen: the player (player 1) against the opponent the server named, three
 // sets picked on the number strip and revealed with flying numbers, then the result the server
-// decided. The shell and its overlay sit above this room: the builder hands them in as the
-// loading panel and the error-popup callback.
+// decided. The loading overlay and the error popup are reached through core's counted overlay
+// and popup, which the shell connects.
 class AasPaasGameplayManager : public engine::Behaviour {
  public:
   static constexpr int kSets = 3;
@@ -53,8 +53,6 @@ class AasPaasGameplayManager : public engine::Behaviour {
   core::SoundManager* soundManager = nullptr;
   AasPaasGameplaySettingsManager* aasPaasGameplaySettingsManager = nullptr;
   AasPaasHowToPlayManager* aasPaasHowToPlayManager = nullptr;
-  engine::GameObject* loadingPanel = nullptr;
-  std::function<void(int)> showErrorPoup;
 
   std::shared_ptr<engine::Texture> defaultDPTexture;
   std::string blankSprite = "ring";
@@ -195,7 +193,6 @@ class AasPaasGameplayManager : public engine::Behaviour {
   void DestroyDice();
   void SetStripLocked(bool locked);
   void SetMarkers(const std::string& sprite);
-  void ShowError(int index);
   void PlaySound(engine::GameObject* sound, float afterSeconds = 0);
   void Slide(engine::GameObject* panel, bool status);
   engine::PanelPositions Positions() const;

@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "api/API.h"
+#include "api/Calls.h"
 #include "api/AppVersionDetails.h"
 #include "api/CreatedContestDetails.h"
 #include "api/DecimalText.h"
 #include "api/GetMyTransactions.h"
 #include "api/SetCoinsTransaction.h"
 #include "core/EnumNames.h"
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
 #include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
-#include "duel/DuelMessages.h"
-#include "duel/LoadingHold.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/SoundPlayer.h"
@@ -33,8 +33,7 @@ const engine::FieldTable<Self>& Self::Fields() {
           .List("priceButtons", &Self::priceButtons, "duelPriceButtons")
           .Field("coinsAmountText", &Self::coinsAmountText, "duelCoinsAmountText")
           .List("coinObjects", &Self::coinObjects, "duelCoinObjects")
-          .List("rupeeObjects", &Self::rupeeObjects, "duelRupeeObjects")
-          .Ref("loadingPanel", &Self::loadingPanel);
+          .List("rupeeObjects", &Self::rupeeObjects, "duelRupeeObjects");
   return table;
 }
 
@@ -68,7 +67,7 @@ void Self::OnPlay() {
     return;
   }
   prefs.SetInt("GuestGameCount", 0);
-  ShowError(DuelMessages::kGuestLimit);
+  core::ErrorPopup::Show(core::ErrorMessage::Guest);
 }
 
 void Self::SetRupeeOrCoinObjects(int gameType) {
@@ -122,38 +121,31 @@ engine::Task Self::CreateAndPay() {
   const int amount = prefs.GetInt("GameplayAmount");
   const int gameType = prefs.GetInt("GameType");
   const int userId = api::DecimalText::ParseInt32(std::string_view(prefs.GetString("userId"))).value_or(0);
-  bool created = false;
-  bool paid = false;
-  {
-    const LoadingHold busy(loadingPanel);
-    // Cleared first: a transport failure leaves the status alone, and the message tells the two apart.
-    api::CreatedContestDetails::status.reset();
-    co_await api::API::CreateContest(amount, gameType, userId, aasPaasGameplayManager->contestNumber,
-                                     [&created](bool ok) { created = ok; });
-    if (!created) {
-      // Nothing is paid on a contest that was not made: the previous one's record is stale.
-      entering = false;
-      ShowError(api::CreatedContestDetails::status ? DuelMessages::kRefused : DuelMessages::kNoNetwork);
-      co_return;
-    }
-    api::SetCoinsTransaction::status.reset();
-    const std::string description = core::EnumName(data->game) + " Game Played";
-    co_await api::API::SetCoinsEnumerator(userId, gameType, amount, 0, description, std::string("0"),
-                                          api::CreatedContestDetails::contestId, false,
-                                          [&paid](bool ok) { paid = ok; });
+  auto busy = core::LoadingOverlay::Hold();
+  const auto created = co_await api::call::CreateContest(amount, gameType, userId, aasPaasGameplayManager->contestNumber);
+  if (!created) {
+    // Nothing is paid on a contest that was not made: the previous one's record is stale.
+    busy.Release();
+    entering = false;
+    core::ErrorPopup::Show(created.Refused() ? core::ErrorMessage::SomethingWrong : core::ErrorMessage::NoNetwork);
+    co_return;
   }
+  const std::string description = core::EnumName(data->game) + " Game Played";
+  const std::string noEntry = "0";
+  const auto paid = co_await api::call::SetCoins(userId, gameType, amount, 0, description, noEntry,
+                                                 api::CreatedContestDetails::contestId, false);
+  busy.Release();
   entering = false;
-  const auto& payment = api::SetCoinsTransaction::status;
   if (!paid) {
-    ShowError(!payment                           ? DuelMessages::kNoNetwork
-              : *payment == "InsufficientBalance" ? DuelMessages::kNotEnoughCoins
-                                                  : DuelMessages::kRefused);
+    core::ErrorPopup::Show(paid.status == "InsufficientBalance" ? core::ErrorMessage::NotEnoughCoins
+                           : paid.Refused()                      ? core::ErrorMessage::SomethingWrong
+                                                                 : core::ErrorMessage::NoNetwork);
     co_return;
   }
   ResetGamePriceSetting();
   engine::ActivePanel(*gameSettingsPanel, false, Positions());
   aasPaasGameplayManager->playButtonOverley->SetActive(false);
-  if (coinsAmountText != nullptr) coinsAmountText->text = api::SetCoinsTransaction::totalAmount.value_or("");
+  if (coinsAmountText != nullptr) coinsAmountText->text = paid->value_or("");
   aasPaasGameplayManager->StartTask(aasPaasGameplayManager->OnAasPaasByPaasEnable(), "contest start");
 }
 
@@ -175,10 +167,6 @@ void Self::ResetGamePriceSetting() {
 
 void Self::HighlightAddCoins() {
   if (aasPaasGameplayManager->plusButtonAnimator != nullptr) aasPaasGameplayManager->plusButtonAnimator->SetEnabled(true);
-}
-
-void Self::ShowError(int index) {
-  if (showErrorPoup) showErrorPoup(index);
 }
 
 engine::PanelPositions Self::Positions() const { return {data->inPos, data->outPos, data->duration}; }

@@ -28,8 +28,6 @@ class AasPaasGameplaySettingsManager : public engine::Behaviour {
   core::QuickData* data = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
   core::SoundManager* soundManager = nullptr;
-  engine::GameObject* loadingPanel = nullptr;
-  std::function<void(int)> showErrorPoup;
 
   engine::GameObject* gameSettingsPanel = nullptr;
   engine::Button* continueButton = nullptr;
@@ -61,7 +59,6 @@ class AasPaasGameplaySettingsManager : public engine::Behaviour {
 
  private:
   engine::Task CreateAndPay();
-  void ShowError(int index);
   void HighlightAddCoins();
   static int Balance();
   engine::PanelPositions Positions() const;

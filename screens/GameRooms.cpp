@@ -177,7 +177,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   AasPaasGameplayManager::Fields().Bind(contest, *duel, "AasPaasGameplayManager");
   contest.data = &data;
   contest.soundManager = shell.soundManager;
-  contest.loadingPanel = shell.loadingPanel;
   contest.defaultDPTexture = RoundPicture(128, 120, 110, 170);
   contest.numberTemplate =
       BuildDuelNumberTemplate(screen, shell.soundManager != nullptr ? shell.soundManager->touchpadClickSound : nullptr);
@@ -187,7 +186,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   AasPaasGameplaySettingsManager::Fields().Bind(stake, *duel, "AasPaasGameplaySettingsManager");
   stake.data = &data;
   stake.soundManager = shell.soundManager;
-  stake.loadingPanel = shell.loadingPanel;
   stake.aasPaasGameplayManager = &contest;
   contest.aasPaasGameplaySettingsManager = &stake;
   GameObject& rules = Require(duel, "aasPaasHowToPlayPanel", "AasPaasHowToPlayManager");

@@ -10,8 +10,6 @@
 #include "core/Constraints.h"
 #include "core/QuickUtil.h"
 #include "core/SoundManager.h"
-#include "duel/AasPaasGameplayManager.h"
-#include "duel/AasPaasGameplaySettingsManager.h"
 #include "engine/ui/SoundOnClick.h"
 #include "engine/ui/AudioSource.h"
 #include "i18n/I18N.h"
@@ -150,9 +148,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     if (button != nullptr) button->onClick += [ui] { ui->OnGameAreaHome(); };
   }
   if (ui->profileManager != nullptr) ui->profileManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
-  // The duel: its popups, and its add-coins button answers as the shell's does.
-  controllersOfRooms.aasPaasGameplayManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
-  controllersOfRooms.aasPaasGameplaySettingsManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
+  // The duel's add-coins button answers as the shell's does.
   if (GameObject* addCoins = root.FindDescendant("duelAddCoinsButton")) {
     addCoins->GetComponent<engine::Button>()->onClick += [ui] { ui->OnAddCoins(); };
   }

@@ -184,13 +184,13 @@ void SystemNumber(GameObject* area) {
 }
 
 void Strip(GameObject* area) {
-  GameObject* frame = Node(area, "numberStripFrame", Box{0, -280, kStripView + 40, 190});
+  GameObject* frame = Node(area, "numberStripFrame", Box{0, -330, kStripView + 40, 190});
   Paint(frame, theme::kCard, false, "rounded");
   GameObject* sweep = Node(frame, "movingEffect", Box{0, 0, kCell * 1.2f, 170});
   Paint(sweep, theme::kGold, false, "rounded")->color.a = 0.35f;
   sweep->AddComponent<Sweep>()->width = kStripView - kCell;
 
-  GameObject* view = Node(area, "numberStrip", Box{0, -280, kStripView, 170});
+  GameObject* view = Node(area, "numberStrip", Box{0, -330, kStripView, 170});
   auto* scroll = view->AddComponent<engine::ScrollView>();
   scroll->horizontal = true;
   scroll->vertical = false;
@@ -217,7 +217,7 @@ void Strip(GameObject* area) {
 }
 
 GameObject* Overlay(GameObject* area, const std::string& name, const std::string& button, const std::string& key) {
-  GameObject* overlay = Node(area, name, Box{0, -540, 1080, 200});
+  GameObject* overlay = Node(area, name, Box{0, -600, 1080, 200});
   MakeButton(overlay, button, Box{0, 0, 520, 150}, key);
   return overlay;
 }
@@ -378,10 +378,12 @@ GameObject* BuildDuelArea(GameObject* parent, const core::QuickData& data) {
   Node(targets, "player2Slot", Box{kCardX, kCardY + kNumberY, 10, 10});
   SystemNumber(area);
 
-  ValueLabel(area, "setInfoText", Box{0, -20, 600, 90}, "Set 1", theme::kHeadingFont, theme::kText);
-  engine::Label* hint =
-      KeyLabel(area, "chooseInstructionAnim", Box{0, -115, 900, 70}, "^duel_pick_hint", theme::kBodyFont, theme::kGold);
-  AddHighlight(hint->gameObject, nullptr, 0.05f);
+  ValueLabel(area, "setInfoText", Box{0, -40, 600, 90}, "Set 1", theme::kHeadingFont, theme::kText);
+  // The hint shows, pulsing, only while it asks for a number.
+  GameObject* hint = Node(area, "chooseInstructionAnim", Box{0, -140, 900, 70});
+  engine::Label* hintText =
+      KeyLabel(hint, "chooseInstructionText", Box{0, 0, 900, 70}, "^duel_pick_hint", theme::kBodyFont, theme::kGold);
+  AddHighlight(hint, hintText->gameObject, 0.05f);
   Strip(area);
 
   // Above the strip and the cards while a set is revealed; the overlays stay above it.
@@ -394,10 +396,10 @@ GameObject* BuildDuelArea(GameObject* parent, const core::QuickData& data) {
   Overlay(area, "nextRoundOverley", "nextButton", "^duel_next")->SetActive(false);
   Overlay(area, "resultOverley", "resultButton", "^duel_result")->SetActive(false);
   // Over the strip and Go until the stake is paid: the strip stays locked under it.
-  GameObject* play = Node(area, "playButtonOverley", Box{0, -450, 1080, 600});
+  GameObject* play = Node(area, "playButtonOverley", Box{0, -520, 1080, 700});
   Paint(play, engine::Color{0, 0, 0, 0.35f}, true);
-  MakeButton(play, "duelPlayButton", Box{0, -30, 640, 170}, "^play");
-  KeyLabel(play, "duelPlayHint", Box{0, -190, 900, 80}, "^duel_play_hint", theme::kSmallFont, theme::kText);
+  MakeButton(play, "duelPlayButton", Box{0, -80, 640, 170}, "^play");
+  KeyLabel(play, "duelPlayHint", Box{0, -250, 900, 80}, "^duel_play_hint", theme::kSmallFont, theme::kText);
 
   GameObject* connecting = FillNode(area, "connectingOverley");
   Paint(connecting, theme::kDim, true);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates docs/screens/: the sign-in form, the OTP panel, the home panel and the duel (stake,
-# a set mid-reveal, win, loss) in English and Hindi, taken from the real window under a private Xvfb against the local game server, and the
-# sheet of code-drawn sprites. Run as `make screens`.
+# a set mid-reveal, win, loss) in English and Hindi, taken from the real window under a private
+# Xvfb against the local game server, and the sheet of code-drawn sprites. Run as `make screens`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"

@@ -1,5 +1,5 @@
 // The duel in the real window under a private Xvfb, against the local game server, played with
-// real SDL pointer events: the stake panel, a set mid-reveal, the win and the loss, in English and
+// real SDL pointer events: the duel as entered, the stake panel, a set mid-reveal, the win and the loss, in English and
 // in Hindi. With VANDREL_SCREENS_OUT set the screenshots are kept there (docs/screens/).
 #include <gtest/gtest.h>
 
@@ -63,6 +63,10 @@ class DuelScreensE2E : public ::testing::Test {
     c.Settle();
     ClearHome(c);
     ASSERT_TRUE(c.OnScreen("AasPaasGameplayManager.aasPaasGameplayPanel"));
+    if (!stakeShot.empty()) {
+      c.Step(30);
+      Shot(c, "duel_entry" + stakeShot.substr(std::string("duel_stake").size()));
+    }
     ASSERT_TRUE(Press(c, "AasPaasGameplayManager.playButton"));
     c.Settle();
     ASSERT_TRUE(c.OnScreen("AasPaasGameplaySettingsManager.gameSettingsPanel"));

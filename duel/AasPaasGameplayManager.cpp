@@ -150,6 +150,11 @@ void Self::Start() {
   forceUpdateBackButton->onClick += [this] { Slide(forceUpdaterPanel, false); };
 
   SetMarkers(blankSprite);
+  // Until the players are known, both cards show the default picture.
+  for (engine::RawImage* picture : {player1DP, player2DP}) {
+    picture->texture = defaultDPTexture;
+    picture->source = "defaultDPTexture";
+  }
   for (engine::Animator* anim : {player1DetailsAnim, player2DetailsAnim, chooseInstructionAnim}) {
     anim->SetEnabled(false);
   }

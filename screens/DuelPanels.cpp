@@ -16,6 +16,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "numberdraw/ContestDiceShowEffect.h"
 #include "screens/DuelPanels.h"
 #include "screens/GameRooms.h"
@@ -200,11 +201,15 @@ void Strip(GameObject* area) {
   content->rect.pivot = {0, 0.5f};
   content->rect.sizeDelta = {kStripContent, 0};
   scroll->content = content;
+  // One pick at a time: a new one switches the last one off.
+  auto* picks = view->AddComponent<engine::ToggleGroup>();
+  picks->allowSwitchOff = true;
   for (int n = 1; n <= kStripNumbers; ++n) {
     GameObject* cell = content->CreateChild(std::to_string(n));
     cell->rect.Place(Vec2{0, 0.5f}, Vec2{kCell + (static_cast<float>(n) - 0.5f) * kCell, 0}, Vec2{kToggleSize, kToggleSize});
     Paint(cell, theme::kCardRaised, true, "chip");
     auto* toggle = cell->AddComponent<engine::Toggle>();
+    toggle->group = picks;
     GameObject* mark = Node(cell, "selected", Box{0, 0, kToggleSize, kToggleSize});
     Paint(mark, theme::kGold, false, "chip_selected");
     mark->SetActive(false);

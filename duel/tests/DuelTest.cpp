@@ -445,7 +445,9 @@ TEST_F(DuelScreen, FailedOrOffStripSaveIsNotCountedAndGoTriesAgain) {
                {200, Saved("40", "69", "30"), 14},
                {200, Saved("40", "20", "\"abc\""), 14},
                {200, Saved("40.5", "20", "30"), 14}};
-  Pick(20);
+  Pick(33);
+  Pick(20);  // the last number switched on is the pick, and the only one shown
+  EXPECT_FALSE(duel->userNumbersToggle[32]->IsOn());
   for (const auto& c : cases) {
     server.Answer(kSave, c.body, c.status);
     Go();

@@ -64,8 +64,25 @@ class DuelScreensE2E : public ::testing::Test {
     ClearHome(c);
     ASSERT_TRUE(c.OnScreen("AasPaasGameplayManager.aasPaasGameplayPanel"));
     if (!stakeShot.empty()) {
+      const std::string suffix = stakeShot.substr(std::string("duel_stake").size());
       c.Step(30);
-      Shot(c, "duel_entry" + stakeShot.substr(std::string("duel_stake").size()));
+      Shot(c, "duel_entry" + suffix);
+      // The rules, and a real swipe to the left that turns to the Hindi page.
+      ASSERT_TRUE(Press(c, "AasPaasGameplayManager.howToPlayButton"));
+      c.Step(40);
+      Shot(c, "duel_rules" + suffix);
+      // A finger's stroke takes frames: press, move and lift each arrive in a frame of their own.
+      for (const char* event : {R"({"type":"mousedown","at":[850,900]})", R"({"type":"mousemove","at":[500,880]})",
+                                R"({"type":"mouseup","at":[200,860]})"}) {
+        ASSERT_TRUE(c.Ok(std::string(R"({"op":"sdl_push","events":[)") + event + "]}"));
+        c.Step(3);
+      }
+      c.Step(40);
+      const auto flip = c.Send(R"({"op":"get","target":"AasPaasHowToPlayManager.aasPaashowToPlayAnim"})");
+      EXPECT_TRUE(flip.HasMember("state") && flip["state"].IsString() && std::string(flip["state"].GetString()) == "HIIdle");
+      Shot(c, "duel_rules_swiped" + suffix);
+      ASSERT_TRUE(Press(c, "AasPaasGameplayManager.howToPlayBackButton"));
+      c.Step(40);
     }
     ASSERT_TRUE(Press(c, "AasPaasGameplayManager.playButton"));
     c.Settle();

@@ -73,6 +73,37 @@ class PoseTween : public engine::Behaviour {
   std::string shown;
 };
 
+// Keeps only the shown page of a pair active once a flip has ended: the pages lie side by side
+// beyond the panel's edges and would otherwise show (and catch presses) beside a panel that
+// slides out while its Hindi page is up.
+class PageFlip : public engine::Behaviour {
+ public:
+  engine::Animator* animator = nullptr;
+  GameObject* en = nullptr;
+  GameObject* hi = nullptr;
+  float flipSeconds = 0.3f;
+
+  void Update() override {
+    if (animator == nullptr) return;
+    if (animator->State() != shown) {
+      shown = animator->State();
+      en->SetActive(true);
+      hi->SetActive(true);
+      left = flipSeconds;
+      return;
+    }
+    if (left < 0) return;
+    left -= engine::Time::deltaTime;
+    if (left >= 0) return;
+    en->SetActive(shown != "HIIdle");
+    hi->SetActive(shown == "HIIdle");
+  }
+
+ private:
+  std::string shown;
+  float left = 0;
+};
+
 // A highlight that pulses while its animator is switched on.
 class HighlightPulse : public engine::Behaviour {
  public:
@@ -299,8 +330,11 @@ void PagePair(GameObject* panel, const std::string& variant, const char* en, con
   pose->poses["HIIdle"] = {Vec2{-540, -60}, Vec3{1, 1, 1}, std::nullopt, 0.3f};
   const char* texts[] = {en, hi};
   const char* names[] = {"EnScroll", "HiScroll"};
+  auto* flip = pages->AddComponent<PageFlip>();
+  flip->animator = anim;
   for (int i = 0; i < 2; ++i) {
     GameObject* view = Node(pages, variant + names[i], Box{-540.0f + 1080.0f * static_cast<float>(i), 0, 960, 1500});
+    (i == 0 ? flip->en : flip->hi) = view;
     Paint(view, theme::kCard, true, "rounded");
     auto* scroll = view->AddComponent<engine::ScrollView>();
     GameObject* content = view->CreateChild("content");

@@ -79,10 +79,13 @@ class DuelScreensE2E : public ::testing::Test {
       }
       c.Step(40);
       const auto flip = c.Send(R"({"op":"get","target":"AasPaasHowToPlayManager.aasPaashowToPlayAnim"})");
-      EXPECT_TRUE(flip.HasMember("state") && flip["state"].IsString() && std::string(flip["state"].GetString()) == "HIIdle");
+      const bool hindi = flip.HasMember("animator") && flip["animator"].IsObject() &&
+                         std::string(flip["animator"]["state"].GetString()) == "HIIdle";
+      EXPECT_TRUE(hindi) << "a left swipe on the English page turns to the Hindi page";
       Shot(c, "duel_rules_swiped" + suffix);
       ASSERT_TRUE(Press(c, "AasPaasGameplayManager.howToPlayBackButton"));
       c.Step(40);
+      ASSERT_FALSE(c.OnScreen("AasPaasGameplayManager.howToPlayPanel")) << "Back closes the rules";
     }
     ASSERT_TRUE(Press(c, "AasPaasGameplayManager.playButton"));
     c.Settle();

@@ -149,6 +149,7 @@ class DuelScreen : public ::testing::Test {
   void Enter(Games variant) {
     ui->SetGame(static_cast<int>(variant));
     ui->ActiveGame();
+    ui->ActivePanelImmediately(ui->gameLoadPanel, true);
     game->Step(2);
   }
 
@@ -496,11 +497,16 @@ TEST_F(DuelScreen, RulesSwipesFlipOnlyTheActiveVariantsPages) {
   EXPECT_EQ(rules.byPaasEnScroll->NormalizedPosition().y, 1.0f) << "a flip returns the pages to their top";
   swipe({800, 900}, {300, 900});  // left on the Hindi page: nothing
   EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("HIIdle"));
-  rules.ResetHowToPlayPanel();
-  EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("EnIdle"));
+
+  // Leaving on the Hindi page: nothing of the rules stays over the duel.
   duel->howToPlayBackButton->Click();
   game->Advance(1);
   EXPECT_FALSE(PanelIn(duel->howToPlayPanel));
+  const engine::Vec2 play = duel->playButton->gameObject->rect.ScreenRect().Center();
+  EXPECT_EQ(game->Events().HitTest(play), duel->playButton->gameObject);
+
+  rules.ResetHowToPlayPanel();
+  EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("EnIdle"));
 }
 
 }  // namespace

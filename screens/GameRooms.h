@@ -17,6 +17,10 @@ class PrizeManager;
 class HowToPlayManager;
 class QuizManager;
 class AasPaasGameplayManager;
+class AasPaasGameplaySettingsManager;
+namespace core {
+class SoundManager;
+}  // namespace core
 class ProfileManager;
 class DPManager;
 class WinnersManager;
@@ -78,6 +82,7 @@ struct ShellObjects {
   // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;
+  core::SoundManager* soundManager = nullptr;
 };
 
 struct GameRooms {
@@ -88,6 +93,7 @@ struct GameRooms {
   HowToPlayManager* howToPlayManager = nullptr;
   QuizManager* quizManager = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
+  AasPaasGameplaySettingsManager* aasPaasGameplaySettingsManager = nullptr;
   ProfileManager* profileManager = nullptr;
   DPManager* dpManager = nullptr;
   WinnersManager* winnersManager = nullptr;

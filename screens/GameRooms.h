@@ -82,7 +82,6 @@ struct ShellObjects {
   // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;
-  core::SoundManager* soundManager = nullptr;
 };
 
 struct GameRooms {

@@ -16,6 +16,7 @@
 #include "i18n/I18N.h"
 #include "i18n/LanguageCode.h"
 #include "numberdraw/GameplayManager.h"
+#include "profile/MyTransactionsManager.h"
 #include "quiz/QuizManager.h"
 
 namespace {
@@ -323,6 +324,9 @@ engine::Task ProfileManager::FetchTransactions() {
   co_await api::API::GetMyTransactionsEnumerator(Services().prefs->GetString("userId"),
                                                  Services().prefs->GetInt("GameType"), [](bool) {});
   ActivePanel(myTransactionPanel, true);
+  if (myTransactionsManager != nullptr) {
+    myTransactionsManager->SetTransactionDetails();
+  }
   ShowOverlay(false);
 }
 

@@ -15,6 +15,7 @@ namespace core {
 struct QuickData;
 }  // namespace core
 class GameplayManager;
+class MyTransactionsManager;
 class QuizManager;
 namespace i18n {
 class I18N;
@@ -27,6 +28,7 @@ class ProfileManager : public engine::Behaviour {
   GameplayManager* gameplayManager = nullptr;
   QuizManager* quizManager = nullptr;
   i18n::I18N* languageManager = nullptr;
+  MyTransactionsManager* myTransactionsManager = nullptr;
 
   // The shell's own copies of the player's name, prize and coins (home panel); the shell
   // sits above this room, so the screen builder hands over the labels themselves.

@@ -16,6 +16,7 @@
 #include "numberdraw/GameplaySetingManager.h"
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
+#include "profile/MyTransactionsManager.h"
 #include "profile/ProfileManager.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
@@ -187,6 +188,17 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.uiCoinsAmountText = shell.coinsAmountText;
   profile.uiPrizeAmountText = shell.prizeAmountText;
 
+  auto* transactions = RequireComponent<MyTransactionsManager>(panels.profilePanels, "myTransactionPanel",
+                                                               "ProfileManager.myTransactionsManager");
+  transactions->data = &data;
+  transactions->languageManager = shell.languageManager;
+  transactions->loadingPanel = shell.loadingPanel;
+  // The shell hands the profile its popup once it exists; the list borrows it from there.
+  transactions->showErrorPoup = [&profile](int index) {
+    if (profile.showErrorPoup) profile.showErrorPoup(index);
+  };
+  profile.myTransactionsManager = transactions;
+
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
   rooms.dpManager->data = &data;
@@ -228,6 +240,7 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("AasPaasGameplayManager", *rooms.aasPaasGameplayManager, AasPaasGameplayManager::Fields());
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
+  fields.Register("MyTransactionsManager", *transactions, MyTransactionsManager::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
   return rooms;

@@ -36,7 +36,8 @@ engine::GameObject* BuildNumberDrawArea(engine::GameObject* parent, const core::
 engine::GameObject* BuildDuelArea(engine::GameObject* parent, const core::QuickData& data);
 // Under the canvas, above the game area: they are opened from home as well.
 engine::GameObject* BuildPrizePanel(engine::GameObject* canvas, const core::QuickData& data);
-engine::GameObject* BuildProfilePanels(engine::GameObject* canvas, const core::QuickData& data);
+engine::GameObject* BuildProfilePanels(engine::Screen& screen, engine::GameObject* canvas,
+                                       const core::QuickData& data);
 engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas,
                                       const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.

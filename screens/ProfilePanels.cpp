@@ -8,6 +8,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "screens/GameRooms.h"
+#include "screens/TransactionPanels.h"
 #include "screens/Widgets.h"
 
 namespace screens {
@@ -120,12 +121,12 @@ void BuildSettings(GameObject* root, const core::QuickData& data) {
   MakeButton(panel, "tncPolicyButton", Box{0, -250, 900, 112}, "^terms_policy", ButtonStyle::Card);
 }
 
-void BuildTransactions(GameObject* root, const core::QuickData& data) {
+void BuildTransactions(engine::Screen& screen, GameObject* root, const core::QuickData& data) {
   GameObject* panel = MakePanel(root, "myTransactionPanel", data.outPos);
   MakeButton(panel, "myTransactionBackButton", kBackBox, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "myTransactionTitle", Box{0, 740, 960, 120}, "^my_transactions", theme::kTitleFont,
            theme::kGold);
-  Node(panel, "transactionList", Box{0, -80, 1000, 1500});
+  BuildTransactionList(screen, panel);
 }
 
 void BuildKyc(GameObject* root, const core::QuickData& data) {
@@ -142,13 +143,13 @@ void BuildKyc(GameObject* root, const core::QuickData& data) {
 
 }  // namespace
 
-GameObject* BuildProfilePanels(GameObject* canvas, const core::QuickData& data) {
+GameObject* BuildProfilePanels(engine::Screen& screen, GameObject* canvas, const core::QuickData& data) {
   // A plain holder: it catches no presses, so only its slid-in panels cover the screen.
   GameObject* root = FillNode(canvas, "profilePanels");
   BuildAccountMenu(root, data);
   BuildProfile(root, data);
   BuildSettings(root, data);
-  BuildTransactions(root, data);
+  BuildTransactions(screen, root, data);
   BuildKyc(root, data);
   return root;
 }

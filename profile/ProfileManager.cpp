@@ -17,9 +17,23 @@
 #include "i18n/LanguageCode.h"
 #include "numberdraw/GameplayManager.h"
 #include "profile/MyTransactionsManager.h"
+#include "profile/ProfilePlatform.h"
 #include "quiz/QuizManager.h"
 
 namespace {
+
+constexpr int kMessageNetwork = 10;
+constexpr int kMessageRefused = 11;
+constexpr int kMessageDocumentsSoon = 18;
+constexpr int kMessageReferSoon = 19;
+constexpr int kMessageLinkCopied = 20;
+// What the desktop's share sheet names as its target: the text went to the clipboard.
+constexpr const char* kClipboardTarget = "clipboard";
+
+// The server keeps the consent as the text it was sent ("True", "false", …).
+bool Consented(const std::string& stored) {
+  return stored == "True" || stored == "true" || stored == "1";
+}
 
 std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N* manager) {
   return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
@@ -110,8 +124,10 @@ void ProfileManager::Start() {
   versionText->text = Services().device->ApplicationVersion();
   SetProfileMenuForGames(Services().prefs->GetInt("PlayerType"));
   changeUserNamePanel->SetActive(false);
-  isSMSAllowed = false;
-  isEmailAllowed = false;
+  userDetails = core::UserDetails{};
+  // The switches start from the player's record, so a choice made once holds at the next start.
+  userDetails.isSMSAllowed = Consented(Services().prefs->GetString("sms"));
+  userDetails.isEmailAllowed = Consented(Services().prefs->GetString("emailer"));
   ResetKYCPanel();
 
   profileButton->onClick += [this] { ActivePanel(profilePanel, true); };
@@ -119,6 +135,7 @@ void ProfileManager::Start() {
   myTransactionButton->onClick += [this] { OnMyTransactions(); };
   referEarnButton->onClick += [this] { OnReferEarn(); };
   rateUsButton->onClick += [this] { OnRateUs(); };
+  shareAppButton->onClick += [this] { OnShareApp(); };
   contactUsButton->onClick += [this] { OpenLink(core::Constraints::pemmoMainURL); };
   logoutButton->onClick += [this] { OnLogout(); };
   refundPolicyButton->onClick += [this] { OpenLink(core::Constraints::refundPolicyURL); };
@@ -144,6 +161,8 @@ void ProfileManager::Start() {
   kycBackButton->onClick += [this] { OnKYCBack(); };
   uploadAadharButton->onClick += [this] { OnUploadAadhar(); };
   uploadPanButton->onClick += [this] { OnUploadPAN(); };
+  uploadAadharFrontButton->onClick += [this] { OnUploadPAN(); };
+  uploadAadharBackButton->onClick += [this] { OnUploadPAN(); };
   notificationsButton->onClick += [this] { OnNotificationAlerts(); };
   marketingAlertsButton->onClick += [this] { OnMarketingAlerts(); };
   privacyPolicyButton->onClick += [this] { OpenLink(core::Constraints::privacyPolicyURL); };
@@ -267,18 +286,51 @@ void ProfileManager::DrawSwitch(engine::Button* button, engine::GameObject* onTe
 }
 
 void ProfileManager::OnNotificationAlerts() {
-  isSMSAllowed = !isSMSAllowed;
-  DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, isSMSAllowed);
+  userDetails.isSMSAllowed = !userDetails.isSMSAllowed;
+  SetNotificationsAndMarketingAlerts();
+  StartTask(SendConsent(true));
 }
 
 void ProfileManager::OnMarketingAlerts() {
-  isEmailAllowed = !isEmailAllowed;
-  DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, isEmailAllowed);
+  userDetails.isEmailAllowed = !userDetails.isEmailAllowed;
+  SetNotificationsAndMarketingAlerts();
+  StartTask(SendConsent(false));
 }
 
 void ProfileManager::SetNotificationsAndMarketingAlerts() {
-  DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, isSMSAllowed);
-  DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, isEmailAllowed);
+  DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, userDetails.isSMSAllowed);
+  DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, userDetails.isEmailAllowed);
+}
+
+engine::Task ProfileManager::SendConsent(bool notifications) {
+  // The whole record goes with the change: the update call writes every field it is sent.
+  auto& prefs = *Services().prefs;
+  const auto text = [&prefs](const char* key) { return std::optional<std::string>(prefs.GetString(key)); };
+  const auto flag = [](bool on) { return std::optional<std::string>(on ? "True" : "False"); };
+  bool accepted = false;
+  bool refused = false;
+  co_await api::API::UpdateUserDetailsEnumerator(
+      text("mobileNo"), std::string("ANDROID"), Services().device->DeviceUniqueIdentifier(), text("isPlayStore"),
+      flag(prefs.GetInt("PlayerType") == -1), text("userId"), text("userName"), text("fullName"), text("emailId"),
+      text("state"), text("refCode"), flag(userDetails.isSMSAllowed), flag(userDetails.isEmailAllowed), text("age"),
+      std::string("True"), [&accepted] { accepted = true; }, [&refused] { refused = true; }, [] {});
+  if (accepted) {
+    co_return;
+  }
+  // The server kept the old choice: show that one again.
+  if (notifications) {
+    userDetails.isSMSAllowed = !userDetails.isSMSAllowed;
+  } else {
+    userDetails.isEmailAllowed = !userDetails.isEmailAllowed;
+  }
+  SetNotificationsAndMarketingAlerts();
+  ShowError(refused ? kMessageRefused : kMessageNetwork);
+}
+
+void ProfileManager::ShowError(int index) {
+  if (showErrorPoup) {
+    showErrorPoup(index);
+  }
 }
 
 void ProfileManager::OnUploadAadhar() {
@@ -286,11 +338,14 @@ void ProfileManager::OnUploadAadhar() {
   Show(uploadAadharBackButton->gameObject, true);
 }
 
-// FIXME: document upload has no server call yet; the button only exists.
-void ProfileManager::OnUploadPAN() {}
+// Documents cannot be uploaded yet; a button that answers nothing looks broken.
+void ProfileManager::OnUploadPAN() {
+  ShowError(kMessageDocumentsSoon);
+}
 
-// FIXME: refer-and-earn has no programme behind it yet.
-void ProfileManager::OnReferEarn() {}
+void ProfileManager::OnReferEarn() {
+  ShowError(kMessageReferSoon);
+}
 
 void ProfileManager::OnKYCBack() {
   ActivePanel(kycPanel, false);
@@ -310,9 +365,30 @@ void ProfileManager::OnRateUs() {
   OpenLink(core::Constraints::storeURL + Services().device->ApplicationIdentifier());
 }
 
+void ProfileManager::OnShareApp() {
+  engine::ShareSheet& sheet = shareSheet != nullptr ? *shareSheet : ProfilePlatform::Share();
+  sheet.Share(core::Constraints::storeURL + Services().device->ApplicationIdentifier(),
+              [this, alive = std::weak_ptr<int>(alive)](const std::string& result, const std::string& target) {
+                if (alive.expired()) return;
+                Services().log->Info("Share result: " + result + ", selected app: " + target);
+                if (target == kClipboardTarget) {
+                  ShowError(kMessageLinkCopied);
+                }
+              });
+}
+
 void ProfileManager::OnLogout() {
+  StartTask(SignOut());
+}
+
+engine::Task ProfileManager::SignOut() {
+  // Nothing of the player stays behind: not in the store, the credential files or the records
+  // that outlive the reload (a guest signing in next would see this balance until answered).
   Services().prefs->DeleteAll();
+  api::API::ResetRecords();
+  core::UserDetails::ResetAll();
   GetScreen()->RequestReload();
+  co_return;
 }
 
 void ProfileManager::OnMyTransactions() {

@@ -10,6 +10,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
+#include "core/UserDetails.h"
+#include "engine/services/PicturePlugins.h"
 
 namespace core {
 struct QuickData;
@@ -104,6 +106,7 @@ class ProfileManager : public engine::Behaviour {
   void OnMyTransactions();
   void OnReferEarn();
   void OnRateUs();
+  void OnShareApp();
   void OnLogout();
   void OnSetNewUserName();
   void OnUploadAadhar();
@@ -116,9 +119,11 @@ class ProfileManager : public engine::Behaviour {
   void OpenLink(const std::string& link);
   void ActivePanel(engine::GameObject* panel, bool status);
 
-  // The notification and marketing switches: display only, off at every start.
-  bool isSMSAllowed = false;
-  bool isEmailAllowed = false;
+  // The notification and marketing switches (isSMSAllowed, isEmailAllowed): they start from the
+  // player's record and a change is sent to the server.
+  core::UserDetails userDetails;
+  // Null: the platform's (ProfilePlatform: the fake the driver answers when headless).
+  engine::ShareSheet* shareSheet = nullptr;
 
  private:
   void SetMoneyObjects(bool rupees);
@@ -127,4 +132,9 @@ class ProfileManager : public engine::Behaviour {
   void ShowOverlay(bool shown);
   engine::Task SetNewUserName(std::string newName);
   engine::Task FetchTransactions();
+  engine::Task SendConsent(bool notifications);
+  engine::Task SignOut();
+  void ShowError(int index);
+  // The platform's share sheet may outlive this screen: its answer checks this first.
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -17,6 +17,7 @@
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
 #include "profile/MyTransactionsManager.h"
+#include "profile/QuickPictureCropper.h"
 #include "profile/ProfileManager.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
@@ -206,6 +207,14 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.dpManager->dpGamePanelImage =
       RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
   rooms.dpManager->defaultDPTexture = RoundPicture(128, 120, 110, 170);
+  rooms.dpManager->showErrorPoup = [&profile](int index) {
+    if (profile.showErrorPoup) profile.showErrorPoup(index);
+  };
+  auto* cropper = panels.profilePanels->AddComponent<QuickPictureCropper>();
+  cropper->croppedImageHolder =
+      RequireComponent<engine::RawImage>(panels.profilePanels, "croppedImageHolder", "QuickPictureCropper");
+  cropper->dpManager = rooms.dpManager;
+  rooms.dpManager->imageCroper = cropper;
 
   rooms.winnersManager = panels.winnersListPanel->GetComponent<WinnersManager>();
   if (rooms.winnersManager == nullptr) {
@@ -241,6 +250,7 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
   fields.Register("MyTransactionsManager", *transactions, MyTransactionsManager::Fields());
+  fields.Register("QuickPictureCropper", *cropper, QuickPictureCropper::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
   return rooms;

@@ -10,7 +10,7 @@ using engine::GameObject;
 
 // How long an error notice stays before it leaves by itself.
 constexpr float kErrorNoticeSeconds = 3.0f;
-constexpr int kErrorMessageCount = 18;
+constexpr int kErrorMessageCount = 22;
 
 void BuildLoading(GameObject* canvas) {
   GameObject* loading = FillNode(canvas, "loadingPanel");

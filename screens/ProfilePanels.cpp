@@ -62,6 +62,10 @@ void BuildProfile(GameObject* root, const core::QuickData& data) {
   GameObject* picture = FillNode(change->gameObject, "dpPicture");
   picture->AddComponent<engine::RawImage>()->raycastTarget = false;
   MakeButton(panel, "dpEditButton", Box{130, 380, 110, 90}, "^edit", ButtonStyle::Primary, 28);
+  // The last cut-out, shown small beside the picture while it is being saved.
+  GameObject* cropped = Node(panel, "croppedImageHolder", Box{-230, 380, 110, 110});
+  cropped->AddComponent<engine::RawImage>()->raycastTarget = false;
+  cropped->SetActive(false);
 
   Field(panel, "userName", "^username_placeholder", 240);
   MakeButton(panel, "changeUserNameButton", Box{340, 220, 260, 90}, "^change", ButtonStyle::Quiet,

@@ -15,6 +15,7 @@
 #include "api/API.h"
 #include "engage/ReviewDriverOp.h"
 #include "engine/services/FakeReviewService.h"
+#include "profile/ProfileDriverOps.h"
 #include "screens/MainScreen.h"
 #endif
 #include "core/DriverOps.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
       api::ApiCallOp::Register(driver);
 #ifdef VANDREL_HAS_MAIN_SCREEN
       RegisterReviewOp(driver, review);
+      RegisterProfilePluginOps(driver);
 #else
       RegisterReviewOp(driver);
 #endif

@@ -88,12 +88,12 @@ TEST_F(ProfileManagerTest, TheSwitchesFlipAndShowTheirWords) {
   EXPECT_FALSE(profile->onNotificationsText->ActiveSelf());
   EXPECT_TRUE(profile->offNotificationsText->ActiveSelf());
   profile->notificationsButton->Click();
-  EXPECT_TRUE(profile->isSMSAllowed);
+  EXPECT_TRUE(profile->userDetails.isSMSAllowed);
   EXPECT_TRUE(profile->onNotificationsText->ActiveSelf());
   EXPECT_FALSE(profile->offNotificationsText->ActiveSelf());
   EXPECT_EQ(profile->notificationsButton->gameObject->GetComponent<engine::Image>()->sprite,
             profile->onSprite);
-  EXPECT_FALSE(profile->isEmailAllowed) << "the other switch stays";
+  EXPECT_FALSE(profile->userDetails.isEmailAllowed) << "the other switch stays";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ public:
     std::optional<std::string> Get() const { return secret; }
     // Durable before it returns; false when the file could not be written.
     bool Set(std::string_view value);
+    // Removes the secret and its key file.
     bool Clear();
 
     std::filesystem::path KeyPath() const { return dir / "credential.key"; }

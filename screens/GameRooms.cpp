@@ -18,6 +18,8 @@
 #include "profile/DPManager.h"
 #include "profile/MyTransactionsManager.h"
 #include "profile/QuickPictureCropper.h"
+#include "profile/CropView.h"
+#include "profile/PictureFolderPicker.h"
 #include "profile/ProfileManager.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
@@ -215,6 +217,12 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
       RequireComponent<engine::RawImage>(panels.profilePanels, "croppedImageHolder", "QuickPictureCropper");
   cropper->dpManager = rooms.dpManager;
   rooms.dpManager->imageCroper = cropper;
+  auto* cropView = RequireComponent<CropView>(panels.profilePanels, "cropArea", "CropView");
+  auto* folderPicker = RequireComponent<PictureFolderPicker>(panels.profilePanels, "pickerPanel", "PictureFolderPicker");
+  if (shell.desktopPlugins) {
+    cropper->cropper = cropView;
+    rooms.dpManager->imagePicker = folderPicker;
+  }
 
   rooms.winnersManager = panels.winnersListPanel->GetComponent<WinnersManager>();
   if (rooms.winnersManager == nullptr) {
@@ -251,6 +259,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
   fields.Register("MyTransactionsManager", *transactions, MyTransactionsManager::Fields());
   fields.Register("QuickPictureCropper", *cropper, QuickPictureCropper::Fields());
+  fields.Register("CropView", *cropView, CropView::Fields());
+  fields.Register("PictureFolderPicker", *folderPicker, PictureFolderPicker::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
   return rooms;

@@ -63,6 +63,8 @@ struct ShellObjects {
   // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;
+  // The window's own picker and crop view instead of the platform's (the driver's fakes).
+  bool desktopPlugins = false;
 };
 
 struct GameRooms {

@@ -125,6 +125,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.prizeAmountText = LabelAt(root, "homePrizeAmountText");
   shell.languageManager = language;
   shell.reviewService = settings.reviewService;
+  shell.desktopPlugins = settings.desktopPlugins;
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
 

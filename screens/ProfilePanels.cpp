@@ -8,6 +8,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "screens/GameRooms.h"
+#include "screens/PicturePanels.h"
 #include "screens/TransactionPanels.h"
 #include "screens/Widgets.h"
 
@@ -155,6 +156,7 @@ GameObject* BuildProfilePanels(engine::Screen& screen, GameObject* canvas, const
   BuildSettings(root, data);
   BuildTransactions(screen, root, data);
   BuildKyc(root, data);
+  BuildPicturePanels(screen, root);
   return root;
 }
 

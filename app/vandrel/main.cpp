@@ -16,6 +16,7 @@
 #include "engage/ReviewDriverOp.h"
 #include "engine/services/FakeReviewService.h"
 #include "profile/ProfileDriverOps.h"
+#include "profile/ProfilePlatform.h"
 #include "screens/MainScreen.h"
 #endif
 #include "core/DriverOps.h"
@@ -28,6 +29,7 @@
 #include "engine/driver/Driver.h"
 #include "engine/services/Log.h"
 #ifdef VANDREL_HAS_FRONTEND
+#include "frontend/ClipboardShareSheet.h"
 #include "frontend/Frontend.h"
 #include "frontend/FrontendOps.h"
 #endif
@@ -124,6 +126,14 @@ int main(int argc, char** argv) {
   screenSettings.data = &startup->data;
   screenSettings.assetsDir = options.assets;
   screenSettings.reviewService = &review;
+#ifdef VANDREL_HAS_FRONTEND
+  // A window has a desktop: its own picker, crop view and clipboard; headless keeps the fakes.
+  frontend::ClipboardShareSheet clipboardShare;
+  if (window) {
+    screenSettings.desktopPlugins = true;
+    ProfilePlatform::Install(&clipboardShare);
+  }
+#endif
   engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
 #else
   engine::ScreenBuilder builder = app::BuildPlaceholderScreen;

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/Input.h"
+#include "engine/services/Png.h"
+#include "profile/CropView.h"
+#include "profile/PictureFolderPicker.h"
+#include "quiz/tests/RoomFixture.h"
+#include "screens/PicturePanels.h"
+
+namespace {
+
+std::shared_ptr<engine::Texture> Picture(int width, int height) {
+  auto t = std::make_shared<engine::Texture>();
+  t->width = width;
+  t->height = height;
+  t->rgba.assign(static_cast<std::size_t>(width * height * 4), 255);
+  return t;
+}
+
+class PicturePanelsTest : public RoomFixture {
+ protected:
+  void Build() {
+    Start([this](engine::Screen& screen) {
+      engine::GameObject* root = screen.Root().CreateChild("profilePanels");
+      root->rect.Stretch();
+      panels = screens::BuildPicturePanels(screen, root);
+    });
+  }
+
+  // A press, a move and a release on the real input queue, one frame each.
+  void Drag(engine::Vec2 from, engine::Vec2 to) {
+    engine::Input::QueuePointerDown(from);
+    engine->Step(1);
+    engine::Input::QueuePointerMove(to);
+    engine->Step(1);
+    engine::Input::QueuePointerUp(to);
+    engine->Step(1);
+  }
+
+  engine::Vec2 AreaCentre() { return panels.cropView->gameObject->rect.ScreenRect().Center(); }
+
+  screens::PicturePanels panels;
+};
+
+TEST_F(PicturePanelsTest, TheCropViewFillsTheSelectionMovesByDragAndZoomsByWheel) {
+  Build();
+  engine::CropResult got;
+  int answers = 0;
+  engine::CropOptions options;  // oval 1:1 with auto zoom
+  options.ovalSelection = true;
+  ASSERT_TRUE(panels.cropView->Show(Picture(1000, 500), options, [&](const engine::CropResult& r) {
+    got = r;
+    ++answers;
+  }));
+  engine->Step(1);
+  EXPECT_TRUE(panels.cropView->gameObject->Parent()->ActiveSelf());
+  EXPECT_FALSE(panels.cropView->Show(Picture(10, 10), options, [](const engine::CropResult&) {}))
+      << "one crop at a time";
+  // Auto zoom: the 800-unit selection is filled by the picture's 500-pixel height.
+  EXPECT_FLOAT_EQ(panels.cropView->Scale(), 800.0f / 500.0f);
+  EXPECT_EQ(panels.cropView->Selection(), (engine::PixelRect{250, 0, 500, 500}));
+
+  // Dragging the picture right shows more of its left side; it stops at the edge.
+  Drag(AreaCentre(), AreaCentre() + engine::Vec2{160, 0});
+  EXPECT_EQ(panels.cropView->Selection(), (engine::PixelRect{150, 0, 500, 500}));
+  Drag(AreaCentre(), AreaCentre() + engine::Vec2{2000, 300});
+  EXPECT_EQ(panels.cropView->Selection(), (engine::PixelRect{0, 0, 500, 500}));
+
+  // Zooming in by the wheel narrows the selection; zooming out never goes below filling it.
+  engine::Input::QueueScroll(engine::Vec2{0, 2});
+  engine->Step(1);
+  EXPECT_GT(panels.cropView->Scale(), 800.0f / 500.0f);
+  EXPECT_LT(panels.cropView->Selection().width, 500);
+  for (int i = 0; i < 5; ++i) panels.cropView->zoomOutButton->Click();
+  EXPECT_FLOAT_EQ(panels.cropView->Scale(), 800.0f / 500.0f);
+
+  panels.cropView->doneButton->Click();
+  ASSERT_EQ(answers, 1);
+  ASSERT_TRUE(got.success);
+  EXPECT_EQ(got.cropped->width, 500);
+  EXPECT_EQ(got.cropped->height, 500);
+  EXPECT_EQ(got.cropped->rgba[3], 0) << "outside the oval is transparent";
+  EXPECT_FALSE(panels.cropView->IsOpen());
+  engine->Step(1);
+  EXPECT_FALSE(panels.cropView->gameObject->Parent()->ActiveSelf());
+}
+
+TEST_F(PicturePanelsTest, TheCropViewsRectangleTakesTheAspectRangeAndCancelAnswersNoPicture) {
+  Build();
+  engine::CropOptions options;
+  options.ovalSelection = false;
+  options.autoZoom = false;
+  options.minAspectRatio = 1.5f;
+  options.maxAspectRatio = 2.0f;
+  engine::CropResult got;
+  panels.cropView->Show(Picture(600, 600), options, [&](const engine::CropResult& r) { got = r; });
+  engine->Step(1);
+  EXPECT_TRUE(panels.cropView->rectFrame->ActiveSelf());
+  EXPECT_FALSE(panels.cropView->ovalFrame->ActiveSelf());
+  EXPECT_FLOAT_EQ(panels.cropView->rectFrame->rect.sizeDelta.x / panels.cropView->rectFrame->rect.sizeDelta.y, 1.5f);
+  panels.cropView->doneButton->Click();
+  ASSERT_TRUE(got.success);
+  const float aspect = static_cast<float>(got.cropped->width) / static_cast<float>(got.cropped->height);
+  EXPECT_GE(aspect, 1.5f);
+  EXPECT_LE(aspect, 2.0f);
+  EXPECT_EQ(got.cropped->rgba[3], 255) << "a rectangle keeps its corners";
+
+  panels.cropView->Show(Picture(40, 40), options, [&](const engine::CropResult& r) { got = r; });
+  engine->Step(1);
+  panels.cropView->cancelButton->Click();
+  EXPECT_FALSE(got.success);
+  EXPECT_EQ(got.cropped, nullptr);
+}
+
+TEST_F(PicturePanelsTest, ThePickerListsFoldersThenPicturesAndAnswersThePickedPath) {
+  Build();
+  const auto folder = dataDir / "Pictures";
+  std::filesystem::create_directories(folder / "Holiday");
+  std::filesystem::create_directories(folder / ".cache");
+  for (const char* name : {"b.JPG", "a.png", "notes.txt", "c.jpeg"}) std::ofstream(folder / name) << "x";
+  std::ofstream(folder / "Holiday" / "beach.png") << "x";
+  panels.picker->startFolder = folder;
+
+  std::optional<std::string> picked = "unset";
+  ASSERT_TRUE(panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; }));
+  engine->Step(1);
+  EXPECT_EQ(panels.picker->pickerTitleText->text, "Select Image");
+  EXPECT_EQ(panels.picker->Entries(), (std::vector<std::string>{"Holiday/", "a.png", "b.JPG", "c.jpeg"}));
+  EXPECT_FALSE(panels.picker->emptyNotice->ActiveSelf());
+
+  // Into the folder, then the picture there.
+  engine::GameObject* holiday = panels.picker->entryContent->GetChild(0);
+  holiday->GetComponent<engine::Button>()->Click();
+  engine->Step(1);
+  EXPECT_EQ(panels.picker->Entries(), std::vector<std::string>{"beach.png"});
+  panels.picker->upButton->Click();
+  engine->Step(1);
+  EXPECT_EQ(panels.picker->Folder(), folder);
+  panels.picker->entryContent->GetChild(1)->GetComponent<engine::Button>()->Click();
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_EQ(std::filesystem::path(*picked).filename(), "a.png");
+  EXPECT_FALSE(panels.picker->IsOpen());
+  engine->Step(1);
+  EXPECT_FALSE(panels.picker->gameObject->ActiveSelf());
+
+  // Cancel answers nothing picked.
+  panels.picker->startFolder = folder / "Holiday";
+  panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; });
+  engine->Step(1);
+  panels.picker->pickerCancelButton->Click();
+  EXPECT_FALSE(picked.has_value());
+}
+
+}  // namespace

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "api/API.h"
+#include "api/Calls.h"
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
 #include "core/UserDetails.h"
 #include "engine/Services.h"
 #include "engine/services/Base64.h"
@@ -20,7 +23,6 @@ namespace {
 
 constexpr const char* kPickerTitle = "Select Image";
 constexpr const char* kFileScheme = "file://";
-constexpr int kMessageNotSaved = 21;
 // Larger files are no picture a phone's gallery would hand over.
 constexpr std::uintmax_t kMaxPictureFileBytes = 64u * 1024 * 1024;
 
@@ -62,12 +64,6 @@ void DPManager::Start() {
   editMenu->SetActive(false);
   if (Services().prefs->GetInt("IsLoggedIn") == 1) {
     LoadImageFromServer();
-  }
-}
-
-void DPManager::ShowOverlay() {
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(true);
   }
 }
 
@@ -131,17 +127,14 @@ engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) 
     co_return;
   }
   const std::string encoded = engine::Base64::Encode(engine::Png::Encode(*texture));
-  ShowOverlay();
-  bool saved = false;
-  co_await api::API::SetUserDPEnumerator(Services().prefs->GetString("userId"), encoded,
-                                         [&saved](bool ok) { saved = ok; });
-  // A refused upload must not leave the player under the overlay; the old picture stays.
-  HideOverlay();
+  const std::string userId = Services().prefs->GetString("userId");
+  auto busy = core::LoadingOverlay::Hold();
+  auto saved = co_await api::call::SetUserDP(userId, encoded);
+  busy.Release();
   if (!saved) {
+    // The player is told and keeps the old picture, and is not left under the overlay.
     Services().log->Warning("Image Set Failed");
-    if (showErrorPoup) {
-      showErrorPoup(kMessageNotSaved);
-    }
+    core::ErrorPopup::Show(saved.Refused() ? core::ErrorMessage::PictureNotSaved : core::ErrorMessage::NoNetwork);
     co_return;
   }
   AsignSpriteToImage(texture, texture == defaultDPTexture ? "defaultDPTexture" : "uploaded");

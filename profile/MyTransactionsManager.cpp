@@ -79,15 +79,3 @@ void MyTransactionsManager::ResetContentList() {
   tempTransacElements.clear();
   transactionContent->rect.sizeDelta.y = 0;
 }
-
-void MyTransactionsManager::ShowOverlay(bool shown) {
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(shown);
-  }
-}
-
-void MyTransactionsManager::ShowError(int index) {
-  if (showErrorPoup) {
-    showErrorPoup(index);
-  }
-}

@@ -28,9 +28,6 @@ class MyTransactionsManager : public engine::Behaviour {
 
   core::QuickData* data = nullptr;
   i18n::I18N* languageManager = nullptr;
-  // The shell's overlay and error popup, handed over by the screen builder.
-  engine::GameObject* loadingPanel = nullptr;
-  std::function<void(int)> showErrorPoup;
 
   engine::GameObject* transactionContent = nullptr;
   engine::GameObject* transactionTemplate = nullptr;
@@ -54,9 +51,6 @@ class MyTransactionsManager : public engine::Behaviour {
 
   void SetTransactionDetails();
   void ResetContentList();
-
-  void ShowOverlay(bool shown);
-  void ShowError(int index);
 
  private:
   void PlaceRow(engine::GameObject& row, std::size_t index);

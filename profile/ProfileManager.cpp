@@ -1,6 +1,9 @@
 #include "profile/ProfileManager.h"
 
 #include "api/API.h"
+#include "api/Calls.h"
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
 #include "api/GetCoinsTransaction.h"
 #include "api/GetMyTransactions.h"
 #include "core/Constraints.h"
@@ -22,11 +25,6 @@
 
 namespace {
 
-constexpr int kMessageNetwork = 10;
-constexpr int kMessageRefused = 11;
-constexpr int kMessageDocumentsSoon = 18;
-constexpr int kMessageReferSoon = 19;
-constexpr int kMessageLinkCopied = 20;
 // What the desktop's share sheet names as its target: the text went to the clipboard.
 constexpr const char* kClipboardTarget = "clipboard";
 
@@ -265,12 +263,6 @@ void ProfileManager::ActivePanel(engine::GameObject* panel, bool status) {
   engine::ActivePanel(*panel, status, core::QuickUtil::Positions(*data));
 }
 
-void ProfileManager::ShowOverlay(bool shown) {
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(shown);
-  }
-}
-
 void ProfileManager::OnSettings() {
   ActivePanel(settingsPanel, true);
   SetNotificationsAndMarketingAlerts();
@@ -307,14 +299,12 @@ engine::Task ProfileManager::SendConsent(bool notifications) {
   auto& prefs = *Services().prefs;
   const auto text = [&prefs](const char* key) { return std::optional<std::string>(prefs.GetString(key)); };
   const auto flag = [](bool on) { return std::optional<std::string>(on ? "True" : "False"); };
-  bool accepted = false;
-  bool refused = false;
-  co_await api::API::UpdateUserDetailsEnumerator(
+  auto sent = co_await api::call::UpdateUserDetails(
       text("mobileNo"), std::string("ANDROID"), Services().device->DeviceUniqueIdentifier(), text("isPlayStore"),
       flag(prefs.GetInt("PlayerType") == -1), text("userId"), text("userName"), text("fullName"), text("emailId"),
       text("state"), text("refCode"), flag(userDetails.isSMSAllowed), flag(userDetails.isEmailAllowed), text("age"),
-      std::string("True"), [&accepted] { accepted = true; }, [&refused] { refused = true; }, [] {});
-  if (accepted) {
+      std::string("True"));
+  if (sent) {
     co_return;
   }
   // The server kept the old choice: show that one again.
@@ -324,13 +314,7 @@ engine::Task ProfileManager::SendConsent(bool notifications) {
     userDetails.isEmailAllowed = !userDetails.isEmailAllowed;
   }
   SetNotificationsAndMarketingAlerts();
-  ShowError(refused ? kMessageRefused : kMessageNetwork);
-}
-
-void ProfileManager::ShowError(int index) {
-  if (showErrorPoup) {
-    showErrorPoup(index);
-  }
+  core::ErrorPopup::Show(api::MessageFor(sent));
 }
 
 void ProfileManager::OnUploadAadhar() {
@@ -340,11 +324,11 @@ void ProfileManager::OnUploadAadhar() {
 
 // Documents cannot be uploaded yet; a button that answers nothing looks broken.
 void ProfileManager::OnUploadPAN() {
-  ShowError(kMessageDocumentsSoon);
+  core::ErrorPopup::Show(core::ErrorMessage::DocumentsComing);
 }
 
 void ProfileManager::OnReferEarn() {
-  ShowError(kMessageReferSoon);
+  core::ErrorPopup::Show(core::ErrorMessage::ReferComing);
 }
 
 void ProfileManager::OnKYCBack() {
@@ -372,7 +356,7 @@ void ProfileManager::OnShareApp() {
                 if (alive.expired()) return;
                 Services().log->Info("Share result: " + result + ", selected app: " + target);
                 if (target == kClipboardTarget) {
-                  ShowError(kMessageLinkCopied);
+                  core::ErrorPopup::Show(core::ErrorMessage::LinkCopied);
                 }
               });
 }
@@ -396,38 +380,35 @@ void ProfileManager::OnMyTransactions() {
 }
 
 engine::Task ProfileManager::FetchTransactions() {
-  ShowOverlay(true);
-  co_await api::API::GetMyTransactionsEnumerator(Services().prefs->GetString("userId"),
-                                                 Services().prefs->GetInt("GameType"), [](bool) {});
+  auto busy = core::LoadingOverlay::Hold();
+  const std::string userId = Services().prefs->GetString("userId");
+  const int gameType = Services().prefs->GetInt("GameType");
+  // Whatever the answer, the list shows what the last good one left.
+  co_await api::call::GetMyTransactions(userId, gameType);
   ActivePanel(myTransactionPanel, true);
   if (myTransactionsManager != nullptr) {
     myTransactionsManager->SetTransactionDetails();
   }
-  ShowOverlay(false);
 }
 
 void ProfileManager::OnSetNewUserName() {
   const std::string newName = newUserNameField->Text();
   if (newName.empty()) {
-    if (showErrorPoup) {
-      showErrorPoup(5);
-    }
+    core::ErrorPopup::Show(core::ErrorMessage::UserNameEmpty);
     return;
   }
   StartTask(SetNewUserName(newName));
 }
 
 engine::Task ProfileManager::SetNewUserName(std::string newName) {
-  ShowOverlay(true);
-  bool accepted = false;
-  co_await api::API::SetNewUserUserNameEnumerator(Services().prefs->GetString("userId"), newName,
-                                                  [&accepted](bool ok) { accepted = ok; });
-  if (accepted) {
-    userName->text = newName;
-    Services().prefs->SetString("userName", newName);
-    changeUserNamePanel->SetActive(false);
-  } else if (showErrorPoup) {
-    showErrorPoup(11);
+  auto busy = core::LoadingOverlay::Hold();
+  const std::string userId = Services().prefs->GetString("userId");
+  auto renamed = co_await api::call::SetNewUserUserName(userId, newName);
+  if (!renamed) {
+    core::ErrorPopup::Show(api::MessageFor(renamed));
+    co_return;
   }
-  ShowOverlay(false);
+  userName->text = newName;
+  Services().prefs->SetString("userName", newName);
+  changeUserNamePanel->SetActive(false);
 }

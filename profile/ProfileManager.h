@@ -37,9 +37,6 @@ class ProfileManager : public engine::Behaviour {
   engine::Label* uiPlayerNameText = nullptr;
   engine::Label* uiPrizeAmountText = nullptr;
   engine::Label* uiCoinsAmountText = nullptr;
-  // The shell's loading overlay and error popup, handed over the same way.
-  engine::GameObject* loadingPanel = nullptr;
-  std::function<void(int)> showErrorPoup;
 
   engine::GameObject* accountPanel = nullptr;
   engine::GameObject* profilePanel = nullptr;
@@ -129,12 +126,10 @@ class ProfileManager : public engine::Behaviour {
   void SetMoneyObjects(bool rupees);
   void SetLanguageToggles();
   void DrawSwitch(engine::Button* button, engine::GameObject* onText, engine::GameObject* offText, bool on);
-  void ShowOverlay(bool shown);
   engine::Task SetNewUserName(std::string newName);
   engine::Task FetchTransactions();
   engine::Task SendConsent(bool notifications);
   engine::Task SignOut();
-  void ShowError(int index);
   // The platform's share sheet may outlive this screen: its answer checks this first.
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -3,7 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "api/API.h"
+#include "api/Calls.h"
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/Dates.h"
@@ -12,9 +14,6 @@
 #include "profile/TransactionItemManager.h"
 
 namespace {
-
-constexpr int kMessageNetwork = 10;
-constexpr int kMessageRefused = 11;
 
 std::string TextOf(const TransactionElementManager::Row& row, const std::string& key) {
   const auto it = row.find(key);
@@ -155,16 +154,11 @@ void TransactionElementManager::OnMoreDetails() {
 }
 
 engine::Task TransactionElementManager::FetchDetail() {
-  MyTransactionsManager* list = MyTransactionsManager::instance;
-  list->ShowOverlay(true);
-  std::optional<api::IndividualDetail> detail;
-  bool failed = false;
-  co_await api::API::GetTransactionDetailEnumerator(
-      userNumberId, [&detail](const api::IndividualDetail& got) { detail = got; }, [&failed] { failed = true; });
+  // Held to the end of the fill, and lowered however the request ends.
+  auto busy = core::LoadingOverlay::Hold();
+  auto detail = co_await api::call::GetTransactionDetail(userNumberId);
   if (!detail) {
-    // Without this the overlay would stay up for good.
-    list->ShowOverlay(false);
-    list->ShowError(failed ? kMessageRefused : kMessageNetwork);
+    core::ErrorPopup::Show(api::MessageFor(detail));
     co_return;
   }
   // The row's fourth ancestor, so that the view lies over the whole list.
@@ -176,8 +170,6 @@ engine::Task TransactionElementManager::FetchDetail() {
   view->SetActive(true);
   if (auto* item = view->GetComponent<TransactionItemManager>()) {
     SetIndividualTransactionDetails(*item, *detail);
-  } else {
-    list->ShowOverlay(false);
   }
 }
 
@@ -219,9 +211,6 @@ void TransactionElementManager::SetIndividualTransactionDetails(TransactionItemM
                                        : Or(detail.UserNo[k]) == winning ? item.matchSprite
                                                                          : item.noMatchSprite;
     }
-  }
-  if (MyTransactionsManager::instance != nullptr) {
-    MyTransactionsManager::instance->ShowOverlay(false);
   }
 }
 

@@ -186,7 +186,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.gameplayManager = &game;
   profile.quizManager = rooms.quizManager;
   profile.languageManager = shell.languageManager;
-  profile.loadingPanel = shell.loadingPanel;
   profile.uiPlayerNameText = shell.playerNameText;
   profile.uiCoinsAmountText = shell.coinsAmountText;
   profile.uiPrizeAmountText = shell.prizeAmountText;
@@ -195,11 +194,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
                                                                "ProfileManager.myTransactionsManager");
   transactions->data = &data;
   transactions->languageManager = shell.languageManager;
-  transactions->loadingPanel = shell.loadingPanel;
-  // The shell hands the profile its popup once it exists; the list borrows it from there.
-  transactions->showErrorPoup = [&profile](int index) {
-    if (profile.showErrorPoup) profile.showErrorPoup(index);
-  };
   profile.myTransactionsManager = transactions;
 
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
@@ -209,9 +203,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.dpManager->dpGamePanelImage =
       RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
   rooms.dpManager->defaultDPTexture = RoundPicture(128, 120, 110, 170);
-  rooms.dpManager->showErrorPoup = [&profile](int index) {
-    if (profile.showErrorPoup) profile.showErrorPoup(index);
-  };
   auto* cropper = panels.profilePanels->AddComponent<QuickPictureCropper>();
   cropper->croppedImageHolder =
       RequireComponent<engine::RawImage>(panels.profilePanels, "croppedImageHolder", "QuickPictureCropper");

@@ -82,7 +82,7 @@ struct GameRooms {
 };
 
 // Adds the controllers to the built panels, binds their fields (throws naming what is missing)
-// and registers their tables for the driver. ProfileManager.showErrorPoup is left to the shell.
+// and registers their tables for the driver.
 GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const GameRoomPanels& panels,
                        const ShellObjects& shell);
 

@@ -147,7 +147,6 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     auto* button = home != nullptr ? home->GetComponent<engine::Button>() : nullptr;
     if (button != nullptr) button->onClick += [ui] { ui->OnGameAreaHome(); };
   }
-  if (ui->profileManager != nullptr) ui->profileManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
   screen.Fields().Register("UIManager", *ui, UIManager::Fields());
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
 #include "engine/services/Base64.h"
 #include "engine/services/FakePicturePlugins.h"
 #include "engine/ui/Button.h"
@@ -50,15 +52,13 @@ class PicturePathTest : public RoomFixture {
       for (const char* name : {"dpEditButton", "removeImageButton", "newImageButton", "cancelButton"}) {
         menu->CreateChild(name)->AddComponent<engine::Button>();
       }
-      overlay = screen.Root().CreateChild("loadingPanel");
-      overlay->SetActive(false);
       dp = root->AddComponent<DPManager>();
       DPManager::Fields().Bind(*dp, *root, "DPManager");
       dp->dpGamePanelImage = screen.Root().CreateChild("dpGamePanelImage")->AddComponent<engine::RawImage>();
-      dp->loadingPanel = overlay;
       dp->defaultDPTexture = std::make_shared<engine::Texture>(Gradient(16, 16));
       dp->imagePicker = &picker;
-      dp->showErrorPoup = [this](int index) { errors.push_back(index); };
+      errorConnection = core::ErrorPopup::Connect(
+          [this](core::ErrorMessage message) { errors.push_back(static_cast<int>(message)); });
       cropperBehaviour = root->AddComponent<QuickPictureCropper>();
       cropperBehaviour->croppedImageHolder = root->CreateChild("croppedImageHolder")->AddComponent<engine::RawImage>();
       cropperBehaviour->dpManager = dp;
@@ -116,9 +116,9 @@ class PicturePathTest : public RoomFixture {
   engine::FakeImageCropper cropper;
   DPManager* dp = nullptr;
   QuickPictureCropper* cropperBehaviour = nullptr;
-  engine::GameObject* overlay = nullptr;
   std::shared_ptr<engine::Texture> old;
   std::vector<int> errors;
+  core::ErrorPopup::Connection errorConnection;
 };
 
 TEST_F(PicturePathTest, APngAndAJpegArePickedBoundedCroppedAndShownOnBothWidgets) {
@@ -139,9 +139,9 @@ TEST_F(PicturePathTest, APngAndAJpegArePickedBoundedCroppedAndShownOnBothWidgets
     EXPECT_TRUE(cropper.lastOptions.autoZoom);
 
     cropper.Select({10, 20, 200, 200});
-    EXPECT_TRUE(overlay->ActiveSelf()) << "the upload holds the overlay";
+    EXPECT_TRUE(core::LoadingOverlay::Shown()) << "the upload holds the overlay";
     Settle();
-    EXPECT_FALSE(overlay->ActiveSelf());
+    EXPECT_FALSE(core::LoadingOverlay::Shown());
     const auto sent = Uploaded();
     ASSERT_TRUE(sent) << c.file;
     EXPECT_EQ(sent->width, 200);
@@ -227,7 +227,7 @@ TEST_F(PicturePathTest, AFailedUploadLowersTheOverlayTellsThePlayerAndKeepsTheOl
   Pick(WriteFile("p.png", Gradient(64, 64), false));
   cropper.Select({0, 0, 64, 64});
   Settle();
-  EXPECT_FALSE(overlay->ActiveSelf());
+  EXPECT_FALSE(core::LoadingOverlay::Shown());
   EXPECT_EQ(errors, std::vector<int>{21});
   EXPECT_EQ(dp->dpPicture->texture, old);
   EXPECT_EQ(dp->dpGamePanelImage->texture, old);

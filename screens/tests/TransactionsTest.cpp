@@ -6,6 +6,8 @@
 
 #include "api/GetMyTransactions.h"
 #include "api/TransactionRows.h"
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
 #include "engine/services/Dates.h"
 #include "profile/MyTransactionsManager.h"
 #include "profile/TransactionElementManager.h"
@@ -39,10 +41,8 @@ class TransactionsTest : public RoomFixture {
       engine::GameObject* panel = screen.Root().CreateChild("myTransactionPanel");
       screens::BuildTransactionList(screen, panel);
       list = panel->GetComponent<MyTransactionsManager>();
-      overlay = screen.Root().CreateChild("loadingPanel");
-      overlay->SetActive(false);
-      list->loadingPanel = overlay;
-      list->showErrorPoup = [this](int index) { errors.push_back(index); };
+      errorConnection = core::ErrorPopup::Connect(
+          [this](core::ErrorMessage message) { errors.push_back(static_cast<int>(message)); });
     });
   }
 
@@ -70,7 +70,7 @@ class TransactionsTest : public RoomFixture {
   // Opens the detail of row 0 and runs until the answer is in.
   TransactionItemManager* OpenDetail() {
     RowAt(0).moreDetailsButton->Click();
-    EXPECT_TRUE(overlay->ActiveSelf());
+    EXPECT_TRUE(core::LoadingOverlay::Shown());
     Settle();
     engine::GameObject* view = list->gameObject->FindDescendant("transactionItem(Clone)");
     if (view == nullptr) {
@@ -91,8 +91,8 @@ class TransactionsTest : public RoomFixture {
   }
 
   MyTransactionsManager* list = nullptr;
-  engine::GameObject* overlay = nullptr;
   std::vector<int> errors;
+  core::ErrorPopup::Connection errorConnection;
 };
 
 TEST_F(TransactionsTest, EachDescriptionShowsItsOwnHeaders) {
@@ -200,7 +200,7 @@ TEST_F(TransactionsTest, ASeenDetailShowsTheStakeTheQuizAndThePositionByPosition
   Fill({CoinRow("Seen Game Played")});
   TransactionItemManager* item = OpenDetail();
   ASSERT_NE(item, nullptr);
-  EXPECT_FALSE(overlay->ActiveSelf());
+  EXPECT_FALSE(core::LoadingOverlay::Shown());
   EXPECT_EQ(server.Requests().back().path, std::string(kDetailPath) + "9");
   EXPECT_EQ(item->amountText->text, "100+2x");
   EXPECT_EQ(item->coinPlayedText->text, "200");
@@ -253,8 +253,14 @@ TEST_F(TransactionsTest, AFailedDetailLowersTheOverlayAndSaysWhy) {
   server.Answer(std::string(kDetailPath) + "9", R"({"Status":"NotFound"})");
   RowAt(0).moreDetailsButton->Click();
   Settle();
-  EXPECT_FALSE(overlay->ActiveSelf());
+  EXPECT_FALSE(core::LoadingOverlay::Shown());
   EXPECT_EQ(errors, std::vector<int>{11});
+
+  server.Answer(std::string(kDetailPath) + "9", "down", 503, "text/plain");
+  RowAt(0).moreDetailsButton->Click();
+  Settle();
+  EXPECT_FALSE(core::LoadingOverlay::Shown());
+  EXPECT_EQ(errors, (std::vector<int>{11, 10}));
 }
 
 }  // namespace

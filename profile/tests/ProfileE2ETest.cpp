@@ -22,6 +22,7 @@ namespace {
 
 const char* const kNumber = "9123400777";
 const char* const kRows = "MyTransactionsManager.tempTransacElements";
+const char* const kGameHome = "/Root/gameLoadPanel/gamesPanel/numberDrawArea/gameplayPanel/gameHomeButton";
 
 // One ledger row as the server's database holds it, newest first as the list shows them.
 struct LedgerRow {
@@ -66,7 +67,8 @@ class ProfileE2E : public ::testing::Test {
     serverFolder = FreshFolder("server");
     server = std::make_unique<GameServerProcess>(serverFolder);
     DriverClient::Options options;
-    options.dataDir = FreshFolder("phone");
+    phone = FreshFolder("phone");
+    options.dataDir = phone;
     options.server = server->Url();
     client = std::make_unique<DriverClient>(options);
     client->Settle();
@@ -137,14 +139,25 @@ class ProfileE2E : public ::testing::Test {
     return rows;
   }
 
-  // Into the number-draw game and its account menu, as from home.
-  void OpenAccount() {
+  void ClaimWelcomeBonus() {
     if (client->OnScreen("UIManager.welcomeBonusPanel")) {
       ASSERT_TRUE(client->Click("UIManager.welcomeBonusClaimButton").Ok()) << client->LastError();
       client->Settle();
     }
+  }
+
+  // Into the number-draw game and its account menu, as from home.
+  void EnterGame() {
+    client->DismissOffer();
+    ClaimWelcomeBonus();
     ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
     client->Settle();
+    // The joining day's welcome may come up on either screen.
+    ClaimWelcomeBonus();
+  }
+
+  void OpenAccount() {
+    EnterGame();
     ASSERT_TRUE(client->Click("UIManager.userAccountButton").Ok()) << client->LastError();
     client->Settle();
     ASSERT_TRUE(client->OnScreen("ProfileManager.accountPanel"));
@@ -160,7 +173,10 @@ class ProfileE2E : public ::testing::Test {
     return std::string(kRows) + "[" + std::to_string(i) + "]/" + child;
   }
 
+  const std::filesystem::path& FreshFolderPath() const { return phone; }
+
   std::filesystem::path serverFolder;
+  std::filesystem::path phone;
   std::unique_ptr<GameServerProcess> server;
   std::unique_ptr<DriverClient> client;
   std::string userId;
@@ -170,11 +186,10 @@ TEST_F(ProfileE2E, TheListShowsEveryLedgerRowAndASeenRowsDetail) {
   SignUp();
   PlayEntry(200, 1);
   PlayEntry(100, 0);
-  const std::vector<LedgerRow> ledger = Ledger();
-  ASSERT_GE(ledger.size(), 4u) << "joining bonus, two stakes and the Seen game's reward or cashback";
-
   OpenAccount();
   OpenTransactions();
+  const std::vector<LedgerRow> ledger = Ledger();
+  ASSERT_GE(ledger.size(), 4u) << "joining bonus, two stakes and the Seen game's reward or cashback";
   EXPECT_FALSE(client->LoadingShown());
 
   const std::map<std::string, std::string> headerOf{
@@ -256,6 +271,197 @@ TEST_F(ProfileE2E, TheListShowsEveryLedgerRowAndASeenRowsDetail) {
   ASSERT_TRUE(client->Click(view + "/backButton").Ok()) << client->LastError();
   client->Step(2);
   EXPECT_FALSE(client->Get(view).Ok()) << "Back closes the view";
+}
+
+TEST_F(ProfileE2E, NameSwitchesLanguageAndLogout) {
+  SignUp();
+  OpenAccount();
+  DriverClient& c = *client;
+  Database db(serverFolder / "game.db");
+  const auto nameOnServer = [&] { return db.Rows("SELECT user_name, sms FROM users WHERE id = " + userId)[0]; };
+
+  ASSERT_TRUE(c.Click("ProfileManager.profileButton").Ok()) << c.LastError();
+  c.Settle();
+  EXPECT_EQ(c.TextOf("ProfileManager.userName"), "meera_s");
+  EXPECT_EQ(c.TextOf("ProfileManager.fullName"), "Meera Shah");
+  EXPECT_EQ(c.TextOf("ProfileManager.mobNo"), kNumber);
+
+  // An empty name: message 5 and nothing sent.
+  ASSERT_TRUE(c.Click("ProfileManager.changeUserNameButton").Ok()) << c.LastError();
+  c.Step(2);
+  ASSERT_TRUE(c.Click("ProfileManager.setUserNameButton").Ok()) << c.LastError();
+  c.Settle();
+  EXPECT_EQ(c.ShownError(), 5);
+  EXPECT_EQ(nameOnServer()[0], "meera_s");
+  ASSERT_TRUE(c.Type("ProfileManager.newUserNameField", "meera_two").Ok()) << c.LastError();
+  ASSERT_TRUE(c.Click("ProfileManager.setUserNameButton").Ok()) << c.LastError();
+  c.Settle();
+  EXPECT_EQ(nameOnServer()[0], "meera_two");
+  EXPECT_EQ(c.TextOf("ProfileManager.userName"), "meera_two");
+  EXPECT_EQ(c.Prefs()["userName"], "meera_two");
+  EXPECT_FALSE(c.Visible("ProfileManager.changeUserNamePanel"));
+  ASSERT_TRUE(c.Click("ProfileManager.profileBackButton").Ok()) << c.LastError();
+  c.Settle();
+
+  // The notification switch reaches the server, and the language switch redraws the screens.
+  ASSERT_TRUE(c.Click("ProfileManager.settingsButton").Ok()) << c.LastError();
+  c.Settle();
+  EXPECT_TRUE(c.Visible("ProfileManager.offNotificationsText"));
+  ASSERT_TRUE(c.Click("ProfileManager.notificationsButton").Ok()) << c.LastError();
+  c.Settle();
+  EXPECT_TRUE(c.Visible("ProfileManager.onNotificationsText"));
+  EXPECT_EQ(nameOnServer()[1], "True");
+  EXPECT_EQ(c.Prefs()["sms"], "True");
+  const std::string homeTitle = "/Root/gameTypePanel/homeHeader/homeTitle";
+  const std::string quizTitle = "QuizManager.quizPanel/quizTitle";
+  const std::string homeEnglish = c.TextOf(homeTitle);
+  const std::string quizEnglish = c.TextOf(quizTitle);
+  EXPECT_EQ(homeEnglish, "Choose a game");
+  ASSERT_TRUE(c.Toggle("ProfileManager.hiLanguageToggle", true).Ok()) << c.LastError();
+  c.Settle();
+  EXPECT_NE(c.TextOf(homeTitle), homeEnglish);
+  EXPECT_NE(c.TextOf(quizTitle), quizEnglish);
+  EXPECT_EQ(c.Prefs()["IsLanguageSet"], "1");
+  ASSERT_TRUE(c.Toggle("ProfileManager.enLanguageToggle", true).Ok()) << c.LastError();
+  c.Settle();
+  EXPECT_EQ(c.TextOf(homeTitle), homeEnglish);
+  ASSERT_TRUE(c.Click("ProfileManager.settingsBackButton").Ok()) << c.LastError();
+  c.Settle();
+
+  // Logout: nothing of the player is left, and the next screen is the sign-in form.
+  ASSERT_TRUE(c.Click("ProfileManager.logoutButton").Ok()) << c.LastError();
+  c.Settle();
+  c.DismissOffer();
+  EXPECT_TRUE(c.OnScreen("UIManager.userPanel"));
+  const auto prefs = c.Prefs();
+  for (const char* key : {"token", "userId", "userName", "IsLoggedIn", "mobileNo", "sms"}) {
+    EXPECT_EQ(prefs.count(key), 0u) << key;
+  }
+  EXPECT_TRUE(c.Record("UserDetails.userName").IsNull("value"));
+  EXPECT_TRUE(c.Record("GetMyTransactions.totalCoin").IsNull("value"));
+  EXPECT_FALSE(std::filesystem::exists(FreshFolderPath() / "data" / "credential.key"));
+}
+
+std::pair<int, int> ImageSize(const Answer& cropper) {
+  if (!cropper.doc.HasMember("image") || !cropper.doc["image"].IsArray() || cropper.doc["image"].Size() != 2) return {};
+  return {static_cast<int>(cropper.doc["image"][0].GetDouble()), static_cast<int>(cropper.doc["image"][1].GetDouble())};
+}
+
+// A picture file as the gallery holds it.
+std::filesystem::path WritePicture(const std::filesystem::path& folder, const std::string& name, int width, int height) {
+  engine::Texture t;
+  t.width = width;
+  t.height = height;
+  t.rgba.resize(static_cast<std::size_t>(width * height * 4));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = static_cast<std::size_t>((y * width + x) * 4);
+      t.rgba[at] = static_cast<std::uint8_t>(x * 255 / width);
+      t.rgba[at + 1] = static_cast<std::uint8_t>(y * 255 / height);
+      t.rgba[at + 2] = 160;
+      t.rgba[at + 3] = 255;
+    }
+  }
+  const auto bytes = engine::Png::Encode(t);
+  const auto path = folder / name;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+TEST_F(ProfileE2E, ThePictureFromTheGalleryIsCroppedUploadedAndShownFromTheServer) {
+  SignUp();
+  OpenAccount();
+  DriverClient& c = *client;
+  Database db(serverFolder / "game.db");
+  const auto stored = [&] { return db.Rows("SELECT length(picture), updated_on FROM users WHERE id = " + userId)[0]; };
+  ASSERT_TRUE(c.Click("ProfileManager.profileButton").Ok()) << c.LastError();
+  c.Settle();
+
+  const auto pick = [&](const std::filesystem::path& file) {
+    ASSERT_TRUE(c.Click("DPManager.dpEditButton").Ok()) << c.LastError();
+    c.Step(2);
+    ASSERT_TRUE(c.Click("DPManager.newImageButton").Ok()) << c.LastError();
+    c.Step(1);
+    const Answer picker = c.Send(R"({"op":"image_picker"})");
+    ASSERT_TRUE(picker.Flag("open"));
+    EXPECT_EQ(picker.Text("title"), "Select Image");
+    EXPECT_EQ(picker.Number("maxSize"), 1024);
+    EXPECT_FALSE(c.Visible("DPManager.editMenu"));
+    ASSERT_TRUE(c.Send(R"({"op":"image_picker","pick":")" + file.string() + R"("})").Ok());
+    c.Step(3);
+  };
+
+  // A wide picture larger than the picker allows: the cropper gets it bounded to 1024 pixels.
+  pick(WritePicture(phone, "wide.png", 1600, 1000));
+  Answer cropper = c.Send(R"({"op":"cropper"})");
+  ASSERT_TRUE(cropper.Flag("open")) << cropper.raw;
+  EXPECT_TRUE(cropper.Flag("oval"));
+  EXPECT_EQ(ImageSize(cropper), (std::pair<int, int>{1024, 640})) << cropper.raw;
+  const auto before = stored();
+  ASSERT_TRUE(c.Send(R"({"op":"cropper","select":[100,50,256,256]})").Ok());
+  c.Settle();
+  EXPECT_FALSE(c.LoadingShown());
+  EXPECT_EQ(c.ShownError(), -1);
+  const auto after = stored();
+  EXPECT_NE(after[0], before[0]) << "the server holds the new picture";
+  EXPECT_EQ(c.Get("DPManager.dpPicture").Text("sprite"), "uploaded");
+  EXPECT_EQ(c.Get("DPManager.dpGamePanelImage").Text("sprite"), "uploaded");
+
+  // Cancelled: nothing goes to the server.
+  pick(WritePicture(phone, "other.png", 300, 300));
+  ASSERT_TRUE(c.Send(R"({"op":"cropper","cancel":true})").Ok());
+  c.Settle();
+  EXPECT_EQ(stored(), after);
+
+  // A second picture while a crop is open is dropped.
+  pick(WritePicture(phone, "first.png", 320, 240));
+  pick(WritePicture(phone, "second.png", 200, 200));
+  cropper = c.Send(R"({"op":"cropper"})");
+  EXPECT_EQ(ImageSize(cropper), (std::pair<int, int>{320, 240})) << cropper.raw;
+  EXPECT_EQ(cropper.Number("shows"), 3) << "the second picture opened no cropper";
+  ASSERT_TRUE(c.Send(R"({"op":"cropper","cancel":true})").Ok());
+  c.Settle();
+
+  // Entering the game again fetches the server's picture onto both widgets.
+  ASSERT_TRUE(c.Click("ProfileManager.profileBackButton").Ok()) << c.LastError();
+  c.Settle();
+  ASSERT_TRUE(c.Click("ProfileManager.accountBackButton").Ok()) << c.LastError();
+  c.Settle();
+  ASSERT_TRUE(c.Click(kGameHome).Ok()) << c.LastError();
+  c.Settle();
+  EnterGame();
+  const std::string fetched = c.Get("DPManager.dpPicture").Text("sprite");
+  EXPECT_EQ(fetched.rfind("http", 0), 0u) << fetched;
+  EXPECT_EQ(c.Get("DPManager.dpGamePanelImage").Text("sprite"), fetched);
+
+  // Remove: the default picture goes to the server.
+  ASSERT_TRUE(c.Click("UIManager.userAccountButton").Ok()) << c.LastError();
+  c.Settle();
+  ASSERT_TRUE(c.Click("ProfileManager.profileButton").Ok()) << c.LastError();
+  c.Settle();
+  ASSERT_TRUE(c.Click("DPManager.dpEditButton").Ok()) << c.LastError();
+  c.Step(2);
+  ASSERT_TRUE(c.Click("DPManager.removeImageButton").Ok()) << c.LastError();
+  c.Settle();
+  EXPECT_NE(stored()[0], after[0]);
+  EXPECT_EQ(c.Get("DPManager.dpPicture").Text("sprite"), "defaultDPTexture");
+}
+
+TEST_F(ProfileE2E, AGuestsVisitsAreCountedOnEveryPictureFetch) {
+  DriverClient& c = *client;
+  ASSERT_TRUE(c.Click("UIManager.guestButton").Ok()) << c.LastError();
+  c.Step(2);
+  c.Advance(3.2);
+  c.Settle();
+  ASSERT_TRUE(c.OnScreen("UIManager.gameLoadPanel")) << c.ShownError();
+  const int first = std::stoi(c.Prefs()["GuestGameCount"]);
+  EXPECT_GE(first, 1);
+  ClaimWelcomeBonus();
+  ASSERT_TRUE(c.Click(kGameHome).Ok()) << c.LastError();
+  c.Settle();
+  EnterGame();
+  EXPECT_GT(std::stoi(c.Prefs()["GuestGameCount"]), first);
 }
 
 }  // namespace

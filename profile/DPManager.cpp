@@ -134,7 +134,9 @@ engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) 
   if (!saved) {
     // The player is told and keeps the old picture, and is not left under the overlay.
     Services().log->Warning("Image Set Failed");
-    core::ErrorPopup::Show(saved.Refused() ? core::ErrorMessage::PictureNotSaved : core::ErrorMessage::NoNetwork);
+    // A server that answered (a refusal, a picture too large for it) is not a lost connection.
+    const bool answered = saved.Refused() || saved.httpStatus >= 400;
+    core::ErrorPopup::Show(answered ? core::ErrorMessage::PictureNotSaved : core::ErrorMessage::NoNetwork);
     co_return;
   }
   AsignSpriteToImage(texture, texture == defaultDPTexture ? "defaultDPTexture" : "uploaded");

@@ -18,8 +18,8 @@ class TransactionItemManager : public engine::Behaviour {
   VANDREL_CLONEABLE(TransactionItemManager)
 
   engine::Button* backButton = nullptr;
-  std::string matchSprite = "icon_check";
-  std::string noMatchSprite = "icon_close";
+  std::string matchSprite = "mark_match";
+  std::string noMatchSprite = "mark_miss";
   std::string blankSprite = "ring";
   engine::GameObject* freeGameBlindHeader = nullptr;
   engine::GameObject* freeGameSeenHeader = nullptr;

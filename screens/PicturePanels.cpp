@@ -1,4 +1,5 @@
 #include <string>
+#include <tuple>
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -57,8 +58,11 @@ CropView* BuildCropPanel(GameObject* root) {
   KeyLabel(top, "cropTitle", Box{0, 20, 960, 120}, "^crop_title", theme::kTitleFont, theme::kGold);
   GameObject* bottom = Node(panel, "cropBarBottom", Box{0, -730, 1080, 460});
   Paint(bottom, theme::kPage, true);
-  MakeButton(bottom, "zoomOutButton", Box{-180, 110, 150, 120}, "-", ButtonStyle::Secondary, theme::kTitleFont);
-  MakeButton(bottom, "zoomInButton", Box{180, 110, 150, 120}, "+", ButtonStyle::Secondary, theme::kTitleFont);
+  // Signs, not words: no language key.
+  for (const auto& [name, sign, x] : {std::tuple{"zoomOutButton", "-", -180.0f}, std::tuple{"zoomInButton", "+", 180.0f}}) {
+    engine::Button* zoom = MakeButton(bottom, name, Box{x, 110, 150, 120}, "", ButtonStyle::Secondary);
+    ValueLabel(zoom->gameObject, "label", Box{0, 0, 130, 110}, sign, theme::kTitleFont, theme::kText);
+  }
   MakeButton(bottom, "cropCancelButton", Box{-240, -70, 420, 130}, "^crop_cancel", ButtonStyle::Secondary);
   MakeButton(bottom, "cropDoneButton", Box{240, -70, 420, 130}, "^crop_done");
 

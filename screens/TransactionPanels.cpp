@@ -95,7 +95,7 @@ void BuildDetail(GameObject* view) {
   MakeButton(view, "backButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
   KeyLabel(view, "detailTitle", Box{0, 740, 960, 120}, "^txn_detail_title", theme::kTitleFont, theme::kGold);
 
-  GameObject* card = Node(view, "detailCard", Box{0, 60, 1000, 1320});
+  GameObject* card = Node(view, "detailCard", Box{0, -20, 1000, 1260});
   Paint(card, theme::kCard, false, "rounded");
   Header(card, "freeGameBlindHeader", Box{0, 590, 900, 70}, "^txn_blind", theme::kHeadingFont, theme::kText);
   Header(card, "freeGameSeenHeader", Box{0, 590, 900, 70}, "^txn_seen", theme::kHeadingFont, theme::kText);

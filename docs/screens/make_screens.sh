@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates docs/screens/: the sign-in form, the OTP panel and the home panel in English and
+# Regenerates docs/screens/: the sign-in form, the OTP panel, the home panel, the profile,
+# settings, transactions list, a transaction detail and the crop view in English and
 # Hindi, taken from the real window under a private Xvfb against the local game server, and the
 # sheet of code-drawn sprites. Run as `make screens`.
 set -euo pipefail

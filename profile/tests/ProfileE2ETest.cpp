@@ -266,7 +266,7 @@ TEST_F(ProfileE2E, TheListShowsEveryLedgerRowAndASeenRowsDetail) {
     EXPECT_EQ(client->TextOf(view + "/detailCard/userNoList/" + balls[k]), mine);
     EXPECT_EQ(client->TextOf(view + "/detailCard/winningNoList/" + balls[k]), winning);
     EXPECT_EQ(client->Get(view + "/detailCard/matchImageList/" + balls[k]).Text("sprite"),
-              mine == winning ? "icon_check" : "icon_close");
+              mine == winning ? "mark_match" : "mark_miss");
   }
   ASSERT_TRUE(client->Click(view + "/backButton").Ok()) << client->LastError();
   client->Step(2);

@@ -362,17 +362,14 @@ void ProfileManager::OnShareApp() {
 }
 
 void ProfileManager::OnLogout() {
-  StartTask(SignOut());
-}
-
-engine::Task ProfileManager::SignOut() {
+  // The server forgets the session first: the request takes the stored token as it starts.
+  StartTask(api::API::SignOutEnumerator({}));
   // Nothing of the player stays behind: not in the store, the credential files or the records
   // that outlive the reload (a guest signing in next would see this balance until answered).
   Services().prefs->DeleteAll();
   api::API::ResetRecords();
   core::UserDetails::ResetAll();
   GetScreen()->RequestReload();
-  co_return;
 }
 
 void ProfileManager::OnMyTransactions() {

@@ -129,7 +129,6 @@ class ProfileManager : public engine::Behaviour {
   engine::Task SetNewUserName(std::string newName);
   engine::Task FetchTransactions();
   engine::Task SendConsent(bool notifications);
-  engine::Task SignOut();
   // The platform's share sheet may outlive this screen: its answer checks this first.
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

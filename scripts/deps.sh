@@ -10,7 +10,8 @@ build_pkgs=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev
   fonts-noto-core fonts-lohit-deva
 )
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng
+  tesseract-ocr-hin hunspell-hi)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in

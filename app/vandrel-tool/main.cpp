@@ -7,11 +7,12 @@
 
 #include "i18n/LanguageCode.h"
 #include "i18n/LanguageTable.h"
+#include "i18n/QuickKrutidevToUnicode.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 
 namespace {
 
-int RunKrutidev() {
+int RunKrutidev(bool reverse) {
     std::string input;
     char buffer[1 << 16];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
@@ -22,7 +23,8 @@ int RunKrutidev() {
         return 1;
     }
     // The whole input at once: quote pairs may span lines.
-    const std::string output = i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(input);
+    const std::string output = reverse ? i18n::QuickKrutidevToUnicode::KrutiDevToUnicode(input)
+                                       : i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(input);
     const bool written = std::fwrite(output.data(), 1, output.size(), stdout) == output.size();
     return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
 
     auto* krutidev = app.add_subcommand("krutidev", "Convert Unicode Hindi (UTF-8) from standard input to "
                                                     "Krutidev on standard output");
+    bool reverse = false;
+    krutidev->add_flag("--reverse", reverse, "Krutidev from standard input to Unicode Hindi (UTF-8) on standard output");
     std::string file;
     auto* langCheck = app.add_subcommand("lang-check", "Validate a language file: repeated keys and short "
                                                        "entry lines, each with its line number");
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (krutidev->parsed()) {
-        return RunKrutidev();
+        return RunKrutidev(reverse);
     }
     return RunLangCheck(file);
 }

@@ -17,6 +17,7 @@
 #include "engine/services/FakeReviewService.h"
 #include "profile/ProfileDriverOps.h"
 #include "profile/ProfilePlatform.h"
+#include "quiz/QuizDriverOps.h"
 #include "screens/MainScreen.h"
 #endif
 #include "core/DriverOps.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
       api::ApiRecords::Register(core::RecordRegistry::Instance());
       api::ApiCallOp::Register(driver);
 #ifdef VANDREL_HAS_MAIN_SCREEN
+      RegisterQuizDriverOps(driver);
       RegisterReviewOp(driver, review);
       RegisterProfilePluginOps(driver);
 #else

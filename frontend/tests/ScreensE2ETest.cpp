@@ -255,7 +255,19 @@ TEST_F(ScreensE2E, ProfileTransactionsAndThePictureInEnglishAndHindi) {
     const std::string entry = c->Send(R"({"op":"record","name":"UserDetails.userNumberId"})")["value"].GetString();
     ASSERT_TRUE(c->Ok(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId +
                       R"(,0,200,0,"Seen Game Played",")" + entry + R"(",0,false]})"));
-    ASSERT_TRUE(c->Ok(R"({"op":"call","api":"SetQuizPlayedEnumerator","args":["1","How many?","Five",true]})"));
+    // The quiz passed as a player passes it: the three issued questions, each answered right.
+    ASSERT_TRUE(c->Ok(R"({"op":"call","api":"GetQuizQuestionsEnumerator","args":[]})"));
+    const auto cell = [&](int row, const std::string& key) {
+        auto v = c->Send(R"({"op":"record","name":"QuizDetails.questionsDict.)" + std::to_string(row) + "." + key + "\"}");
+        return v.HasMember("value") && v["value"].IsString() ? std::string(v["value"].GetString()) : std::string();
+    };
+    std::string questions, answers;
+    for (int i = 0; i < 3; ++i) {
+        questions += (i ? "," : "") + cell(i, "QuestionName");
+        answers += (i ? "," : "") + cell(i, cell(i, "Answer"));
+    }
+    ASSERT_TRUE(c->Ok(R"({"op":"call","api":"SetQuizPlayedEnumerator","args":[)" + WindowClient::Quote(cell(0, "QuestionId")) +
+                      "," + WindowClient::Quote(questions) + "," + WindowClient::Quote(answers) + ",true]}"));
 
     const auto claimWelcome = [&] {
         if (c->OnScreen("UIManager.welcomeBonusPanel")) tap("UIManager.welcomeBonusClaimButton");

@@ -123,10 +123,24 @@ class ProfileE2E : public ::testing::Test {
       Call("SetBlindDrawNumberEnumerator",
            "[" + std::to_string(stake) + ",0,0," + userId + ",3,14,15,29,61,8]");
     }
+    // The quiz as the player passes it: the three questions issued, each answered right.
     Call("GetQuizQuestionsEnumerator", "[]");
-    const std::string questionId = client->Record("QuizDetails.questionsDict").raw;
-    ASSERT_NE(Call("SetQuizPlayedEnumerator", R"(["1","How many?","Five",true])").find("true"), std::string::npos)
-        << questionId;
+    const auto cell = [&](int row, const std::string& key) {
+      return client->Record("QuizDetails.questionsDict." + std::to_string(row) + "." + key).Text("value");
+    };
+    std::string questions;
+    std::string answers;
+    for (int i = 0; i < 3; ++i) {
+      questions += (i ? "," : "") + cell(i, "QuestionName");
+      answers += (i ? "," : "") + cell(i, cell(i, "Answer"));
+    }
+    ASSERT_NE(Call("SetQuizPlayedEnumerator", "[\"" + cell(0, "QuestionId") + "\",\"" + questions + "\",\"" + answers +
+                                                  "\",true]")
+                  .find("true"),
+              std::string::npos);
+    const std::string judged =
+        client->Record("UserDetails.userNumberId").Text("value");  // still this entry
+    ASSERT_EQ(judged, entry);
   }
 
   std::vector<LedgerRow> Ledger() {

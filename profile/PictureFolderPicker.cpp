@@ -43,6 +43,7 @@ std::filesystem::path FromUserDirs(const std::filesystem::path& home) {
 const engine::FieldTable<PictureFolderPicker>& PictureFolderPicker::Fields() {
   using P = PictureFolderPicker;
   static const engine::FieldTable<P> table = engine::FieldTable<P>()
+                                                 .Field("pickerView", &P::pickerView)
                                                  .Field("pickerTitleText", &P::pickerTitleText)
                                                  .Field("folderText", &P::folderText)
                                                  .Field("upButton", &P::upButton)
@@ -79,10 +80,24 @@ void PictureFolderPicker::Start() {
 bool PictureFolderPicker::Show(const std::string& title, int, Done done) {
   if (IsOpen()) return false;
   done_ = std::move(done);
+  const std::filesystem::path folder = startFolder.empty() ? PicturesFolder() : startFolder;
+  // The one the player knows from the desktop, when it starts; else the screen's own.
+  if (const std::string program = DesktopFileChooser::Find(); !program.empty() && desktop_.Start(program, title, folder)) {
+    return true;
+  }
   pickerTitleText->text = title;
-  gameObject->SetActive(true);
-  Open(startFolder.empty() ? PicturesFolder() : startFolder);
+  pickerView->SetActive(true);
+  Open(folder);
   return true;
+}
+
+void PictureFolderPicker::Update() {
+  if (!desktop_.Running()) return;
+  if (auto answer = desktop_.Poll()) Finish(std::move(*answer));
+}
+
+void PictureFolderPicker::OnDestroy() {
+  desktop_.Stop();
 }
 
 void PictureFolderPicker::Open(const std::filesystem::path& folder) {
@@ -151,6 +166,6 @@ void PictureFolderPicker::Finish(std::optional<std::string> path) {
   Done done = std::move(done_);
   done_ = nullptr;
   Clear();
-  gameObject->SetActive(false);
+  pickerView->SetActive(false);
   done(std::move(path));
 }

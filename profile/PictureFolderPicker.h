@@ -10,11 +10,14 @@
 #include "engine/services/PicturePlugins.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "profile/DesktopFileChooser.h"
 
-// The desktop's picker where the machine has no file chooser of its own: the player's pictures
-// folder in the screen's widgets, folders first, then PNG and JPEG files.
+// The desktop's picker: the desktop's own file chooser where the machine has one, otherwise the
+// player's pictures folder in the screen's widgets, folders first, then PNG and JPEG files.
+// It sits on an always-active holder so that it can watch the desktop's chooser each frame.
 class PictureFolderPicker : public engine::Behaviour, public engine::ImagePicker {
  public:
+  engine::GameObject* pickerView = nullptr;
   engine::Label* pickerTitleText = nullptr;
   engine::Label* folderText = nullptr;
   engine::Button* upButton = nullptr;
@@ -34,6 +37,8 @@ class PictureFolderPicker : public engine::Behaviour, public engine::ImagePicker
   bool IsOpen() const override { return static_cast<bool>(done_); }
 
   void Start() override;
+  void Update() override;
+  void OnDestroy() override;
   // The folders and pictures shown, in order (folders end with "/").
   const std::vector<std::string>& Entries() const { return names_; }
   const std::filesystem::path& Folder() const { return folder_; }
@@ -51,4 +56,5 @@ class PictureFolderPicker : public engine::Behaviour, public engine::ImagePicker
   std::vector<std::string> names_;
   std::vector<engine::GameObject*> rows_;
   Done done_;
+  DesktopFileChooser desktop_;
 };

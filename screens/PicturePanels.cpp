@@ -74,7 +74,9 @@ CropView* BuildCropPanel(GameObject* root) {
 }
 
 PictureFolderPicker* BuildPickerPanel(engine::Screen& screen, GameObject* root) {
-  GameObject* panel = FillNode(root, "pickerPanel");
+  // The holder stays active and catches nothing; its view is the picker the player sees.
+  GameObject* holder = FillNode(root, "pickerPanel");
+  GameObject* panel = FillNode(holder, "pickerView");
   Paint(panel, theme::kPage, true);
   ValueLabel(panel, "pickerTitleText", Box{0, 800, 960, 120}, "", theme::kTitleFont, theme::kGold);
   ValueLabel(panel, "folderText", Box{60, 690, 840, 70}, "", theme::kSmallFont, theme::kMuted, false);
@@ -104,8 +106,8 @@ PictureFolderPicker* BuildPickerPanel(engine::Screen& screen, GameObject* root) 
   Paint(Node(entry, "icon", Box{-420, 0, 64, 64}), theme::kGold, false, "icon_check");
   ValueLabel(entry, "label", Box{40, 0, 820, 90}, "", theme::kBodyFont, theme::kText, false);
 
-  auto* picker = panel->AddComponent<PictureFolderPicker>();
-  PictureFolderPicker::Fields().Bind(*picker, *panel, "PictureFolderPicker");
+  auto* picker = holder->AddComponent<PictureFolderPicker>();
+  PictureFolderPicker::Fields().Bind(*picker, *holder, "PictureFolderPicker");
   picker->entryTemplate = entry;
   panel->SetActive(false);
   return picker;

@@ -113,6 +113,8 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
+        // The screen's own picker, whatever file chooser the machine has.
+        setenv("VANDREL_FILE_CHOOSER", "none", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
         server_ = std::make_unique<ServerProcess>(FreshFolder("server"));

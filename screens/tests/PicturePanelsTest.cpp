@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <string>
 
 #include "engine/Input.h"
@@ -123,6 +126,7 @@ TEST_F(PicturePanelsTest, ThePickerListsFoldersThenPicturesAndAnswersThePickedPa
   for (const char* name : {"b.JPG", "a.png", "notes.txt", "c.jpeg"}) std::ofstream(folder / name) << "x";
   std::ofstream(folder / "Holiday" / "beach.png") << "x";
   panels.picker->startFolder = folder;
+  setenv("VANDREL_FILE_CHOOSER", "none", 1);  // the screen's own picker, whatever the machine has
 
   std::optional<std::string> picked = "unset";
   ASSERT_TRUE(panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; }));
@@ -144,7 +148,7 @@ TEST_F(PicturePanelsTest, ThePickerListsFoldersThenPicturesAndAnswersThePickedPa
   EXPECT_EQ(std::filesystem::path(*picked).filename(), "a.png");
   EXPECT_FALSE(panels.picker->IsOpen());
   engine->Step(1);
-  EXPECT_FALSE(panels.picker->gameObject->ActiveSelf());
+  EXPECT_FALSE(panels.picker->pickerView->ActiveSelf());
 
   // Cancel answers nothing picked.
   panels.picker->startFolder = folder / "Holiday";
@@ -152,6 +156,68 @@ TEST_F(PicturePanelsTest, ThePickerListsFoldersThenPicturesAndAnswersThePickedPa
   engine->Step(1);
   panels.picker->pickerCancelButton->Click();
   EXPECT_FALSE(picked.has_value());
+}
+
+// A stand-in for the desktop's chooser on PATH: it answers after a while, or is closed.
+class DesktopChooserTest : public PicturePanelsTest {
+ protected:
+  void SetUp() override {
+    PicturePanelsTest::SetUp();
+    bin = dataDir / "bin";
+    std::filesystem::create_directories(bin);
+    savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* display = std::getenv("DISPLAY");
+    savedDisplay = display ? display : "";
+    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    setenv("DISPLAY", ":0", 1);
+    unsetenv("VANDREL_FILE_CHOOSER");
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath.c_str(), 1);
+    if (savedDisplay.empty()) unsetenv("DISPLAY"); else setenv("DISPLAY", savedDisplay.c_str(), 1);
+    PicturePanelsTest::TearDown();
+  }
+  void Chooser(const std::string& body) {
+    const auto script = bin / "zenity";
+    std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  }
+  // Frames until the picker answers; the frame loop must not wait for the chooser.
+  int FramesUntilAnswered(const std::optional<std::string>& picked) {
+    int frames = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (picked == std::optional<std::string>("unset") && std::chrono::steady_clock::now() < until) {
+      engine->Step(1);
+      ++frames;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return frames;
+  }
+  std::filesystem::path bin;
+  std::string savedPath;
+  std::string savedDisplay;
+};
+
+TEST_F(DesktopChooserTest, TheDesktopsChooserIsUsedWhereThereIsOneWithoutHoldingTheFrames) {
+  Build();
+  Chooser("echo \"$@\" > \"$(dirname \"$0\")/args\"; sleep 0.3; echo /home/me/Pictures/cat.jpg");
+  std::optional<std::string> picked = "unset";
+  ASSERT_TRUE(panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; }));
+  EXPECT_FALSE(panels.picker->pickerView->ActiveSelf()) << "the desktop's chooser instead of the screen's";
+  EXPECT_GT(FramesUntilAnswered(picked), 5);
+  EXPECT_EQ(picked, std::optional<std::string>("/home/me/Pictures/cat.jpg"));
+  std::ifstream args(bin / "args");
+  std::string line;
+  std::getline(args, line);
+  EXPECT_NE(line.find("--title=Select Image"), std::string::npos) << line;
+  EXPECT_NE(line.find("*.png *.jpg *.jpeg"), std::string::npos) << line;
+
+  // Closed without a choice.
+  Chooser("exit 1");
+  picked = "unset";
+  panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; });
+  FramesUntilAnswered(picked);
+  EXPECT_EQ(picked, std::nullopt);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ void MyTransactionsManager::OnDestroy() {
 }
 
 void MyTransactionsManager::SetTransactionDetails() {
+  // The rows are the Coins tab's: a list opened again after the Cash tab shows that tab chosen.
+  cashToggle->SetIsOnWithoutNotify(false);
+  coinsToggle->SetIsOnWithoutNotify(true);
   coinBalance->text = api::GetMyTransactions::totalCoin.value_or(std::string{});
   winningBalance->text = "0";
   ResetContentList();

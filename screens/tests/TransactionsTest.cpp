@@ -179,6 +179,11 @@ TEST_F(TransactionsTest, TheCashTabShowsTheNoticeAndTheCoinsTabRefills) {
   engine->Step(1);
   EXPECT_EQ(list->tempTransacElements.size(), 2u);
   EXPECT_FALSE(list->noRecordFoundObject->ActiveSelf());
+  // Opened again after the Cash tab: the rows come under the Coins tab.
+  list->cashToggle->SetIsOn(true);
+  list->SetTransactionDetails();
+  EXPECT_TRUE(list->coinsToggle->IsOn());
+  EXPECT_FALSE(list->cashToggle->IsOn());
   // A second fill replaces the rows, never adds to them.
   list->SetTransactionDetails();
   engine->Step(1);

@@ -309,6 +309,10 @@ TEST_F(ScreensE2E, ProfileTransactionsAndThePictureInEnglishAndHindi) {
     };
     tour("en", true);
 
+    // Sharing on the desktop: the link goes to the clipboard and a notice says so.
+    tap("ProfileManager.shareAppButton");
+    EXPECT_TRUE(c->Visible("UIManager.errorMessagesList[20]")) << "the copied notice";
+
     // The picture: the desktop's picker over the pictures folder, then the crop view.
     tap("ProfileManager.profileButton");
     tap("DPManager.dpEditButton");

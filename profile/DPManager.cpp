@@ -5,10 +5,10 @@
 #include <fstream>
 #include <string>
 
-#include "api/API.h"
 #include "api/Calls.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
+#include "core/PrefKeys.h"
 #include "core/UserDetails.h"
 #include "engine/Services.h"
 #include "engine/services/Base64.h"
@@ -51,7 +51,6 @@ const engine::FieldTable<DPManager>& DPManager::Fields() {
           .Field("removeImageButton", &DPManager::removeImageButton)
           .Field("newImageButton", &DPManager::newImageButton)
           .Field("cancelButton", &DPManager::cancelButton)
-          .Ref("loadingPanel", &DPManager::loadingPanel)
           .Ref("dpGamePanelImage", &DPManager::dpGamePanelImage);
   return table;
 }
@@ -62,14 +61,8 @@ void DPManager::Start() {
   cancelButton->onClick += [this] { OnDpEditCancelButton(); };
   newImageButton->onClick += [this] { OnPressShowPicker(); };
   editMenu->SetActive(false);
-  if (Services().prefs->GetInt("IsLoggedIn") == 1) {
+  if (Services().prefs->GetInt(core::PrefKeys::IsLoggedIn) == 1) {
     LoadImageFromServer();
-  }
-}
-
-void DPManager::HideOverlay() {
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(false);
   }
 }
 
@@ -78,28 +71,27 @@ void DPManager::LoadImageFromServer() {
 }
 
 engine::Task DPManager::FetchPicture() {
-  bool fetched = false;
-  co_await api::API::GetUserDPEnumerator(Services().prefs->GetString("userId"),
-                                         [&fetched](bool ok) { fetched = ok; });
-  if (fetched) {
+  auto busy = core::LoadingOverlay::Hold();
+  auto account = co_await api::call::GetUserDP(Services().prefs->GetString(core::PrefKeys::userId));
+  if (account) {
     StartTask(GetTexture());
   } else {
-    HideOverlay();
     AsignSpriteToImage(defaultDPTexture, "defaultDPTexture");
   }
   // Every fetch of a guest account is one visit for the guest gate, whatever its outcome.
   if (core::UserDetails::isGuest) {
     auto& prefs = *Services().prefs;
-    const int count = prefs.GetInt("GuestGameCount") + 1;
-    prefs.SetInt("GuestGameCount", count);
+    const int count = prefs.GetInt(core::PrefKeys::GuestGameCount) + 1;
+    prefs.SetInt(core::PrefKeys::GuestGameCount, count);
     Services().log->Info("Guest Game Count= " + std::to_string(count));
   }
 }
 
 engine::Task DPManager::GetTexture() {
+  auto busy = core::LoadingOverlay::Hold();
   const std::string address = core::UserDetails::profilePic.value_or(std::string{});
   engine::TextureResponse picture = co_await Services().http->Download(address);
-  HideOverlay();
+  busy.Release();
   if (!picture.Ok()) {
     Services().log->Error(picture.error);
     AsignSpriteToImage(defaultDPTexture, "defaultDPTexture");
@@ -127,9 +119,8 @@ engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) 
     co_return;
   }
   const std::string encoded = engine::Base64::Encode(engine::Png::Encode(*texture));
-  const std::string userId = Services().prefs->GetString("userId");
   auto busy = core::LoadingOverlay::Hold();
-  auto saved = co_await api::call::SetUserDP(userId, encoded);
+  auto saved = co_await api::call::SetUserDP(Services().prefs->GetString(core::PrefKeys::userId), encoded);
   busy.Release();
   if (!saved) {
     // The player is told and keeps the old picture, and is not left under the overlay.

@@ -25,8 +25,6 @@ class QuickPictureCropper;
 class DPManager : public engine::Behaviour {
  public:
   core::QuickData* data = nullptr;
-  // The shell's loading overlay; this room sits below the shell, so it holds the panel itself.
-  engine::GameObject* loadingPanel = nullptr;
   QuickPictureCropper* imageCroper = nullptr;
   // Null: the platform's (ProfilePlatform: the fake the driver answers when headless).
   engine::ImagePicker* imagePicker = nullptr;
@@ -60,7 +58,6 @@ class DPManager : public engine::Behaviour {
  private:
   engine::Task FetchPicture();
   engine::Task UploadPicture(std::shared_ptr<engine::Texture> texture);
-  void HideOverlay();
   void OnPicked(std::optional<std::string> path);
   engine::ImagePicker& Picker() const;
   // The platform's picker may outlive this screen: its answer checks this first.

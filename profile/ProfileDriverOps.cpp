@@ -9,9 +9,9 @@ namespace {
 void PickerOp(engine::DriverRequest& request, engine::DriverReply& reply) {
   engine::FakeImagePicker& picker = ProfilePlatform::FakePicker();
   const bool cancel = request.Has("cancel") && request.Bool("cancel");
-  if (request.Has("pick") || cancel) {
+  if (request.Has("path") || cancel) {
     std::optional<std::string> path;
-    if (!cancel) path = request.String("pick");
+    if (!cancel) path = request.String("path");
     if (!picker.IsOpen()) throw engine::DriverError("the image picker is not open");
     picker.Answer(std::move(path));
   }
@@ -28,15 +28,25 @@ int IntAt(const rapidjson::Value& array, rapidjson::SizeType i) {
 
 void CropperOp(engine::DriverRequest& request, engine::DriverReply& reply) {
   engine::FakeImageCropper& cropper = ProfilePlatform::FakeCropper();
-  if (request.Has("select")) {
-    const rapidjson::Value& s = request.Value("select");
-    if (!s.IsArray() || s.Size() != 4) throw engine::DriverError("select must hold four numbers [x,y,w,h]");
-    const engine::PixelRect wanted{IntAt(s, 0), IntAt(s, 1), IntAt(s, 2), IntAt(s, 3)};
+  const std::optional<std::string> result = request.OptionalString("result");
+  if (result && *result != "ok" && *result != "cancel") {
+    throw engine::DriverError("result must be \"ok\" or \"cancel\", not \"" + *result + "\"");
+  }
+  const auto select = [&](const engine::PixelRect& wanted) {
     if (!cropper.IsOpen()) throw engine::DriverError("the cropper is not open");
     const auto used = cropper.Select(wanted);
     reply.Floats("used", {static_cast<float>(used->x), static_cast<float>(used->y), static_cast<float>(used->width),
                           static_cast<float>(used->height)});
-  } else if (request.Has("cancel") && request.Bool("cancel")) {
+  };
+  if (request.Has("select")) {
+    const rapidjson::Value& s = request.Value("select");
+    if (!s.IsArray() || s.Size() != 4) throw engine::DriverError("select must hold four numbers [x,y,w,h]");
+    select(engine::PixelRect{IntAt(s, 0), IntAt(s, 1), IntAt(s, 2), IntAt(s, 3)});
+  } else if (result == "ok") {
+    // The whole picture, which the aspect range then cuts about its centre.
+    const engine::Texture* image = cropper.Image();
+    select(engine::PixelRect{0, 0, image ? image->width : 0, image ? image->height : 0});
+  } else if (result == "cancel") {
     if (!cropper.Cancel()) throw engine::DriverError("the cropper is not open");
   }
   reply.Bool("open", cropper.IsOpen());
@@ -61,7 +71,7 @@ void ShareOp(engine::DriverRequest& request, engine::DriverReply& reply) {
 }  // namespace
 
 void RegisterProfilePluginOps(engine::Driver& driver) {
-  driver.RegisterOp("image_picker", PickerOp);
-  driver.RegisterOp("cropper", CropperOp);
+  driver.RegisterOp("picker", PickerOp);
+  driver.RegisterOp("crop", CropperOp);
   driver.RegisterOp("share_sheet", ShareOp);
 }

@@ -2,11 +2,12 @@
 
 #include "api/API.h"
 #include "api/Calls.h"
-#include "core/ErrorMessages.h"
-#include "core/LoadingOverlay.h"
 #include "api/GetCoinsTransaction.h"
 #include "api/GetMyTransactions.h"
 #include "core/Constraints.h"
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
+#include "core/PrefKeys.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
 #include "engine/Screen.h"
@@ -22,6 +23,8 @@
 #include "profile/MyTransactionsManager.h"
 #include "profile/ProfilePlatform.h"
 #include "quiz/QuizManager.h"
+
+using core::PrefKeys;
 
 namespace {
 
@@ -120,12 +123,12 @@ const engine::FieldTable<ProfileManager>& ProfileManager::Fields() {
 
 void ProfileManager::Start() {
   versionText->text = Services().device->ApplicationVersion();
-  SetProfileMenuForGames(Services().prefs->GetInt("PlayerType"));
+  SetProfileMenuForGames(Services().prefs->GetInt(PrefKeys::PlayerType));
   changeUserNamePanel->SetActive(false);
   userDetails = core::UserDetails{};
   // The switches start from the player's record, so a choice made once holds at the next start.
-  userDetails.isSMSAllowed = Consented(Services().prefs->GetString("sms"));
-  userDetails.isEmailAllowed = Consented(Services().prefs->GetString("emailer"));
+  userDetails.isSMSAllowed = Consented(Services().prefs->GetString(PrefKeys::sms));
+  userDetails.isEmailAllowed = Consented(Services().prefs->GetString(PrefKeys::emailer));
   ResetKYCPanel();
 
   profileButton->onClick += [this] { ActivePanel(profilePanel, true); };
@@ -186,7 +189,7 @@ void ProfileManager::SetProfileDetailsForReal() {
   auto& prefs = *services.prefs;
   services.log->Info("REAL PROFILE");
 
-  const std::string storedName = prefs.GetString("userName");
+  const std::string storedName = prefs.GetString(PrefKeys::userName);
   SetText(gameplayManager->playerNameText, storedName);
   SetText(uiPlayerNameText, storedName);
 
@@ -195,12 +198,12 @@ void ProfileManager::SetProfileDetailsForReal() {
   SetText(gameplayManager->coinsAmountText, api::GetMyTransactions::totalCoin);
 
   SetText(userName, storedName);
-  SetText(fullName, prefs.GetString("fullName"));
-  SetText(mobNo, prefs.GetString("mobileNo"));
-  SetText(state, prefs.GetString("state"));
-  SetText(emailId, prefs.GetString("emailId"));
+  SetText(fullName, prefs.GetString(PrefKeys::fullName));
+  SetText(mobNo, prefs.GetString(PrefKeys::mobileNo));
+  SetText(state, prefs.GetString(PrefKeys::state));
+  SetText(emailId, prefs.GetString(PrefKeys::emailId));
 
-  SetMoneyObjects(prefs.GetInt("GameType") != 0);
+  SetMoneyObjects(prefs.GetInt(PrefKeys::GameType) != 0);
   SetLanguageToggles();
 }
 
@@ -208,7 +211,7 @@ void ProfileManager::SetProfileDetailsForGuest() {
   auto& services = Services();
   services.log->Info("GUEST PROFILE");
 
-  const std::string storedName = services.prefs->GetString("userName");
+  const std::string storedName = services.prefs->GetString(PrefKeys::userName);
   SetText(gameplayManager->playerNameText, storedName);
   // The guest chain fetches the wallet, not the coin balance: without a balance answer the
   // wallet's total stands in, so a new guest never sees an empty balance.
@@ -253,7 +256,7 @@ void ProfileManager::SetLanguageToggles() {
 
 void ProfileManager::SelectLanguage(const std::string& language) {
   SetLanguage(languageManager, language);
-  Services().prefs->SetInt("IsLanguageSet", 1);
+  Services().prefs->SetInt(PrefKeys::IsLanguageSet, 1);
   if (quizManager != nullptr) {
     quizManager->QuizLanguageConverstion();
   }
@@ -297,13 +300,14 @@ void ProfileManager::SetNotificationsAndMarketingAlerts() {
 engine::Task ProfileManager::SendConsent(bool notifications) {
   // The whole record goes with the change: the update call writes every field it is sent.
   auto& prefs = *Services().prefs;
-  const auto text = [&prefs](const char* key) { return std::optional<std::string>(prefs.GetString(key)); };
-  const auto flag = [](bool on) { return std::optional<std::string>(on ? "True" : "False"); };
+  const auto text = [&prefs](std::string_view key) { return std::optional<std::string>(prefs.GetString(key)); };
+  const auto flag = [](bool on) { return std::optional<std::string>(on ? PrefKeys::True : PrefKeys::False); };
   auto sent = co_await api::call::UpdateUserDetails(
-      text("mobileNo"), std::string("ANDROID"), Services().device->DeviceUniqueIdentifier(), text("isPlayStore"),
-      flag(prefs.GetInt("PlayerType") == -1), text("userId"), text("userName"), text("fullName"), text("emailId"),
-      text("state"), text("refCode"), flag(userDetails.isSMSAllowed), flag(userDetails.isEmailAllowed), text("age"),
-      std::string("True"));
+      text(PrefKeys::mobileNo), std::string("ANDROID"), Services().device->DeviceUniqueIdentifier(),
+      text(PrefKeys::isPlayStore), flag(prefs.GetInt(PrefKeys::PlayerType) == -1), text(PrefKeys::userId),
+      text(PrefKeys::userName), text(PrefKeys::fullName), text(PrefKeys::emailId), text(PrefKeys::state),
+      text(PrefKeys::refCode), flag(userDetails.isSMSAllowed), flag(userDetails.isEmailAllowed), text(PrefKeys::age),
+      std::string(PrefKeys::True));
   if (sent) {
     co_return;
   }
@@ -378,10 +382,8 @@ void ProfileManager::OnMyTransactions() {
 
 engine::Task ProfileManager::FetchTransactions() {
   auto busy = core::LoadingOverlay::Hold();
-  const std::string userId = Services().prefs->GetString("userId");
-  const int gameType = Services().prefs->GetInt("GameType");
-  // Whatever the answer, the list shows what the last good one left.
-  co_await api::call::GetMyTransactions(userId, gameType);
+  // The list opens either way: on a failure it shows the rows of the last answer.
+  co_await api::call::GetMyTransactions(Services().prefs->GetString(PrefKeys::userId), Services().prefs->GetInt(PrefKeys::GameType));
   ActivePanel(myTransactionPanel, true);
   if (myTransactionsManager != nullptr) {
     myTransactionsManager->SetTransactionDetails();
@@ -399,13 +401,13 @@ void ProfileManager::OnSetNewUserName() {
 
 engine::Task ProfileManager::SetNewUserName(std::string newName) {
   auto busy = core::LoadingOverlay::Hold();
-  const std::string userId = Services().prefs->GetString("userId");
-  auto renamed = co_await api::call::SetNewUserUserName(userId, newName);
+  auto renamed = co_await api::call::SetNewUserUserName(Services().prefs->GetString(PrefKeys::userId), newName);
   if (!renamed) {
-    core::ErrorPopup::Show(api::MessageFor(renamed));
+    // A refusal or a lost connection alike: the name may be taken, the player tries another.
+    core::ErrorPopup::Show(core::ErrorMessage::Refused);
     co_return;
   }
   userName->text = newName;
-  Services().prefs->SetString("userName", newName);
+  Services().prefs->SetString(PrefKeys::userName, newName);
   changeUserNamePanel->SetActive(false);
 }

@@ -17,7 +17,7 @@
 #include "engine/ui/RawImage.h"
 #include "profile/DPManager.h"
 #include "profile/QuickPictureCropper.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 namespace {
 

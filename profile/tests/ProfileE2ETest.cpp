@@ -397,23 +397,23 @@ TEST_F(ProfileE2E, ThePictureFromTheGalleryIsCroppedUploadedAndShownFromTheServe
     c.Step(2);
     ASSERT_TRUE(c.Click("DPManager.newImageButton").Ok()) << c.LastError();
     c.Step(1);
-    const Answer picker = c.Send(R"({"op":"image_picker"})");
+    const Answer picker = c.Send(R"({"op":"picker"})");
     ASSERT_TRUE(picker.Flag("open"));
     EXPECT_EQ(picker.Text("title"), "Select Image");
     EXPECT_EQ(picker.Number("maxSize"), 1024);
     EXPECT_FALSE(c.Visible("DPManager.editMenu"));
-    ASSERT_TRUE(c.Send(R"({"op":"image_picker","pick":")" + file.string() + R"("})").Ok());
+    ASSERT_TRUE(c.Send(R"({"op":"picker","path":")" + file.string() + R"("})").Ok());
     c.Step(3);
   };
 
   // A wide picture larger than the picker allows: the cropper gets it bounded to 1024 pixels.
   pick(WritePicture(phone, "wide.png", 1600, 1000));
-  Answer cropper = c.Send(R"({"op":"cropper"})");
+  Answer cropper = c.Send(R"({"op":"crop"})");
   ASSERT_TRUE(cropper.Flag("open")) << cropper.raw;
   EXPECT_TRUE(cropper.Flag("oval"));
   EXPECT_EQ(ImageSize(cropper), (std::pair<int, int>{1024, 640})) << cropper.raw;
   const auto before = stored();
-  ASSERT_TRUE(c.Send(R"({"op":"cropper","select":[100,50,256,256]})").Ok());
+  ASSERT_TRUE(c.Send(R"({"op":"crop","select":[100,50,256,256]})").Ok());
   c.Settle();
   EXPECT_FALSE(c.LoadingShown());
   EXPECT_EQ(c.ShownError(), -1);
@@ -424,17 +424,17 @@ TEST_F(ProfileE2E, ThePictureFromTheGalleryIsCroppedUploadedAndShownFromTheServe
 
   // Cancelled: nothing goes to the server.
   pick(WritePicture(phone, "other.png", 300, 300));
-  ASSERT_TRUE(c.Send(R"({"op":"cropper","cancel":true})").Ok());
+  ASSERT_TRUE(c.Send(R"({"op":"crop","result":"cancel"})").Ok());
   c.Settle();
   EXPECT_EQ(stored(), after);
 
   // A second picture while a crop is open is dropped.
   pick(WritePicture(phone, "first.png", 320, 240));
   pick(WritePicture(phone, "second.png", 200, 200));
-  cropper = c.Send(R"({"op":"cropper"})");
+  cropper = c.Send(R"({"op":"crop"})");
   EXPECT_EQ(ImageSize(cropper), (std::pair<int, int>{320, 240})) << cropper.raw;
   EXPECT_EQ(cropper.Number("shows"), 3) << "the second picture opened no cropper";
-  ASSERT_TRUE(c.Send(R"({"op":"cropper","cancel":true})").Ok());
+  ASSERT_TRUE(c.Send(R"({"op":"crop","result":"cancel"})").Ok());
   c.Settle();
 
   // Entering the game again fetches the server's picture onto both widgets.

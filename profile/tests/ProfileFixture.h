@@ -19,7 +19,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "numberdraw/GameplayManager.h"
 #include "profile/ProfileManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 class ProfileManagerTest : public RoomFixture {
  protected:
@@ -73,8 +73,8 @@ class ProfileManagerTest : public RoomFixture {
           screen.Root().CreateChild("homeCoinsAmountText")->AddComponent<engine::Label>();
       profile->uiPrizeAmountText =
           screen.Root().CreateChild("homePrizeAmountText")->AddComponent<engine::Label>();
-      errorConnection = core::ErrorPopup::Connect(
-          [this](core::ErrorMessage message) { shownErrors.push_back(static_cast<int>(message)); });
+      errorConnection =
+          core::ErrorPopup::Connect([this](core::ErrorMessage m) { shownErrors.push_back(static_cast<int>(m)); });
       auto* group = profile->enLanguageToggle->gameObject->AddComponent<engine::ToggleGroup>();
       profile->enLanguageToggle->group = group;
       profile->hiLanguageToggle->group = group;

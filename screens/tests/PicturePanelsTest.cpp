@@ -10,7 +10,7 @@
 #include "engine/services/Png.h"
 #include "profile/CropView.h"
 #include "profile/PictureFolderPicker.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 #include "screens/PicturePanels.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "profile/MyTransactionsManager.h"
 #include "profile/TransactionElementManager.h"
 #include "profile/TransactionItemManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 #include "screens/TransactionPanels.h"
 
 namespace {

@@ -672,7 +672,7 @@ TEST_F(ShellScripted, TheWelcomeBonusIsShownOncePerAccount) {
   client->Settle();
   ASSERT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
   EXPECT_FALSE(client->OnScreen("UIManager.welcomeBonusPanel"));
-  ASSERT_TRUE(client->Click("/Root/gameLoadPanel/gamesPanel/numberDrawArea/gameplayPanel/gameHomeButton").Ok())
+  ASSERT_TRUE(client->Click("GameplayManager.gameHomeButton").Ok())
       << client->LastError();
   client->Settle();
   ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel"));

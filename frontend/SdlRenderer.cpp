@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "engine/GameObject.h"
@@ -91,9 +92,20 @@ SdlRenderer::SdlRenderer(SdlWindow& window, FontSet& fonts, const Theme& theme)
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Render(const engine::Screen& screen) {
-    Draw(screen);
-    Present();
+    Record(screen);
+    const std::uint64_t key = FrameKey();
+    if (key != shownKey_) {
+        Replay();
+        Present();
+        shownKey_ = key;
+    }
     if (afterPresent) afterPresent();
+}
+
+void SdlRenderer::Draw(const engine::Screen& screen) {
+    Record(screen);
+    Replay();
+    shownKey_ = FrameKey();
 }
 
 void SdlRenderer::Present() { SDL_RenderPresent(window_.Renderer()); }
@@ -101,26 +113,23 @@ void SdlRenderer::Present() { SDL_RenderPresent(window_.Renderer()); }
 void SdlRenderer::SetClip(const PixelRect& clip) {
     if (clip.x == currentClip_.x && clip.y == currentClip_.y && clip.w == currentClip_.w && clip.h == currentClip_.h) return;
     currentClip_ = clip;
-    const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
-    const int x1 = static_cast<int>(std::ceil(clip.x + clip.w)), y1 = static_cast<int>(std::ceil(clip.y + clip.h));
-    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    SDL_RenderSetClipRect(window_.Renderer(), &r);
+    Command c;
+    c.kind = Command::Kind::Clip;
+    c.rect = clip;
+    commands_.push_back(c);
 }
 
-void SdlRenderer::Draw(const engine::Screen& screen) {
-    SDL_Renderer* r = window_.Renderer();
+void SdlRenderer::Record(const engine::Screen& screen) {
     viewport_ = window_.OutputViewport();
     stats_ = {};
     fieldLabels_.clear();
+    commands_.clear();
     currentClip_ = {-1, -1, -1, -1};
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, theme_.color.letterbox.r, theme_.color.letterbox.g, theme_.color.letterbox.b, 255);
-    SDL_RenderClear(r);
 
     const PixelRect content = viewport_.Content();
     SetClip(content);
     // A flat ground: the panels cover it, and a stretched picture would cost a full-screen blit.
-    spritePainter_.Fill(content, theme_.color.background);
+    Fill(content, theme_.color.background);
 
     pressed_ = nullptr;
     focused_ = nullptr;
@@ -135,8 +144,98 @@ void SdlRenderer::Draw(const engine::Screen& screen) {
     seenEntrances_.clear();
     DrawObject(screen.Root(), content, Pop{});
     entrances_.swap(seenEntrances_);
+    stats_.commands = static_cast<int>(commands_.size());
+}
+
+void SdlRenderer::Fill(const PixelRect& rect, Rgba color) {
+    if (color.a == 0) return;
+    Command c;
+    c.kind = Command::Kind::Fill;
+    c.rect = rect;
+    c.color = color;
+    commands_.push_back(c);
+}
+
+namespace {
+
+// FNV-style mixing of whole words: equal lists give equal keys, a changed field a new one.
+struct KeyMixer {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void Add(std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull; h ^= h >> 29; }
+    void Add(float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        Add(static_cast<std::uint64_t>(bits));
+    }
+    void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+    void Add(const PixelRect& r) { Add(r.x); Add(r.y); Add(r.w); Add(r.h); }
+    void Add(Rgba c) { Add(static_cast<std::uint64_t>(c.r) | c.g << 8 | c.b << 16 | static_cast<std::uint64_t>(c.a) << 24); }
+};
+
+}  // namespace
+
+std::uint64_t SdlRenderer::FrameKey() const {
+    KeyMixer m;
+    m.Add(static_cast<std::uint64_t>(viewport_.PixelWidth()) << 32 | static_cast<std::uint32_t>(viewport_.PixelHeight()));
+    for (const Command& c : commands_) {
+        m.Add(static_cast<std::uint64_t>(c.kind));
+        m.Add(c.rect);
+        switch (c.kind) {
+            case Command::Kind::Clip: break;
+            case Command::Kind::Fill: m.Add(c.color); break;
+            case Command::Kind::Sprite:
+                m.Add(c.color);
+                m.Add(c.sprite);
+                m.Add(c.unitScale);
+                m.Add(c.angle);
+                m.Add(static_cast<std::uint64_t>(c.preserveAspect));
+                break;
+            case Command::Kind::Picture:
+                m.Add(c.color);
+                m.Add(c.key);
+                m.Add(static_cast<std::uint64_t>(c.version));
+                m.Add(static_cast<std::uint64_t>(c.width) << 32 | static_cast<std::uint32_t>(c.height));
+                m.Add(c.rgba);
+                break;
+            case Command::Kind::Text:
+                m.Add(c.block->key);
+                m.Add(c.alpha);
+                m.Add(static_cast<std::uint64_t>(c.glow));
+                if (c.glow) {
+                    m.Add(c.glowStyle.dilate);
+                    m.Add(c.glowStyle.softness);
+                    m.Add(c.glowStyle.radius);
+                    m.Add(c.glowStyle.color);
+                }
+                break;
+        }
+    }
+    // Zero means "not known": never the key of a real frame.
+    return m.h == 0 ? 1 : m.h;
+}
+
+void SdlRenderer::Replay() {
+    SDL_Renderer* r = window_.Renderer();
     SDL_RenderSetClipRect(r, nullptr);
-    currentClip_ = {-1, -1, -1, -1};
+    SDL_SetRenderDrawColor(r, theme_.color.letterbox.r, theme_.color.letterbox.g, theme_.color.letterbox.b, 255);
+    SDL_RenderClear(r);
+    for (const Command& c : commands_) {
+        switch (c.kind) {
+            case Command::Kind::Clip: {
+                const int x0 = static_cast<int>(std::floor(c.rect.x)), y0 = static_cast<int>(std::floor(c.rect.y));
+                const int x1 = static_cast<int>(std::ceil(c.rect.x + c.rect.w)), y1 = static_cast<int>(std::ceil(c.rect.y + c.rect.h));
+                const SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+                SDL_RenderSetClipRect(r, &clip);
+                break;
+            }
+            case Command::Kind::Fill: spritePainter_.Fill(c.rect, c.color); break;
+            case Command::Kind::Sprite: spritePainter_.Draw(*c.sprite, c.rect, c.color, c.unitScale, c.angle, c.preserveAspect); break;
+            case Command::Kind::Picture: spritePainter_.DrawPicture(c.key, c.version, c.width, c.height, c.rgba, c.rect, c.color); break;
+            case Command::Kind::Text: textPainter_.Draw(*c.block, c.rect.x, c.rect.y, c.alpha, c.glow ? &c.glowStyle : nullptr); break;
+        }
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    stats_.drawn = true;
     textPainter_.EndFrame();
     spritePainter_.EndFrame();
 }
@@ -209,8 +308,16 @@ void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const e
     if (t.width <= 0 || t.height <= 0 || t.rgba.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) return;
     Rgba tint = ToRgba(color);
     tint.a = static_cast<std::uint8_t>(tint.a * alpha);
-    spritePainter_.DrawPicture(key, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(t.rgba.data())), t.width, t.height,
-                               t.rgba.data(), p, tint);
+    Command c;
+    c.kind = Command::Kind::Picture;
+    c.rect = p;
+    c.color = tint;
+    c.key = key;
+    c.version = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(t.rgba.data()));
+    c.width = t.width;
+    c.height = t.height;
+    c.rgba = t.rgba.data();
+    commands_.push_back(c);
 }
 
 void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, const Pop& pop) {
@@ -256,15 +363,20 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, con
         SetClip(Intersect(currentClip_, PixelRect{p.x, p.y, p.w * fill, p.h}));
     }
     const float unitScale = viewport_.Scale() * std::abs(o.WorldScale().y) * pop.scale;
-    if (name.empty()) {
-        spritePainter_.Fill(dst, tint);
+    const Sprite* sprite = name.empty() ? nullptr : sprites_.Find(name);
+    if (sprite == nullptr) {
+        if (!name.empty()) WarnOnce(name);
+        Fill(dst, tint);
     } else {
-        const Sprite* probe = sprites_.Find(name);
-        const float angle = probe && probe->spins ? static_cast<float>(std::fmod(engine::Time::time * 360.0 * theme_.spinnerTurnsPerSecond, 360.0)) : 0.0f;
-        if (!spritePainter_.Draw(name, dst, tint, unitScale, angle, img->preserveAspect)) {
-            WarnOnce(name);
-            spritePainter_.Fill(dst, tint);
-        }
+        Command c;
+        c.kind = Command::Kind::Sprite;
+        c.rect = dst;
+        c.color = tint;
+        c.sprite = sprite;
+        c.unitScale = unitScale;
+        c.angle = sprite->spins ? static_cast<float>(std::fmod(engine::Time::time * 360.0 * theme_.spinnerTurnsPerSecond, 360.0)) : 0.0f;
+        c.preserveAspect = img->preserveAspect;
+        commands_.push_back(c);
     }
 }
 
@@ -303,7 +415,7 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& text,
         }
         if (glow.dilate > 0) glowPtr = &glow;
     }
-    textPainter_.Draw(block, x, y, alpha, glowPtr);
+    Text(block, x, y, alpha, glowPtr);
 
     if (caret && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
         float cx = x, cy = y;
@@ -314,10 +426,9 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& text,
         } else {
             cx = r.x + r.w * hx;
         }
-        const Rgba c = theme_.color.caret;
-        SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, static_cast<Uint8>(c.a * alpha));
-        const SDL_FRect bar{cx + 2, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale), lineHeight * 0.76f};
-        SDL_RenderFillRectF(window_.Renderer(), &bar);
+        Rgba c = theme_.color.caret;
+        c.a = static_cast<std::uint8_t>(c.a * alpha);
+        Fill(PixelRect{cx + 2, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale), lineHeight * 0.76f}, c);
     }
 }
 
@@ -336,14 +447,31 @@ void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::Inpu
     const TextBlock& block = textPainter_.Layout(field.Text(), style, 0);
     const float lineHeight = block.lines > 0 ? block.height / static_cast<float>(block.lines) : px * 1.35f;
     const float y = inner.y + (inner.h - lineHeight) / 2;
-    textPainter_.Draw(block, inner.x, y, alpha, nullptr);
+    Text(block, inner.x, y, alpha, nullptr);
     if (focused && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
-        const Rgba c = theme_.color.caret;
-        SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, c.a);
-        const SDL_FRect bar{inner.x + block.width + 2, y + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * viewport_.Scale()),
-                            lineHeight * 0.76f};
-        SDL_RenderFillRectF(window_.Renderer(), &bar);
+        Fill(PixelRect{inner.x + block.width + 2, y + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * viewport_.Scale()),
+                       lineHeight * 0.76f},
+             theme_.color.caret);
     }
+}
+
+}  // namespace frontend
+
+namespace frontend {
+
+void SdlRenderer::Text(const TextBlock& block, float x, float y, float alpha, const Glow* glow) {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    if (alpha <= 0 || block.runs.empty()) return;
+    Command c;
+    c.kind = Command::Kind::Text;
+    c.rect = PixelRect{x, y, 0, 0};
+    c.block = &block;
+    c.alpha = alpha;
+    if (glow != nullptr) {
+        c.glow = true;
+        c.glowStyle = *glow;
+    }
+    commands_.push_back(c);
 }
 
 }  // namespace frontend

@@ -31,10 +31,16 @@ SDL_Texture* SpritePainter::Texture(const Sprite& s) {
 
 bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint, float unitScale, float angle,
                          bool preserveAspect) {
-    const Sprite* s = sprites_.Find(name);
-    if (s == nullptr) return false;
+    const Sprite* found = sprites_.Find(name);
+    if (found == nullptr) return false;
+    Draw(*found, dst, tint, unitScale, angle, preserveAspect);
+    return true;
+}
+
+void SpritePainter::Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle, bool preserveAspect) {
+    const Sprite* s = &sprite;
     SDL_Texture* t = Texture(*s);
-    if (t == nullptr || tint.a == 0 || dst.w <= 0 || dst.h <= 0) return true;
+    if (t == nullptr || tint.a == 0 || dst.w <= 0 || dst.h <= 0) return;
     if (s->tintable) {
         SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     } else {
@@ -56,7 +62,7 @@ bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint,
         } else {
             SDL_RenderCopyF(renderer_, t, nullptr, &out);
         }
-        return true;
+        return;
     }
 
     // Borders in window pixels, shrunk together when the rectangle is smaller than the corners.
@@ -90,7 +96,6 @@ bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint,
             SDL_RenderCopyF(renderer_, t, &src, &out);
         }
     }
-    return true;
 }
 
 void SpritePainter::Fill(const PixelRect& dst, Rgba color) {

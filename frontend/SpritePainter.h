@@ -26,6 +26,7 @@ public:
     // `angle` in degrees, clockwise. False when there is no such sprite.
     bool Draw(std::string_view sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle = 0,
               bool preserveAspect = false);
+    void Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle = 0, bool preserveAspect = false);
     bool Has(std::string_view sprite) { return sprites_.Find(sprite) != nullptr; }
     // A flat rectangle, for images without a sprite.
     void Fill(const PixelRect& dst, Rgba color);

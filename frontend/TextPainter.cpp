@@ -70,7 +70,11 @@ const TextBlock& TextPainter::Layout(std::string_view markup, const TextStyle& s
            std::to_string(static_cast<int>(style.align)) + ":" + std::to_string(std::lround(wrapWidth)) + ":" +
            std::to_string(style.lineGap) + (style.rich ? "R" : "P");
     auto it = layouts_.find(key);
-    if (it == layouts_.end()) it = layouts_.emplace(std::move(key), LayoutEntry{TextLayout::Layout(fonts_, markup, style, wrapWidth), 0}).first;
+    if (it == layouts_.end()) {
+        const std::uint64_t id = std::hash<std::string>{}(key) | 1;
+        it = layouts_.emplace(std::move(key), LayoutEntry{TextLayout::Layout(fonts_, markup, style, wrapWidth), 0}).first;
+        it->second.block.key = id;
+    }
     it->second.lastUsed = frame_;
     return it->second.block;
 }

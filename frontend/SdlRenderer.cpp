@@ -144,7 +144,90 @@ void SdlRenderer::Record(const engine::Screen& screen) {
     seenEntrances_.clear();
     DrawObject(screen.Root(), content, Pop{});
     entrances_.swap(seenEntrances_);
+    DropHidden();
     stats_.commands = static_cast<int>(commands_.size());
+}
+
+namespace {
+
+// Whole pixels: what a rectangle may touch (outer) and what it surely covers (inner).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    bool Contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+    long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+    PixelBox And(const PixelBox& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+};
+
+PixelBox Outer(const PixelRect& r, float margin = 0) {
+    return {static_cast<int>(std::floor(r.x - margin)), static_cast<int>(std::floor(r.y - margin)),
+            static_cast<int>(std::ceil(r.x + r.w + margin)), static_cast<int>(std::ceil(r.y + r.h + margin))};
+}
+
+PixelBox Inner(const PixelRect& r) {
+    return {static_cast<int>(std::ceil(r.x)), static_cast<int>(std::ceil(r.y)), static_cast<int>(std::floor(r.x + r.w)),
+            static_cast<int>(std::floor(r.y + r.h))};
+}
+
+}  // namespace
+
+// Drops the calls that later opaque ones cover entirely (a panel over the ground, a dialog over
+// the panel): a software renderer pays for every pixel it paints, seen or not.
+void SdlRenderer::DropHidden() {
+    const std::size_t n = commands_.size();
+    std::vector<PixelBox> touched(n), covered(n);
+    PixelBox clip{-1, -1, -1, -1};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Command& c = commands_[i];
+        switch (c.kind) {
+            case Command::Kind::Clip:
+                clip = Outer(c.rect);
+                continue;
+            case Command::Kind::Fill:
+                touched[i] = Outer(c.rect).And(clip);
+                if (c.color.a == 255) covered[i] = Inner(c.rect).And(clip);
+                break;
+            case Command::Kind::Sprite: {
+                // A turning sprite sweeps the circle around its rectangle.
+                const float spin = c.angle != 0 ? std::max(c.rect.w, c.rect.h) : 0.0f;
+                touched[i] = Outer(c.rect, spin).And(clip);
+                if (c.sprite->Sliced() && c.sprite->flatCenter && c.color.a == 255 && c.angle == 0) {
+                    covered[i] = Inner(SpritePainter::Middle(*c.sprite, c.rect, c.unitScale)).And(clip);
+                }
+                break;
+            }
+            case Command::Kind::Picture: touched[i] = Outer(c.rect).And(clip); break;
+            case Command::Kind::Text: {
+                // Glyphs reach past the block's box by up to a line; a glow by its blur.
+                const float line = c.block->lines > 0 ? c.block->height / static_cast<float>(c.block->lines) : c.block->height;
+                const float margin = line + (c.glow ? c.glowStyle.radius * 4 : 0.0f) + 2;
+                touched[i] = Outer(PixelRect{c.rect.x, c.rect.y, c.block->width, c.block->height}, margin).And(clip);
+                break;
+            }
+        }
+    }
+    // The largest covers seen so far, from the top of the frame down.
+    std::vector<PixelBox> covers;
+    std::vector<bool> keep(n, true);
+    for (std::size_t k = n; k-- > 0;) {
+        if (commands_[k].kind == Command::Kind::Clip) continue;
+        const PixelBox& t = touched[k];
+        if (t.Empty() || std::any_of(covers.begin(), covers.end(), [&](const PixelBox& c) { return c.Contains(t); })) {
+            keep[k] = false;
+            continue;
+        }
+        if (covered[k].Area() > 0) {
+            covers.push_back(covered[k]);
+            std::sort(covers.begin(), covers.end(), [](const PixelBox& a, const PixelBox& b) { return a.Area() > b.Area(); });
+            if (covers.size() > 8) covers.pop_back();
+        }
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (keep[i]) commands_[out++] = commands_[i];
+    }
+    stats_.hidden = static_cast<int>(n - out);
+    commands_.resize(out);
 }
 
 void SdlRenderer::Fill(const PixelRect& rect, Rgba color) {

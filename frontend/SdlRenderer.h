@@ -55,6 +55,7 @@ public:
         int labels = 0;
         int culled = 0;
         int commands = 0;
+        int hidden = 0;       // drawing calls dropped as covered by opaque ones above them
         bool drawn = false;   // false: the frame equalled the one shown and was skipped
     };
     const Stats& LastStats() const { return stats_; }
@@ -87,6 +88,7 @@ private:
     void Record(const engine::Screen& screen);
     void Fill(const PixelRect& rect, Rgba color);
     void Text(const TextBlock& block, float x, float y, float alpha, const Glow* glow);
+    void DropHidden();
     void Replay();
     std::uint64_t FrameKey() const;
 

@@ -65,14 +65,8 @@ void SpritePainter::Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, 
         return;
     }
 
-    // Borders in window pixels, shrunk together when the rectangle is smaller than the corners.
-    float l = s->border[0] * unitScale, top = s->border[1] * unitScale, r = s->border[2] * unitScale, b = s->border[3] * unitScale;
-    const float kx = (l + r) > dst.w ? dst.w / (l + r) : 1.0f;
-    const float ky = (top + b) > dst.h ? dst.h / (top + b) : 1.0f;
-    l *= kx;
-    r *= kx;
-    top *= ky;
-    b *= ky;
+    const PixelRect mid = Middle(*s, dst, unitScale);
+    const float l = mid.x - dst.x, top = mid.y - dst.y, r = dst.x + dst.w - mid.x - mid.w, b = dst.y + dst.h - mid.y - mid.h;
     const float sw = static_cast<float>(s->width), sh = static_cast<float>(s->height);
     const float sx[4] = {0, s->border[0], sw - s->border[2], sw};
     const float sy[4] = {0, s->border[1], sh - s->border[3], sh};
@@ -96,6 +90,18 @@ void SpritePainter::Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, 
             SDL_RenderCopyF(renderer_, t, &src, &out);
         }
     }
+}
+
+PixelRect SpritePainter::Middle(const Sprite& s, const PixelRect& dst, float unitScale) {
+    // Borders in window pixels, shrunk together when the rectangle is smaller than the corners.
+    float l = s.border[0] * unitScale, top = s.border[1] * unitScale, r = s.border[2] * unitScale, b = s.border[3] * unitScale;
+    const float kx = (l + r) > dst.w ? dst.w / (l + r) : 1.0f;
+    const float ky = (top + b) > dst.h ? dst.h / (top + b) : 1.0f;
+    l *= kx;
+    r *= kx;
+    top *= ky;
+    b *= ky;
+    return PixelRect{dst.x + l, dst.y + top, std::max(0.0f, dst.w - l - r), std::max(0.0f, dst.h - top - b)};
 }
 
 void SpritePainter::Fill(const PixelRect& dst, Rgba color) {

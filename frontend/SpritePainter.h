@@ -27,6 +27,8 @@ public:
     bool Draw(std::string_view sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle = 0,
               bool preserveAspect = false);
     void Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle = 0, bool preserveAspect = false);
+    // Where a sliced sprite's middle lands in `dst` (the corners and edges around it).
+    static PixelRect Middle(const Sprite& sprite, const PixelRect& dst, float unitScale);
     bool Has(std::string_view sprite) { return sprites_.Find(sprite) != nullptr; }
     // A flat rectangle, for images without a sprite.
     void Fill(const PixelRect& dst, Rgba color);

@@ -300,8 +300,20 @@ std::uint64_t SdlRenderer::FrameKey() const {
 void SdlRenderer::Replay() {
     SDL_Renderer* r = window_.Renderer();
     SDL_RenderSetClipRect(r, nullptr);
+    // Only the bars: the ground fill covers the rest, and every pixel costs a software renderer.
+    const PixelRect content = viewport_.Content();
+    const SDL_Rect inside{static_cast<int>(std::ceil(content.x)), static_cast<int>(std::ceil(content.y)),
+                          static_cast<int>(std::floor(content.x + content.w)) - static_cast<int>(std::ceil(content.x)),
+                          static_cast<int>(std::floor(content.y + content.h)) - static_cast<int>(std::ceil(content.y))};
+    const int W = viewport_.PixelWidth(), H = viewport_.PixelHeight();
+    const SDL_Rect bars[4] = {{0, 0, W, inside.y}, {0, inside.y + inside.h, W, H - inside.y - inside.h},
+                              {0, inside.y, inside.x, inside.h}, {inside.x + inside.w, inside.y, W - inside.x - inside.w, inside.h}};
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, theme_.color.letterbox.r, theme_.color.letterbox.g, theme_.color.letterbox.b, 255);
-    SDL_RenderClear(r);
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(r, &bar);
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (const Command& c : commands_) {
         switch (c.kind) {
             case Command::Kind::Clip: {

@@ -468,6 +468,33 @@ TEST_F(WindowTest, APanelLeavingItsIdleStateGrowsAndFadesIn) {
     EXPECT_FALSE(Near(At(350, 770), white)) << "every showing enters again";
 }
 
+TEST_F(WindowTest, ASlicedPanelKeptAtItsSizeLooksAsDrawnFresh) {
+    GameObject* panel = nullptr;
+    Open([&](engine::Screen& s) {
+        for (const char* sprite : {"panel", "row", "input"}) {
+            panel = Box(s.Root(), sprite, 100, 100, 10, 10, Color{0.4f, 0.7f, 0.9f, 1}, sprite);
+            panel->SetActive(false);
+        }
+    });
+    for (const char* sprite : {"panel", "row", "input"}) {
+        for (GameObject* o : {engine_->MainScreen().Root().Find("panel"), engine_->MainScreen().Root().Find("row"),
+                              engine_->MainScreen().Root().Find("input")}) {
+            o->SetActive(o->name == sprite);
+        }
+        GameObject* o = engine_->MainScreen().Root().Find(sprite);
+        for (Vec2 size : {Vec2{700, 500}, Vec2{300, 90}}) {
+            o->rect.sizeDelta = size;
+            Grab();  // the first time at this size: drawn slice by slice
+            const std::vector<unsigned char> fresh = pixels_;
+            Grab();  // then from the texture kept for it
+            // Edges may land a pixel apart (whole pixels against fractional ones), no more.
+            const int perimeter = static_cast<int>(size.x + size.y);  // in pixels of this half-size window
+            EXPECT_LT(Differing(fresh, pixels_), perimeter) << sprite << " at " << size.x << "x" << size.y;
+            EXPECT_TRUE(Near(At(100 + size.x / 2, 100 + size.y / 2), Rgba{102, 178, 230, 255}, 40)) << sprite << ": tinted";
+        }
+    }
+}
+
 TEST_F(WindowTest, AStillScreenIsNotDrawnAgainAndAnyChangeIs) {
     GameObject* box = nullptr;
     engine::Label* label = nullptr;

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -151,14 +152,27 @@ void Deliver(const SeenWinningNumberDelegate& callback, const std::array<Text, 6
         callback(n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 
+// The most rows each list's server ever sends. A longer list keeps its first
+// rows and says so in the log: a hostile answer of a million rows must not
+// become a million rows of text in the client.
+constexpr int maxQuestionRows = 3;
+constexpr int maxWinnerRows = 20;
+constexpr int maxTransactionRows = 1000;
+
 // Empties and refills a process-wide row map (the same object, never
-// replaced). Rows that already hold exactly these keys are overwritten in
+// replaced), with at most maxRows rows; answers how many it holds. Rows that already hold exactly these keys are overwritten in
 // place: a 10,000-row list then costs no node allocations on a refresh.
-void FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys)
+int FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys,
+    int maxRows, std::string_view what)
 {
     std::vector<std::string_view> sorted(keys.begin(), keys.end());
     std::sort(sorted.begin(), sorted.end());
-    const int count = static_cast<int>(list.Count());
+    int count = static_cast<int>(std::min<std::size_t>(list.Count(), std::numeric_limits<int>::max()));
+    if (count > maxRows) {
+        Log().Warning(std::string(what) + ": the answer has " + std::to_string(count) + " rows; the first "
+            + std::to_string(maxRows) + " are kept");
+        count = maxRows;
+    }
     rows.erase(rows.begin(), rows.lower_bound(0));
     rows.erase(rows.lower_bound(count), rows.end());
     auto next = rows.begin();
@@ -180,6 +194,7 @@ void FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list
                 row.emplace(key, element[key].AsText());
         }
     }
+    return count;
 }
 
 }
@@ -516,10 +531,10 @@ engine::Task API::GetQuizQuestionsEnumerator(QuizQuestionDelegate quizQuestion,
         co_return;
     }
     auto results = answer.Json()["Results"];
-    QuizDetails::questionsListCount = static_cast<std::int32_t>(results.Count());
-    FillRows(QuizDetails::questionsDict, results,
+    QuizDetails::questionsListCount = FillRows(QuizDetails::questionsDict, results,
         {"QuestionId", "QuestionName", "Option1", "Option2", "Option3", "Answer",
-            "QuestionNameHindi", "Option1Hindi", "Option2Hindi", "Option3Hindi"});
+            "QuestionNameHindi", "Option1Hindi", "Option2Hindi", "Option3Hindi"},
+        maxQuestionRows, "Quiz questions");
     if (quizQuestion)
         quizQuestion(QuizDetails::questionsDict);
 }
@@ -617,10 +632,10 @@ engine::Task API::GetMyTransactionsEnumerator(Text userId, std::int32_t gameType
     GetMyTransactions::winning = result["Winning"].AsText();
     GetMyTransactions::lastMonthWinning = result["LastMonthWinning"].AsText();
     auto list = result["CoinList"];
-    GetMyTransactions::coinListCount = static_cast<std::int32_t>(list.Count());
-    FillRows(TransactionRows::transactionsDict, list,
+    GetMyTransactions::coinListCount = FillRows(TransactionRows::transactionsDict, list,
         {"CoinTransactionId", "UserId", "GameType", "TransactionType", "Amount", "TransactionDate",
-            "Description", "IsBonus", "UserNumberId", "RefNumber"});
+            "Description", "IsBonus", "UserNumberId", "RefNumber"},
+        maxTransactionRows, "Transactions");
     Report(isSuccess, true);
 }
 
@@ -632,7 +647,8 @@ engine::Task API::GetWinnerListEnumerator(std::int32_t gameType, FlagCallback is
         Report(isSuccess, false);
         co_return;
     }
-    FillRows(GetWinners::winnerDict, answer.Json()["Results"], {"UserName", "ProfilePic", "Amount"});
+    FillRows(GetWinners::winnerDict, answer.Json()["Results"], {"UserName", "ProfilePic", "Amount"},
+        maxWinnerRows, "Winners");
     Report(isSuccess, true);
 }
 

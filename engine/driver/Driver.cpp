@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/NetworkPump.h"
+#include "engine/services/CleanText.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
@@ -264,7 +265,8 @@ std::string Driver::Handle(const std::string& line) {
     w.String(error.c_str(), static_cast<rapidjson::SizeType>(error.size()));
   }
   w.EndObject();
-  return std::string(buffer.GetString(), buffer.GetSize());
+  // One valid JSON line, even when a value holds bytes that are no UTF-8 (an answer's body).
+  return CleanText::ValidUtf8(std::string_view(buffer.GetString(), buffer.GetSize()));
 }
 
 int Driver::Run(std::istream& in, std::ostream& out) {

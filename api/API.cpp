@@ -4,6 +4,7 @@
 #include "api/AppVersionDetails.h"
 #include "api/BlindUserDrawNumbers.h"
 #include "api/BlindWinningNumbers.h"
+#include "api/Calls.h"
 #include "api/CreateContestDetails.h"
 #include "api/CreatedContestDetails.h"
 #include "api/DetailsForGetMyTransactions.h"
@@ -53,7 +54,7 @@ using Text = std::optional<std::string>;
 using Keys = UserRecordReader::Keys;
 
 const std::string noInternet = "Check your internet connection";
-const std::string accountLabel = "Response=";
+constexpr std::string_view accountLabel = "Response=";
 
 engine::Services& Services()
 {
@@ -111,13 +112,16 @@ engine::HttpRequest UpdateUserRequest(const std::vector<ServerRequest::Field>& f
 
 // An answer that could not be read leaves the call's status as it was; any
 // other stores its status, and only "OK" goes on to read the result.
-bool Accepted(const ServerAnswer& answer, Text& status)
+template <class Record>
+bool Accepted(const Outcome<Record>& outcome, Text& status)
 {
-    if (answer.Failed())
+    if (outcome.Failed())
         return false;
-    status = answer.Status();
-    return answer.IsOk();
+    status = outcome.status;
+    return outcome.Accepted();
 }
+
+constexpr Reading accountReading{accountLabel};
 
 template <class Record>
 engine::HttpRequest JsonRequest(std::string_view path, const Record& record, bool authorize)
@@ -233,34 +237,33 @@ void API::ResetRecords()
     TransactionRows::Reset();
 }
 
-// ---- Account calls ---------------------------------------------------------
+// ---- Awaitable calls -------------------------------------------------------
 
-engine::Task API::SignInEnumerator(Text mobileNo, bool isGuest, Action SignInSuccessAction,
-    Action UserNotExistAction, Action NetworkErrorAction)
+namespace call {
+
+// ---- Account calls
+
+Call<SignedIn> SignIn(Text mobileNo, bool isGuest)
 {
-    auto request = LoginRequest(mobileNo, isGuest);
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        core::UserDetails::loginStatus = noInternet;
-        Run(NetworkErrorAction);
-        co_return;
-    }
-    core::UserDetails::loginStatus = answer.Status();
-    if (!answer.IsOk()) {
-        Run(UserNotExistAction);
-        co_return;
-    }
-    auto result = answer.Result();
-    core::UserDetails::userId = result["UserId"].AsText();
-    core::UserDetails::token = result["Token"].AsText();
-    core::UserDetails::logInToken = core::UserDetails::token;
-    Services().prefs->SetString("userId", core::UserDetails::userId.value_or(""));
-    Services().prefs->SetString("token", core::UserDetails::token.value_or(""));
-    Run(SignInSuccessAction);
+    return {LoginRequest(mobileNo, isGuest), accountReading, [](const ServerAnswer& answer, Outcome<SignedIn>& o) {
+        if (o.Failed()) {
+            core::UserDetails::loginStatus = noInternet;
+            return;
+        }
+        core::UserDetails::loginStatus = o.status;
+        if (!o.Accepted())
+            return;
+        auto result = answer.Result();
+        o.record = {result["UserId"].AsText(), result["Token"].AsText()};
+        core::UserDetails::userId = o.record.userId;
+        core::UserDetails::token = o.record.token;
+        core::UserDetails::logInToken = core::UserDetails::token;
+        Services().prefs->SetString("userId", core::UserDetails::userId.value_or(""));
+        Services().prefs->SetString("token", core::UserDetails::token.value_or(""));
+    }};
 }
 
-engine::Task API::SignUpEnumerator(Text mobileNo, Action SignUpSuccessAction,
-    Action UserAlreadyExistAction, Action NetworkErrorAction)
+Call<Tokened> SignUp(Text mobileNo)
 {
     auto request = ServerRequest::Form(Path(core::Constraints::userBaseURL, "Signup"),
         {
@@ -269,69 +272,52 @@ engine::Task API::SignUpEnumerator(Text mobileNo, Action SignUpSuccessAction,
             {"DeviceToken", DeviceToken()},
             {"IsPlayStore", "false"},
         });
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        Run(NetworkErrorAction);
-        core::UserDetails::signUpStatus = noInternet;
-        co_return;
-    }
-    core::UserDetails::signUpStatus = answer.Status();
-    if (answer.IsOk()) {
-        Run(SignUpSuccessAction);
-        core::UserDetails::signUpToken = answer.Result()["Token"].AsText();
-    } else if (core::UserDetails::signUpStatus == "UserExists") {
-        Run(UserAlreadyExistAction);
-    } else {
-        // No callback of its own: the error route lowers the form's overlay
-        // and tells the player; the status stays for inspection.
-        Run(NetworkErrorAction);
-    }
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<Tokened>& o) {
+        if (o.Failed()) {
+            core::UserDetails::signUpStatus = noInternet;
+            return;
+        }
+        core::UserDetails::signUpStatus = o.status;
+        if (o.Accepted()) {
+            o.record.token = answer.Result()["Token"].AsText();
+            core::UserDetails::signUpToken = o.record.token;
+        }
+    }};
 }
 
-engine::Task API::VerifyOtpEnumerator(Text mobileNo, Text otp, Action ValidOtpAction,
-    Action invalidOtpAction, Action NetworkErrorAction)
+Call<Tokened> VerifyOtp(Text mobileNo, Text otp)
 {
     auto request = ServerRequest::Form(Path(core::Constraints::userBaseURL, "OTP"),
         {
             {"MobileNo", mobileNo},
             {"Otp", otp},
         });
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        core::UserDetails::otpStatus = noInternet;
-        Run(NetworkErrorAction);
-        co_return;
-    }
-    core::UserDetails::otpStatus = answer.Status();
-    if (!answer.IsOk()) {
-        Run(invalidOtpAction);
-        co_return;
-    }
-    auto result = answer.Result();
-    UserRecordReader::Read(result, Keys::WithEmail);
-    core::UserDetails::otpVerifiedToken = result["Token"].AsText();
-    core::UserManager::SetUserDetailsToPrefs();
-    Run(ValidOtpAction);
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<Tokened>& o) {
+        if (o.Failed()) {
+            core::UserDetails::otpStatus = noInternet;
+            return;
+        }
+        core::UserDetails::otpStatus = o.status;
+        if (!o.Accepted())
+            return;
+        auto result = answer.Result();
+        UserRecordReader::Read(result, Keys::WithEmail);
+        o.record.token = result["Token"].AsText();
+        core::UserDetails::otpVerifiedToken = o.record.token;
+        core::UserManager::SetUserDetailsToPrefs();
+    }};
 }
 
-engine::Task API::ResendOtpEnumerator(Text mobileNo, bool isGuest, Action ResendSuccessAction,
-    Action ResendFailAction, Action NetworkErrorAction)
+Call<> ResendOtp(Text mobileNo, bool isGuest)
 {
-    auto request = LoginRequest(mobileNo, isGuest);
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        core::UserDetails::otpResendStatus = noInternet;
-        Run(NetworkErrorAction);
-        co_return;
-    }
-    core::UserDetails::otpResendStatus = answer.Status();
-    Run(answer.IsOk() ? ResendSuccessAction : ResendFailAction);
+    return {LoginRequest(mobileNo, isGuest), accountReading, [](const ServerAnswer&, Outcome<>& o) {
+        core::UserDetails::otpResendStatus = o.Failed() ? Text(noInternet) : o.status;
+    }};
 }
 
-engine::Task API::UpdateUserDetailsEnumerator(Text mobileNo, Text deviceType, Text deviceToken,
-    Text isPlayStore, Text isGuest, Text userId, Text userName, Text fullName, Text emailId,
-    Text state, Text refCode, Text isSms, Text isEmail, Text isAge, Text isTnC,
-    Action updateSuccessAction, Action updateFailAction, Action networkErrorAction)
+Call<> UpdateUserDetails(Text mobileNo, Text deviceType, Text deviceToken, Text isPlayStore,
+    Text isGuest, Text userId, Text userName, Text fullName, Text emailId, Text state, Text refCode,
+    Text isSms, Text isEmail, Text isAge, Text isTnC)
 {
     auto request = UpdateUserRequest({
         {"MobileNo", mobileNo},
@@ -350,23 +336,15 @@ engine::Task API::UpdateUserDetailsEnumerator(Text mobileNo, Text deviceType, Te
         {"TCAgreed", isTnC},
         {"Email", emailId},
     });
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        Run(networkErrorAction);
-        co_return;
-    }
-    core::UserDetails::updateStatus = answer.Status();
-    if (!answer.IsOk()) {
-        Run(updateFailAction);
-        co_return;
-    }
-    UserRecordReader::Read(answer.Result(), Keys::WithEmail);
-    core::UserManager::SetUserDetailsToPrefs();
-    Run(updateSuccessAction);
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<>& o) {
+        if (!Accepted(o, core::UserDetails::updateStatus))
+            return;
+        UserRecordReader::Read(answer.Result(), Keys::WithEmail);
+        core::UserManager::SetUserDetailsToPrefs();
+    }};
 }
 
-engine::Task API::GetUserNameForGuestEnumerator(Text userId, Action getSuccessAction,
-    Action getFailAction, Action networkErrorAction)
+Call<Text> GetUserNameForGuest(Text userId)
 {
     auto request = UpdateUserRequest({
         {"MobileNo", ""},
@@ -383,164 +361,146 @@ engine::Task API::GetUserNameForGuestEnumerator(Text userId, Action getSuccessAc
         {"SMS", ""},
         {"Emailer", ""},
     });
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed()) {
-        Run(networkErrorAction);
-        co_return;
-    }
-    core::UserDetails::updateStatus = answer.Status();
-    if (!answer.IsOk()) {
-        Run(getFailAction);
-        co_return;
-    }
-    core::UserDetails::userName = answer.Result()["UserName"].AsText();
-    Services().prefs->SetString("userName", core::UserDetails::userName.value_or(""));
-    Run(getSuccessAction);
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<Text>& o) {
+        if (!Accepted(o, core::UserDetails::updateStatus))
+            return;
+        o.record = answer.Result()["UserName"].AsText();
+        core::UserDetails::userName = o.record;
+        Services().prefs->SetString("userName", core::UserDetails::userName.value_or(""));
+    }};
 }
 
-engine::Task API::SetNewUserUserNameEnumerator(Text userId, Text newUserName, FlagCallback isSuccess)
+Call<> SetNewUserUserName(Text userId, Text newUserName)
 {
     auto request = UpdateUserRequest({
         {"UserId", userId},
         {"UserName", newUserName},
     });
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (!Accepted(answer, core::UserDetails::updateStatus)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    UserRecordReader::Read(answer.Result(), Keys::WithoutEmail);
-    core::UserManager::SetUserDetailsToPrefs();
-    Report(isSuccess, true);
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<>& o) {
+        if (!Accepted(o, core::UserDetails::updateStatus))
+            return;
+        UserRecordReader::Read(answer.Result(), Keys::WithoutEmail);
+        core::UserManager::SetUserDetailsToPrefs();
+    }};
 }
 
-engine::Task API::CheckAuthTokenEnumerator()
+Call<> CheckAuthToken()
 {
     auto request = ServerRequest::Read(core::Constraints::authTokenURL);
     ServerRequest::AuthorizeWithStoredToken(request);
     // Only whether the server accepts the token matters; the body is not read.
-    engine::HttpResponse response = co_await Services().http->Send(request);
-    if (response.IsTransportFailure()) {
-        ServerAnswer::LogFailure(response, Log());
-        core::UserDetails::serverStatus = false;
-        co_return;
-    }
-    core::UserDetails::serverStatus = true;
+    Reading reading{accountLabel, ServerAnswer::LogBody::Never, false};
+    return {std::move(request), reading, [](const ServerAnswer&, Outcome<>& o) {
+        core::UserDetails::serverStatus = o.Accepted();
+    }};
 }
 
-engine::Task API::GetMinimumAppVersionEnumerator()
+Call<std::int32_t> GetMinimumAppVersion()
 {
     auto request = ServerRequest::Read(core::Constraints::getMinimumVersion);
     ServerRequest::AuthorizeWithStoredToken(request);
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (answer.Failed())
-        co_return;
-    AppVersionDetails::minimumAppVersion = answer.Json()["MinimumVersion"].AsInt();
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<std::int32_t>& o) {
+        if (o.Failed())
+            return;
+        // The answer carries no status: any JSON answer is the version.
+        o.route = Route::Accepted;
+        o.record = answer.Json()["MinimumVersion"].AsInt();
+        AppVersionDetails::minimumAppVersion = o.record;
+    }};
 }
 
-engine::Task API::GetRemainingTimeEnumerator(FlagCallback isSuccess)
+Call<Text> GetRemainingTime()
 {
     auto request = ServerRequest::Read(core::Constraints::getResultTimeURL);
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log(),
-        ServerAnswer::LogBody::Always);
-    if (answer.Failed()) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    RemainingTime::remainingTime = answer.Json()["RemainingTime"].AsText();
-    Report(isSuccess, true);
+    Reading reading{accountLabel, ServerAnswer::LogBody::Always};
+    return {std::move(request), reading, [](const ServerAnswer& answer, Outcome<Text>& o) {
+        if (o.Failed())
+            return;
+        o.route = Route::Accepted;
+        o.record = answer.Json()["RemainingTime"].AsText();
+        RemainingTime::remainingTime = o.record;
+    }};
 }
 
-// ---- Game data calls -------------------------------------------------------
+// ---- Game data calls
 
-engine::Task API::GetSeenWinningNumberEnumerator(SeenWinningNumberDelegate seenWinningNumber,
-    Action failureAction)
+Call<Numbers> GetSeenWinningNumber()
 {
     auto request = ServerRequest::Read(Path(core::Constraints::winningNumbersURL, "GetSeenWinningNumber"));
     ServerRequest::AuthorizeWithStoredToken(request);
-    ServerAnswer answer(co_await Services().http->Send(request), "Response Of Seen Winning Number=", Log());
-    if (!Accepted(answer, SeenWinningNumbers::status)) {
-        Run(failureAction);
-        co_return;
-    }
-    auto numbers = ReadNumbers(answer.Result());
-    StoreNumbers<SeenWinningNumbers>(numbers);
-    Deliver(seenWinningNumber, numbers);
+    return {std::move(request), Reading{"Response Of Seen Winning Number="},
+        [](const ServerAnswer& answer, Outcome<Numbers>& o) {
+            if (!Accepted(o, SeenWinningNumbers::status))
+                return;
+            o.record = ReadNumbers(answer.Result());
+            StoreNumbers<SeenWinningNumbers>(o.record);
+        }};
 }
 
-engine::Task API::GetBlindWinningNumberEnumerator(BlindWinningNumberDelegate blindWinningNumber,
-    Action failureAction)
+Call<Numbers> GetBlindWinningNumber()
 {
     auto request = ServerRequest::Read(Path(core::Constraints::winningNumbersURL, "GetBlindWinningNumber"));
-    ServerAnswer answer(co_await Services().http->Send(request), "Response Blind Number=", Log());
-    if (!Accepted(answer, BlindWinningNumbers::status)) {
-        Run(failureAction);
-        co_return;
-    }
-    auto result = answer.Result();
-    core::UserDetails::currentDateTime = result["WinningDate"].AsText();
-    auto numbers = ReadNumbers(result);
-    StoreNumbers<BlindWinningNumbers>(numbers);
-    Deliver(blindWinningNumber, numbers);
+    return {std::move(request), Reading{"Response Blind Number="},
+        [](const ServerAnswer& answer, Outcome<Numbers>& o) {
+            if (!Accepted(o, BlindWinningNumbers::status))
+                return;
+            auto result = answer.Result();
+            core::UserDetails::currentDateTime = result["WinningDate"].AsText();
+            o.record = ReadNumbers(result);
+            StoreNumbers<BlindWinningNumbers>(o.record);
+        }};
 }
 
-engine::Task API::GetDrawNumberEnumerator(std::int32_t coinValue, std::int32_t gameType,
-    std::int32_t gameCategory, std::int32_t userId, DrawNumberDelegate drawNumber,
-    Action failureAction)
+Call<Numbers> GetDrawNumber(std::int32_t coinValue, std::int32_t gameType, std::int32_t gameCategory,
+    std::int32_t userId)
 {
     // Draws numbers on the player's wallet: authorised when a token is stored.
     auto request = JsonRequest(Path(core::Constraints::userNumbersURL, "GetUserNumber"),
         DetailsForUserNumbers{coinValue, gameType, gameCategory, userId}, true);
-    ServerAnswer answer(co_await Services().http->Send(request), "Get User Number Response=", Log());
-    if (!Accepted(answer, UserDrawNumbers::status)) {
-        Run(failureAction);
-        co_return;
-    }
-    auto result = answer.Result();
-    core::UserDetails::userNumberId = result["UserNumberId"].AsText();
-    auto numbers = ReadNumbers(result);
-    StoreNumbers<UserDrawNumbers>(numbers);
-    Deliver(drawNumber, numbers);
+    return {std::move(request), Reading{"Get User Number Response="},
+        [](const ServerAnswer& answer, Outcome<Numbers>& o) {
+            if (!Accepted(o, UserDrawNumbers::status))
+                return;
+            auto result = answer.Result();
+            core::UserDetails::userNumberId = result["UserNumberId"].AsText();
+            o.record = ReadNumbers(result);
+            StoreNumbers<UserDrawNumbers>(o.record);
+        }};
 }
 
-engine::Task API::SetBlindDrawNumberEnumerator(std::int32_t coinValue, std::int32_t gameType,
-    std::int32_t gameCategory, std::int32_t userId, std::int32_t b1, std::int32_t b2,
-    std::int32_t b3, std::int32_t b4, std::int32_t b5, std::int32_t r1, FlagCallback isSucess)
+Call<Numbers> SetBlindDrawNumber(std::int32_t coinValue, std::int32_t gameType,
+    std::int32_t gameCategory, std::int32_t userId, std::int32_t b1, std::int32_t b2, std::int32_t b3,
+    std::int32_t b4, std::int32_t b5, std::int32_t r1)
 {
     auto request = JsonRequest(Path(core::Constraints::userNumbersURL, "SaveUserNumber"),
         DetailsForPostBlindUserNumber{{coinValue, gameType, gameCategory, userId}, b1, b2, b3, b4, b5, r1},
         true);
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (!Accepted(answer, BlindUserDrawNumbers::status)) {
-        Report(isSucess, false);
-        co_return;
-    }
-    auto result = answer.Result();
-    core::UserDetails::userNumberId = result["UserNumberId"].AsText();
-    StoreNumbers<BlindUserDrawNumbers>(ReadNumbers(result));
-    Report(isSucess, true);
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<Numbers>& o) {
+        if (!Accepted(o, BlindUserDrawNumbers::status))
+            return;
+        auto result = answer.Result();
+        core::UserDetails::userNumberId = result["UserNumberId"].AsText();
+        o.record = ReadNumbers(result);
+        StoreNumbers<BlindUserDrawNumbers>(o.record);
+    }};
 }
 
-engine::Task API::GetQuizQuestionsEnumerator(QuizQuestionDelegate quizQuestion,
-    Action SetDefaultQuestion)
+Call<std::int32_t> GetQuizQuestions()
 {
     auto request = ServerRequest::Read(core::Constraints::quizQuestionsURL);
-    ServerAnswer answer(co_await Services().http->Send(request), "Quiz Ques Response=", Log());
-    if (!Accepted(answer, QuizDetails::getStatus)) {
-        Run(SetDefaultQuestion);
-        co_return;
-    }
-    auto results = answer.Json()["Results"];
-    QuizDetails::questionsListCount = FillRows(QuizDetails::questionsDict, results,
-        {"QuestionId", "QuestionName", "Option1", "Option2", "Option3", "Answer",
-            "QuestionNameHindi", "Option1Hindi", "Option2Hindi", "Option3Hindi"},
-        maxQuestionRows, "Quiz questions");
-    if (quizQuestion)
-        quizQuestion(QuizDetails::questionsDict);
+    return {std::move(request), Reading{"Quiz Ques Response="},
+        [](const ServerAnswer& answer, Outcome<std::int32_t>& o) {
+            if (!Accepted(o, QuizDetails::getStatus))
+                return;
+            o.record = FillRows(QuizDetails::questionsDict, answer.Json()["Results"],
+                {"QuestionId", "QuestionName", "Option1", "Option2", "Option3", "Answer",
+                    "QuestionNameHindi", "Option1Hindi", "Option2Hindi", "Option3Hindi"},
+                maxQuestionRows, "Quiz questions");
+            QuizDetails::questionsListCount = o.record;
+        }};
 }
 
-engine::Task API::SetQuizPlayedEnumerator(Text questionId, Text question, Text answerText,
-    bool isCorrect, FlagCallback isSuccess)
+Call<QuizPlayed> SetQuizPlayed(Text questionId, Text question, Text answerText, bool isCorrect)
 {
     auto details = SetQuizDetails::Make(core::UserDetails::userNumberId, questionId, std::move(question),
         std::move(answerText), isCorrect);
@@ -548,196 +508,181 @@ engine::Task API::SetQuizPlayedEnumerator(Text questionId, Text question, Text a
         // No entry or no question identifier: nothing the server could file.
         Log().Error("Error 1:quiz not submitted: entry " + core::UserDetails::userNumberId.value_or("(none)")
             + " or question " + questionId.value_or("(none)") + " is not a number");
-        Report(isSuccess, false);
-        co_return;
+        return Call<QuizPlayed>::Unsent(Route::Refused);
     }
     auto request = JsonRequest(core::Constraints::submitQuizURL, *details, true);
-    ServerAnswer answer(co_await Services().http->Send(request), "Submit Quiz Response=", Log());
-    if (!Accepted(answer, QuizDetails::postStatus)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    auto entry = answer.Result()["userNumber"];
-    QuizDetails::amountWon = entry["AmountWon"].AsInt();
-    QuizDetails::gameCategory = entry["GameCategory"].AsInt();
-    Report(isSuccess, true);
+    return {std::move(request), Reading{"Submit Quiz Response="},
+        [](const ServerAnswer& answer, Outcome<QuizPlayed>& o) {
+            if (!Accepted(o, QuizDetails::postStatus))
+                return;
+            auto entry = answer.Result()["userNumber"];
+            o.record = {entry["AmountWon"].AsInt(), entry["GameCategory"].AsInt()};
+            QuizDetails::amountWon = o.record.amountWon;
+            QuizDetails::gameCategory = o.record.gameCategory;
+        }};
 }
 
-// ---- Wallet, jackpot, winners and picture calls ----------------------------
+// ---- Wallet, jackpot, winners and picture calls
 
-engine::Task API::GetCoinsEnumerator(Text userId, FlagCallback isSuccess)
+Call<Text> GetCoins(Text userId)
 {
     auto request = ServerRequest::Read(Path(core::Constraints::getCoinsURL, ServerRequest::Segment(userId)));
     ServerRequest::AuthorizeWithStoredToken(request);
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (!Accepted(answer, GetCoinsTransaction::status)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    GetCoinsTransaction::totalAmount = answer.Result()["TotalAmount"].AsText();
-    Report(isSuccess, true);
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<Text>& o) {
+        if (!Accepted(o, GetCoinsTransaction::status))
+            return;
+        o.record = answer.Result()["TotalAmount"].AsText();
+        GetCoinsTransaction::totalAmount = o.record;
+    }};
 }
 
-engine::Task API::SetCoinsEnumerator(std::int32_t userId, std::int32_t gameType, std::int32_t amount,
+Call<Text> SetCoins(std::int32_t userId, std::int32_t gameType, std::int32_t amount,
     std::int32_t transactionType, Text description, Text userNumberId, std::int32_t contestId,
-    bool isBonus, FlagCallback isSuccess)
+    bool isBonus)
 {
     auto request = JsonRequest(core::Constraints::setCoinsURL,
         SetCoinDetails::Make(userId, gameType, amount, transactionType, std::move(description),
             userNumberId, contestId, isBonus),
         true);
-    ServerAnswer answer(co_await Services().http->Send(request), " Set Coin Response=", Log());
-    if (!Accepted(answer, SetCoinsTransaction::status)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    SetCoinsTransaction::totalAmount = answer.Result()["TotalAmount"].AsText();
-    Report(isSuccess, true);
+    return {std::move(request), Reading{" Set Coin Response="}, [](const ServerAnswer& answer, Outcome<Text>& o) {
+        if (!Accepted(o, SetCoinsTransaction::status))
+            return;
+        o.record = answer.Result()["TotalAmount"].AsText();
+        SetCoinsTransaction::totalAmount = o.record;
+    }};
 }
 
-engine::Task API::GetJackpotEnumerator(FlagCallback isSuccess)
+Call<Jackpots> GetJackpot()
 {
     auto request = ServerRequest::Read(core::Constraints::getJackpotURL);
     ServerRequest::AuthorizeWithStoredToken(request);
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (!Accepted(answer, GetTodayJackpot::status)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    auto result = answer.Result();
-    GetTodayJackpot::jackpot100Amount = result["Coin100"]["JackpotAmount"].AsText();
-    GetTodayJackpot::jackpot500Amount = result["Coin500"]["JackpotAmount"].AsText();
-    Report(isSuccess, true);
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<Jackpots>& o) {
+        if (!Accepted(o, GetTodayJackpot::status))
+            return;
+        auto result = answer.Result();
+        o.record = {result["Coin100"]["JackpotAmount"].AsText(), result["Coin500"]["JackpotAmount"].AsText()};
+        GetTodayJackpot::jackpot100Amount = o.record.coin100;
+        GetTodayJackpot::jackpot500Amount = o.record.coin500;
+    }};
 }
 
-engine::Task API::GetMyTransactionsEnumerator(Text userId, std::int32_t gameType,
-    FlagCallback isSuccess)
+Call<Transactions> GetMyTransactions(Text userId, std::int32_t gameType)
 {
     auto details = DetailsForGetMyTransactions::Make(userId, gameType);
     if (!details) {
         // Before the first sign-in the stored identifier is empty.
         Log().Error("Error 1:transactions not requested: user " + userId.value_or("(none)")
             + " is not a number");
-        Report(isSuccess, false);
-        co_return;
+        return Call<Transactions>::Unsent(Route::Refused);
     }
     auto request = JsonRequest(core::Constraints::getMyTransactionsURL, *details, true);
-    ServerAnswer answer(co_await Services().http->Send(request), "Get My Transactions Response=", Log());
-    if (!Accepted(answer, GetMyTransactions::status)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    auto result = answer.Result();
-    GetMyTransactions::totalCoin = result["TotalCoin"].AsText();
-    GetMyTransactions::winning = result["Winning"].AsText();
-    GetMyTransactions::lastMonthWinning = result["LastMonthWinning"].AsText();
-    auto list = result["CoinList"];
-    GetMyTransactions::coinListCount = FillRows(TransactionRows::transactionsDict, list,
-        {"CoinTransactionId", "UserId", "GameType", "TransactionType", "Amount", "TransactionDate",
-            "Description", "IsBonus", "UserNumberId", "RefNumber"},
-        maxTransactionRows, "Transactions");
-    Report(isSuccess, true);
+    return {std::move(request), Reading{"Get My Transactions Response="},
+        [](const ServerAnswer& answer, Outcome<Transactions>& o) {
+            if (!Accepted(o, api::GetMyTransactions::status))
+                return;
+            auto result = answer.Result();
+            const std::int32_t count = FillRows(TransactionRows::transactionsDict, result["CoinList"],
+                {"CoinTransactionId", "UserId", "GameType", "TransactionType", "Amount", "TransactionDate",
+                    "Description", "IsBonus", "UserNumberId", "RefNumber"},
+                maxTransactionRows, "Transactions");
+            o.record = {result["TotalCoin"].AsText(), result["Winning"].AsText(),
+                result["LastMonthWinning"].AsText(), count};
+            api::GetMyTransactions::totalCoin = o.record.totalCoin;
+            api::GetMyTransactions::winning = o.record.winning;
+            api::GetMyTransactions::lastMonthWinning = o.record.lastMonthWinning;
+            api::GetMyTransactions::coinListCount = o.record.count;
+        }};
 }
 
-engine::Task API::GetWinnerListEnumerator(std::int32_t gameType, FlagCallback isSuccess)
+Call<std::int32_t> GetWinnerList(std::int32_t gameType)
 {
     auto request = JsonRequest(core::Constraints::getWinnerListURL, DetailsForGetWinner{gameType}, true);
-    ServerAnswer answer(co_await Services().http->Send(request), "Get Winner List Response=", Log());
-    if (!Accepted(answer, GetWinners::status)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    FillRows(GetWinners::winnerDict, answer.Json()["Results"], {"UserName", "ProfilePic", "Amount"},
-        maxWinnerRows, "Winners");
-    Report(isSuccess, true);
+    return {std::move(request), Reading{"Get Winner List Response="},
+        [](const ServerAnswer& answer, Outcome<std::int32_t>& o) {
+            if (!Accepted(o, GetWinners::status))
+                return;
+            o.record = FillRows(GetWinners::winnerDict, answer.Json()["Results"], {"UserName", "ProfilePic", "Amount"},
+                maxWinnerRows, "Winners");
+        }};
 }
 
-engine::Task API::SetUserDPEnumerator(Text userId, Text userDP, FlagCallback isSuccess)
+Call<> SetUserDP(Text userId, Text userDP)
 {
     auto request = UpdateUserRequest({
         {"UserId", userId},
         {"ProfilePic", userDP},
     });
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (!Accepted(answer, core::UserDetails::updateStatus)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    UserRecordReader::Read(answer.Result(), Keys::WithEmail);
-    core::UserManager::SetUserDetailsToPrefs();
-    Report(isSuccess, true);
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<>& o) {
+        if (!Accepted(o, core::UserDetails::updateStatus))
+            return;
+        UserRecordReader::Read(answer.Result(), Keys::WithEmail);
+        core::UserManager::SetUserDetailsToPrefs();
+    }};
 }
 
-engine::Task API::GetUserDPEnumerator(Text userId, FlagCallback isSuccess)
+Call<> GetUserDP(Text userId)
 {
     auto request = UpdateUserRequest({
         {"UserId", userId},
     });
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    if (!Accepted(answer, core::UserDetails::updateStatus)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    UserRecordReader::Read(answer.Result(), Keys::Complete);
-    core::UserManager::SetUserDetailsToPrefs();
-    Report(isSuccess, true);
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<>& o) {
+        if (!Accepted(o, core::UserDetails::updateStatus))
+            return;
+        UserRecordReader::Read(answer.Result(), Keys::Complete);
+        core::UserManager::SetUserDetailsToPrefs();
+    }};
 }
 
-// ---- Contest calls ---------------------------------------------------------
+// ---- Contest calls
 
-engine::Task API::CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId,
-    std::int32_t condition, FlagCallback isSuccess)
+Call<> CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId,
+    std::int32_t condition)
 {
     auto request = JsonRequest(core::Constraints::createContestURL,
         CreateContestDetails{coinValue, gameType, userId, condition}, true);
-    ServerAnswer answer(co_await Services().http->Send(request), "Created Contest Response=", Log());
-    if (!Accepted(answer, CreatedContestDetails::status)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    auto r = answer.Result();
-    CreatedContestDetails::contestId = r["ContestId"].AsInt();
-    CreatedContestDetails::userId = r["UserId"].AsInt();
-    CreatedContestDetails::gameDate = r["GameDate"].AsText();
-    CreatedContestDetails::gameType = r["GameType"].AsText();
-    CreatedContestDetails::coinValue = r["CoinValue"].AsText();
-    CreatedContestDetails::addedOn = r["AddedOn"].AsText();
-    CreatedContestDetails::amountWon = r["AmountWon"].AsInt();
-    CreatedContestDetails::gameNumber = r["GameNumber"].AsText();
-    CreatedContestDetails::lastMultiplier = r["LastMultiplier"].AsText();
-    CreatedContestDetails::updatedOn = r["UpdatedOn"].AsText();
-    CreatedContestDetails::isGameCompleted = r["IsGameCompleted"].AsText();
-    CreatedContestDetails::refNumber = r["RefNumber"].AsText();
-    CreatedContestDetails::userName = r["UserName"].AsText();
-    CreatedContestDetails::profilePic = r["ProfilePic"].AsText();
-    CreatedContestDetails::mobileNo = r["MobileNo"].AsText();
-    CreatedContestDetails::condition = r["Condition"].AsText();
-    Report(isSuccess, true);
+    return {std::move(request), Reading{"Created Contest Response="}, [](const ServerAnswer& answer, Outcome<>& o) {
+        if (!Accepted(o, CreatedContestDetails::status))
+            return;
+        auto r = answer.Result();
+        CreatedContestDetails::contestId = r["ContestId"].AsInt();
+        CreatedContestDetails::userId = r["UserId"].AsInt();
+        CreatedContestDetails::gameDate = r["GameDate"].AsText();
+        CreatedContestDetails::gameType = r["GameType"].AsText();
+        CreatedContestDetails::coinValue = r["CoinValue"].AsText();
+        CreatedContestDetails::addedOn = r["AddedOn"].AsText();
+        CreatedContestDetails::amountWon = r["AmountWon"].AsInt();
+        CreatedContestDetails::gameNumber = r["GameNumber"].AsText();
+        CreatedContestDetails::lastMultiplier = r["LastMultiplier"].AsText();
+        CreatedContestDetails::updatedOn = r["UpdatedOn"].AsText();
+        CreatedContestDetails::isGameCompleted = r["IsGameCompleted"].AsText();
+        CreatedContestDetails::refNumber = r["RefNumber"].AsText();
+        CreatedContestDetails::userName = r["UserName"].AsText();
+        CreatedContestDetails::profilePic = r["ProfilePic"].AsText();
+        CreatedContestDetails::mobileNo = r["MobileNo"].AsText();
+        CreatedContestDetails::condition = r["Condition"].AsText();
+    }};
 }
 
-engine::Task API::SaveContest(std::int32_t contestId, std::int32_t myUserNo, FlagCallback isSuccess)
+Call<> SaveContest(std::int32_t contestId, std::int32_t myUserNo)
 {
     auto request = JsonRequest(core::Constraints::saveContestURL, SaveContestDetails{contestId, myUserNo}, true);
-    ServerAnswer answer(co_await Services().http->Send(request), "Saved Contest Response=", Log());
-    if (!Accepted(answer, SavedContestDetails::status)) {
-        Report(isSuccess, false);
-        co_return;
-    }
-    auto r = answer.Result();
-    SavedContestDetails::contestDetailId = r["ContestDetailId"].AsText();
-    SavedContestDetails::contestId = r["ContestId"].AsInt();
-    SavedContestDetails::systemNo = r["SystemNo"].AsInt();
-    SavedContestDetails::myUserNo = r["MyUserNo"].AsInt();
-    SavedContestDetails::otherUserNo = r["OtherUserNo"].AsInt();
-    SavedContestDetails::isGameWon = r["IsGameWon"].AsFlag();
-    SavedContestDetails::addedOn = r["AddedOn"].AsText();
-    Report(isSuccess, true);
+    return {std::move(request), Reading{"Saved Contest Response="}, [](const ServerAnswer& answer, Outcome<>& o) {
+        if (!Accepted(o, SavedContestDetails::status))
+            return;
+        auto r = answer.Result();
+        SavedContestDetails::contestDetailId = r["ContestDetailId"].AsText();
+        SavedContestDetails::contestId = r["ContestId"].AsInt();
+        SavedContestDetails::systemNo = r["SystemNo"].AsInt();
+        SavedContestDetails::myUserNo = r["MyUserNo"].AsInt();
+        SavedContestDetails::otherUserNo = r["OtherUserNo"].AsInt();
+        SavedContestDetails::isGameWon = r["IsGameWon"].AsFlag();
+        SavedContestDetails::addedOn = r["AddedOn"].AsText();
+    }};
 }
 
-// ---- Transaction detail ----------------------------------------------------
+// ---- Transaction detail
 
-engine::Task API::GetTransactionDetailEnumerator(Text userNumberId,
-    TransactionDetailDelegate detailAction, Action failureAction)
+Call<IndividualDetail> GetTransactionDetail(Text userNumberId)
 {
     auto request = ServerRequest::Read(
         Path(core::Constraints::getTransactionElementDetail, ServerRequest::Segment(userNumberId)));
@@ -747,31 +692,241 @@ engine::Task API::GetTransactionDetailEnumerator(Text userNumberId,
         ServerRequest::Authorize(request, *sessionToken);
     else
         ServerRequest::AuthorizeWithStoredToken(request);
-    ServerAnswer answer(co_await Services().http->Send(request), accountLabel, Log());
-    IndividualDetail detail;
-    if (!Accepted(answer, detail.status)) {
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<IndividualDetail>& o) {
+        IndividualDetail& detail = o.record;
+        if (!Accepted(o, detail.status))
+            return;
+        auto result = answer.Result();
+        auto u = result["userNumber"];
+        auto w = result["winningNumber"];
+        detail.userNumberId = u["UserNumberId"].AsText();
+        detail.gameType = u["GameType"].AsText();
+        detail.gameCategory = u["GameCategory"].AsText();
+        detail.coinValue = u["CoinValue"].AsText();
+        detail.gameDate = u["GameDate"].AsText();
+        for (const char* key : {"B1", "B2", "B3", "B4", "B5", "R1"})
+            detail.UserNo.push_back(u[key].AsText());
+        for (const char* key : {"B1", "B2", "B3", "B4", "B5", "R1"})
+            detail.WinningNo.push_back(w[key].AsText());
+        detail.isCorrectAnswer = u["IsCorrectAnswer"].AsText();
+        detail.amountWon = u["AmountWon"].AsText();
+        detail.refNumber = u["RefNumber"].AsText();
+    }};
+}
+
+}  // namespace call
+
+// ---- The callback forms ----------------------------------------------------
+
+// Account calls: success, refusal, network error.
+namespace {
+
+template <class Record>
+void Route3(const Outcome<Record>& o, const API::Action& accepted, const API::Action& refused,
+    const API::Action& failed)
+{
+    Run(o.Failed() ? failed : o.Accepted() ? accepted : refused);
+}
+
+}  // namespace
+
+engine::Task API::SignInEnumerator(Text mobileNo, bool isGuest, Action SignInSuccessAction,
+    Action UserNotExistAction, Action NetworkErrorAction)
+{
+    auto outcome = co_await call::SignIn(std::move(mobileNo), isGuest);
+    Route3(outcome, SignInSuccessAction, UserNotExistAction, NetworkErrorAction);
+}
+
+engine::Task API::SignUpEnumerator(Text mobileNo, Action SignUpSuccessAction,
+    Action UserAlreadyExistAction, Action NetworkErrorAction)
+{
+    auto outcome = co_await call::SignUp(std::move(mobileNo));
+    if (outcome.Refused() && outcome.status == "UserExists")
+        Run(UserAlreadyExistAction);
+    else
+        Run(outcome.Accepted() ? SignUpSuccessAction : NetworkErrorAction);
+}
+
+engine::Task API::VerifyOtpEnumerator(Text mobileNo, Text otp, Action ValidOtpAction,
+    Action invalidOtpAction, Action NetworkErrorAction)
+{
+    auto outcome = co_await call::VerifyOtp(std::move(mobileNo), std::move(otp));
+    Route3(outcome, ValidOtpAction, invalidOtpAction, NetworkErrorAction);
+}
+
+engine::Task API::ResendOtpEnumerator(Text mobileNo, bool isGuest, Action ResendSuccessAction,
+    Action ResendFailAction, Action NetworkErrorAction)
+{
+    auto outcome = co_await call::ResendOtp(std::move(mobileNo), isGuest);
+    Route3(outcome, ResendSuccessAction, ResendFailAction, NetworkErrorAction);
+}
+
+engine::Task API::UpdateUserDetailsEnumerator(Text mobileNo, Text deviceType, Text deviceToken,
+    Text isPlayStore, Text isGuest, Text userId, Text userName, Text fullName, Text emailId,
+    Text state, Text refCode, Text isSms, Text isEmail, Text isAge, Text isTnC,
+    Action updateSuccessAction, Action updateFailAction, Action networkErrorAction)
+{
+    auto outcome = co_await call::UpdateUserDetails(std::move(mobileNo), std::move(deviceType),
+        std::move(deviceToken), std::move(isPlayStore), std::move(isGuest), std::move(userId),
+        std::move(userName), std::move(fullName), std::move(emailId), std::move(state),
+        std::move(refCode), std::move(isSms), std::move(isEmail), std::move(isAge), std::move(isTnC));
+    Route3(outcome, updateSuccessAction, updateFailAction, networkErrorAction);
+}
+
+engine::Task API::GetUserNameForGuestEnumerator(Text userId, Action getSuccessAction,
+    Action getFailAction, Action networkErrorAction)
+{
+    auto outcome = co_await call::GetUserNameForGuest(std::move(userId));
+    Route3(outcome, getSuccessAction, getFailAction, networkErrorAction);
+}
+
+engine::Task API::SetNewUserUserNameEnumerator(Text userId, Text newUserName, FlagCallback isSuccess)
+{
+    auto outcome = co_await call::SetNewUserUserName(std::move(userId), std::move(newUserName));
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::CheckAuthTokenEnumerator()
+{
+    co_await call::CheckAuthToken();
+}
+
+engine::Task API::GetMinimumAppVersionEnumerator()
+{
+    co_await call::GetMinimumAppVersion();
+}
+
+engine::Task API::GetRemainingTimeEnumerator(FlagCallback isSuccess)
+{
+    auto outcome = co_await call::GetRemainingTime();
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::GetSeenWinningNumberEnumerator(SeenWinningNumberDelegate seenWinningNumber,
+    Action failureAction)
+{
+    auto outcome = co_await call::GetSeenWinningNumber();
+    if (outcome)
+        Deliver(seenWinningNumber, outcome.record);
+    else
         Run(failureAction);
-        co_return;
-    }
-    auto result = answer.Result();
-    auto u = result["userNumber"];
-    auto w = result["winningNumber"];
-    detail.userNumberId = u["UserNumberId"].AsText();
-    detail.UserNo.clear();
-    detail.WinningNo.clear();
-    detail.gameType = u["GameType"].AsText();
-    detail.gameCategory = u["GameCategory"].AsText();
-    detail.coinValue = u["CoinValue"].AsText();
-    detail.gameDate = u["GameDate"].AsText();
-    for (const char* key : {"B1", "B2", "B3", "B4", "B5", "R1"})
-        detail.UserNo.push_back(u[key].AsText());
-    for (const char* key : {"B1", "B2", "B3", "B4", "B5", "R1"})
-        detail.WinningNo.push_back(w[key].AsText());
-    detail.isCorrectAnswer = u["IsCorrectAnswer"].AsText();
-    detail.amountWon = u["AmountWon"].AsText();
-    detail.refNumber = u["RefNumber"].AsText();
-    if (detailAction)
-        detailAction(detail);
+}
+
+engine::Task API::GetBlindWinningNumberEnumerator(BlindWinningNumberDelegate blindWinningNumber,
+    Action failureAction)
+{
+    auto outcome = co_await call::GetBlindWinningNumber();
+    if (outcome)
+        Deliver(blindWinningNumber, outcome.record);
+    else
+        Run(failureAction);
+}
+
+engine::Task API::GetDrawNumberEnumerator(std::int32_t coinValue, std::int32_t gameType,
+    std::int32_t gameCategory, std::int32_t userId, DrawNumberDelegate drawNumber,
+    Action failureAction)
+{
+    auto outcome = co_await call::GetDrawNumber(coinValue, gameType, gameCategory, userId);
+    if (outcome)
+        Deliver(drawNumber, outcome.record);
+    else
+        Run(failureAction);
+}
+
+engine::Task API::SetBlindDrawNumberEnumerator(std::int32_t coinValue, std::int32_t gameType,
+    std::int32_t gameCategory, std::int32_t userId, std::int32_t b1, std::int32_t b2,
+    std::int32_t b3, std::int32_t b4, std::int32_t b5, std::int32_t r1, FlagCallback isSucess)
+{
+    auto outcome = co_await call::SetBlindDrawNumber(coinValue, gameType, gameCategory, userId, b1, b2,
+        b3, b4, b5, r1);
+    Report(isSucess, outcome.Accepted());
+}
+
+engine::Task API::GetQuizQuestionsEnumerator(QuizQuestionDelegate quizQuestion,
+    Action SetDefaultQuestion)
+{
+    auto outcome = co_await call::GetQuizQuestions();
+    if (!outcome)
+        Run(SetDefaultQuestion);
+    else if (quizQuestion)
+        quizQuestion(QuizDetails::questionsDict);
+}
+
+engine::Task API::SetQuizPlayedEnumerator(Text questionId, Text question, Text answerText,
+    bool isCorrect, FlagCallback isSuccess)
+{
+    auto outcome = co_await call::SetQuizPlayed(std::move(questionId), std::move(question),
+        std::move(answerText), isCorrect);
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::GetCoinsEnumerator(Text userId, FlagCallback isSuccess)
+{
+    auto outcome = co_await call::GetCoins(std::move(userId));
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::SetCoinsEnumerator(std::int32_t userId, std::int32_t gameType, std::int32_t amount,
+    std::int32_t transactionType, Text description, Text userNumberId, std::int32_t contestId,
+    bool isBonus, FlagCallback isSuccess)
+{
+    auto outcome = co_await call::SetCoins(userId, gameType, amount, transactionType, std::move(description),
+        std::move(userNumberId), contestId, isBonus);
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::GetJackpotEnumerator(FlagCallback isSuccess)
+{
+    auto outcome = co_await call::GetJackpot();
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::GetMyTransactionsEnumerator(Text userId, std::int32_t gameType,
+    FlagCallback isSuccess)
+{
+    auto outcome = co_await call::GetMyTransactions(std::move(userId), gameType);
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::GetWinnerListEnumerator(std::int32_t gameType, FlagCallback isSuccess)
+{
+    auto outcome = co_await call::GetWinnerList(gameType);
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::SetUserDPEnumerator(Text userId, Text userDP, FlagCallback isSuccess)
+{
+    auto outcome = co_await call::SetUserDP(std::move(userId), std::move(userDP));
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::GetUserDPEnumerator(Text userId, FlagCallback isSuccess)
+{
+    auto outcome = co_await call::GetUserDP(std::move(userId));
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId,
+    std::int32_t condition, FlagCallback isSuccess)
+{
+    auto outcome = co_await call::CreateContest(coinValue, gameType, userId, condition);
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::SaveContest(std::int32_t contestId, std::int32_t myUserNo, FlagCallback isSuccess)
+{
+    auto outcome = co_await call::SaveContest(contestId, myUserNo);
+    Report(isSuccess, outcome.Accepted());
+}
+
+engine::Task API::GetTransactionDetailEnumerator(Text userNumberId,
+    TransactionDetailDelegate detailAction, Action failureAction)
+{
+    auto outcome = co_await call::GetTransactionDetail(std::move(userNumberId));
+    if (!outcome)
+        Run(failureAction);
+    else if (detailAction)
+        detailAction(outcome.record);
 }
 
 }  // namespace api

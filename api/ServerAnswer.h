@@ -27,6 +27,8 @@ public:
 
     // "Error 1:" and the HTTP client's error text.
     static void LogFailure(const engine::HttpResponse& response, engine::Log& log);
+    // An answer that was not read: the failure route.
+    ServerAnswer() = default;
 
     // Transport failure or unreadable body: the call's failure route.
     bool Failed() const { return failed; }

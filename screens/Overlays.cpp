@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/ErrorMessages.h"
 #include "screens/AnimatorStateView.h"
 #include "screens/Panels.h"
 #include "screens/Widgets.h"
@@ -10,7 +11,6 @@ using engine::GameObject;
 
 // How long an error notice stays before it leaves by itself.
 constexpr float kErrorNoticeSeconds = 3.0f;
-constexpr int kErrorMessageCount = 18;
 
 void BuildLoading(GameObject* canvas) {
   GameObject* loading = FillNode(canvas, "loadingPanel");
@@ -33,9 +33,9 @@ void BuildErrorPopup(GameObject* canvas) {
   view->body = body;
   GameObject* messages = FillNode(body, "errorMessagesList");
   view->messages = messages;
-  for (int i = 0; i < kErrorMessageCount; ++i) {
+  for (int i = 0; i < core::kErrorMessageCount; ++i) {
     engine::Label* message = KeyLabel(messages, "errorMessage" + std::to_string(i), Box{0, 0, 920, 200},
-                                      "^err_" + std::to_string(i), theme::kBodyFont, theme::kText);
+                                      std::string(core::kErrorMessageKeys[i]), theme::kBodyFont, theme::kText);
     message->gameObject->SetActive(false);
   }
   body->SetActive(false);

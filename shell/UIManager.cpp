@@ -96,10 +96,18 @@ std::size_t UIManager::CharacterCount(const std::string& text) {
 void UIManager::Awake() { instance = this; }
 
 void UIManager::OnDestroy() {
+  loadingConnection = {};
+  errorConnection = {};
   if (instance == this) instance = nullptr;
 }
 
 void UIManager::Start() {
+  loadingConnection = core::LoadingOverlay::Connect([this](bool shown) {
+    if (loadingPanel != nullptr) loadingPanel->SetActive(shown);
+  });
+  errorConnection = core::ErrorPopup::Connect([this](core::ErrorMessage message) {
+    ShowErrorPoup(static_cast<int>(message));
+  });
   auto& prefs = *Services().prefs;
   prefs.SetInt("GamePlayCountForReview", prefs.GetInt("GamePlayCountForReview") + 1);
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "core/UserDetails.h"
 #include "engine/Behaviour.h"
@@ -250,6 +252,9 @@ class UIManager : public engine::Behaviour {
   void SetConsentDisplay(engine::Button* button, bool isAllowed);
   engine::Task DelayedCall(float seconds, std::function<void()> action);
 
+  // The overlay and the popup shown for every room's calls (core/LoadingOverlay, core/ErrorMessages).
+  core::LoadingOverlay::Connection loadingConnection;
+  core::ErrorPopup::Connection errorConnection;
   engine::TaskHandle otpTimerTask;
   std::function<void()> retryAction;
   // The choice that stood before the state picker opened (empty: none).

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "api/Call.h"
+#include "api/IndividualDetail.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The awaitable form of every call of the game server:
+//
+//   auto busy = core::LoadingOverlay::Hold();
+//   auto outcome = co_await api::call::GetCoins(userId);
+//   if (!outcome) {
+//       core::ErrorPopup::Show(api::MessageFor(outcome));
+//       co_return;
+//   }
+//   coinsLabel->text = outcome->value_or("0");
+//
+// Each call writes the same process-wide records as its `API::…Enumerator` form (which is a
+// thin form over it) and also hands back what it read. Arguments are copied into the call.
+// Await a call directly in a task; do not build its arguments as braced temporaries inside the
+// co_await (see engine/Task.h).
+namespace api::call {
+
+using Text = std::optional<std::string>;
+// Five black numbers and one red, B1 … R1, as the server sent them.
+using Numbers = std::array<Text, 6>;
+
+struct SignedIn {
+    Text userId;
+    Text token;
+};
+struct Tokened {
+    Text token;
+};
+struct QuizPlayed {
+    std::int32_t amountWon = 0;
+    std::int32_t gameCategory = 0;
+};
+struct Jackpots {
+    Text coin100;
+    Text coin500;
+};
+struct Transactions {
+    Text totalCoin;
+    Text winning;
+    Text lastMonthWinning;
+    std::int32_t count = 0;  // rows in TransactionRows::transactionsDict
+};
+
+// Account calls.
+Call<SignedIn> SignIn(Text mobileNo, bool isGuest);
+Call<Tokened> SignUp(Text mobileNo);  // "UserExists" is a refusal with that status
+Call<Tokened> VerifyOtp(Text mobileNo, Text otp);
+Call<> ResendOtp(Text mobileNo, bool isGuest);
+Call<> UpdateUserDetails(Text mobileNo, Text deviceType, Text deviceToken, Text isPlayStore,
+    Text isGuest, Text userId, Text userName, Text fullName, Text emailId, Text state, Text refCode,
+    Text isSms, Text isEmail, Text isAge, Text isTnC);
+Call<Text> GetUserNameForGuest(Text userId);  // the user name
+Call<> SetNewUserUserName(Text userId, Text newUserName);
+Call<> CheckAuthToken();  // accepted when the server answered at all
+Call<std::int32_t> GetMinimumAppVersion();
+Call<Text> GetRemainingTime();  // accepted for any JSON answer, as the server sends no status
+
+// Game data calls.
+Call<Numbers> GetSeenWinningNumber();
+Call<Numbers> GetBlindWinningNumber();
+Call<Numbers> GetDrawNumber(std::int32_t coinValue, std::int32_t gameType, std::int32_t gameCategory,
+    std::int32_t userId);
+Call<Numbers> SetBlindDrawNumber(std::int32_t coinValue, std::int32_t gameType,
+    std::int32_t gameCategory, std::int32_t userId, std::int32_t b1, std::int32_t b2, std::int32_t b3,
+    std::int32_t b4, std::int32_t b5, std::int32_t r1);
+Call<std::int32_t> GetQuizQuestions();  // the count; the rows are QuizDetails::questionsDict
+// Refused without sending when the entry or the question is no number.
+Call<QuizPlayed> SetQuizPlayed(Text questionId, Text question, Text answer, bool isCorrect);
+
+// Wallet, jackpot, winners and picture calls.
+Call<Text> GetCoins(Text userId);  // the total
+Call<Text> SetCoins(std::int32_t userId, std::int32_t gameType, std::int32_t amount,
+    std::int32_t transactionType, Text description, Text userNumberId, std::int32_t contestId,
+    bool isBonus);
+Call<Jackpots> GetJackpot();
+// Refused without sending when the user is no number.
+Call<Transactions> GetMyTransactions(Text userId, std::int32_t gameType);
+Call<std::int32_t> GetWinnerList(std::int32_t gameType);  // the count; rows in GetWinners::winnerDict
+Call<> SetUserDP(Text userId, Text userDP);
+Call<> GetUserDP(Text userId);
+
+// Contest calls; the answers are in CreatedContestDetails and SavedContestDetails.
+Call<> CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId,
+    std::int32_t condition);
+Call<> SaveContest(std::int32_t contestId, std::int32_t myUserNo);
+
+Call<IndividualDetail> GetTransactionDetail(Text userNumberId);
+
+}  // namespace api::call

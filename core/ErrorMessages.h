@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+namespace core {
+
+// The messages of the shell's error popup, in the popup's order.
+enum class ErrorMessage : int {
+    NumberLength = 0,     // the mobile number is not 10 characters
+    UserNotExist = 1,     // sign-in: no such account
+    UserExists = 2,       // sign-up: the number is registered
+    OtpIncomplete = 3,    // the OTP is short, or its time ran out
+    OtpRejected = 4,      // the server rejected the OTP
+    UserNameEmpty = 5,
+    FullNameEmpty = 6,
+    StateEmpty = 7,
+    AgeNotDeclared = 8,
+    TncNotAccepted = 9,
+    NoNetwork = 10,       // a call got no answer
+    Refused = 11,         // the server refused
+    ContestsComing = 12,
+    BuyCoinsComing = 13,
+    SomethingWrong = 14,
+    NotEnoughCoins = 15,
+    TryLater = 16,
+    Guest = 17,           // guest play starts, or the guest limit is reached
+};
+
+inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::Guest) + 1;
+
+// The language key of each message; the popup builds one label per key.
+inline constexpr std::array<std::string_view, kErrorMessageCount> kErrorMessageKeys = {
+    "^err_0", "^err_1", "^err_2", "^err_3", "^err_4", "^err_5", "^err_6", "^err_7", "^err_8",
+    "^err_9", "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15", "^err_16", "^err_17",
+};
+
+constexpr std::string_view ErrorMessageKey(ErrorMessage message)
+{
+    return kErrorMessageKeys[static_cast<std::size_t>(message)];
+}
+
+// Shows a message of the error popup from any room. The shell connects the popup; until it
+// does (or after it went), a message goes nowhere.
+class ErrorPopup {
+public:
+    using Shower = std::function<void(ErrorMessage)>;
+
+    static void Show(ErrorMessage message);
+
+    // Held by the popup's owner: while it lives, Show reaches `show`.
+    class Connection {
+    public:
+        Connection() = default;
+        Connection(Connection&& other) noexcept;
+        Connection& operator=(Connection&& other) noexcept;
+        Connection(const Connection&) = delete;
+        Connection& operator=(const Connection&) = delete;
+        ~Connection();
+
+    private:
+        friend class ErrorPopup;
+        explicit Connection(unsigned slotId) : id(slotId) {}
+        unsigned id = 0;
+    };
+    [[nodiscard]] static Connection Connect(Shower show);
+};
+
+}  // namespace core

@@ -2,12 +2,17 @@
 
 set(VANDREL_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 
-# Warnings as errors for our own code only.
+# Warnings as errors for our own code only (not in the fuzz tree, whose compiler is clang).
 function(vandrel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Werror
+    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
     # g++ 12 reports false positives of these inside the standard library's string code at -O3.
     -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+  if(VANDREL_FUZZ)
+    target_compile_options(${target} PRIVATE -Wno-unknown-warning-option)
+  else()
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # vandrel_library(NAME SOURCES ... DEPS ...)
@@ -60,4 +65,26 @@ function(vandrel_benchmark name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   vandrel_warnings(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# vandrel_fuzz(NAME SOURCES ... DEPS ... CORPUS DIR): a fuzz target, LLVMFuzzerTestOneInput in
+# SOURCES, seeds in DIR. The fuzz tree (VANDREL_FUZZ, clang) links it with libFuzzer for
+# `make fuzz`; the other trees link it with a replayer and run it over DIR as a unit test, so an
+# input that once crashed it, kept in DIR, stays fixed.
+function(vandrel_fuzz name)
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(VANDREL_FUZZ)
+    add_executable(${name} ${A_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY VANDREL_FUZZ_TARGETS ${name})
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${A_CORPUS}\n")
+  else()
+    add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/testkit/FuzzReplay.cpp)
+    add_test(NAME ${name} COMMAND ${name} ${A_CORPUS})
+    set_tests_properties(${name} PROPERTIES LABELS "unit;fuzz" TIMEOUT 600
+      ENVIRONMENT "VANDREL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VANDREL_ASSETS=${VANDREL_ASSETS_DIR};VANDREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  vandrel_warnings(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()

@@ -2,8 +2,10 @@
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
+FUZZ  ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build asan run test bench screens clean
+.PHONY: all build asan fuzz run test bench screens clean
 
 all: build
 
@@ -16,6 +18,14 @@ asan:
 	@scripts/deps.sh test
 	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANDREL_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
+
+# Every fuzz target with libFuzzer (clang) for FUZZ_SECONDS each; `make test` replays the corpora.
+fuzz:
+	@scripts/deps.sh fuzz
+	@cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVANDREL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
+	@scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
 run: build
 	@scripts/run.sh
@@ -33,4 +43,4 @@ screens:
 	@docs/screens/make_screens.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

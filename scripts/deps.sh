@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a target needs, skipping what is already there.
-# Usage: scripts/deps.sh build|run|test
+# Usage: scripts/deps.sh build|run|test|fuzz
 set -euo pipefail
 
 build_pkgs=(
@@ -10,12 +10,14 @@ build_pkgs=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev
   fonts-noto-core fonts-lohit-deva
 )
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng libsimdjson-dev)
+fuzz_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in
   test) want+=("${test_pkgs[@]}") ;;
   run) want+=(xvfb xauth) ;;
+  fuzz) want+=("${fuzz_pkgs[@]}") ;;
 esac
 
 missing=()

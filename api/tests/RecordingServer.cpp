@@ -59,6 +59,8 @@ RecordingServer::RecordingServer() : server(std::make_unique<httplib::Server>())
     };
     server->Get(".*", handle);
     server->Post(".*", handle);
+    // As the game server does: a small answer must not wait out the client's delayed ACK.
+    server->set_tcp_nodelay(true);
     port = server->bind_to_any_port("127.0.0.1");
     if (port <= 0)
         throw std::runtime_error("recording server: cannot bind 127.0.0.1");

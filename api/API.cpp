@@ -164,8 +164,9 @@ constexpr int maxWinnerRows = 20;
 constexpr int maxTransactionRows = 1000;
 
 // Empties and refills a process-wide row map (the same object, never
-// replaced), with at most maxRows rows; answers how many it holds. Rows that already hold exactly these keys are overwritten in
-// place: a 10,000-row list then costs no node allocations on a refresh.
+// replaced), with at most maxRows rows; answers how many it holds. Rows that
+// already hold exactly these keys are refilled in place, cell storage kept: a
+// refreshed list costs no allocation per row or cell.
 int FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys,
     int maxRows, std::string_view what)
 {
@@ -179,6 +180,8 @@ int FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<
     }
     rows.erase(rows.begin(), rows.lower_bound(0));
     rows.erase(rows.lower_bound(count), rows.end());
+    std::vector<std::optional<std::string>*> cells(sorted.size());
+    std::vector<char> seen(sorted.size());
     auto next = rows.begin();
     for (int i = 0; i < count; ++i) {
         auto element = list[static_cast<std::size_t>(i)];
@@ -189,13 +192,27 @@ int FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<
         bool sameKeys = row.size() == sorted.size()
             && std::equal(row.begin(), row.end(), sorted.begin(),
                 [](const auto& cell, std::string_view key) { return cell.first == key; });
-        if (sameKeys) {
-            for (auto& [key, value] : row)
-                value = element[key].AsText();
-        } else {
+        if (!sameKeys) {
             row.clear();
             for (const char* key : keys)
-                row.emplace(key, element[key].AsText());
+                row.emplace(key, std::nullopt);
+        }
+        // One pass over the element's members, each cell refilled in place (the first of a
+        // repeated key wins); the keys it lacks read as absent.
+        std::size_t k = 0;
+        for (auto& cell : row)
+            cells[k++] = &cell.second;
+        std::fill(seen.begin(), seen.end(), 0);
+        for (const auto& [name, value] : element) {
+            auto at = std::lower_bound(sorted.begin(), sorted.end(), name);
+            if (at == sorted.end() || *at != name || seen[static_cast<std::size_t>(at - sorted.begin())])
+                continue;
+            seen[static_cast<std::size_t>(at - sorted.begin())] = 1;
+            value.ReadText(*cells[static_cast<std::size_t>(at - sorted.begin())]);
+        }
+        for (k = 0; k < seen.size(); ++k) {
+            if (!seen[k])
+                cells[k]->reset();
         }
     }
     return count;

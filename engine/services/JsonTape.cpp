@@ -1,5 +1,7 @@
 #include "engine/services/JsonTape.h"
 
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -102,9 +104,20 @@ private:
     // A string without escapes stays in the source; one with escapes is decoded once. Control
     // characters must be escaped and surrogates must pair, as the JSON grammar says; other bytes
     // are taken as they come.
+    // Eight bytes at a time: whether any is a quote, a backslash or a control character.
+    static bool Plain8(const char* p) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        auto zero = [&](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        const std::uint64_t special = zero(x ^ (ones * '"')) | zero(x ^ (ones * '\\')) | ((x - ones * 0x20) & ~x & highs);
+        return special == 0;
+    }
+
     bool String() {
         ++i;  // the opening quote
         const std::size_t start = i;
+        while (i + 8 <= s.size() && Plain8(s.data() + i)) i += 8;
         while (i < s.size() && s[i] != '"' && s[i] != '\\') {
             if (static_cast<unsigned char>(s[i]) < 0x20) return false;
             ++i;
@@ -236,18 +249,6 @@ bool JsonTape::Parse(std::string_view text, int maxDepth) {
         source.clear();
     }
     return ok;
-}
-
-std::string_view JsonTape::Text(const Node& n) const {
-    switch (n.kind()) {
-        case Kind::Number:
-        case Kind::String: return std::string_view(source).substr(n.start, n.length());
-        case Kind::Decoded: return std::string_view(decoded).substr(n.start, n.length());
-        case Kind::Null: return "null";
-        case Kind::True: return "true";
-        case Kind::False: return "false";
-        default: return {};
-    }
 }
 
 }  // namespace engine

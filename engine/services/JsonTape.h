@@ -25,7 +25,17 @@ struct JsonTape {
     // Parses `text` (a leading byte order mark skipped); false when it is not one JSON value
     // (with nothing but white space after it) or nests deeper than maxDepth.
     bool Parse(std::string_view text, int maxDepth);
-    std::string_view Text(const Node& n) const;
+    std::string_view Text(const Node& n) const {
+        switch (n.kind()) {
+            case Kind::Number:
+            case Kind::String: return std::string_view(source).substr(n.start, n.length());
+            case Kind::Decoded: return std::string_view(decoded).substr(n.start, n.length());
+            case Kind::Null: return "null";
+            case Kind::True: return "true";
+            case Kind::False: return "false";
+            default: return {};
+        }
+    }
 
     std::string source;
     std::string decoded;

@@ -148,7 +148,8 @@ JsonValue JsonValue::operator[](std::string_view key) const {
     const JsonTape& t = *tape;
     std::uint32_t c = node + 1;
     for (std::uint32_t k = 0; k < t.nodes[node].length(); ++k) {
-        if (t.Text(t.nodes[c]) == key) return JsonValue(tape, c + 1);
+        const JsonTape::Node& name = t.nodes[c];
+        if (name.length() == key.size() && t.Text(name) == key) return JsonValue(tape, c + 1);
         c = t.nodes[c + 1].next;
     }
     return JsonValue(tape, kAbsent);
@@ -173,6 +174,20 @@ std::optional<std::string> JsonValue::AsText() const {
     std::string out;
     Write(*tape, node, out);
     return out;
+}
+
+void JsonValue::ReadText(std::optional<std::string>& into) const {
+    if (!Tape()) {
+        into.reset();
+    } else if (auto view = TextView()) {
+        if (into) {
+            into->assign(*view);
+        } else {
+            into.emplace(*view);
+        }
+    } else {
+        into = AsText();
+    }
 }
 
 std::int32_t JsonValue::AsInt() const {

@@ -29,6 +29,8 @@ public:
     // Strings answer their content, numbers their literal token, true/false
     // and null their words, objects and arrays their compact JSON text.
     std::optional<std::string> AsText() const;
+    // AsText() into `into`, reusing the storage it already has (a list refreshed in place).
+    void ReadText(std::optional<std::string>& into) const;
     // The decimal value of the text, 0 unless it is a 32-bit integer.
     std::int32_t AsInt() const;
     // The decimal value of the text, 0 unless it is a number.

@@ -239,8 +239,9 @@ bool JsonTape::Parse(std::string_view text, int maxDepth) {
     decoded.clear();
     if (text.size() > UINT32_MAX) return false;
     source.assign(text);
-    // Most answers hold about a value per eight bytes; reserving for that avoids regrowing.
-    nodes.reserve(source.size() / 8 + 1);
+    // Room for the most values the text can hold (one per two bytes): the vector never regrows,
+    // and the pages it does not fill are never touched, so they cost no memory.
+    nodes.reserve(source.size() / 2 + 2);
     Parser parser(*this, maxDepth);
     const bool ok = parser.Document();
     if (!ok) {

@@ -34,7 +34,7 @@ test:
 	@scripts/deps.sh test
 	@$(MAKE) --no-print-directory build asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
+	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@scripts/bench.sh

@@ -10,10 +10,32 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+
+// Every allocation of the process counted, so the benchmark can tell allocations per call.
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}
+
+// g++ sees the replaced pair as mismatched once it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace api {
 namespace {
@@ -139,12 +161,16 @@ void BM_GetMyTransactionsEnumerator(benchmark::State& state)
 {
     auto& f = Fixture(static_cast<int>(state.range(0)));
     bool success = false;
+    // A first call fills the rows; the measured ones refresh them, as the wallet screen does.
+    f.harness.Run(API::GetMyTransactionsEnumerator("42", 0, [](bool) {}));
+    const std::uint64_t before = allocations.load();
     for (auto _ : state) {
         success = false;
         f.harness.Run(API::GetMyTransactionsEnumerator("42", 0, [&success](bool ok) { success = ok; }));
         if (!success || TransactionRows::transactionsDict.size() != static_cast<std::size_t>(std::min(f.rowCount, keptRows)))
             state.SkipWithError("the call did not fill its rows");
     }
+    state.counters["allocs_per_call"] = static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
 }
 
 }

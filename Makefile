@@ -5,7 +5,7 @@ ASAN  ?= build-asan
 FUZZ  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build asan fuzz run test bench screens clean
+.PHONY: all build asan fuzz run test bench screens package package-check clean
 
 all: build
 
@@ -38,6 +38,17 @@ test:
 
 bench: build
 	@scripts/bench.sh
+
+# The Debian package in $(BUILD)/package/, checked by lintian.
+package: build
+	@scripts/deps.sh package
+	@rm -f $(BUILD)/package/vandrel_*.deb
+	@cd $(BUILD) && cpack -G DEB
+	@lintian --fail-on error,warning $(BUILD)/package/vandrel_*.deb && echo "lintian: no errors or warnings"
+
+# Installs the package on a clean Debian 12 made by debootstrap and plays it there (root, ~1 min).
+package-check: package
+	@packaging/check-clean-bookworm.sh $(BUILD)/package/vandrel_*.deb
 
 screens:
 	@docs/screens/make_screens.sh

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a target needs, skipping what is already there.
-# Usage: scripts/deps.sh build|run|test|fuzz
+# Usage: scripts/deps.sh build|run|test|package|fuzz
 set -euo pipefail
 
 build_pkgs=(
@@ -9,14 +9,18 @@ build_pkgs=(
   libcli11-dev libstb-dev libicu-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev
   fonts-noto-core fonts-lohit-deva
+  help2man
 )
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng libsimdjson-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng
+  tesseract-ocr-hin hunspell-hi desktop-file-utils appstream systemd libsimdjson-dev)
+package_pkgs=(dpkg-dev lintian debootstrap)
 fuzz_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in
   test) want+=("${test_pkgs[@]}") ;;
   run) want+=(xvfb xauth) ;;
+  package) want+=("${package_pkgs[@]}") ;;
   fuzz) want+=("${fuzz_pkgs[@]}") ;;
 esac
 

@@ -221,6 +221,24 @@ TEST_F(ApiEdgeCases, TransactionDetailPrefersTheSessionTokenThenTheStoredOne)
     EXPECT_EQ(calls.Trace(), Trace{"detailAction(detail 555)"});
 }
 
+TEST_F(ApiEdgeCases, AGuestKeepsTheDeviceSecretAndShowsItOnlyAsAGuest)
+{
+    server.AnswerAll({200, R"({"Status":"OK","Result":{"UserId":7,"Token":"tok-g","DeviceSecret":"sec-1"}})"});
+    Prefs().DeleteKey("deviceSecret");
+    Run(API::SignInEnumerator("", true, {}, {}, {}));
+    EXPECT_EQ(server.Requests().back().body.find("DeviceSecret"), std::string::npos) << "nothing to show yet";
+    EXPECT_EQ(Prefs().GetString("deviceSecret"), "sec-1");
+
+    server.AnswerAll({200, R"({"Status":"OK","Result":{"UserId":7,"Token":"tok-g2"}})"});
+    Run(API::SignInEnumerator("", true, {}, {}, {}));
+    const std::string body = server.Requests().back().body;
+    EXPECT_EQ(body.substr(body.size() - 19), "&DeviceSecret=sec-1") << body;
+    EXPECT_EQ(Prefs().GetString("deviceSecret"), "sec-1") << "an answer without a secret keeps the one held";
+
+    Run(API::SignInEnumerator("9876543210", false, {}, {}, {}));
+    EXPECT_EQ(server.Requests().back().body.find("DeviceSecret"), std::string::npos) << "a number's sign-in does not show it";
+}
+
 TEST_F(ApiEdgeCases, PathValuesStayInsideTheirSegment)
 {
     server.AnswerAll({200, R"({"Status":"OK"})"});
@@ -283,13 +301,13 @@ TEST_F(ApiEdgeCases, ListsKeepAtMostTheRowsTheirServerSends)
         {"questions", R"({"Status":"OK","Results":[)" + rows(50, R"({"QuestionId":7,"QuestionName":"q"})") + "]}",
             [](CallRecorder& r) { return API::GetQuizQuestionsEnumerator(r.Questions("quizQuestion"), r.Action("SetDefaultQuestion")); },
             [] {
-                EXPECT_EQ(QuizDetails::questionsListCount, 3);
+                EXPECT_EQ(QuizDetails::questionsListCount, 8);
                 return QuizDetails::questionsDict.size();
             },
-            3, "Quiz questions: the answer has 50 rows; the first 3 are kept"},
+            8, "Quiz questions: the answer has 50 rows; the first 8 are kept"},
         {"questions as bare numbers", R"({"Status":"OK","Results":[)" + rows(100000, "0") + "]}",
             [](CallRecorder& r) { return API::GetQuizQuestionsEnumerator(r.Questions("quizQuestion"), r.Action("SetDefaultQuestion")); },
-            [] { return QuizDetails::questionsDict.size(); }, 3, "the answer has 100000 rows"},
+            [] { return QuizDetails::questionsDict.size(); }, 8, "the answer has 100000 rows"},
         {"winners", R"({"Status":"OK","Results":[)" + rows(21, R"({"UserName":"a","Amount":5})") + "]}",
             [](CallRecorder& r) { return API::GetWinnerListEnumerator(0, r.Flag("isSuccess")); },
             [] { return GetWinners::winnerDict.size(); }, 20, "Winners: the answer has 21 rows; the first 20 are kept"},

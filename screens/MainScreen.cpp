@@ -111,6 +111,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   rooms.winnersListPanel = BuildWinnersPanel(screen, &root, data);
   BuildBonusAndQuit(&root, data);
   rooms.offerSplashPanel = BuildOfferSplash(&root, data);
+  rooms.pushPermissionPanel = BuildPushPermission(&root, data);
   BuildLoading(&root);
   BuildErrorPopup(&root);
 
@@ -128,6 +129,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.reviewService = settings.reviewService;
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
+  AddHighlightPulses(root);
 
   ui->data = &data;
   ui->languageManager = language;
@@ -146,8 +148,6 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   if (GameObject* home = root.FindDescendant("duelHomeButton")) {
     if (auto* button = home->GetComponent<engine::Button>()) button->onClick += [ui] { ui->OnGameAreaHome(); };
   }
-
-  if (ui->profileManager != nullptr) ui->profileManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
   screen.Fields().Register("UIManager", *ui, UIManager::Fields());
 }
 

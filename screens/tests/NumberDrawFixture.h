@@ -33,7 +33,7 @@
 #include "quiz/QuizManager.h"
 #include "screens/MainScreen.h"
 #include "shell/UIManager.h"
-#include "shell/tests/ScriptedGameServer.h"
+#include "testkit/ScriptedServer.h"
 
 namespace numberdraw_test {
 
@@ -189,7 +189,7 @@ class NumberDrawScreen : public ::testing::Test {
     return count;
   }
 
-  e2e::ScriptedGameServer server;
+  testkit::ScriptedServer server;
   std::filesystem::path folder;
   core::Settings settings;
   core::QuickData data;

@@ -240,6 +240,14 @@ void GameplayManager::Start() {
   SetText(playerNameText, Services().prefs->GetString("userName"));
 }
 
+void GameplayManager::Update() {
+  // The Blind result counts down with the game screen's time to the draw.
+  if (blindResultTimeText != nullptr && resultTimeEnText != nullptr && blindResultPanel != nullptr &&
+      blindResultPanel->ActiveSelf() && blindResultTimeText->text != resultTimeEnText->text) {
+    blindResultTimeText->text = resultTimeEnText->text;
+  }
+}
+
 void GameplayManager::WireControls() {
   const auto on = [](engine::Button* button, std::function<void()> action) {
     if (button != nullptr) button->onClick += std::move(action);
@@ -1058,7 +1066,6 @@ void GameplayManager::AfterSubmitUserNumberOnBlind() {
   };
   show(yourBlackNumbers, drawnBlackNumbers);
   show(yourRedNumbers, drawnRedNumbers);
-  if (resultTimeEnText != nullptr) SetText(blindResultTimeText, resultTimeEnText->text);
   SetDiceOnNumber(drawnBlackNumbers, drawnRedNumbers);
 }
 

@@ -199,6 +199,7 @@ class GameplayManager : public engine::Behaviour {
   static const engine::FieldTable<GameplayManager>& Fields();
 
   void Start() override;
+  void Update() override;
 
   // The day's combination and the jackpots.
   void GetJackpotAmount();

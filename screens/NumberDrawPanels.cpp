@@ -83,9 +83,17 @@ void MoneySigns(GameObject* parent, const std::string& coinName, const std::stri
 // A gold pointer that shows which control to use next.
 void Hand(GameObject* parent, const std::string& name, Box box) {
   GameObject* hand = Node(parent, name, box);
-  Paint(hand, theme::kGold, false, "ring");
-  KeyLabel(hand, "label", Box{0, 0, box.w, box.h}, "^tap_here", theme::kSmallFont, theme::kGold);
+  Paint(Node(hand, "ring", Box{0, 0, box.h, box.h}), theme::kGold, false, "ring");
+  KeyLabel(hand, "label", Box{0, 0, box.w, box.h}, "^tap_here", 24, theme::kGold);
   hand->SetActive(false);
+}
+
+// The touchpad's guidance: which colour to pick now, in words, above the grid.
+void PickBanner(GameObject* parent, const std::string& name, const std::string& key) {
+  GameObject* banner = Node(parent, name, Box{0, 228, 860, 72});
+  Paint(banner, theme::kCardRaised, false, "chip_selected");
+  KeyLabel(banner, "label", Box{0, 0, 820, 72}, key, theme::kSmallFont, theme::kGold);
+  banner->SetActive(false);
 }
 
 engine::Toggle* SoundSwitch(GameObject* parent, const std::string& name, Box box) {
@@ -230,8 +238,8 @@ void BuildBoard(GameObject* area) {
   MakeButton(controls, "singleClickRedButton", Box{240, 0, 380, 96}, "^draw_red", ButtonStyle::Secondary, 30);
   MakeButton(controls, "multiClickBlackButton", Box{-240, 0, 380, 96}, "^draw_all_black", ButtonStyle::Secondary, 30);
   MakeButton(controls, "multiClickRedButton", Box{240, 0, 380, 96}, "^draw_all_red", ButtonStyle::Secondary, 30);
-  Hand(controls, "dashboardBlackHand", Box{-470, 0, 70, 70});
-  Hand(controls, "dashboardRedHand", Box{470, 0, 70, 70});
+  Hand(controls, "dashboardBlackHand", Box{-475, 0, 100, 70});
+  Hand(controls, "dashboardRedHand", Box{475, 0, 100, 70});
   engine::Button* go = MakeButton(controls, "numGoButton", Box{0, 0, 300, 96}, "^go");
   go->gameObject->SetActive(false);
 
@@ -246,8 +254,8 @@ void BuildBoard(GameObject* area) {
     GameObject* slot = Node(targets, "targetNo" + std::to_string(i), Box{x, 0, 100, 100});
     ValueLabel(slot, "label", Box{0, 0, 100, 100}, "", theme::kHeadingFont, theme::kText);
   }
-  Hand(board, "touchpadBlackHand", Box{-505, 120, 60, 60});
-  Hand(board, "touchpadRedHand", Box{-505, -380, 60, 60});
+  PickBanner(board, "touchpadBlackHand", "^pick_black");
+  PickBanner(board, "touchpadRedHand", "^pick_red");
 
   // Covers the board until a game starts, with the Play button on it.
   GameObject* overlay = FillNode(board, "playOverlay");

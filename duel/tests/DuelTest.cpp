@@ -25,7 +25,7 @@
 #include "numberdraw/ContestDiceShowEffect.h"
 #include "screens/MainScreen.h"
 #include "shell/UIManager.h"
-#include "shell/tests/ScriptedGameServer.h"
+#include "testkit/ScriptedServer.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ class DuelScreen : public ::testing::Test {
 
   bool PanelIn(const engine::GameObject* panel) const { return panel->rect.anchoredPosition == data.inPos; }
 
-  e2e::ScriptedGameServer server;
+  testkit::ScriptedServer server;
   std::filesystem::path folder;
   core::Settings settings;
   core::QuickData data;

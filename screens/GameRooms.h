@@ -18,9 +18,6 @@ class HowToPlayManager;
 class QuizManager;
 class AasPaasGameplayManager;
 class AasPaasGameplaySettingsManager;
-namespace core {
-class SoundManager;
-}  // namespace core
 class ProfileManager;
 class DPManager;
 class WinnersManager;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates docs/screens/: the sign-in form, the OTP panel, the home panel, the quiz (and the quiz
-# answered), the number-draw game, the duel (stake, a set mid-reveal, win, loss), the profile,
-# settings, transactions list, a transaction detail and the crop view in English and Hindi, the
-# push question and a desktop notification, taken from the real window under a private Xvfb
-# against the local game server, and the sheet of code-drawn sprites. Run as `make screens`.
+# answered), the number-draw game, the duel (entry, stake, rules, a set mid-reveal, win, loss), the
+# profile, settings, transactions list, a transaction detail and the crop view in English and
+# Hindi, the push question and a desktop notification, taken from the real window under a private
+# Xvfb against the local game server, and the sheet of code-drawn sprites. Run as `make screens`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"

@@ -22,7 +22,7 @@ namespace {
 
 const char* const kNumber = "9123400777";
 const char* const kRows = "MyTransactionsManager.tempTransacElements";
-const char* const kGameHome = "/Root/gameLoadPanel/gamesPanel/numberDrawArea/gameplayPanel/gameHomeButton";
+const char* const kGameHome = "GameplayManager.gameHomeButton";
 
 // One ledger row as the server's database holds it, newest first as the list shows them.
 struct LedgerRow {

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "core/Constraints.h"
+#include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
+#include "duel/AasPaasGameplaySettingsManager.h"
+#include "duel/AasPaasHowToPlayManager.h"
 #include "engage/OfferSplashManager.h"
 #include "engage/QuickFirebaseMessaging.h"
 #include "engage/QuickPlayStoreReviewManager.h"
@@ -28,7 +31,7 @@
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
-#include "core/SoundManager.h"
+#include "screens/DuelPanels.h"
 #include "screens/NumberDrawPanels.h"
 
 namespace screens {
@@ -214,12 +217,26 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   game.prizeManager = rooms.prizeManager;
 
   // Duel.
-  rooms.aasPaasGameplayManager = panels.duelArea->AddComponent<AasPaasGameplayManager>();
-  AasPaasGameplayManager::Fields().Bind(*rooms.aasPaasGameplayManager, *panels.duelArea,
-                                        "AasPaasGameplayManager");
-  rooms.aasPaasGameplayManager->data = &data;
-  rooms.aasPaasGameplayManager->aasPaasSprite = "aaspaas";
-  rooms.aasPaasGameplayManager->bypaasSprite = "bypaas";
+  GameObject* duel = panels.duelArea;
+  rooms.aasPaasGameplayManager = duel->AddComponent<AasPaasGameplayManager>();
+  AasPaasGameplayManager& contest = *rooms.aasPaasGameplayManager;
+  AasPaasGameplayManager::Fields().Bind(contest, *duel, "AasPaasGameplayManager");
+  contest.data = &data;
+  contest.soundManager = shell.soundManager;
+  contest.defaultDPTexture = RoundPicture(128, 120, 110, 170);
+  contest.numberTemplate =
+      BuildDuelNumberTemplate(screen, shell.soundManager != nullptr ? shell.soundManager->touchpadClickSound : nullptr);
+  GameObject& stakePanel = Require(duel, "aasPaasGameSettingsPanel", "AasPaasGameplaySettingsManager");
+  rooms.aasPaasGameplaySettingsManager = stakePanel.AddComponent<AasPaasGameplaySettingsManager>();
+  AasPaasGameplaySettingsManager& stake = *rooms.aasPaasGameplaySettingsManager;
+  AasPaasGameplaySettingsManager::Fields().Bind(stake, *duel, "AasPaasGameplaySettingsManager");
+  stake.data = &data;
+  stake.soundManager = shell.soundManager;
+  stake.aasPaasGameplayManager = &contest;
+  contest.aasPaasGameplaySettingsManager = &stake;
+  GameObject& rules = Require(duel, "aasPaasHowToPlayPanel", "AasPaasHowToPlayManager");
+  contest.aasPaasHowToPlayManager = rules.AddComponent<AasPaasHowToPlayManager>();
+  AasPaasHowToPlayManager::Fields().Bind(*contest.aasPaasHowToPlayManager, *duel, "AasPaasHowToPlayManager");
 
   // Profile, picture and winners.
   rooms.profileManager = panels.profilePanels->AddComponent<ProfileManager>();
@@ -299,6 +316,10 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("PrizeManager", *rooms.prizeManager, PrizeManager::Fields());
   fields.Register("HowToPlayManager", *rooms.howToPlayManager, HowToPlayManager::Fields());
   fields.Register("AasPaasGameplayManager", *rooms.aasPaasGameplayManager, AasPaasGameplayManager::Fields());
+  fields.Register("AasPaasGameplaySettingsManager", *rooms.aasPaasGameplaySettingsManager,
+                  AasPaasGameplaySettingsManager::Fields());
+  fields.Register("AasPaasHowToPlayManager", *rooms.aasPaasGameplayManager->aasPaasHowToPlayManager,
+                  AasPaasHowToPlayManager::Fields());
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
   fields.Register("MyTransactionsManager", *transactions, MyTransactionsManager::Fields());

@@ -17,6 +17,10 @@ class PrizeManager;
 class HowToPlayManager;
 class QuizManager;
 class AasPaasGameplayManager;
+class AasPaasGameplaySettingsManager;
+namespace core {
+class SoundManager;
+}  // namespace core
 class ProfileManager;
 class DPManager;
 class WinnersManager;
@@ -91,6 +95,7 @@ struct GameRooms {
   HowToPlayManager* howToPlayManager = nullptr;
   QuizManager* quizManager = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
+  AasPaasGameplaySettingsManager* aasPaasGameplaySettingsManager = nullptr;
   ProfileManager* profileManager = nullptr;
   DPManager* dpManager = nullptr;
   WinnersManager* winnersManager = nullptr;

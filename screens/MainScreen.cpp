@@ -149,6 +149,10 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   if (GameObject* home = root.FindDescendant("duelHomeButton")) {
     if (auto* button = home->GetComponent<engine::Button>()) button->onClick += [ui] { ui->OnGameAreaHome(); };
   }
+  // The duel's add-coins button answers as the shell's does.
+  if (GameObject* addCoins = root.FindDescendant("duelAddCoinsButton")) {
+    addCoins->GetComponent<engine::Button>()->onClick += [ui] { ui->OnAddCoins(); };
+  }
   screen.Fields().Register("UIManager", *ui, UIManager::Fields());
 }
 

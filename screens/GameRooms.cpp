@@ -17,6 +17,7 @@
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
 #include "profile/ProfileManager.h"
+#include "profile/RealPaymentManager.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
@@ -206,6 +207,17 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
     place->displayPicture->source = "defaultProfilePic";
   }
 
+  // The payment page over the payment panel; the account's add-cash button shows the balance.
+  if (GameObject* payment = screen.Root().FindDescendant("paymentPanel")) {
+    rooms.realPaymentManager = payment->AddComponent<RealPaymentManager>();
+    RealPaymentManager::Fields().Bind(*rooms.realPaymentManager, *payment, "RealPaymentManager");
+    RealPaymentManager* pay = rooms.realPaymentManager;
+    if (GameObject* addCash = screen.Root().FindDescendant("addCashButton"))
+      addCash->GetComponent<engine::Button>()->onClick += [pay] { pay->RefreshCashBalance(); };
+    if (GameObject* back = payment->FindDescendant("paymentBackButton"))
+      back->GetComponent<engine::Button>()->onClick += [pay] { pay->StopPayment(); };
+  }
+
   // Engagement.
   GameObject* splash = panels.offerSplashPanel;
   rooms.offerSplashManager = splash->AddComponent<OfferSplashManager>();
@@ -230,6 +242,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
+  if (rooms.realPaymentManager != nullptr)
+    fields.Register("RealPaymentManager", *rooms.realPaymentManager, RealPaymentManager::Fields());
   return rooms;
 }
 

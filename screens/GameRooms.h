@@ -20,6 +20,7 @@ class DPManager;
 class WinnersManager;
 class QuickPlayStoreReviewManager;
 class OfferSplashManager;
+class RealPaymentManager;
 namespace i18n {
 class I18N;
 }  // namespace i18n
@@ -76,6 +77,7 @@ struct GameRooms {
   WinnersManager* winnersManager = nullptr;
   QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
   OfferSplashManager* offerSplashManager = nullptr;
+  RealPaymentManager* realPaymentManager = nullptr;
 };
 
 // Adds the controllers to the built panels, binds their fields (throws naming what is missing)

@@ -85,6 +85,14 @@ void BuildAccount(GameObject* canvas, const core::QuickData& data) {
   GameObject* payment = MakePanel(canvas, "paymentPanel", data.outPos);
   KeyLabel(payment, "paymentTitle", Box{0, 700, 960, 140}, "^payment_title", theme::kTitleFont, theme::kGold);
   MakeButton(payment, "paymentBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+  ValueLabel(payment, "paymentCashBalanceText", Box{0, 580, 900, 80}, "", theme::kBodyFont, theme::kGold);
+  KeyLabel(payment, "paymentAmountCaption", Box{-300, 460, 320, 100}, "^payment_amount", theme::kBodyFont, theme::kText, false);
+  MakeInput(payment, "paymentAmountInputField", Box{40, 460, 360, 110}, "^payment_amount_placeholder", 6);
+  MakeButton(payment, "payButton", Box{340, 460, 260, 110}, "^payment_pay");
+  ValueLabel(payment, "paymentAmountHint", Box{0, 350, 900, 90}, "", theme::kSmallFont, theme::kMuted);
+  // The page is shown over this area, by the web view that follows it.
+  GameObject* web = Node(payment, "paymentWebRect", Box{0, -260, 940, 1080});
+  Paint(web, theme::kCard, false, "rounded");
 }
 
 void BuildBonusAndQuit(GameObject* canvas, const core::QuickData& data) {

@@ -1,4 +1,3 @@
-#include <array>
 #include <string>
 
 #include "engine/ui/Button.h"
@@ -122,25 +121,14 @@ void BuildSettingsPanel(GameObject* area, const core::QuickData& data) {
   rupee->SetActive(false);
 }
 
-struct AuthoredQuestion {
-  const char* question;
-  std::array<const char*, 3> options;
-  int correct;
-};
-
-// What the question panels show until the server's questions arrive.
-constexpr std::array<AuthoredQuestion, 3> kAuthoredQuestions{{
-    {"How many days are there in a week?", {"5", "7", "10"}, 1},
-    {"Which colour is the red ball?", {"Red", "Blue", "Green"}, 0},
-    {"What is 9 + 6?", {"14", "16", "15"}, 2},
-}};
-
 void BuildQuizPanel(GameObject* area, const core::QuickData& data) {
   GameObject* panel = MakePanel(area, "quizGameplayPanel", data.outPos);
   KeyLabel(panel, "quizTitle", Box{0, 760, 960, 120}, "^quiz_title", theme::kTitleFont, theme::kGold);
 
-  // The view the built-in fallback writes its one question into.
+  // The view the built-in fallback writes its one question into. The question panels carry the
+  // built-in questions too, so it is not drawn: it would only repeat the first of them.
   GameObject* local = Node(panel, "localQuestionView", Box{0, 560, 960, 240});
+  local->SetActive(false);
   Paint(local, theme::kCard, false, "rounded");
   ValueLabel(local, "question", Box{0, 60, 920, 90}, "", theme::kBodyFont, theme::kText);
   GameObject* localOptions = Node(local, "options", Box{0, -50, 920, 90});
@@ -150,24 +138,23 @@ void BuildQuizPanel(GameObject* area, const core::QuickData& data) {
                theme::kMuted);
   }
 
-  GameObject* questions = Node(panel, "quizQuestionsPanel", Box{0, -220, 1080, 1200});
-  for (int q = 0; q < static_cast<int>(kAuthoredQuestions.size()); ++q) {
-    const AuthoredQuestion& authored = kAuthoredQuestions[static_cast<std::size_t>(q)];
+  GameObject* questions = Node(panel, "quizQuestionsPanel", Box{0, -100, 1080, 1200});
+  // The texts come with the built-in bank when the controller is added.
+  for (int q = 0; q < 3; ++q) {
     GameObject* page = FillNode(questions, "quizQuestion" + std::to_string(q));
     // The first question waits in place; the others slide in when their turn comes.
     page->rect.anchoredPosition = q == 0 ? data.inPos : data.outPos;
     Paint(page, theme::kPage, true);
     ValueLabel(page, "quizTimer" + std::to_string(q), Box{0, 480, 200, 120}, "", theme::kTitleFont,
                theme::kGold);
-    ValueLabel(page, "Question" + std::to_string(q), Box{0, 260, 960, 260}, authored.question,
+    ValueLabel(page, "Question" + std::to_string(q), Box{0, 260, 960, 260}, "",
                theme::kHeadingFont, theme::kText);
     for (int o = 0; o < 3; ++o) {
       // The question's index stands at position 6 of an option's name: "Option" + q + o.
       engine::Button* option =
           MakeButton(page, "Option" + std::to_string(q) + std::to_string(o),
                      Box{0, 20.0f - 180.0f * static_cast<float>(o), 860, 150}, "", ButtonStyle::Card);
-      ValueLabel(option->gameObject, "label", Box{0, 0, 820, 150},
-                 authored.options[static_cast<std::size_t>(o)], theme::kBodyFont, theme::kText);
+      ValueLabel(option->gameObject, "label", Box{0, 0, 820, 150}, "", theme::kBodyFont, theme::kText);
     }
   }
 }

@@ -28,19 +28,22 @@ using engine::GameObject;
 
 namespace {
 
-// The built-in question bank the quiz falls back on when the server has none.
+// The built-in question bank the quiz falls back on when the server has none: questions of the
+// game server's own bank, under its identifiers, so a quiz played on them is judged like any other.
 struct BankQuestion {
+  const char* id;
   const char* question;
   const char* options[3];
   int correct;
 };
 
 constexpr BankQuestion kQuestionBank[] = {
-    {"How many black numbers does a draw have?", {"Five", "Six", "Four"}, 0},
-    {"What is 12 + 8?", {"18", "20", "22"}, 1},
-    {"Which of these is a colour?", {"Seven", "Monday", "Blue"}, 2},
-    {"How many hours are there in a day?", {"12", "24", "48"}, 1},
-    {"What is 5 x 3?", {"15", "8", "53"}, 0},
+    {"3", "Which is the national animal of India?", {"Tiger", "Lion", "Elephant"}, 0},
+    {"9", "Which bird is the national bird of India?", {"Sparrow", "Peacock", "Parrot"}, 1},
+    {"22", "How many sides does a triangle have?", {"Four", "Five", "Three"}, 2},
+    {"5", "Which river is the longest in India?", {"Ganga", "Yamuna", "Narmada"}, 0},
+    {"15", "Which fruit is called the king of fruits?", {"Banana", "Mango", "Apple"}, 1},
+    {"2", "How many days are there in a week?", {"Five", "Six", "Seven"}, 2},
 };
 
 // A plain round picture: shown where a player has no picture of their own.
@@ -105,6 +108,7 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
     quiz.quizModels.push_back(std::move(model));
   }
   for (const BankQuestion& entry : kQuestionBank) {
+    quiz.questionIdsList.emplace_back(entry.id);
     quiz.questionsList.emplace_back(entry.question);
     quiz.options0List.emplace_back(entry.options[0]);
     quiz.options1List.emplace_back(entry.options[1]);
@@ -113,6 +117,10 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
   }
   quiz.enFontAsset = "Default";
   quiz.hiFontAsset = "Krutidev";
+  quiz.rightSprite = "option_right";
+  quiz.wrongSprite = "option_wrong";
+  // Until questions arrive the panels hold real questions, so a quiz started early is still fair.
+  quiz.ShowBuiltInQuestions(0);
 }
 
 }  // namespace
@@ -162,6 +170,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   QuizManager::Fields().Bind(*rooms.quizManager, quizPanel, "QuizManager");
   rooms.quizManager->data = &data;
   rooms.quizManager->languageManager = shell.languageManager;
+  rooms.quizManager->soundManager = shell.soundManager;
+  rooms.quizManager->settingPanel = &settingPanel;
   AddQuiz(*rooms.quizManager, &quizPanel);
 
   rooms.prizeManager = panels.prizePanel->AddComponent<PrizeManager>();

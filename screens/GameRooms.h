@@ -24,6 +24,9 @@ class RealPaymentManager;
 namespace i18n {
 class I18N;
 }  // namespace i18n
+namespace core {
+class SoundManager;
+}  // namespace core
 
 // The game rooms' part of the main screen: the two game areas, the account menu and profile
 // panels, the prize and winners panels and the offer splash, with their controllers.
@@ -60,6 +63,7 @@ struct ShellObjects {
   engine::Label* coinsAmountText = nullptr;
   engine::Label* prizeAmountText = nullptr;
   i18n::I18N* languageManager = nullptr;
+  core::SoundManager* soundManager = nullptr;
   // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;

@@ -124,6 +124,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.coinsAmountText = LabelAt(root, "homeCoinsAmountText");
   shell.prizeAmountText = LabelAt(root, "homePrizeAmountText");
   shell.languageManager = language;
+  shell.soundManager = sound;
   shell.reviewService = settings.reviewService;
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);

@@ -1,8 +1,11 @@
 // vandrel-server: the local game server. Arguments and signals only; the server lives in server/.
 #include "server/http/GameServer.h"
 
+#include "app/Version.h"
+
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -22,6 +25,7 @@ bool ParseTime(const std::string& text, int& minuteOfDay) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Vandrel game server"};
+    app.set_version_flag("--version", "vandrel-server " VANDREL_VERSION);
     vserver::GameServerOptions options;
     auto& s = options.settings;
     std::string otpLog;
@@ -40,7 +44,16 @@ int main(int argc, char** argv) {
     app.add_option("--loss-bonus-limit", s.lossBonusLimit, "lost Seen games in a row that earn the loss bonus")->capture_default_str()->check(CLI::Range(1, 1000));
     app.add_option("--min-version", s.minimumVersion, "minimum client version code")->capture_default_str();
     app.add_option("--duel-max", s.duelMax, "duel numbers are 1..N")->capture_default_str()->check(CLI::Range(3, 200));
-    app.add_option("--public-url", s.publicUrl, "base address of served pictures (default: the request's Host)");
+    app.add_option("--public-url", s.publicUrl, "base address of served pictures (default: the listening address)");
+    app.add_option("--otp-per-address", s.otpRequestsPerAddressPerHour, "sign-in and sign-up requests one client address may make in an hour")->capture_default_str()->check(CLI::Range(1, 1000000));
+    app.add_option("--guests-per-address", s.guestsPerAddressPerHour, "guest accounts one client address may create in an hour")->capture_default_str()->check(CLI::Range(0, 1000000));
+    app.add_option("--token-lifetime", s.tokenLifetimeSeconds, "seconds a token stays valid after its last use")->capture_default_str()->check(CLI::Range(60, 365 * 86400));
+    app.add_option("--tokens-per-account", s.tokensPerAccount, "tokens one account may hold at once")->capture_default_str()->check(CLI::Range(1, 100));
+    int deadlineSeconds = 10, keepAliveSeconds = 1;
+    app.add_option("--request-deadline", deadlineSeconds, "seconds a client has to send a whole request")->capture_default_str()->check(CLI::Range(1, 600));
+    app.add_option("--keep-alive", keepAliveSeconds, "seconds an idle connection is kept open")->capture_default_str()->check(CLI::Range(1, 600));
+    app.add_option("--threads", options.threads, "request workers")->capture_default_str()->check(CLI::Range(2, 4096));
+    app.add_option("--connections-per-address", options.connectionsPerAddress, "open connections one client address may hold")->capture_default_str()->check(CLI::Range(1, 100000));
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
     CLI11_PARSE(app, argc, argv);
     if (!ParseTime(drawTime, s.drawMinuteOfDay)) {
@@ -48,6 +61,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*seedOption) options.seed = seed;
+    options.requestDeadline = std::chrono::seconds(deadlineSeconds);
+    options.keepAlive = std::chrono::seconds(keepAliveSeconds);
 
     std::ofstream otpFile;
     if (!otpLog.empty()) {

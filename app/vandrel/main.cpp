@@ -10,11 +10,13 @@
 
 #include "api/ApiCallOp.h"
 #include "api/ApiRecords.h"
+#include "app/Version.h"
 #include "app/vandrel/PlaceholderScreen.h"
 #ifdef VANDREL_HAS_MAIN_SCREEN
 #include "api/API.h"
 #include "engage/ReviewDriverOp.h"
 #include "engine/services/FakeReviewService.h"
+#include "quiz/QuizDriverOps.h"
 #include "screens/MainScreen.h"
 #endif
 #include "core/DriverOps.h"
@@ -37,22 +39,18 @@ std::atomic<bool> stopRequested{false};
 
 extern "C" void OnSignal(int) { stopRequested.store(true); }
 
-std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vandrel";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/vandrel";
-  return (std::filesystem::temp_directory_path() / "vandrel").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::LaunchOptions options;
   uint64_t seed = 0;
   CLI::App cli{"Vandrel: the game client"};
+  cli.set_version_flag("--version", "vandrel " VANDREL_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window");
   cli.add_flag("--driver", options.driver, "Take automation commands on standard input (on a virtual clock)");
-  cli.add_option("--data-dir", options.dataDir, "Folder of the preference and credential stores (created if missing)");
-  cli.add_option("--server", options.server, "Game server origin; replaces serviceBaseURL of the settings");
+  cli.add_option("--data-dir", options.dataDir, "Folder of the preference and credential stores and of the player's settings.json "
+                 "(created if missing; default when installed: $XDG_DATA_HOME/vandrel and $XDG_CONFIG_HOME/vandrel)");
+  cli.add_option("--server", options.server, "Game server origin, https://HOST[:PORT] (http only to a loopback host); replaces serviceBaseURL of the settings");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of every random source");
   cli.add_option("--system-language", options.systemLanguage, "System language the device reports");
   cli.add_option("--request-timeout", options.requestTimeout, "Seconds before an HTTP request fails")
@@ -63,16 +61,27 @@ int main(int argc, char** argv) {
   cli.add_flag("--demo-screen", demoScreen, "The engine's small demonstration screen instead of the game's");
   CLI11_PARSE(cli, argc, argv);
   if (seedOption->count() > 0) options.seed = seed;
+  // Before any window opens: a mistyped address is the commonest start-up error.
+  if (!options.server.empty()) {
+    if (const std::string why = core::Settings::CheckServiceBaseUrl(options.server); !why.empty()) {
+      std::cerr << "vandrel: --server " << options.server << ": " << why
+                << " (give the game server as https://HOST[:PORT], or http://127.0.0.1:PORT for a local one)\n";
+      return 2;
+    }
+  }
   options.assets = engine::FindAssetsDir(options.assets);
 
   engine::Log& log = engine::Log::Shared();
-  if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(options.dataDir, ec);
-  if (ec) {
-    std::cerr << "vandrel: cannot create the data folder " << options.dataDir << ": " << ec.message() << "\n";
+  const engine::PlayerFolders folders = engine::ResolvePlayerFolders(options.dataDir, engine::ExecutableDir());
+  options.dataDir = folders.data.string();
+  options.configDir = folders.config.string();
+  try {
+    engine::CreatePrivateFolder(folders.data);
+  } catch (const std::filesystem::filesystem_error& e) {
+    std::cerr << "vandrel: cannot create the data folder " << options.dataDir << ": " << e.code().message() << "\n";
     return 1;
   }
+  log.Info("Player data in " + options.dataDir + ", player settings in " + (folders.config / "settings.json").string());
 #ifdef VANDREL_HAS_FRONTEND
   // Made before the engine and gone after it: the engine's audio sources report to it.
   std::unique_ptr<frontend::Frontend> window;
@@ -141,6 +150,7 @@ int main(int argc, char** argv) {
       api::ApiRecords::Register(core::RecordRegistry::Instance());
       api::ApiCallOp::Register(driver);
 #ifdef VANDREL_HAS_MAIN_SCREEN
+      RegisterQuizDriverOps(driver);
       RegisterReviewOp(driver, review);
 #else
       RegisterReviewOp(driver);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates docs/screens/: the sign-in form, the OTP panel and the home panel in English and
-# Hindi, taken from the real window under a private Xvfb against the local game server, and the
+# Regenerates docs/screens/: the sign-in form, the OTP panel, the home panel and the quiz in
+# English and Hindi (and the quiz answered), taken from the real window under a private Xvfb against the local game server, and the
 # sheet of code-drawn sprites. Run as `make screens`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,4 +10,6 @@ scripts/deps.sh test
 build/tools/frontend_sprite_sheet assets docs/screens/sprites.png
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_screens_e2e
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_quiz_e2e
 ls -1 docs/screens/*.png

@@ -71,6 +71,15 @@ class ScriptedServer {
     return requests_;
   }
 
+  // The latest request to `path` (an empty one when there was none).
+  RecordedRequest Last(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    for (auto it = requests_.rbegin(); it != requests_.rend(); ++it) {
+      if (it->path == path) return *it;
+    }
+    return {};
+  }
+
   int CountOf(const std::string& path) const {
     std::lock_guard lock(mutex_);
     int count = 0;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "engine/Engine.h"
 #include "engine/services/ServiceSet.h"
 #include "screens/MainScreen.h"
+#include "quiz/QuizManager.h"
 #include "screens/StateList.h"
+#include "server/game/QuestionBank.h"
 #include "shell/UIManager.h"
 #include "shell/tests/ScriptedGameServer.h"
 
@@ -155,3 +158,32 @@ TEST_F(MainScreenTest, EachStateIsSelectedWhenScrolledOntoTheMarker) {
 }
 
 }  // namespace
+
+// The quiz's built-in questions are questions of the game server's own bank, with the same right
+// options, so a quiz played on them without the server's questions is judged like any other.
+TEST_F(MainScreenTest, TheBuiltInQuizIsQuestionsOfTheGameServersBank) {
+  ASSERT_NE(ui->quizManager, nullptr);
+  const QuizManager& quiz = *ui->quizManager;
+  {
+    ASSERT_GE(quiz.questionsList.size(), 3u);
+    ASSERT_EQ(quiz.questionIdsList.size(), quiz.questionsList.size());
+    for (std::size_t i = 0; i < quiz.questionsList.size(); ++i) {
+      const vserver::Question* found = nullptr;
+      for (const vserver::Question& q : vserver::QuestionBank::All()) {
+        if (std::to_string(q.id) == quiz.questionIdsList[i]) found = &q;
+      }
+      ASSERT_NE(found, nullptr) << quiz.questionIdsList[i];
+      EXPECT_EQ(found->name, quiz.questionsList[i]);
+      EXPECT_EQ(found->options[0], quiz.options0List[i]);
+      EXPECT_EQ(found->options[1], quiz.options1List[i]);
+      EXPECT_EQ(found->options[2], quiz.options2List[i]);
+      EXPECT_EQ(found->answer - 1, quiz.correctOptionIndexList[i]);
+    }
+    // This server has no questions: each panel holds a bank question with its right option.
+    for (std::size_t q = 0; q < 3; ++q) {
+      const auto at = std::find(quiz.questionsList.begin(), quiz.questionsList.end(), quiz.quizModels[q].question->text);
+      ASSERT_NE(at, quiz.questionsList.end()) << quiz.quizModels[q].question->text;
+      EXPECT_EQ(quiz.quizModels[q].correctOptionIndex, quiz.correctOptionIndexList[static_cast<std::size_t>(at - quiz.questionsList.begin())]);
+    }
+  }
+}

@@ -21,6 +21,7 @@
 #endif
 #include "core/DriverOps.h"
 #include "engage/ReviewDriverOp.h"
+#include "engage/WebViewDriverOp.h"
 #include "core/RecordRegistry.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
 #else
       RegisterReviewOp(driver);
 #endif
+      RegisterWebViewOp(driver);
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

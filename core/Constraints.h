@@ -37,6 +37,7 @@ public:
     static inline std::string storeURL;
     static inline std::string vandrelMainURL;
     static inline std::string pemmoMainURL;
+    static inline std::string howToVideoId;
 };
 
 }  // namespace core

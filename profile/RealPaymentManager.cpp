@@ -77,6 +77,11 @@ void RealPaymentManager::StartPay() {
     Hint(Localised("^payment_sign_in_first"));
     return;
   }
+  // The server refuses guests too; saying so here spares opening a page that cannot pay.
+  if (core::UserDetails::isGuest) {
+    Hint(Localised("^payment_guest"));
+    return;
+  }
   if (!amount) {
     Hint(Localised("^payment_amount_hint", {std::to_string(minimumAmount), std::to_string(maximumAmount)}));
     return;

@@ -18,6 +18,9 @@
 #include "profile/DPManager.h"
 #include "profile/ProfileManager.h"
 #include "profile/RealPaymentManager.h"
+#include "engage/QuickYoutubePlayerManager.h"
+#include "core/Constraints.h"
+#include "screens/Theme.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
@@ -228,6 +231,18 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
       back->GetComponent<engine::Button>()->onClick += [pay] { pay->StopPayment(); };
   }
 
+  // The how-to video: the home button opens the pop-up player.
+  if (GameObject* home = screen.Root().FindDescendant("gameTypePanel")) {
+    auto* player = home->AddComponent<QuickYoutubePlayerManager>();
+    player->soundManager = shell.soundManager;
+    player->youtubeId = core::Constraints::howToVideoId;
+    player->assetsDir = shell.assetsDir;
+    if (GameObject* message = home->FindDescendant("howToVideoMessage")) player->messageText = message->GetComponent<engine::Label>();
+    if (GameObject* button = home->FindDescendant("howToVideoButton"))
+      button->GetComponent<engine::Button>()->onClick += [player] { player->OnFullYoutube(); };
+    rooms.youtubePlayerManager = player;
+  }
+
   // Engagement.
   GameObject* splash = panels.offerSplashPanel;
   rooms.offerSplashManager = splash->AddComponent<OfferSplashManager>();
@@ -255,6 +270,13 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   if (rooms.realPaymentManager != nullptr)
     fields.Register("RealPaymentManager", *rooms.realPaymentManager, RealPaymentManager::Fields());
   return rooms;
+}
+
+engine::Button* AddHowToVideoButton(engine::GameObject* panel, QuickYoutubePlayerManager& player, Box box) {
+  engine::Button* button = MakeButton(panel, "howToVideoButton", box, "^how_to_video", ButtonStyle::Quiet, theme::kSmallFont);
+  QuickYoutubePlayerManager* p = &player;
+  button->onClick += [p] { p->OnFullYoutube(); };
+  return button;
 }
 
 }  // namespace screens

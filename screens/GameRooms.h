@@ -7,7 +7,9 @@
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/ReviewService.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "screens/Widgets.h"
 
 class GameplayManager;
 class GameplayDataManager;
@@ -21,6 +23,7 @@ class WinnersManager;
 class QuickPlayStoreReviewManager;
 class OfferSplashManager;
 class RealPaymentManager;
+class QuickYoutubePlayerManager;
 namespace i18n {
 class I18N;
 }  // namespace i18n
@@ -67,6 +70,7 @@ struct ShellObjects {
   // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;
+  std::string assetsDir;  // where the packaged web pages are
 };
 
 struct GameRooms {
@@ -82,7 +86,11 @@ struct GameRooms {
   QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
   OfferSplashManager* offerSplashManager = nullptr;
   RealPaymentManager* realPaymentManager = nullptr;
+  QuickYoutubePlayerManager* youtubePlayerManager = nullptr;
 };
+
+// A "watch the video" button at `box` on a how-to-play panel, opening the pop-up player.
+engine::Button* AddHowToVideoButton(engine::GameObject* panel, QuickYoutubePlayerManager& player, Box box);
 
 // Adds the controllers to the built panels, binds their fields (throws naming what is missing)
 // and registers their tables for the driver. ProfileManager.showErrorPoup is left to the shell.

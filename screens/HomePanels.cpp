@@ -63,6 +63,10 @@ void BuildHome(GameObject* canvas, const core::QuickData& data) {
   MakeButton(languages, "homeLanguageButtonEn", Box{-222, 0, 420, 110}, "^lang_en", ButtonStyle::Quiet);
   MakeButton(languages, "homeLanguageButtonHi", Box{222, 0, 420, 110}, "^lang_hi", ButtonStyle::Quiet);
 
+  // The how-to video, in the pop-up player over the whole window.
+  MakeButton(panel, "howToVideoButton", Box{0, -850, 560, 100}, "^how_to_video", ButtonStyle::Quiet, theme::kSmallFont);
+  ValueLabel(panel, "howToVideoMessage", Box{0, -925, 960, 50}, "", theme::kSmallFont, theme::kMuted);
+
   BuildBonusInfo(panel);
 }
 

@@ -127,6 +127,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.soundManager = sound;
   shell.reviewService = settings.reviewService;
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
+  shell.assetsDir = std::filesystem::absolute(settings.assetsDir).string();
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
 
   ui->data = &data;

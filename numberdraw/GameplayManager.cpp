@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "api/API.h"
+#include "api/Calls.h"
+#include "core/LoadingOverlay.h"
 #include "api/GetTodayJackpot.h"
+#include "core/PrefKeys.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
 #include "engine/Services.h"
@@ -44,7 +46,6 @@ const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
           .List("redWinningComb", &GameplayManager::redWinningComb, "redWinningComb")
           .List("winBlackNumbers", &GameplayManager::winBlackNumbers, "winBlackNumbers")
           .List("winRedNumbers", &GameplayManager::winRedNumbers, "winRedNumbers")
-          .Ref("loadingPanel", &GameplayManager::loadingPanel)
           .Ref("gameLoadPanel", &GameplayManager::gameLoadPanel)
           .Ref("accountPanel", &GameplayManager::accountPanel)
           .Ref("prizePanel", &GameplayManager::prizePanel)
@@ -61,7 +62,7 @@ void GameplayManager::Start() {
   winnersButton->onClick += [this] { OnWinners(); };
   winnersListBackButton->onClick += [this] { ActivePanel(winnersListPanel, false); };
   prizeBackButton->onClick += [this] { ActivePanel(prizePanel, false); };
-  playerNameText->text = Services().prefs->GetString("userName");
+  playerNameText->text = Services().prefs->GetString(core::PrefKeys::userName);
 }
 
 void GameplayManager::ActivePanel(engine::GameObject* panel, bool status) {
@@ -77,19 +78,17 @@ void GameplayManager::OnWinners() {
 }
 
 void GameplayManager::GetJackpotAmount() {
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(true);
+  StartTask(FetchJackpots());
+}
+
+engine::Task GameplayManager::FetchJackpots() {
+  auto busy = core::LoadingOverlay::Hold();
+  auto jackpots = co_await api::call::GetJackpot();
+  // The game set-up shows them again; until then the day's jackpots are on show from arrival.
+  if (jackpots) {
+    SetJackpotTexts();
   }
-  StartTask(api::API::GetJackpotEnumerator([this](bool ok) {
-    if (loadingPanel != nullptr) {
-      loadingPanel->SetActive(false);
-    }
-    // The game set-up shows them again; until then the day's jackpots are on show from arrival.
-    if (ok) {
-      SetJackpotTexts();
-    }
-    Services().log->Info("GOT JACKPOT");
-  }));
+  Services().log->Info("GOT JACKPOT");
 }
 
 void GameplayManager::SetJackpotTexts() {

@@ -24,8 +24,6 @@ class GameplayManager : public engine::Behaviour {
  public:
   core::QuickData* data = nullptr;
   GameplayDataManager* gameplayDataManager = nullptr;
-  // The shell's loading overlay (the shell sits above this room).
-  engine::GameObject* loadingPanel = nullptr;
 
   // Panels of the game area.
   engine::GameObject* gameLoadPanel = nullptr;
@@ -91,4 +89,5 @@ class GameplayManager : public engine::Behaviour {
 
  private:
   void ActivePanel(engine::GameObject* panel, bool status);
+  engine::Task FetchJackpots();
 };

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Constraints.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "engage/OfferSplashManager.h"
+#include "engage/QuickFirebaseMessaging.h"
 #include "engage/QuickPlayStoreReviewManager.h"
 #include "engine/services/Texture.h"
 #include "engine/ui/Animator.h"
@@ -139,7 +141,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   GameplayManager& game = *rooms.gameplayManager;
   GameplayManager::Fields().Bind(game, *area, "GameplayManager");
   game.data = &data;
-  game.loadingPanel = shell.loadingPanel;
   game.gameLoadPanel = area->Parent();
   for (GameObject* up = area->Parent(); up != nullptr; up = up->Parent()) {
     if (up->name == "gameLoadPanel") {
@@ -196,7 +197,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.gameplayManager = &game;
   profile.quizManager = rooms.quizManager;
   profile.languageManager = shell.languageManager;
-  profile.loadingPanel = shell.loadingPanel;
   profile.uiPlayerNameText = shell.playerNameText;
   profile.uiCoinsAmountText = shell.coinsAmountText;
   profile.uiPrizeAmountText = shell.prizeAmountText;
@@ -204,7 +204,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
   rooms.dpManager->data = &data;
-  rooms.dpManager->loadingPanel = shell.loadingPanel;
   rooms.dpManager->dpGamePanelImage =
       RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
   rooms.dpManager->defaultDPTexture = RoundPicture(128, 120, 110, 170);
@@ -251,12 +250,21 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   if (rooms.offerSplashManager->splashPanelAnimator == nullptr) {
     throw std::runtime_error("OfferSplashManager.splashPanelAnimator: the splash panel has no animator");
   }
-  rooms.offerSplashManager->loadingPanel = shell.loadingPanel;
   rooms.offerSplashManager->offerSplashImageURL = shell.offerSplashImageURL;
   rooms.offerSplashManager->defaultSplash = RoundPicture(256, 230, 180, 60);
 
   rooms.playStoreReviewManager = splash->AddComponent<QuickPlayStoreReviewManager>();
   rooms.playStoreReviewManager->reviewService = shell.reviewService;
+
+  if (GameObject* permission = panels.pushPermissionPanel) {
+    rooms.firebaseMessaging = permission->AddComponent<QuickFirebaseMessaging>();
+    QuickFirebaseMessaging& push = *rooms.firebaseMessaging;
+    push.topic = core::Constraints::pushTopic;
+    QuickFirebaseMessaging::Fields().Bind(push, *permission, "QuickFirebaseMessaging");
+    push.panelInPos = data.inPos;
+    push.panelOutPos = data.outPos;
+    push.panelDuration = data.duration;
+  }
 
   fields.Register("GameplayManager", game, GameplayManager::Fields());
   fields.Register("GameplaySetingManager", *rooms.gameplaySetingManager, GameplaySetingManager::Fields());
@@ -269,6 +277,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
   if (rooms.realPaymentManager != nullptr)
     fields.Register("RealPaymentManager", *rooms.realPaymentManager, RealPaymentManager::Fields());
+  if (rooms.firebaseMessaging != nullptr)
+    fields.Register("QuickFirebaseMessaging", *rooms.firebaseMessaging, QuickFirebaseMessaging::Fields());
   return rooms;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/QuickData.h"
 #include "engine/GameObject.h"
@@ -24,6 +25,7 @@ class QuickPlayStoreReviewManager;
 class OfferSplashManager;
 class RealPaymentManager;
 class QuickYoutubePlayerManager;
+class QuickFirebaseMessaging;
 namespace i18n {
 class I18N;
 }  // namespace i18n
@@ -48,6 +50,14 @@ engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject
                                       const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
 engine::GameObject* BuildOfferSplash(engine::GameObject* canvas, const core::QuickData& data);
+// The font asset whose shared material makes every jackpot figure glow together.
+inline constexpr const char* kJackpotFontAsset = "JackpotGlow";
+// The objects that swell and the labels that glow to draw the eye, by name.
+const std::vector<std::string>& PulsingObjects();
+const std::vector<std::string>& GlowingLabels();
+void AddHighlightPulses(engine::GameObject& root);
+// The game's question about notifications, asked once; above the splash.
+engine::GameObject* BuildPushPermission(engine::GameObject* canvas, const core::QuickData& data);
 
 // The roots the Build functions answered.
 struct GameRoomPanels {
@@ -57,6 +67,7 @@ struct GameRoomPanels {
   engine::GameObject* profilePanels = nullptr;
   engine::GameObject* winnersListPanel = nullptr;
   engine::GameObject* offerSplashPanel = nullptr;
+  engine::GameObject* pushPermissionPanel = nullptr;
 };
 
 // What the shell hands over: its overlay and its own copies of the player's figures.
@@ -87,6 +98,7 @@ struct GameRooms {
   OfferSplashManager* offerSplashManager = nullptr;
   RealPaymentManager* realPaymentManager = nullptr;
   QuickYoutubePlayerManager* youtubePlayerManager = nullptr;
+  QuickFirebaseMessaging* firebaseMessaging = nullptr;
 };
 
 // A "watch the video" button at `box` on a how-to-play panel, opening the pop-up player.

@@ -111,6 +111,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   rooms.winnersListPanel = BuildWinnersPanel(screen, &root, data);
   BuildBonusAndQuit(&root, data);
   rooms.offerSplashPanel = BuildOfferSplash(&root, data);
+  rooms.pushPermissionPanel = BuildPushPermission(&root, data);
   BuildLoading(&root);
   BuildErrorPopup(&root);
 
@@ -129,6 +130,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
   shell.assetsDir = std::filesystem::absolute(settings.assetsDir).string();
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
+  AddHighlightPulses(root);
 
   ui->data = &data;
   ui->languageManager = language;
@@ -148,7 +150,6 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     auto* button = home != nullptr ? home->GetComponent<engine::Button>() : nullptr;
     if (button != nullptr) button->onClick += [ui] { ui->OnGameAreaHome(); };
   }
-  if (ui->profileManager != nullptr) ui->profileManager->showErrorPoup = [ui](int index) { ui->ShowErrorPoup(index); };
   screen.Fields().Register("UIManager", *ui, UIManager::Fields());
 }
 

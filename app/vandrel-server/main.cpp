@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     std::string otpLog;
     std::string drawTime = "00:00";
     std::uint64_t seed = 0;
+    std::string operatorKeyFile;
     app.add_option("--db", options.dbPath, "SQLite database file (created if missing)")->required();
     app.add_option("--host", options.host, "address to bind")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on; 0 picks a free one")->capture_default_str();
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
     app.add_option("--keep-alive", keepAliveSeconds, "seconds an idle connection is kept open")->capture_default_str()->check(CLI::Range(1, 600));
     app.add_option("--threads", options.threads, "request workers")->capture_default_str()->check(CLI::Range(2, 4096));
     app.add_option("--connections-per-address", options.connectionsPerAddress, "open connections one client address may hold")->capture_default_str()->check(CLI::Range(1, 100000));
+    app.add_option("--push-port", options.pushPort, "port of the push channel's streams; 0 picks a free one")
+        ->capture_default_str();
+    app.add_option("--operator-key-file", operatorKeyFile,
+                   "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
     CLI11_PARSE(app, argc, argv);
     if (!ParseTime(drawTime, s.drawMinuteOfDay)) {
@@ -63,6 +69,20 @@ int main(int argc, char** argv) {
     if (*seedOption) options.seed = seed;
     options.requestDeadline = std::chrono::seconds(deadlineSeconds);
     options.keepAlive = std::chrono::seconds(keepAliveSeconds);
+    // The key is a secret: from a file or the environment, never from the command line that
+    // every local user can read.
+    if (const char* key = std::getenv("VANDREL_OPERATOR_KEY"); key != nullptr) s.operatorKey = key;
+    if (!operatorKeyFile.empty()) {
+        std::ifstream keyFile(operatorKeyFile);
+        if (!keyFile || !std::getline(keyFile, s.operatorKey)) {
+            std::cerr << "vandrel-server: cannot read the operator key from " << operatorKeyFile << std::endl;
+            return 2;
+        }
+    }
+    if (!s.operatorKey.empty() && s.operatorKey.size() < 16) {
+        std::cerr << "vandrel-server: the operator key must have at least 16 characters" << std::endl;
+        return 2;
+    }
 
     std::ofstream otpFile;
     if (!otpLog.empty()) {
@@ -94,6 +114,7 @@ int main(int argc, char** argv) {
         {
             std::lock_guard guard(outputLock);
             std::cout << "listening on " << server.Url() << std::endl;
+            std::cout << "push streams on " << server.PushStreamUrl() << std::endl;
         }
         int received = 0;
         sigwait(&stopSignals, &received);

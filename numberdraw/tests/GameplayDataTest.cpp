@@ -5,12 +5,13 @@
 #include <string>
 
 #include "api/GetTodayJackpot.h"
+#include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplayManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class GameplayDataTest : public RoomFixture {
       game->winnersListBackButton =
           screen.Root().CreateChild("winnersListBackButton")->AddComponent<engine::Button>();
       overlay = screen.Root().CreateChild("loadingPanel");
-      game->loadingPanel = overlay;
+      overlayConnection = core::LoadingOverlay::Connect([this](bool shown) { overlay->SetActive(shown); });
       game->data = &data;
       holder = area->AddComponent<GameplayDataManager>();
       holder->gameplayManager = game;
@@ -79,6 +80,7 @@ class GameplayDataTest : public RoomFixture {
 
   core::QuickData data;
   engine::GameObject* overlay = nullptr;
+  core::LoadingOverlay::Connection overlayConnection;
   GameplayManager* game = nullptr;
   GameplayDataManager* holder = nullptr;
 };
@@ -124,11 +126,14 @@ TEST_F(GameplayDataTest, GeneratedListsHaveTheirCountsAndRanges) {
 
 TEST_F(GameplayDataTest, DrawnNumbersAppendTheServersDrawInOrder) {
   Build();
+  // Numbers of an earlier draw stay: the draw is appended, not swapped in.
+  game->drawnBlackNumbers = {8, 60};
+  game->drawnRedNumbers = {11};
   holder->drawBlackNumbers = {3, 1, 4, 15, 9};
   holder->drawRedNumbers = {2};
   game->GetDrawnNumbers();
-  EXPECT_EQ(game->drawnBlackNumbers, (std::vector<std::int32_t>{3, 1, 4, 15, 9}));
-  EXPECT_EQ(game->drawnRedNumbers, (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(game->drawnBlackNumbers, (std::vector<std::int32_t>{8, 60, 3, 1, 4, 15, 9}));
+  EXPECT_EQ(game->drawnRedNumbers, (std::vector<std::int32_t>{11, 2}));
 }
 
 struct JackpotCase {

@@ -1,5 +1,7 @@
 #include "server/game/Draws.h"
 
+#include "server/game/PushQueue.h"
+
 #include "server/db/Statement.h"
 #include "server/game/JsonOut.h"
 #include "server/game/RewardTable.h"
@@ -87,7 +89,24 @@ void Draws::Settle(const Combination& draw) {
             .Bind(e.id)
             .Run();
         if (won > 0) wallet.Post(e.userId, e.gameType, true, won, "Blind Game Won", Wallet::Kind::Reward, e.id);
+        TellBlindResult(e.userId, e.id, e.gameType, won);
     }
+}
+
+// The owner's devices hear the result of their entry when the draw that settles it is held.
+void Draws::TellBlindResult(std::int64_t userId, std::int64_t entryId, int gameType, int won) {
+    const std::string unit = gameType == 1 ? " rupees" : " coins";
+    PushMessage message;
+    message.title = "Blind draw result";
+    message.body = won > 0 ? "Your Blind numbers won " + std::to_string(won) + unit + "!"
+                           : "Your Blind numbers did not win this time.";
+    message.link = "vandrel://transactions";
+    message.sender = "vandrel-server";
+    message.data = {{"Kind", "BlindResult"},
+                    {"UserNumberId", std::to_string(entryId)},
+                    {"GameType", std::to_string(gameType)},
+                    {"AmountWon", std::to_string(won)}};
+    PushQueue(ctx).ToUser(userId, message);
 }
 
 Draws::Combination Draws::SeenFor(const std::string& date) {

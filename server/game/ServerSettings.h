@@ -22,6 +22,7 @@ struct ServerSettings {
     int minimumVersion = 1;
     int duelMax = 68;             // duel numbers are 1..duelMax
     std::string publicUrl;        // base of picture addresses; empty: the server's own listening address
+    std::string operatorKey;      // publishing push messages needs it; empty: publishing is off
 };
 
 }  // namespace vserver

@@ -714,7 +714,7 @@ engine::Task API::SignOutEnumerator(FlagCallback isSuccess)
     Services().http->Start(std::move(request), [response](engine::HttpResponse r) { *response = std::move(r); });
     auto answered = [response] { return response->has_value(); };
     co_await engine::WaitUntil(answered);
-    ServerAnswer answer(**response, accountLabel, Log());
+    ServerAnswer answer(**response, "Response=", Log());
     Report(isSuccess, !answer.Failed() && answer.IsOk());
 }
 

@@ -19,6 +19,7 @@
 #include "engage/PushPlatform.h"
 #include "engage/ReviewDriverOp.h"
 #include "engage/WebViewDriverOp.h"
+#include "engage/WebViewPlatform.h"
 #include "engage/ServerPushService.h"
 #include "engine/services/DesktopNotifier.h"
 #include "engine/services/PreferenceStore.h"
@@ -35,6 +36,7 @@
 #include "frontend/DesktopNotifications.h"
 #include "frontend/Frontend.h"
 #include "frontend/FrontendOps.h"
+#include "frontend/webview/HelperWebView.h"
 #endif
 
 namespace {
@@ -125,6 +127,16 @@ int main(int argc, char** argv) {
   services.log = &log;
 #ifdef VANDREL_HAS_FRONTEND
   if (window) services.audio = &window->Audio();
+  // Web views in the window are a real browser over it; headless they are the driver's fakes.
+  std::unique_ptr<frontend::HelperWebViewFactory> webViews;
+  if (window) {
+    const char* helper = std::getenv("VANDREL_WEBVIEW_HELPER");
+    frontend::Frontend* w = window.get();
+    webViews = std::make_unique<frontend::HelperWebViewFactory>(
+        helper != nullptr && *helper != '\0' ? std::filesystem::path(helper) : frontend::HelperWebViewFactory::DefaultHelper(),
+        frontend::HelperWebViewFactory::Over(w->Window().Window(), [w] { return w->Window().InputViewport(); }));
+    WebViewPlatform::Install(webViews.get());
+  }
 #endif
 
   // Push messages: the game server's channel, shown on the desktop; or the fake the driver answers.

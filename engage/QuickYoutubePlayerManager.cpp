@@ -79,6 +79,10 @@ void QuickYoutubePlayerManager::CloseYouTube(const std::string& message) {
 void QuickYoutubePlayerManager::Update() {
   if (!player_) return;
   player_->Pump();
+  if (const std::string problem = player_->Problem(); !problem.empty() && !closing_) {
+    Services().log->Error("The video cannot be shown: " + problem);
+    CloseYouTube(problem);
+  }
   if (closing_) {
     player_.reset();
     closing_ = false;

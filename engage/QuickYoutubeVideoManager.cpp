@@ -35,6 +35,11 @@ void QuickYoutubeVideoManager::StartView() {
 void QuickYoutubeVideoManager::Update() {
   if (!webView) return;
   webView->Pump();
+  if (webView && !webView->Problem().empty()) {
+    Services().log->Error("The video cannot be shown: " + webView->Problem());
+    StopView();
+    return;
+  }
   if (webView && refRect != nullptr) webView->SetFrame(videopages::FrameOf(*refRect));
 }
 

@@ -109,6 +109,13 @@ void RealPaymentManager::Update() {
   if (!webView) return;
   webView->Pump();
   if (!webView) return;
+  // The browser went away under the page (it crashed, or the display did).
+  if (const std::string problem = webView->Problem(); !problem.empty()) {
+    Services().log->Error("The payment page cannot be shown: " + problem);
+    Hint(Localised("^payment_view_unavailable"));
+    StopPayment();
+    return;
+  }
   webView->SetFrame(FrameOfRect());
   const std::string address = webView->Url();
   // Logged when it changes, without the query, which may carry personal data.

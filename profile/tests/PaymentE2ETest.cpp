@@ -126,15 +126,17 @@ TEST_F(PaymentPlay, SuccessWithAQueryClosesThePageFiveSecondsLaterAndShowsTheNew
   Pay("120");
   const std::string before = client->TextOf("RealPaymentManager.cashBalanceText");
 
-  // The page itself, as the view's browser would post it; then the address it lands on.
+  // The page itself, as the view's browser would walk it: send the code, enter it, pay.
   httplib::Client http(server->Url());
   auto page = http.Get("/admin/pay.aspx?id=" + userId + "&amount=120");
   ASSERT_TRUE(page && page->status == 200);
   const auto at = page->body.find("name=\"nonce\" value=\"");
   ASSERT_NE(at, std::string::npos) << page->body;
   const auto start = at + 20;
-  const std::string nonce = page->body.substr(start, page->body.find('"', start) - start);
-  auto paid = http.Post("/admin/pay.aspx", "id=" + userId + "&amount=120&nonce=" + nonce,
+  const std::string form = "id=" + userId + "&amount=120&nonce=" + page->body.substr(start, page->body.find('"', start) - start);
+  auto sent = http.Post("/admin/pay.aspx", form + "&step=send", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(sent && sent->status == 200);
+  auto paid = http.Post("/admin/pay.aspx", form + "&step=pay&otp=" + server->LastOtpFor(kNumber),
                         "application/x-www-form-urlencoded");
   ASSERT_TRUE(paid && paid->status == 303);
 

@@ -433,7 +433,7 @@ void GameServer::Impl::Routes() {
     });
     Route("POST", "/admin/pay.aspx", [form](GameContext& ctx, Req req) {
         FormFields f = form(req);
-        return Payments(ctx).Pay(f["id"], f["amount"], f["nonce"]);
+        return Payments(ctx).Submit(f);
     });
     Route("GET", "/admin/PaySuccess", [query](GameContext&, Req req) {
         FormFields q = query(req);

@@ -97,6 +97,7 @@ void BuildAccount(GameObject* canvas, const core::QuickData& data) {
   // The page is shown over this area, by the web view that follows it.
   GameObject* web = Node(payment, "paymentWebRect", Box{0, -260, 940, 1080});
   Paint(web, theme::kCard, false, "rounded");
+  KeyLabel(web, "paymentWebRectHint", Box{0, 0, 820, 300}, "^payment_area_hint", theme::kBodyFont, theme::kMuted);
 }
 
 void BuildBonusAndQuit(GameObject* canvas, const core::QuickData& data) {

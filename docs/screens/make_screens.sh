@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates docs/screens/: the sign-in form, the OTP panel, the home panel and the quiz in
-# English and Hindi (and the quiz answered), taken from the real window under a private Xvfb against the local game server, and the
+# English and Hindi (and the quiz answered), adding cash through the payment page (also in Chromium), taken from the real window under a private Xvfb against the local game server, and the
 # sheet of code-drawn sprites. Run as `make screens`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,4 +14,6 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
   build/tests/frontend_quiz_e2e
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_push_notification_e2e
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_payment_e2e
 ls -1 docs/screens/*.png

@@ -44,14 +44,14 @@ Reply Html(int status, const std::string& title, const std::string& body) {
         "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>" + title + "</title><style>"
-        "body{font-family:sans-serif;margin:0;padding:6vw;background:#1d1530;color:#f4ecd8;text-align:center}"
-        "h1{color:#f3c84b;font-size:2em;margin:.2em 0 .6em}"
-        ".card{background:#2b2145;border-radius:16px;padding:1em;margin:0 auto 1em;max-width:30em}"
-        ".row{display:flex;justify-content:space-between;font-size:1.25em;margin:.4em 0}"
+        "html{font-size:clamp(15px,4vw,28px)}body{font-family:sans-serif;margin:0;padding:4vw;background:#1d1530;color:#f4ecd8;text-align:center}"
+        "h1{color:#f3c84b;font-size:1.7em;margin:.1em 0 .4em}"
+        ".card{background:#2b2145;border-radius:16px;padding:.6em 1em;margin:0 auto .6em;max-width:30em}"
+        ".row{display:flex;justify-content:space-between;font-size:1.2em;margin:.3em 0}"
         ".amount{color:#f3c84b;font-weight:bold}"
         ".note{color:#b9b0c9;font-size:1.05em}.bad{color:#ff8a80;font-size:1.1em}"
-        "input{font-size:1.8em;width:8em;text-align:center;letter-spacing:.3em;padding:.3em;border-radius:10px;border:0;margin:.4em}"
-        "button{font-size:1.4em;padding:.6em 2em;margin:.4em;border:0;border-radius:12px;background:#f3c84b;color:#1d1530}"
+        "input{font-size:1.6em;width:8em;text-align:center;letter-spacing:.3em;padding:.2em;border-radius:10px;border:0;margin:.3em}"
+        "button{font-size:1.3em;padding:.5em 2em;margin:.3em;border:0;border-radius:12px;background:#f3c84b;color:#1d1530}"
         "button.quiet{background:transparent;color:#f3c84b;font-size:1.1em}"
         "</style></head><body><h1>" + title + "</h1>" + body + "</body></html>";
     Reply reply{status, page, "text/html; charset=utf-8"};
@@ -136,7 +136,7 @@ Reply Payments::Form(const Account& account, std::int64_t amount, const std::str
         body += "<p class=\"note\">We will send a one-time code to " + Masked(account.mobileNo) + ".</p>"
                 "<form method=\"post\" action=\"/admin/pay.aspx\">" + hidden +
                 "<input type=\"hidden\" name=\"step\" value=\"send\">"
-                "<button id=\"send\" type=\"submit\">Send code</button></form>";
+                "<button id=\"send\" type=\"submit\" autofocus>Send code</button></form>";
     } else {
         body += "<form method=\"post\" action=\"/admin/pay.aspx\">" + hidden +
                 "<input type=\"hidden\" name=\"step\" value=\"pay\">"
@@ -216,11 +216,8 @@ Reply Payments::Submit(const FormFields& form) {
     return reply;
 }
 
-Reply Payments::Success(const std::string& idText, const std::string& amountText) {
-    auto id = Number(idText);
-    auto amount = Number(amountText);
-    std::string detail = id && amount ? "<p>&#8377;" + std::to_string(*amount) + " added to account " + std::to_string(*id) + ".</p>" : "";
-    return Html(200, "Payment successful", detail);
+Reply Payments::Success() {
+    return Html(200, "Payment successful", "<p class=\"note\">Your new balance shows in the game in a moment.</p>");
 }
 
 }  // namespace vserver

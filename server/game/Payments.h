@@ -23,7 +23,8 @@ public:
     Reply Page(const std::string& id, const std::string& amount);
     // The page's forms: "step" is "send" (send the code) or "pay" (with "otp").
     Reply Submit(const std::map<std::string, std::string>& form);
-    static Reply Success(const std::string& id, const std::string& amount);
+    // Anyone can open this address: it claims nothing about an account.
+    static Reply Success();
 
 private:
     struct Account {

@@ -435,9 +435,8 @@ void GameServer::Impl::Routes() {
         FormFields f = form(req);
         return Payments(ctx).Submit(f);
     });
-    Route("GET", "/admin/PaySuccess", [query](GameContext&, Req req) {
-        FormFields q = query(req);
-        return Payments::Success(q["id"], q["amount"]);
+    Route("GET", "/admin/PaySuccess", [](GameContext&, Req) {
+        return Payments::Success();
     });
 
     Route("GET", R"(/admin/pic/user/([^/]*)\.png)", [](GameContext& ctx, Req req) {

@@ -140,7 +140,7 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the page's first paint
     c.Step(2);
     const Geometry page = *HelperWindow();
-    auto area = c.Send(R"({"op":"get","target":"/Root/Canvas/paymentPanel/paymentWebRect"})");
+    auto area = c.Send(R"({"op":"get","target":"/Root/paymentPanel/paymentWebRect"})");
     if (!area.HasMember("rect")) area = c.Send(R"({"op":"get","target":"RealPaymentManager.refRect"})");
     ASSERT_TRUE(area.HasMember("rect")) << "no page area";
     const double scale = 720.0 / 1080.0;
@@ -216,6 +216,37 @@ TEST_F(PaymentWindowE2E, WithoutTheHelperTheGameSaysSoAndGoesOn) {
     ASSERT_TRUE(d.Ok(R"({"op":"click","target":"UIManager.paymentBackButton"})"));
     d.Settle();
     EXPECT_FALSE(d.OnScreen("UIManager.paymentPanel"));
+}
+
+
+TEST_F(PaymentWindowE2E, TheHowToVideoOpensOverTheWholeWindowAndClosingItGivesTheMusicBack) {
+    WindowClient& c = *client_;
+    ASSERT_EQ(SignUpToHome(c, *server_, kNumber), "");
+    c.Settle();
+    EXPECT_TRUE(c.Screenshot(out_ / "home_video_button_en.png"));
+    ASSERT_TRUE(Push(R"([{"type":"click","target":"/Root/gameTypePanel/howToVideoButton"}])")) << "no video button on home";
+    c.Step(4);
+    ASSERT_TRUE(StepUntil([] { return HelperWindow().has_value(); })) << "no player window";
+    // Home plays no music yet; where it plays, the video mutes it (the in-process tests show both).
+    auto music = c.Send(R"({"op":"music"})");
+    if (music["playing"].GetBool()) {
+        EXPECT_TRUE(music["muted"].GetBool()) << "the game music is muted under the video";
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the page, and its fall-back to the how-to
+    c.Step(2);
+    const Geometry player = *HelperWindow();
+    EXPECT_NEAR(player.w, 720, 3);
+    EXPECT_NEAR(player.h, 1280, 3);
+    EXPECT_NEAR(player.x, 180, 3);
+    const std::string shown = Ocr(Desktop("how_to_video_en.png"));
+    EXPECT_NE(shown.find("how to play"), std::string::npos) << shown;
+
+    // The player's own close button (top right).
+    Shell("xdotool mousemove " + std::to_string(player.x + player.w - 30) + " " + std::to_string(player.y + 30) + " click 1");
+    ASSERT_TRUE(StepUntil([this] { return Logged("Message Received vandrel://player-closed"); }, 15));
+    ASSERT_TRUE(StepUntil([] { return !HelperWindow().has_value(); }, 10)) << "the player stayed";
+    music = c.Send(R"({"op":"music"})");
+    EXPECT_FALSE(music["muted"].GetBool());
 }
 
 }  // namespace

@@ -223,7 +223,6 @@ TEST_F(PaymentWindowE2E, TheHowToVideoOpensOverTheWholeWindowAndClosingItGivesTh
     WindowClient& c = *client_;
     ASSERT_EQ(SignUpToHome(c, *server_, kNumber), "");
     c.Settle();
-    EXPECT_TRUE(c.Screenshot(out_ / "home_video_button_en.png"));
     ASSERT_TRUE(Push(R"([{"type":"click","target":"/Root/gameTypePanel/howToVideoButton"}])")) << "no video button on home";
     c.Step(4);
     ASSERT_TRUE(StepUntil([] { return HelperWindow().has_value(); })) << "no player window";

@@ -290,7 +290,11 @@ std::unique_ptr<engine::WebView> HelperWebViewFactory::Create() {
 std::filesystem::path HelperWebViewFactory::DefaultHelper() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (ec ? std::filesystem::path(".") : self.parent_path()) / "vandrel-webview";
+  const std::filesystem::path dir = ec ? std::filesystem::path(".") : self.parent_path();
+  // Beside the game in a build; in the package, under libexec next to the games folder.
+  const std::filesystem::path beside = dir / "vandrel-webview";
+  const std::filesystem::path installed = dir.parent_path() / "libexec" / "vandrel" / "vandrel-webview";
+  return std::filesystem::exists(beside, ec) || !std::filesystem::exists(installed, ec) ? beside : installed;
 }
 
 WindowPlacement HelperWebViewFactory::Over(SDL_Window* window, std::function<Viewport()> viewport) {

@@ -75,7 +75,7 @@ class HelperWebViewFactory final : public engine::WebViewFactory {
       : helper_(std::move(helper)), placement_(std::move(placement)) {}
   std::unique_ptr<engine::WebView> Create() override;
 
-  // Next to the running binary, where the build and the package put it.
+  // Next to the running binary (a build), or under libexec/vandrel beside its folder (the package).
   static std::filesystem::path DefaultHelper();
   // The placement of a view over an SDL window.
   static WindowPlacement Over(SDL_Window* window, std::function<Viewport()> viewport);

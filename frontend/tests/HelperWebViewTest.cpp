@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "frontend/tests/XvfbDisplay.h"
 #include "frontend/webview/HelperWebView.h"
@@ -116,6 +117,41 @@ TEST_F(HelperWebViewTest, AHelperThatDiesBecomesAReasonAndScriptsStillAnswer) {
   ASSERT_TRUE(result.has_value());
   EXPECT_NE(result->resultCode, "0");
   fs::remove(dying);
+}
+
+
+TEST_F(HelperWebViewTest, TheBrowserFollowsItsRectangleOverTheGameAndNeverShowsBesideIt) {
+  // A stand-in helper that keeps what the game tells it.
+  const fs::path said = fs::temp_directory_path() / ("vandrel-helper-said-" + std::to_string(::getpid()));
+  const fs::path recorder = fs::temp_directory_path() / ("vandrel-recording-helper-" + std::to_string(::getpid()));
+  std::ofstream(recorder) << "#!/bin/sh\nexec cat > '" << said.string() << "'\n";
+  fs::permissions(recorder, fs::perms::owner_all);
+  {
+    HelperWebView view(recorder, placement);
+    // The window is 540 x 960 at (100, 50): half the reference size.
+    view.SetFrame({0, 960, 1080, 960});  // the upper half
+    view.Show(true, 0.4f);
+    view.SetFrame({0, 960, 1080, 960});  // again, unchanged: nothing new is said
+    view.SetFrame({540, 0, 1080, 960});  // sliding out to the right: only the part over the game
+    view.SetFrame({1500, 0, 1080, 960});  // off the game: hidden
+    view.SetFrame({0, 0, 1080, 960});  // back: shown again, over the lower half
+    view.Pump();
+  }
+  std::ifstream in(said);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> expected = {
+      R"({"op":"frame","x":100.0,"y":50.0,"w":540.0,"h":480.0})",
+      R"({"op":"show","fade":0.4000000059604645})",
+      R"({"op":"frame","x":370.0,"y":530.0,"w":270.0,"h":480.0})",
+      R"({"op":"hide"})",
+      R"({"op":"frame","x":100.0,"y":530.0,"w":540.0,"h":480.0})",
+      R"({"op":"show","fade":0.4000000059604645})",
+      R"({"op":"quit"})",
+  };
+  EXPECT_EQ(lines, expected);
+  fs::remove(said);
+  fs::remove(recorder);
 }
 
 }  // namespace

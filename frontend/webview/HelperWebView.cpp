@@ -11,6 +11,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -79,6 +80,8 @@ void SetNonBlocking(int fd) {
 
 HelperWebView::HelperWebView(const std::filesystem::path& helper, WindowPlacement placement)
     : placement_(std::move(placement)) {
+  // A helper that is gone must not end the game with SIGPIPE; the write reports it instead.
+  signal(SIGPIPE, SIG_IGN);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(helper, ec) || access(helper.c_str(), X_OK) != 0) {
     problem_ = "the web view helper is missing (" + helper.string() + ")";
@@ -177,14 +180,24 @@ void HelperWebView::Place() {
   if (!placement_.viewport || !placement_.windowOrigin) return;
   int wx = 0, wy = 0;
   placement_.windowOrigin(wx, wy);
-  const PixelRect r = placement_.viewport().ToPixels(frame_.x, frame_.y, frame_.width, frame_.height);
-  const int x = wx + static_cast<int>(std::lround(r.x)), y = wy + static_cast<int>(std::lround(r.y));
-  const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
-  const std::string line = Command("frame").Number("x", x).Number("y", y).Number("w", w).Number("h", h).Line();
+  const Viewport viewport = placement_.viewport();
+  const PixelRect r = viewport.ToPixels(frame_.x, frame_.y, frame_.width, frame_.height);
+  // Only the part over the game's picture: a panel sliding away takes its page along, and the
+  // page never shows beside the game window.
+  const PixelRect c = viewport.Content();
+  const float left = std::max(r.x, c.x), top = std::max(r.y, c.y);
+  const float right = std::min(r.x + r.w, c.x + c.w), bottom = std::min(r.y + r.h, c.y + c.h);
+  const int x = wx + static_cast<int>(std::lround(left)), y = wy + static_cast<int>(std::lround(top));
+  const int w = static_cast<int>(std::lround(right - left)), h = static_cast<int>(std::lround(bottom - top));
+  const bool visible = wantShown_ && w > 0 && h > 0;
+  std::string line = visible ? Command("frame").Number("x", x).Number("y", y).Number("w", w).Number("h", h).Line() : "";
   // The game sets the frame every frame; the helper hears of it when it moves.
-  if (line == lastPlacement_) return;
+  if (line == lastPlacement_ && visible == windowShown_) return;
+  if (!line.empty() && line != lastPlacement_) Send(line);
   lastPlacement_ = line;
-  Send(line);
+  if (visible && !windowShown_) Send(Command("show").Number("fade", fadeSeconds_).Line());
+  if (!visible && windowShown_) Send(Command("hide").Line());
+  windowShown_ = visible;
 }
 
 void HelperWebView::SetFrame(const engine::WebViewFrame& frame) {
@@ -210,9 +223,17 @@ void HelperWebView::SetOpenLinksInExternalBrowser(bool external) {
   Send(Command("external_links").Flag("on", external).Line());
 }
 
-void HelperWebView::Show(bool fade, float seconds) { Send(Command("show").Number("fade", fade ? seconds : 0).Line()); }
+void HelperWebView::Show(bool fade, float seconds) {
+  wantShown_ = true;
+  fadeSeconds_ = fade ? seconds : 0;
+  windowShown_ = false;  // shown (again) by Place once it is over the game
+  Place();
+}
 
-void HelperWebView::Hide() { Send(Command("hide").Line()); }
+void HelperWebView::Hide() {
+  wantShown_ = false;
+  Place();
+}
 
 void HelperWebView::SetBackgroundColor(engine::Color c) {
   Send(Command("background").Numbers("rgba", {c.r, c.g, c.b, c.a}).Line());
@@ -301,8 +322,6 @@ WindowPlacement HelperWebViewFactory::Over(SDL_Window* window, std::function<Vie
   WindowPlacement placement;
   placement.windowOrigin = [window](int& x, int& y) { SDL_GetWindowPosition(window, &x, &y); };
   placement.viewport = std::move(viewport);
-  // A closed helper must not end the game with SIGPIPE; writes report the error instead.
-  signal(SIGPIPE, SIG_IGN);
   return placement;
 }
 

@@ -65,6 +65,8 @@ class HelperWebView final : public engine::WebView {
   std::string url_, problem_;
   engine::WebViewFrame frame_;
   std::string lastPlacement_;
+  bool wantShown_ = false, windowShown_ = false;
+  float fadeSeconds_ = 0;
   int nextScript_ = 1;
   std::map<std::string, ScriptDone> scripts_;
 };

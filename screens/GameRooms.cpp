@@ -6,7 +6,10 @@
 #include <string>
 
 #include "core/Constraints.h"
+#include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
+#include "duel/AasPaasGameplaySettingsManager.h"
+#include "duel/AasPaasHowToPlayManager.h"
 #include "engage/OfferSplashManager.h"
 #include "engage/QuickFirebaseMessaging.h"
 #include "engage/QuickPlayStoreReviewManager.h"
@@ -14,10 +17,16 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "numberdraw/GameplayDataManager.h"
+#include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
+#include "numberdraw/HowToPlayManager.h"
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
+#include "profile/MyTransactionsManager.h"
+#include "profile/QuickPictureCropper.h"
+#include "profile/CropView.h"
+#include "profile/PictureFolderPicker.h"
 #include "profile/ProfileManager.h"
 #include "profile/RealPaymentManager.h"
 #include "engage/QuickYoutubePlayerManager.h"
@@ -26,6 +35,8 @@
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
+#include "screens/DuelPanels.h"
+#include "screens/NumberDrawPanels.h"
 
 namespace screens {
 
@@ -128,6 +139,16 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
   quiz.ShowBuiltInQuestions(0);
 }
 
+// The quiz and the game reach each other through callbacks connected here: the game starts the
+// quiz and reports it, the quiz hands back a passed or a failed quiz.
+void ConnectQuiz(QuizManager& quiz, GameplayManager& game, GameplaySetingManager& settings) {
+  settings.startQuiz = [&quiz](int quizIndex, float startDelay) { quiz.StartQuiz(quizIndex, startDelay); };
+  game.setQuizPlayedToServer = [&quiz] { quiz.SetQuizPlayedToServer(); };
+  game.isQuizSuccess = [&quiz] { return quiz.isQuizSuccess; };
+  quiz.onContinueGame = [&game] { game.OnContinueGame(); };
+  quiz.onWrongAnswer = [&game] { game.OnWrongAnswer(); };
+}
+
 }  // namespace
 
 GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const GameRoomPanels& panels,
@@ -156,6 +177,19 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   game.prizeBackButton =
       RequireComponent<engine::Button>(panels.prizePanel, "prizeBackButton", "GameplayManager");
 
+  game.prizeMyTransacButton =
+      RequireComponent<engine::Button>(panels.prizePanel, "prizeMyTransacButton", "GameplayManager");
+  GameObject* soundObject = screen.Root().FindDescendant("SoundManager");
+  game.soundManager = soundObject != nullptr ? soundObject->GetComponent<core::SoundManager>() : nullptr;
+  game.numberTemplate = numberdraw::BuildDieTemplate(screen);
+  if (game.soundManager != nullptr) {
+    game.numberTemplate->GetComponent<DiceShowEffect>()->hitSoundTemplate = game.soundManager->fallAndHitSound;
+  }
+  GameObject& howToPlayPanel = Require(area, "howToPlayPanel", "HowToPlayManager");
+  rooms.howToPlayManager = howToPlayPanel.AddComponent<HowToPlayManager>();
+  HowToPlayManager::Fields().Bind(*rooms.howToPlayManager, howToPlayPanel, "HowToPlayManager");
+  game.howToPlayManager = rooms.howToPlayManager;
+
   rooms.gameplayDataManager = area->AddComponent<GameplayDataManager>();
   rooms.gameplayDataManager->data = &data;
   rooms.gameplayDataManager->gameplayManager = &game;
@@ -169,6 +203,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.gameplaySetingManager->gameplayManager = &game;
   rooms.gameplaySetingManager->settingPanel = &settingPanel;
   rooms.gameplaySetingManager->quizPanel = &quizPanel;
+  rooms.gameplaySetingManager->soundManager = game.soundManager;
+  game.gameplaySetingManager = rooms.gameplaySetingManager;
 
   rooms.quizManager = quizPanel.AddComponent<QuizManager>();
   QuizManager::Fields().Bind(*rooms.quizManager, quizPanel, "QuizManager");
@@ -177,17 +213,34 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.quizManager->soundManager = shell.soundManager;
   rooms.quizManager->settingPanel = &settingPanel;
   AddQuiz(*rooms.quizManager, &quizPanel);
+  game.quizManager = rooms.quizManager;
+  ConnectQuiz(*rooms.quizManager, game, *rooms.gameplaySetingManager);
 
   rooms.prizeManager = panels.prizePanel->AddComponent<PrizeManager>();
   PrizeManager::Fields().Bind(*rooms.prizeManager, *panels.prizePanel, "PrizeManager");
+  game.prizeManager = rooms.prizeManager;
 
   // Duel.
-  rooms.aasPaasGameplayManager = panels.duelArea->AddComponent<AasPaasGameplayManager>();
-  AasPaasGameplayManager::Fields().Bind(*rooms.aasPaasGameplayManager, *panels.duelArea,
-                                        "AasPaasGameplayManager");
-  rooms.aasPaasGameplayManager->data = &data;
-  rooms.aasPaasGameplayManager->aasPaasSprite = "aaspaas";
-  rooms.aasPaasGameplayManager->bypaasSprite = "bypaas";
+  GameObject* duel = panels.duelArea;
+  rooms.aasPaasGameplayManager = duel->AddComponent<AasPaasGameplayManager>();
+  AasPaasGameplayManager& contest = *rooms.aasPaasGameplayManager;
+  AasPaasGameplayManager::Fields().Bind(contest, *duel, "AasPaasGameplayManager");
+  contest.data = &data;
+  contest.soundManager = shell.soundManager;
+  contest.defaultDPTexture = RoundPicture(128, 120, 110, 170);
+  contest.numberTemplate =
+      BuildDuelNumberTemplate(screen, shell.soundManager != nullptr ? shell.soundManager->touchpadClickSound : nullptr);
+  GameObject& stakePanel = Require(duel, "aasPaasGameSettingsPanel", "AasPaasGameplaySettingsManager");
+  rooms.aasPaasGameplaySettingsManager = stakePanel.AddComponent<AasPaasGameplaySettingsManager>();
+  AasPaasGameplaySettingsManager& stake = *rooms.aasPaasGameplaySettingsManager;
+  AasPaasGameplaySettingsManager::Fields().Bind(stake, *duel, "AasPaasGameplaySettingsManager");
+  stake.data = &data;
+  stake.soundManager = shell.soundManager;
+  stake.aasPaasGameplayManager = &contest;
+  contest.aasPaasGameplaySettingsManager = &stake;
+  GameObject& rules = Require(duel, "aasPaasHowToPlayPanel", "AasPaasHowToPlayManager");
+  contest.aasPaasHowToPlayManager = rules.AddComponent<AasPaasHowToPlayManager>();
+  AasPaasHowToPlayManager::Fields().Bind(*contest.aasPaasHowToPlayManager, *duel, "AasPaasHowToPlayManager");
 
   // Profile, picture and winners.
   rooms.profileManager = panels.profilePanels->AddComponent<ProfileManager>();
@@ -200,6 +253,13 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.uiPlayerNameText = shell.playerNameText;
   profile.uiCoinsAmountText = shell.coinsAmountText;
   profile.uiPrizeAmountText = shell.prizeAmountText;
+  game.onMyTransactions = [&profile] { profile.OnMyTransactions(); };
+
+  auto* transactions = RequireComponent<MyTransactionsManager>(panels.profilePanels, "myTransactionPanel",
+                                                               "ProfileManager.myTransactionsManager");
+  transactions->data = &data;
+  transactions->languageManager = shell.languageManager;
+  profile.myTransactionsManager = transactions;
 
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
@@ -207,6 +267,17 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.dpManager->dpGamePanelImage =
       RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
   rooms.dpManager->defaultDPTexture = RoundPicture(128, 120, 110, 170);
+  auto* cropper = panels.profilePanels->AddComponent<QuickPictureCropper>();
+  cropper->croppedImageHolder =
+      RequireComponent<engine::RawImage>(panels.profilePanels, "croppedImageHolder", "QuickPictureCropper");
+  cropper->dpManager = rooms.dpManager;
+  rooms.dpManager->imageCroper = cropper;
+  auto* cropView = RequireComponent<CropView>(panels.profilePanels, "cropArea", "CropView");
+  auto* folderPicker = RequireComponent<PictureFolderPicker>(panels.profilePanels, "pickerPanel", "PictureFolderPicker");
+  if (shell.desktopPlugins) {
+    cropper->cropper = cropView;
+    rooms.dpManager->imagePicker = folderPicker;
+  }
 
   rooms.winnersManager = panels.winnersListPanel->GetComponent<WinnersManager>();
   if (rooms.winnersManager == nullptr) {
@@ -270,9 +341,18 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("GameplaySetingManager", *rooms.gameplaySetingManager, GameplaySetingManager::Fields());
   fields.Register("QuizManager", *rooms.quizManager, QuizManager::Fields());
   fields.Register("PrizeManager", *rooms.prizeManager, PrizeManager::Fields());
+  fields.Register("HowToPlayManager", *rooms.howToPlayManager, HowToPlayManager::Fields());
   fields.Register("AasPaasGameplayManager", *rooms.aasPaasGameplayManager, AasPaasGameplayManager::Fields());
+  fields.Register("AasPaasGameplaySettingsManager", *rooms.aasPaasGameplaySettingsManager,
+                  AasPaasGameplaySettingsManager::Fields());
+  fields.Register("AasPaasHowToPlayManager", *rooms.aasPaasGameplayManager->aasPaasHowToPlayManager,
+                  AasPaasHowToPlayManager::Fields());
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
+  fields.Register("MyTransactionsManager", *transactions, MyTransactionsManager::Fields());
+  fields.Register("QuickPictureCropper", *cropper, QuickPictureCropper::Fields());
+  fields.Register("CropView", *cropView, CropView::Fields());
+  fields.Register("PictureFolderPicker", *folderPicker, PictureFolderPicker::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
   if (rooms.realPaymentManager != nullptr)

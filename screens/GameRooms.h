@@ -16,8 +16,13 @@ class GameplayManager;
 class GameplayDataManager;
 class GameplaySetingManager;
 class PrizeManager;
+class HowToPlayManager;
 class QuizManager;
 class AasPaasGameplayManager;
+class AasPaasGameplaySettingsManager;
+namespace core {
+class SoundManager;
+}  // namespace core
 class ProfileManager;
 class DPManager;
 class WinnersManager;
@@ -45,7 +50,8 @@ engine::GameObject* BuildNumberDrawArea(engine::GameObject* parent, const core::
 engine::GameObject* BuildDuelArea(engine::GameObject* parent, const core::QuickData& data);
 // Under the canvas, above the game area: they are opened from home as well.
 engine::GameObject* BuildPrizePanel(engine::GameObject* canvas, const core::QuickData& data);
-engine::GameObject* BuildProfilePanels(engine::GameObject* canvas, const core::QuickData& data);
+engine::GameObject* BuildProfilePanels(engine::Screen& screen, engine::GameObject* canvas,
+                                       const core::QuickData& data);
 engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas,
                                       const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
@@ -81,6 +87,8 @@ struct ShellObjects {
   // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;
+  // The window's own picker and crop view instead of the platform's (the driver's fakes).
+  bool desktopPlugins = false;
   std::string assetsDir;  // where the packaged web pages are
 };
 
@@ -89,8 +97,10 @@ struct GameRooms {
   GameplayDataManager* gameplayDataManager = nullptr;
   GameplaySetingManager* gameplaySetingManager = nullptr;
   PrizeManager* prizeManager = nullptr;
+  HowToPlayManager* howToPlayManager = nullptr;
   QuizManager* quizManager = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
+  AasPaasGameplaySettingsManager* aasPaasGameplaySettingsManager = nullptr;
   ProfileManager* profileManager = nullptr;
   DPManager* dpManager = nullptr;
   WinnersManager* winnersManager = nullptr;
@@ -105,7 +115,7 @@ struct GameRooms {
 engine::Button* AddHowToVideoButton(engine::GameObject* panel, QuickYoutubePlayerManager& player, Box box);
 
 // Adds the controllers to the built panels, binds their fields (throws naming what is missing)
-// and registers their tables for the driver. ProfileManager.showErrorPoup is left to the shell.
+// and registers their tables for the driver.
 GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const GameRoomPanels& panels,
                        const ShellObjects& shell);
 

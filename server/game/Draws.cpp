@@ -1,13 +1,13 @@
 #include "server/game/Draws.h"
 
-#include "server/game/PushQueue.h"
-
 #include "server/db/Statement.h"
 #include "server/game/JsonOut.h"
+#include "server/game/PushQueue.h"
 #include "server/game/RewardTable.h"
 #include "server/game/Wallet.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace vserver {
 
@@ -37,9 +37,14 @@ int Draws::BlackMatches(const std::array<int, 5>& numbers, const std::array<int,
 
 Draws::Combination Draws::Insert(const char* kind, const std::string& date, std::int64_t drawnAt) {
     Combination c;
-    auto black = ctx.random.Distinct(5, 1, 68);
-    std::copy(black.begin(), black.end(), c.black.begin());
-    c.red = ctx.random.Range(1, 25);
+    if (const auto& fixed = ctx.settings.seenNumbers; fixed && std::string_view(kind) == "seen") {
+        std::copy(fixed->begin(), fixed->begin() + 5, c.black.begin());
+        c.red = (*fixed)[5];
+    } else {
+        auto black = ctx.random.Distinct(5, 1, 68);
+        std::copy(black.begin(), black.end(), c.black.begin());
+        c.red = ctx.random.Range(1, 25);
+    }
     c.drawnAt = drawnAt;
     auto q = ctx.db.Prepare(
         "INSERT INTO draws (kind, draw_date, drawn_at, b1, b2, b3, b4, b5, r1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");

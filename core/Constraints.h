@@ -38,6 +38,7 @@ public:
     static inline std::string vandrelMainURL;
     static inline std::string pushTopic = "TestTopic";  // the deployment's push topic
     static inline std::string pemmoMainURL;
+    static inline std::string howToVideoId;
 };
 
 }  // namespace core

@@ -253,6 +253,11 @@ Settings FromDocument(const rapidjson::Document& doc, const std::string& source)
         o.versionCode = d.Int("versionCode", 0);
         o.requestTimeoutSeconds = d.Float("requestTimeoutSeconds", 0.1, 3600);
         o.culture = d.Text("culture");
+        o.howToVideoId = d.TextOr("howToVideoId", o.howToVideoId);
+        // It ends up in a page address and a script: letters, digits, '-' and '_' as the service's are.
+        if (o.howToVideoId.empty() || o.howToVideoId.size() > 32 ||
+            o.howToVideoId.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") != std::string::npos)
+            d.Fail("deployment.howToVideoId", "must be 1 to 32 letters, digits, '-' or '_'");
         o.pushTopic = d.TextOr("pushTopic", o.pushTopic);
         if (!IsTopicName(o.pushTopic)) d.Fail("deployment.pushTopic", "must be 1 to 900 letters, digits or -_.~%");
         d.RefuseUnknown();
@@ -319,6 +324,7 @@ void Settings::ApplyToConstraints() const {
     Constraints::storeURL = deployment.storeURL;
     Constraints::vandrelMainURL = deployment.vandrelMainURL;
     Constraints::pemmoMainURL = deployment.pemmoMainURL;
+    Constraints::howToVideoId = deployment.howToVideoId;
     Constraints::pushTopic = deployment.pushTopic;
 }
 

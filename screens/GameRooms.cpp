@@ -28,6 +28,10 @@
 #include "profile/CropView.h"
 #include "profile/PictureFolderPicker.h"
 #include "profile/ProfileManager.h"
+#include "profile/RealPaymentManager.h"
+#include "engage/QuickYoutubePlayerManager.h"
+#include "core/Constraints.h"
+#include "screens/Theme.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
@@ -286,6 +290,29 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
     place->displayPicture->source = "defaultProfilePic";
   }
 
+  // The payment page over the payment panel; the account's add-cash button shows the balance.
+  if (GameObject* payment = screen.Root().FindDescendant("paymentPanel")) {
+    rooms.realPaymentManager = payment->AddComponent<RealPaymentManager>();
+    RealPaymentManager::Fields().Bind(*rooms.realPaymentManager, *payment, "RealPaymentManager");
+    RealPaymentManager* pay = rooms.realPaymentManager;
+    if (GameObject* addCash = screen.Root().FindDescendant("addCashButton"))
+      addCash->GetComponent<engine::Button>()->onClick += [pay] { pay->RefreshCashBalance(); };
+    if (GameObject* back = payment->FindDescendant("paymentBackButton"))
+      back->GetComponent<engine::Button>()->onClick += [pay] { pay->StopPayment(); };
+  }
+
+  // The how-to video: the home button opens the pop-up player.
+  if (GameObject* home = screen.Root().FindDescendant("gameTypePanel")) {
+    auto* player = home->AddComponent<QuickYoutubePlayerManager>();
+    player->soundManager = shell.soundManager;
+    player->youtubeId = core::Constraints::howToVideoId;
+    player->assetsDir = shell.assetsDir;
+    if (GameObject* message = home->FindDescendant("howToVideoMessage")) player->messageText = message->GetComponent<engine::Label>();
+    if (GameObject* button = home->FindDescendant("howToVideoButton"))
+      button->GetComponent<engine::Button>()->onClick += [player] { player->OnFullYoutube(); };
+    rooms.youtubePlayerManager = player;
+  }
+
   // Engagement.
   GameObject* splash = panels.offerSplashPanel;
   rooms.offerSplashManager = splash->AddComponent<OfferSplashManager>();
@@ -328,9 +355,18 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("PictureFolderPicker", *folderPicker, PictureFolderPicker::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
+  if (rooms.realPaymentManager != nullptr)
+    fields.Register("RealPaymentManager", *rooms.realPaymentManager, RealPaymentManager::Fields());
   if (rooms.firebaseMessaging != nullptr)
     fields.Register("QuickFirebaseMessaging", *rooms.firebaseMessaging, QuickFirebaseMessaging::Fields());
   return rooms;
+}
+
+engine::Button* AddHowToVideoButton(engine::GameObject* panel, QuickYoutubePlayerManager& player, Box box) {
+  engine::Button* button = MakeButton(panel, "howToVideoButton", box, "^how_to_video", ButtonStyle::Quiet, theme::kSmallFont);
+  QuickYoutubePlayerManager* p = &player;
+  button->onClick += [p] { p->OnFullYoutube(); };
+  return button;
 }
 
 }  // namespace screens

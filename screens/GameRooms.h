@@ -8,7 +8,9 @@
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/ReviewService.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "screens/Widgets.h"
 
 class GameplayManager;
 class GameplayDataManager;
@@ -23,6 +25,8 @@ class DPManager;
 class WinnersManager;
 class QuickPlayStoreReviewManager;
 class OfferSplashManager;
+class RealPaymentManager;
+class QuickYoutubePlayerManager;
 class QuickFirebaseMessaging;
 namespace i18n {
 class I18N;
@@ -82,6 +86,7 @@ struct ShellObjects {
   std::string offerSplashImageURL;
   // The window's own picker and crop view instead of the platform's (the driver's fakes).
   bool desktopPlugins = false;
+  std::string assetsDir;  // where the packaged web pages are
 };
 
 struct GameRooms {
@@ -98,8 +103,13 @@ struct GameRooms {
   WinnersManager* winnersManager = nullptr;
   QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
   OfferSplashManager* offerSplashManager = nullptr;
+  RealPaymentManager* realPaymentManager = nullptr;
+  QuickYoutubePlayerManager* youtubePlayerManager = nullptr;
   QuickFirebaseMessaging* firebaseMessaging = nullptr;
 };
+
+// A "watch the video" button at `box` on a how-to-play panel, opening the pop-up player.
+engine::Button* AddHowToVideoButton(engine::GameObject* panel, QuickYoutubePlayerManager& player, Box box);
 
 // Adds the controllers to the built panels, binds their fields (throws naming what is missing)
 // and registers their tables for the driver.

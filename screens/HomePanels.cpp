@@ -63,6 +63,10 @@ void BuildHome(GameObject* canvas, const core::QuickData& data) {
   MakeButton(languages, "homeLanguageButtonEn", Box{-222, 0, 420, 110}, "^lang_en", ButtonStyle::Quiet);
   MakeButton(languages, "homeLanguageButtonHi", Box{222, 0, 420, 110}, "^lang_hi", ButtonStyle::Quiet);
 
+  // The how-to video, in the pop-up player over the whole window.
+  MakeButton(panel, "howToVideoButton", Box{0, -850, 560, 100}, "^how_to_video", ButtonStyle::Quiet, theme::kSmallFont);
+  ValueLabel(panel, "howToVideoMessage", Box{0, -925, 960, 50}, "", theme::kSmallFont, theme::kMuted);
+
   BuildBonusInfo(panel);
 }
 
@@ -85,6 +89,15 @@ void BuildAccount(GameObject* canvas, const core::QuickData& data) {
   GameObject* payment = MakePanel(canvas, "paymentPanel", data.outPos);
   KeyLabel(payment, "paymentTitle", Box{0, 700, 960, 140}, "^payment_title", theme::kTitleFont, theme::kGold);
   MakeButton(payment, "paymentBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+  ValueLabel(payment, "paymentCashBalanceText", Box{0, 580, 900, 80}, "", theme::kBodyFont, theme::kGold);
+  KeyLabel(payment, "paymentAmountCaption", Box{-300, 460, 320, 100}, "^payment_amount", theme::kBodyFont, theme::kText, false);
+  MakeInput(payment, "paymentAmountInputField", Box{40, 460, 360, 110}, "^payment_amount_placeholder", 6);
+  MakeButton(payment, "payButton", Box{340, 460, 260, 110}, "^payment_pay");
+  ValueLabel(payment, "paymentAmountHint", Box{0, 350, 900, 90}, "", theme::kSmallFont, theme::kMuted);
+  // The page is shown over this area, by the web view that follows it.
+  GameObject* web = Node(payment, "paymentWebRect", Box{0, -260, 940, 1080});
+  Paint(web, theme::kCard, false, "rounded");
+  KeyLabel(web, "paymentWebRectHint", Box{0, 0, 820, 300}, "^payment_area_hint", theme::kBodyFont, theme::kMuted);
 }
 
 void BuildBonusAndQuit(GameObject* canvas, const core::QuickData& data) {

@@ -129,6 +129,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.reviewService = settings.reviewService;
   shell.desktopPlugins = settings.desktopPlugins;
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
+  shell.assetsDir = std::filesystem::absolute(settings.assetsDir).string();
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
   AddHighlightPulses(root);
 

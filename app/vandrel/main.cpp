@@ -20,6 +20,8 @@
 #include "engage/PushDriverOp.h"
 #include "engage/PushPlatform.h"
 #include "engage/ReviewDriverOp.h"
+#include "engage/WebViewDriverOp.h"
+#include "engage/WebViewPlatform.h"
 #include "engage/ServerPushService.h"
 #include "engine/services/DesktopNotifier.h"
 #include "engine/services/PreferenceStore.h"
@@ -37,6 +39,7 @@
 #include "frontend/DesktopNotifications.h"
 #include "frontend/Frontend.h"
 #include "frontend/FrontendOps.h"
+#include "frontend/webview/HelperWebView.h"
 #endif
 
 namespace {
@@ -127,6 +130,16 @@ int main(int argc, char** argv) {
   services.log = &log;
 #ifdef VANDREL_HAS_FRONTEND
   if (window) services.audio = &window->Audio();
+  // Web views in the window are a real browser over it; headless they are the driver's fakes.
+  std::unique_ptr<frontend::HelperWebViewFactory> webViews;
+  if (window) {
+    const char* helper = std::getenv("VANDREL_WEBVIEW_HELPER");
+    frontend::Frontend* w = window.get();
+    webViews = std::make_unique<frontend::HelperWebViewFactory>(
+        helper != nullptr && *helper != '\0' ? std::filesystem::path(helper) : frontend::HelperWebViewFactory::DefaultHelper(),
+        frontend::HelperWebViewFactory::Over(w->Window().Window(), [w] { return w->Window().InputViewport(); }));
+    WebViewPlatform::Install(webViews.get());
+  }
 #endif
 
   // Push messages: the game server's channel, shown on the desktop; or the fake the driver answers.
@@ -193,6 +206,7 @@ int main(int argc, char** argv) {
       RegisterReviewOp(driver, review);
       RegisterPushOp(driver);
       RegisterProfilePluginOps(driver);
+      RegisterWebViewOp(driver);
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

@@ -2,8 +2,9 @@
 # Regenerates docs/screens/: the sign-in form, the OTP panel, the home panel, the quiz (and the quiz
 # answered), the number-draw game, the duel (entry, stake, rules, a set mid-reveal, win, loss), the
 # profile, settings, transactions list, a transaction detail and the crop view in English and
-# Hindi, the push question and a desktop notification, taken from the real window under a private
-# Xvfb against the local game server, and the sheet of code-drawn sprites. Run as `make screens`.
+# Hindi, the push question and a desktop notification, adding cash through the payment page (also
+# in Chromium) and the how-to video, taken from the real window under a private Xvfb against the
+# local game server, and the sheet of code-drawn sprites. Run as `make screens`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -21,4 +22,6 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
 # The duel: the stake panel, a set mid-reveal, the win and the loss, in English and Hindi.
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/duel_screens_e2e
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_payment_e2e
 ls -1 docs/screens/*.png

@@ -134,6 +134,27 @@ bool Accounts::SendOtp(const std::string& mobileNo) {
             return true;
         }
     }
+    if (!CountSend(mobileNo)) return false;
+    // The code is derived from a random seed and this run's key, so it can be resent without
+    // being stored; only its hash is kept.
+    std::string seed = Crypto::RandomToken();
+    std::string code = Crypto::DerivedDigits(ctx.serverKey, mobileNo + ":" + seed, ctx.settings.otpLength);
+    auto q = ctx.db.Prepare(
+        "INSERT OR REPLACE INTO otps (mobile_no, code_hash, expires_at, wrong_tries, seed) VALUES (?, ?, ?, 0, ?)");
+    q.Bind(mobileNo).Bind(OtpHash(mobileNo, code)).Bind(now + ctx.settings.otpExpirySeconds).Bind(seed);
+    q.Run();
+    ctx.otpOutbox.emplace_back(mobileNo, code);
+    return true;
+}
+
+bool Accounts::DeliverCode(const std::string& mobileNo, const std::string& code) {
+    if (!CountSend(mobileNo)) return false;
+    ctx.otpOutbox.emplace_back(mobileNo, code);
+    return true;
+}
+
+bool Accounts::CountSend(const std::string& mobileNo) {
+    std::int64_t now = ctx.clock.Now();
     auto sends = ctx.db.Prepare("SELECT window_start, sends FROM otp_sends WHERE mobile_no = ?");
     sends.Bind(mobileNo);
     std::int64_t windowStart = now, count = 0;
@@ -147,15 +168,6 @@ bool Accounts::SendOtp(const std::string& mobileNo) {
         .Bind(windowStart)
         .Bind(count + 1)
         .Run();
-    // The code is derived from a random seed and this run's key, so it can be resent without
-    // being stored; only its hash is kept.
-    std::string seed = Crypto::RandomToken();
-    std::string code = Crypto::DerivedDigits(ctx.serverKey, mobileNo + ":" + seed, ctx.settings.otpLength);
-    auto q = ctx.db.Prepare(
-        "INSERT OR REPLACE INTO otps (mobile_no, code_hash, expires_at, wrong_tries, seed) VALUES (?, ?, ?, 0, ?)");
-    q.Bind(mobileNo).Bind(OtpHash(mobileNo, code)).Bind(now + ctx.settings.otpExpirySeconds).Bind(seed);
-    q.Run();
-    ctx.otpOutbox.emplace_back(mobileNo, code);
     return true;
 }
 

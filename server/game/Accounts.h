@@ -29,6 +29,9 @@ public:
     std::optional<std::int64_t> Authenticate(const std::string& token);
     std::optional<std::string> Picture(std::int64_t userId);
     bool Exists(std::int64_t userId);
+    // Sends `code` to the number the way sign-in codes go, within the number's hourly share of
+    // new codes; false when that share is used.
+    bool DeliverCode(const std::string& mobileNo, const std::string& code);
 
 private:
     Reply GuestLogin(const FormFields& form);
@@ -38,6 +41,8 @@ private:
     // Sends the pending code again, or a new one; false when the number has had its share of
     // new codes this hour.
     bool SendOtp(const std::string& mobileNo);
+    // Counts a new code for the number; false when its hour's share is used.
+    bool CountSend(const std::string& mobileNo);
     std::string IssueToken(std::int64_t userId);
     void Activate(std::int64_t userId);
     std::string UserRecord(std::int64_t userId, const std::string& token);

@@ -433,11 +433,10 @@ void GameServer::Impl::Routes() {
     });
     Route("POST", "/admin/pay.aspx", [form](GameContext& ctx, Req req) {
         FormFields f = form(req);
-        return Payments(ctx).Pay(f["id"], f["amount"], f["nonce"]);
+        return Payments(ctx).Submit(f);
     });
-    Route("GET", "/admin/PaySuccess", [query](GameContext&, Req req) {
-        FormFields q = query(req);
-        return Payments::Success(q["id"], q["amount"]);
+    Route("GET", "/admin/PaySuccess", [](GameContext&, Req) {
+        return Payments::Success();
     });
 
     Route("GET", R"(/admin/pic/user/([^/]*)\.png)", [](GameContext& ctx, Req req) {

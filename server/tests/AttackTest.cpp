@@ -347,11 +347,13 @@ TEST(Attack, UnauthenticatedRequestsMakeNoRowsAndUnpaidGamesExpire) {
     EXPECT_EQ(s.PostForm(loginPath, "MobileNo=9399999999" + device + "&IsGuest=False").Status(), "UserNotExist");
     EXPECT_EQ(s.Digest(), before) << "nobody confirmed anything";
 
-    // A page still pays, once.
+    // A page still pays, once, with the code sent to the account's number.
     std::smatch nonce;
     std::string html = s.Get(page).body;
     ASSERT_TRUE(std::regex_search(html, nonce, std::regex("name=\"nonce\" value=\"([^\"]+)\"")));
-    std::string pay = "id=" + Id(p.userId) + "&amount=100&nonce=" + nonce[1].str();
+    std::string form = "id=" + Id(p.userId) + "&amount=100&nonce=" + nonce[1].str();
+    ASSERT_EQ(s.PostForm("/admin/pay.aspx", form + "&step=send").http, 200);
+    std::string pay = form + "&step=pay&otp=" + s.LastOtp("9300000009");
     EXPECT_EQ(s.PostForm("/admin/pay.aspx", pay).http, 303);
     EXPECT_EQ(s.PostForm("/admin/pay.aspx", pay).http, 303);
     EXPECT_EQ(s.Coins(p, 1), 100);

@@ -109,25 +109,117 @@ TEST(Wallet, LossBonusOnlyWhenTheServerCountedTheLosses) {
     EXPECT_EQ(AddCoins(s, p, 500, 1, "Bonus", e.id, 0, true).Status(), "BonusNotDue");
 }
 
-TEST(Wallet, PaymentPageCreditsTheRupeeWalletOnce) {
+// The payment page over real HTTP, as the client's web view walks it.
+class PaymentPage {
+public:
+    PaymentPage(TestServer& server, std::int64_t userId, int amount) : s(server) {
+        form = "id=" + Id(userId) + "&amount=" + std::to_string(amount);
+        page = s.Get("/admin/pay.aspx?" + form);
+        std::smatch nonce;
+        if (std::regex_search(page.body, nonce, std::regex("name=\"nonce\" value=\"([0-9]+-[0-9a-f]{32}-[0-9a-f]{64})\"")))
+            form += "&nonce=" + nonce[1].str();
+    }
+    Answer Send() { return s.PostForm("/admin/pay.aspx", form + "&step=send"); }
+    Answer Pay(const std::string& code) { return s.PostForm("/admin/pay.aspx", form + "&step=pay&otp=" + code); }
+
+    TestServer& s;
+    Answer page;
+    std::string form;
+};
+
+TEST(Wallet, PaymentPageCreditsOnceAndOnlyWithTheCodeSentToTheAccountsNumber) {
     TestServer s;
-    Player p = s.SignUp("9100000003");
-    Answer page = s.Get("/admin/pay.aspx?id=" + Id(p.userId) + "&amount=250");
-    ASSERT_EQ(page.http, 200);
-    std::smatch nonce;
-    ASSERT_TRUE(std::regex_search(page.body, nonce, std::regex("name=\"nonce\" value=\"([0-9]+-[0-9a-f]{32}-[0-9a-f]{64})\"")));
-    std::string form = "id=" + Id(p.userId) + "&amount=250&nonce=" + nonce[1].str();
-    Answer paid = s.PostForm("/admin/pay.aspx", form);
+    const std::string number = "9100000003";
+    Player p = s.SignUp(number);
+    const std::string signInCode = s.LastOtp(number);
+    std::string before = s.Digest();
+    PaymentPage page(s, p.userId, 250);
+    ASSERT_EQ(page.page.http, 200);
+    EXPECT_NE(page.page.body.find("&#8377;250"), std::string::npos);
+    EXPECT_NE(page.page.body.find("******0003"), std::string::npos) << "the account's number, masked";
+    EXPECT_EQ(page.page.body.find(number), std::string::npos);
+    EXPECT_EQ(s.Digest(), before) << "showing the page stores nothing";
+
+    // No code sent yet, or a wrong one: nothing is credited.
+    EXPECT_EQ(page.Pay("").http, 200);
+    EXPECT_EQ(page.Pay(signInCode).http, 200) << "the sign-in code is not the page's";
+    EXPECT_EQ(s.Coins(p, 1), 0);
+
+    Answer sent = page.Send();
+    ASSERT_EQ(sent.http, 200);
+    EXPECT_NE(sent.body.find("id=\"otp\""), std::string::npos);
+    const std::string code = s.LastOtp(number);
+    ASSERT_NE(code, signInCode);
+    Answer paid = page.Pay(code);
     EXPECT_EQ(paid.http, 303);
     EXPECT_NE(paid.location.find("PaySuccess"), std::string::npos) << paid.location;
     EXPECT_EQ(s.Get(paid.location).http, 200);
     EXPECT_EQ(s.Coins(p, 1), 250);
     EXPECT_EQ(s.Coins(p, 0), 1000);
-    EXPECT_EQ(s.PostForm("/admin/pay.aspx", form).http, 303) << "pressing Pay again still ends on the success page";
-    EXPECT_EQ(s.Coins(p, 1), 250) << "but credits nothing more";
-    EXPECT_EQ(s.PostForm("/admin/pay.aspx", "id=" + Id(p.userId) + "&amount=9999&nonce=" + nonce[1].str()).http, 400);
-    EXPECT_EQ(s.Get("/admin/pay.aspx?id=424242&amount=100").http, 404);
-    EXPECT_EQ(s.Get("/admin/pay.aspx?id=" + Id(p.userId) + "&amount=-5").http, 400);
+
+    // Submitted again (Pay pressed twice, a reload): the success page again, no second credit.
+    EXPECT_EQ(page.Pay(code).http, 303);
+    EXPECT_EQ(page.Send().http, 303);
+    EXPECT_EQ(s.Coins(p, 1), 250);
+    // The nonce is bound to its account and amount.
+    std::string tampered = page.form;
+    tampered.replace(tampered.find("amount=250"), 10, "amount=9999");
+    EXPECT_EQ(s.PostForm("/admin/pay.aspx", tampered + "&step=pay&otp=" + code).http, 400);
+    EXPECT_EQ(s.Coins(p, 1), 250);
+}
+
+TEST(Wallet, AnotherPlayersPageCannotBePaidWithoutThatPlayersCode) {
+    TestServer s;
+    Player owner = s.SignUp("9100000004");
+    Player other = s.SignUp("9100000005");
+    const std::string othersCode = s.LastOtp("9100000005");
+    PaymentPage page(s, owner.userId, 100);
+    ASSERT_EQ(page.Send().http, 200);
+    EXPECT_EQ(s.LastOtp("9100000005"), othersCode) << "the code goes to the owner's number only";
+    const std::string ownersCode = s.LastOtp("9100000004");
+
+    // Guessing is bounded: after the limit even the right code no longer pays on this page.
+    int refused = 0;
+    for (int i = 0; i < 8; ++i) {
+        const std::string guess = std::to_string(100000 + i);
+        if (guess == ownersCode) continue;
+        Answer a = page.Pay(guess);
+        EXPECT_NE(a.http, 303);
+        refused += a.http == 429;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(page.Pay(ownersCode).http, 429);
+    EXPECT_EQ(s.Coins(owner, 1), 0);
+    EXPECT_EQ(s.Coins(other, 1), 0);
+    // A new page is a new code and new tries.
+    PaymentPage again(s, owner.userId, 100);
+    ASSERT_EQ(again.Send().http, 200);
+    EXPECT_EQ(again.Pay(s.LastOtp("9100000004")).http, 303);
+    EXPECT_EQ(s.Coins(owner, 1), 100);
+}
+
+TEST(Wallet, PaymentPageRefusesGuestsOddAmountsAndUnknownAccounts) {
+    TestServer s;
+    Player p = s.SignUp("9100000006");
+    Player guest = s.Guest("guest-device-pay1");
+    const struct {
+        std::string query;
+        int http;
+    } cases[] = {
+        {"id=" + Id(guest.userId) + "&amount=100", 403},
+        {"id=" + Id(p.userId) + "&amount=9", 400},
+        {"id=" + Id(p.userId) + "&amount=50001", 400},
+        {"id=" + Id(p.userId) + "&amount=-5", 400},
+        {"id=" + Id(p.userId) + "&amount=12.5", 400},
+        {"id=" + Id(p.userId) + "&amount=", 400},
+        {"id=424242&amount=100", 404},
+        {"id=" + Id(p.userId) + "&amount=10", 200},
+        {"id=" + Id(p.userId) + "&amount=50000", 200},
+    };
+    for (const auto& c : cases) EXPECT_EQ(s.Get("/admin/pay.aspx?" + c.query).http, c.http) << c.query;
+    // Nor can a guest pay by posting the form.
+    EXPECT_EQ(s.PostForm("/admin/pay.aspx", "id=" + Id(guest.userId) + "&amount=100&nonce=1-2-3&step=send").http, 403);
+    EXPECT_EQ(s.Coins(guest, 1), 0);
 }
 
 }  // namespace

@@ -6,12 +6,12 @@ set -euo pipefail
 build_pkgs=(
   cmake ninja-build g++ make pkg-config
   libcurl4-openssl-dev libsqlite3-dev libssl-dev rapidjson-dev libcpp-httplib-dev
-  libcli11-dev libstb-dev libicu-dev
+  libcli11-dev libstb-dev libicu-dev libpq-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev
   fonts-noto-core fonts-lohit-deva
 )
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng
-  tesseract-ocr-hin hunspell-hi)
+  tesseract-ocr-hin hunspell-hi postgresql)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -28,7 +29,15 @@ int main(int argc, char** argv) {
     std::string otpLog;
     std::string drawTime = "00:00";
     std::uint64_t seed = 0;
-    app.add_option("--db", options.dbPath, "SQLite database file (created if missing)")->required();
+    app.add_option("--db", options.dbPath,
+                   "SQLite database file (created if missing), or a postgresql:// address (several processes may share it)")
+        ->required();
+    std::string keyFile;
+    app.add_option("--key-file", keyFile,
+                   "file holding the secret OTPs and payment pages are signed with; the same for every process on one database")
+        ->check(CLI::ExistingFile);
+    app.add_option("--trusted-proxy", options.trustedProxies,
+                   "address of a load balancer whose X-Forwarded-For names the client (repeatable)");
     app.add_option("--host", options.host, "address to bind")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on; 0 picks a free one")->capture_default_str();
     app.add_option("--otp-log", otpLog, "file that receives a line per OTP sent");
@@ -60,6 +69,16 @@ int main(int argc, char** argv) {
     if (*seedOption) options.seed = seed;
     options.requestDeadline = std::chrono::seconds(deadlineSeconds);
     options.keepAlive = std::chrono::seconds(keepAliveSeconds);
+
+    if (!keyFile.empty()) {
+        std::ifstream in(keyFile, std::ios::binary);
+        std::getline(in, options.serverKey, '\0');
+        while (!options.serverKey.empty() && std::isspace(static_cast<unsigned char>(options.serverKey.back()))) options.serverKey.pop_back();
+        if (options.serverKey.size() < 32) {
+            std::cerr << "vandrel-server: the key in " << keyFile << " must be at least 32 characters" << std::endl;
+            return 2;
+        }
+    }
 
     std::ofstream otpFile;
     if (!otpLog.empty()) {

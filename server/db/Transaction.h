@@ -4,7 +4,7 @@
 
 namespace vserver {
 
-// BEGIN IMMEDIATE on construction; rolls back unless Commit() ran, so an exception undoes everything.
+// Begins on construction; rolls back unless Commit() ran, so an exception undoes everything.
 class Transaction {
 public:
     explicit Transaction(Database& database);

@@ -55,6 +55,13 @@ std::int64_t Clock::StartOfDay(std::int64_t t) {
     return day * 86400;
 }
 
+std::int64_t Clock::MonthStart(std::int64_t t) {
+    std::tm tm = Utc(t);
+    tm.tm_mday = 1;
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    return static_cast<std::int64_t>(timegm(&tm));
+}
+
 std::int64_t Clock::DayStart(const std::string& date) {
     std::tm tm{};
     if (std::sscanf(date.c_str(), "%d-%d-%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday) != 3) return 0;

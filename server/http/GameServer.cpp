@@ -24,12 +24,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
 #include <mutex>
+#include <random>
 #include <thread>
 
 namespace vserver {
@@ -64,15 +66,27 @@ ConnectionLimits LimitsOf(const GameServerOptions& o) {
 }
 
 bool IsWildcard(const std::string& host) { return host.empty() || host == "0.0.0.0" || host == "::"; }
+
+// A transaction that lost a race with another process is run again this many times at most.
+constexpr int maxAttempts = 20;
+
+// A short random pause before another try, growing with the tries, so that the processes that
+// collided do not collide again in step.
+std::chrono::microseconds RetryPause(int attempt) {
+    thread_local std::minstd_rand jitter(std::random_device{}());
+    int ceiling = 200 * std::min(attempt, 10);
+    return std::chrono::microseconds(std::uniform_int_distribution<int>(ceiling / 4, ceiling)(jitter));
+}
 }  // namespace
 
 struct GameServer::Impl {
     GameServerOptions options;
-    Database db;
+    std::unique_ptr<Database> db;
     GameRandom random;
     GuardedServer http;
     RateLimits limits;
-    const std::string serverKey = Crypto::RandomToken();
+    // Shared by every process on one database when the operator gives it; otherwise this run's own.
+    const std::string serverKey;
     std::thread thread;
     std::mutex lock;  // one request at a time on the database
     int port = 0;
@@ -84,10 +98,12 @@ struct GameServer::Impl {
 
     explicit Impl(GameServerOptions o)
         : options(std::move(o)),
-          db(options.dbPath),
+          db(Database::Open(options.dbPath)),
           random(options.seed ? *options.seed : Crypto::RandomSeed()),
-          http(LimitsOf(options)) {
-        Schema::Apply(db);
+          http(LimitsOf(options)),
+          limits(*db),
+          serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey) {
+        Schema::Apply(*db);
         for (int i = 0; i < 8; ++i) opponentPictures[i] = Pictures::Avatar(i);
         offerPicture = Pictures::Offer();
     }
@@ -107,26 +123,56 @@ struct GameServer::Impl {
         res.set_content(reply.body, reply.contentType);
     }
 
-    // Runs one request: under the lock, in one transaction, with due draws held first.
+    // The client's address: the peer, or what a trusted proxy in front of the server says it is.
+    std::string ClientAddress(const httplib::Request& req) const {
+        const auto& proxies = options.trustedProxies;
+        if (std::find(proxies.begin(), proxies.end(), req.remote_addr) == proxies.end()) return req.remote_addr;
+        // The proxy appends the address it saw: the last entry is the only one it vouches for.
+        std::string forwarded = req.get_header_value("X-Forwarded-For");
+        std::size_t comma = forwarded.rfind(',');
+        std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
+        last.erase(0, last.find_first_not_of(' '));
+        last.erase(last.find_last_not_of(' ') + 1);
+        bool plain = !last.empty() && last.size() <= 45 &&
+                     std::all_of(last.begin(), last.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':'; });
+        return plain ? last : req.remote_addr;
+    }
+
+    // One try of a request: under the lock, in one transaction, with due draws held first.
+    Reply Attempt(const httplib::Request& req, const std::function<Reply(GameContext&)>& work,
+                  std::vector<std::pair<std::string, std::string>>& otps) {
+        std::lock_guard guard(lock);
+        GameContext ctx{*db, options.settings, random, options.clock, {}, BaseUrl(req), ClientAddress(req), &limits, serverKey};
+        Transaction tx(*db);
+        Draws draws(ctx);
+        std::int64_t due = draws.PreviousDrawTime(ctx.clock.Now());
+        if (due != heldDraw) {
+            draws.RunDue();
+            // Once a draw period is also often enough to clear games nobody paid for.
+            Entries(ctx).ExpireUnpaid();
+            Contests(ctx).ExpireUnpaid();
+            limits.Sweep(ctx.clock.Now());
+        }
+        Reply reply = work(ctx);
+        tx.Commit();
+        heldDraw = due;
+        otps = std::move(ctx.otpOutbox);
+        return reply;
+    }
+
+    // Runs one request, again from the start when another process's transaction won a race.
     void Run(const httplib::Request& req, httplib::Response& res, const std::function<Reply(GameContext&)>& work) {
         std::vector<std::pair<std::string, std::string>> otps;
         try {
-            std::lock_guard guard(lock);
-            GameContext ctx{db, options.settings, random, options.clock, {}, BaseUrl(req), req.remote_addr, &limits, serverKey};
-            Transaction tx(db);
-            Draws draws(ctx);
-            std::int64_t due = draws.PreviousDrawTime(ctx.clock.Now());
-            if (due != heldDraw) {
-                draws.RunDue();
-                // Once a draw period is also often enough to clear games nobody paid for.
-                Entries(ctx).ExpireUnpaid();
-                Contests(ctx).ExpireUnpaid();
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    Write(res, Attempt(req, work, otps));
+                    break;
+                } catch (const TransactionConflict&) {
+                    if (attempt == maxAttempts) throw;
+                }
+                std::this_thread::sleep_for(RetryPause(attempt));
             }
-            Reply reply = work(ctx);
-            tx.Commit();
-            heldDraw = due;
-            otps = std::move(ctx.otpOutbox);
-            Write(res, reply);
         } catch (const ApiError& e) {
             res.status = e.http;
             res.set_content(ErrorBody(e.status, e.what()), kJsonType);

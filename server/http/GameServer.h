@@ -10,11 +10,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vserver {
 
 struct GameServerOptions {
-    std::string dbPath;
+    std::string dbPath;  // a SQLite file, or a "postgresql://" address
+    // The secret OTPs and payment pages are derived from; every process on one database needs
+    // the same. Empty: a random one of this run.
+    std::string serverKey;
+    // Peers whose X-Forwarded-For names the client (a load balancer in front of the server).
+    std::vector<std::string> trustedProxies;
     std::string host = "127.0.0.1";
     int port = 0;  // 0 picks a free port
     ServerSettings settings;
@@ -32,8 +38,9 @@ struct GameServerOptions {
     std::chrono::milliseconds keepAlive{1'000};
 };
 
-// The game server: every endpoint on cpp-httplib, state in SQLite. Requests run one at a time
-// against the database, each in its own transaction.
+// The game server: every endpoint on cpp-httplib, state in SQLite or PostgreSQL. A process runs
+// its requests one at a time against the database, each in its own transaction; several
+// processes may share one PostgreSQL database.
 class GameServer {
 public:
     explicit GameServer(GameServerOptions options);

@@ -338,14 +338,15 @@ TEST(Attack, UnauthenticatedRequestsMakeNoRowsAndUnpaidGamesExpire) {
     TestServer s(7, settings);
     Player p = s.SignUp("9300000009");
     const std::string page = "/admin/pay.aspx?id=" + Id(p.userId) + "&amount=100";
-    std::string before = s.Digest();
+    std::string before = s.StateOfRecord();
     for (int i = 0; i < 500; ++i) ASSERT_EQ(s.Get(page).http, 200);
     for (const char* path : {"/admin/api/WinningNumber/GetBlindWinningNumber", "/admin/api/User/getRemainingTime",
                              "/admin/api/Question/GetQuestion", "/admin/api/Add/GetUrl", "/admin/PaySuccess?id=1&amount=2"}) {
         EXPECT_EQ(s.Get(path).http, 200) << path;
     }
     EXPECT_EQ(s.PostForm(loginPath, "MobileNo=9399999999" + device + "&IsGuest=False").Status(), "UserNotExist");
-    EXPECT_EQ(s.Digest(), before) << "nobody confirmed anything";
+    EXPECT_EQ(s.StateOfRecord(), before) << "nobody confirmed anything";
+    EXPECT_EQ(s.Rows("rate_limits"), 1) << "the sign-in requests of one address are one counter";
 
     // A page still pays, once.
     std::smatch nonce;

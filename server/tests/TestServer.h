@@ -33,7 +33,8 @@ struct Player {
 };
 
 // An in-process server on a free loopback port with its own database, a clock the test moves,
-// and the OTPs it sends kept for the test to read.
+// and the OTPs it sends kept for the test to read. The database is a SQLite file, or a schema of
+// the test's own PostgreSQL server when VANDREL_TEST_DATABASE=postgres.
 class TestServer {
 public:
     static constexpr std::int64_t startTime = 1798020000;  // 2026-12-23T10:00:00Z
@@ -56,6 +57,8 @@ public:
     // Every row of every table (or of one), so a test can tell whether a request changed anything.
     std::string Digest(const std::string& onlyTable = "");
     std::string Ledger() { return Digest("transactions"); }
+    // Every table but the per-address hourly counters (one row per address and kind of request).
+    std::string StateOfRecord();
     int Rows(const std::string& table);
     void Advance(std::int64_t seconds) { now += seconds; }
     std::string Url() const { return server->Url(); }
@@ -65,6 +68,7 @@ private:
     Answer Send(const httplib::Result& result);
 
     std::filesystem::path dir;
+    std::string database;  // the address the server was given: a file or a PostgreSQL schema
     std::shared_ptr<std::atomic<std::int64_t>> clock;
     std::atomic<std::int64_t>& now;
     std::mutex otpLock;

@@ -2,18 +2,20 @@
 
 #include "testkit/TestFolders.h"
 
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
 
 namespace testkit {
 
-GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs)
+GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs,
+                                     const std::string& database)
     : otpLog(folder / "otp.log") {
   std::filesystem::create_directories(folder);
   // Every client of a test shares the loopback address: the per-address limits are the server's
   // own tests' subject, not something a test's many sign-ins should run into.
-  std::vector<std::string> args{"--db", (folder / "game.db").string(), "--port", "0", "--otp-log", otpLog.string(),
+  std::vector<std::string> args{"--db", database.empty() ? (folder / "game.db").string() : database, "--port", "0", "--otp-log", otpLog.string(),
                                 "--otp-per-address", "100000", "--guests-per-address", "100000"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   process = std::make_unique<ChildProcess>(BinDir() + "/vandrel-server", args, folder / "server.err");
@@ -38,6 +40,11 @@ GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const 
 GameServerProcess::~GameServerProcess() {
   process->Terminate();
   if (drain.joinable()) drain.join();
+}
+
+void GameServerProcess::Kill() {
+  kill(process->Pid(), SIGKILL);
+  process->WaitExit(10);
 }
 
 std::string GameServerProcess::LastOtpFor(const std::string& mobileNo) const {

@@ -14,13 +14,17 @@ namespace testkit {
 
 class GameServerProcess {
  public:
-  explicit GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs = {});
+  // `database`: the --db the server gets; empty for a SQLite file in `folder`.
+  explicit GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs = {},
+                             const std::string& database = "");
   ~GameServerProcess();
   GameServerProcess(const GameServerProcess&) = delete;
   GameServerProcess& operator=(const GameServerProcess&) = delete;
   const std::string& Url() const { return url; }
   // The last OTP the server delivered for this number (empty when none).
   std::string LastOtpFor(const std::string& mobileNo) const;
+  // Ends it at once with SIGKILL, as a crash would, and waits for it.
+  void Kill();
 
  private:
   std::filesystem::path otpLog;

@@ -3,7 +3,6 @@
 #include "server/db/Cursor.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace vserver {
 
@@ -122,13 +121,14 @@ std::string PostgresDatabase::Numbered(std::string_view sql, int& count) {
 }
 
 void PostgresDatabase::Fail(PGresult* result, std::string_view sql) {
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* field = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string state = field ? field : "";
     std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     PQclear(result);
     std::string what = message + " in: " + std::string(sql);
     // 40001 serialisation failure, 40P01 deadlock: the other transaction won; run again.
-    if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0)) throw TransactionConflict(what);
+    if (state == "40001" || state == "40P01") throw TransactionConflict(what);
     throw DatabaseError(what);
 }
 

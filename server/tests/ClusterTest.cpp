@@ -1,0 +1,304 @@
+// Several vandrel-server processes on one PostgreSQL database: the rules hold across them, and
+// one killed mid-load loses nothing it answered.
+#include "server/db/Database.h"
+#include "server/db/Statement.h"
+#include "server/tests/PostgresCluster.h"
+#include "testkit/GameServerProcess.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vserver::test {
+namespace {
+
+struct Reply {
+    int http = 0;  // 0: no answer (the process is gone)
+    rapidjson::Document json;
+    std::string Status() const {
+        return json.IsObject() && json.HasMember("Status") && json["Status"].IsString() ? json["Status"].GetString() : "";
+    }
+    const rapidjson::Value& Result() const { return json["Result"]; }
+};
+
+Reply Send(httplib::Result r) {
+    Reply out;
+    out.json.SetObject();
+    if (!r) return out;
+    out.http = r->status;
+    out.json.Parse(r->body.c_str());
+    if (out.json.HasParseError()) out.json.SetObject();
+    return out;
+}
+
+std::unique_ptr<httplib::Client> ClientOf(const std::string& url) {
+    auto c = std::make_unique<httplib::Client>(url);
+    c->set_read_timeout(20, 0);
+    c->set_connection_timeout(2, 0);
+    return c;
+}
+
+Reply PostForm(httplib::Client& c, const std::string& path, const std::string& body) {
+    return Send(c.Post(path, body, "application/x-www-form-urlencoded"));
+}
+
+Reply PostJson(httplib::Client& c, const std::string& path, const std::string& body, const std::string& token) {
+    return Send(c.Post(path, httplib::Headers{{"Authorization", token}}, body, "application/json"));
+}
+
+struct Player {
+    std::string mobileNo;
+    std::int64_t id = 0;
+    std::string token;
+};
+
+// N server processes on one new database of the test's PostgreSQL server, sharing one key.
+struct Farm {
+    std::filesystem::path dir;
+    std::string database;
+    std::vector<std::unique_ptr<testkit::GameServerProcess>> servers;
+
+    explicit Farm(int processes) {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("vandrel-cluster-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+        database = PostgresCluster::Shared().NewDatabase();
+        std::ofstream(dir / "key") << "cluster-test-key-" << rd() << rd() << rd() << rd() << "\n";
+        for (int i = 0; i < processes; ++i) {
+            servers.push_back(std::make_unique<testkit::GameServerProcess>(
+                dir / ("p" + std::to_string(i)),
+                std::vector<std::string>{"--key-file", (dir / "key").string(), "--otp-per-hour", "1000", "--threads", "32",
+                                         "--connections-per-address", "64"},
+                database));
+        }
+    }
+    ~Farm() {
+        servers.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::string Url(std::size_t i) const { return servers[i % servers.size()]->Url(); }
+    // The code a number was sent, by whichever process sent it last.
+    std::string Otp(const std::string& mobileNo) const {
+        std::string code;
+        for (const auto& s : servers) {
+            std::string c = s->LastOtpFor(mobileNo);
+            if (!c.empty()) code = c;
+        }
+        return code;
+    }
+    // Signs up on one process and confirms the code on the next.
+    Player SignUp(const std::string& mobileNo, std::size_t on) {
+        auto a = ClientOf(Url(on));
+        Reply up = PostForm(*a, "/admin/api/user/Signup", "MobileNo=" + mobileNo + "&DeviceType=ANDROID&DeviceToken=d" + mobileNo + "&IsPlayStore=false");
+        EXPECT_EQ(up.Status(), "OK");
+        auto b = ClientOf(Url(on + 1));
+        Reply otp = PostForm(*b, "/admin/api/user/OTP", "MobileNo=" + mobileNo + "&Otp=" + Otp(mobileNo));
+        EXPECT_EQ(otp.Status(), "OK");
+        if (otp.Status() != "OK") return {mobileNo, 0, ""};
+        return {mobileNo, otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString()};
+    }
+};
+
+std::string Debit(const Player& p, int amount, std::int64_t entry = 0) {
+    return "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":0,\"Amount\":" + std::to_string(amount) +
+           ",\"TransactionType\":0,\"Description\":\"stake\",\"UserNumberId\":" + std::to_string(entry) +
+           ",\"ContestId\":0,\"IsBonus\":false}";
+}
+
+// What the ledger must show, read from the database itself.
+void ExpectLedgerSound(Database& db) {
+    auto negative = db.Prepare(
+        "SELECT user_id, game_type, SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END) AS balance "
+        "FROM transactions GROUP BY user_id, game_type HAVING SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END) < 0");
+    EXPECT_FALSE(negative.Step()) << "a balance below zero: user " << negative.Int(0);
+    auto twice = db.Prepare("SELECT user_number_id FROM transactions WHERE user_number_id > 0 AND kind = 'stake' "
+                            "GROUP BY user_number_id HAVING COUNT(*) > 1");
+    EXPECT_FALSE(twice.Step()) << "a stake paid twice: entry " << twice.Int(0);
+    // Half a payment: an entry marked paid without its stake, or a stake for an unpaid entry.
+    auto half = db.Prepare(
+        "SELECT e.id FROM entries e LEFT JOIN transactions t ON t.user_number_id = e.id AND t.kind = 'stake' "
+        "WHERE (e.paid = 1) <> (t.id IS NOT NULL)");
+    EXPECT_FALSE(half.Step()) << "entry " << half.Int(0) << " is paid and unpaid at once";
+}
+
+class Cluster : public ::testing::TestWithParam<int> {};
+
+TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
+    const int processes = GetParam();
+    Farm farm(processes);
+    constexpr int players = 6, debitsPerPlayer = 16;
+    std::vector<Player> team;
+    for (int i = 0; i < players; ++i) team.push_back(farm.SignUp("95000000" + std::to_string(10 + i), static_cast<std::size_t>(i)));
+    for (const Player& p : team) ASSERT_NE(p.id, 0);
+
+    // One entry per player, paid for by four of its 16 concurrent debits on different processes.
+    std::vector<std::int64_t> entries;
+    for (std::size_t i = 0; i < team.size(); ++i) {
+        auto c = ClientOf(farm.Url(i));
+        Reply e = PostJson(*c, "/admin/api/UserNumber/GetUserNumber",
+                           "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(team[i].id) + "}",
+                           team[i].token);
+        ASSERT_EQ(e.Status(), "OK");
+        entries.push_back(e.Result()["UserNumberId"].GetInt64());
+    }
+
+    // Everyone at once: 16 debits of 100 per player against a balance of 1000, spread over the
+    // processes, beside readers and sign-ins of one new number on every process.
+    std::mutex lock;
+    std::map<std::int64_t, std::int64_t> answered;  // CoinTransactionId -> amount, every "OK"
+    std::vector<int> okPerPlayer(team.size()), paidEntry(team.size());
+    std::vector<std::string> codesSent;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < team.size(); ++i) {
+        for (int k = 0; k < debitsPerPlayer; ++k) {
+            threads.emplace_back([&, i, k] {
+                auto c = ClientOf(farm.Url(i + static_cast<std::size_t>(k)));
+                while (!go) std::this_thread::yield();
+                bool stake = k % 4 == 0;
+                Reply r = PostJson(*c, "/admin/api/Transaction/AddCoinTransaction", Debit(team[i], 100, stake ? entries[i] : 0),
+                                   team[i].token);
+                std::lock_guard guard(lock);
+                if (r.Status() == "OK") {
+                    answered[r.Result()["CoinTransactionId"].GetInt64()] = 100;
+                    ++okPerPlayer[i];
+                    if (stake) ++paidEntry[i];
+                } else {
+                    EXPECT_TRUE(r.Status() == "InsufficientBalance" || (stake && r.Status() == "AlreadyPaid")) << r.Status();
+                }
+            });
+        }
+    }
+    for (int k = 0; k < processes * 2; ++k) {
+        threads.emplace_back([&, k] {
+            auto c = ClientOf(farm.Url(static_cast<std::size_t>(k)));
+            while (!go) std::this_thread::yield();
+            Reply r = PostForm(*c, "/admin/api/user/Signup", "MobileNo=9599999999&DeviceType=ANDROID&DeviceToken=dnew&IsPlayStore=false");
+            EXPECT_EQ(r.Status(), "OK");
+            const Player& reader = team[static_cast<std::size_t>(k) % team.size()];
+            EXPECT_EQ(PostJson(*c, "/admin/api/Transaction/GetMyCoins", "{\"UserId\":" + std::to_string(reader.id) + ",\"GameType\":0}", reader.token)
+                          .Status(),
+                      "OK");
+        });
+    }
+    go = true;
+    for (auto& t : threads) t.join();
+
+    for (std::size_t i = 0; i < team.size(); ++i) {
+        EXPECT_EQ(okPerPlayer[i], 10) << "1000 coins pay ten debits of 100, whatever the process";
+        EXPECT_LE(paidEntry[i], 1) << "an entry's stake is paid once";
+    }
+    auto db = Database::Open(farm.database);
+    for (const auto& [id, amount] : answered) {
+        auto row = db->Prepare("SELECT amount FROM transactions WHERE id = ? AND transaction_type = 0");
+        row.Bind(id);
+        ASSERT_TRUE(row.Step()) << "answered debit " << id << " is not in the ledger";
+        EXPECT_EQ(row.Int(0), amount);
+    }
+    auto debits = db->Prepare("SELECT COUNT(*) FROM transactions WHERE transaction_type = 0");
+    debits.Step();
+    EXPECT_EQ(debits.Int(0), static_cast<std::int64_t>(answered.size())) << "no debit that was refused";
+    ExpectLedgerSound(*db);
+
+    // One code for the number, however many processes were asked: each resent the pending one.
+    auto users = db->Prepare("SELECT COUNT(*) FROM users WHERE mobile_no = '9599999999'");
+    users.Step();
+    EXPECT_EQ(users.Int(0), 1);
+    std::set<std::string> codes;
+    for (const auto& s : farm.servers) {
+        if (!s->LastOtpFor("9599999999").empty()) codes.insert(s->LastOtpFor("9599999999"));
+    }
+    EXPECT_EQ(codes.size(), 1u) << "a second code voided the first";
+    // Wrong tries count wherever they land: the fifth voids the code.
+    std::string code = *codes.begin();
+    std::string wrong = code == "000000" ? "111111" : "000000";
+    for (int k = 0; k < 5; ++k) {
+        auto c = ClientOf(farm.Url(static_cast<std::size_t>(k)));
+        EXPECT_EQ(PostForm(*c, "/admin/api/user/OTP", "MobileNo=9599999999&Otp=" + wrong).Status(), "InvalidOtp");
+    }
+    auto c = ClientOf(farm.Url(5));
+    EXPECT_EQ(PostForm(*c, "/admin/api/user/OTP", "MobileNo=9599999999&Otp=" + code).Status(), "NoOtp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Processes, Cluster, ::testing::Values(2, 4));
+
+TEST(ClusterCrash, AProcessKilledMidLoadLosesNoAnsweredChange) {
+    Farm farm(3);
+    constexpr int clients = 24;
+    std::vector<Player> team;
+    for (int i = 0; i < clients; ++i) team.push_back(farm.SignUp("96000000" + std::to_string(10 + i), static_cast<std::size_t>(i)));
+    for (const Player& p : team) ASSERT_NE(p.id, 0);
+
+    std::mutex lock;
+    std::map<std::int64_t, std::int64_t> answered;  // every debit answered "OK"
+    std::set<std::int64_t> paidEntries;             // every entry whose stake was answered "OK"
+    std::atomic<int> done{0}, changes{0}, cutOff{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&, i] {
+            // Clients of the first process go to the next one once it is gone, as a load balancer would send them.
+            std::size_t target = static_cast<std::size_t>(i);
+            auto c = ClientOf(farm.Url(target));
+            const Player& p = team[static_cast<std::size_t>(i)];
+            for (int round = 0; round < 40; ++round) {
+                Reply e = PostJson(*c, "/admin/api/UserNumber/GetUserNumber",
+                                   "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(p.id) + "}", p.token);
+                bool stake = round % 2 == 0 && e.Status() == "OK";
+                std::int64_t entry = stake ? e.Result()["UserNumberId"].GetInt64() : 0;
+                Reply r = e.http == 0 ? Reply{} : PostJson(*c, "/admin/api/Transaction/AddCoinTransaction", Debit(p, stake ? 100 : 1, entry), p.token);
+                if (r.http == 0) {
+                    if (target % 3 != 0) ADD_FAILURE() << "process " << target % 3 << " stopped answering";
+                    ++cutOff;
+                    c = ClientOf(farm.Url(++target));
+                    continue;
+                }
+                if (r.Status() == "OK") {
+                    std::lock_guard guard(lock);
+                    answered[r.Result()["CoinTransactionId"].GetInt64()] = stake ? 100 : 1;
+                    if (stake) paidEntries.insert(entry);
+                    ++changes;
+                }
+            }
+            ++done;
+        });
+    }
+    // Mid-load: the first process dies without a word.
+    for (int i = 0; i < 400 && changes < 150; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    farm.servers[0]->Kill();
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(done, clients);
+    EXPECT_GT(cutOff, 0) << "the process died before its clients were done";
+
+    auto db = Database::Open(farm.database);
+    for (const auto& [id, amount] : answered) {
+        auto row = db->Prepare("SELECT amount FROM transactions WHERE id = ? AND transaction_type = 0");
+        row.Bind(id);
+        ASSERT_TRUE(row.Step()) << "answered debit " << id << " was lost";
+        EXPECT_EQ(row.Int(0), amount);
+    }
+    for (std::int64_t entry : paidEntries) {
+        auto paid = db->Prepare("SELECT paid FROM entries WHERE id = ?");
+        paid.Bind(entry);
+        ASSERT_TRUE(paid.Step());
+        EXPECT_EQ(paid.Int(0), 1) << "entry " << entry;
+    }
+    ExpectLedgerSound(*db);
+    // The ones that went on served the rest of the run.
+    EXPECT_GT(answered.size(), 150u);
+}
+
+}  // namespace
+}  // namespace vserver::test

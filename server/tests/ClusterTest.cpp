@@ -3,7 +3,7 @@
 #include "server/db/Database.h"
 #include "server/db/Statement.h"
 #include "server/tests/PostgresCluster.h"
-#include "testkit/GameServerProcess.h"
+#include "server/tests/ServerFarm.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,93 +23,8 @@
 namespace vserver::test {
 namespace {
 
-struct Reply {
-    int http = 0;  // 0: no answer (the process is gone)
-    rapidjson::Document json;
-    std::string Status() const {
-        return json.IsObject() && json.HasMember("Status") && json["Status"].IsString() ? json["Status"].GetString() : "";
-    }
-    const rapidjson::Value& Result() const { return json["Result"]; }
-};
-
-Reply Send(httplib::Result r) {
-    Reply out;
-    out.json.SetObject();
-    if (!r) return out;
-    out.http = r->status;
-    out.json.Parse(r->body.c_str());
-    if (out.json.HasParseError()) out.json.SetObject();
-    return out;
-}
-
-std::unique_ptr<httplib::Client> ClientOf(const std::string& url) {
-    auto c = std::make_unique<httplib::Client>(url);
-    c->set_read_timeout(20, 0);
-    c->set_connection_timeout(2, 0);
-    return c;
-}
-
-Reply PostForm(httplib::Client& c, const std::string& path, const std::string& body) {
-    return Send(c.Post(path, body, "application/x-www-form-urlencoded"));
-}
-
-Reply PostJson(httplib::Client& c, const std::string& path, const std::string& body, const std::string& token) {
-    return Send(c.Post(path, httplib::Headers{{"Authorization", token}}, body, "application/json"));
-}
-
-struct Player {
-    std::string mobileNo;
-    std::int64_t id = 0;
-    std::string token;
-};
-
-// N server processes on one new database of the test's PostgreSQL server, sharing one key.
-struct Farm {
-    std::filesystem::path dir;
-    std::string database;
-    std::vector<std::unique_ptr<testkit::GameServerProcess>> servers;
-
-    explicit Farm(int processes) {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("vandrel-cluster-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-        database = PostgresCluster::Shared().NewDatabase();
-        std::ofstream(dir / "key") << "cluster-test-key-" << rd() << rd() << rd() << rd() << "\n";
-        for (int i = 0; i < processes; ++i) {
-            servers.push_back(std::make_unique<testkit::GameServerProcess>(
-                dir / ("p" + std::to_string(i)),
-                std::vector<std::string>{"--key-file", (dir / "key").string(), "--otp-per-hour", "1000", "--threads", "32",
-                                         "--connections-per-address", "64"},
-                database));
-        }
-    }
-    ~Farm() {
-        servers.clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    std::string Url(std::size_t i) const { return servers[i % servers.size()]->Url(); }
-    // The code a number was sent, by whichever process sent it last.
-    std::string Otp(const std::string& mobileNo) const {
-        std::string code;
-        for (const auto& s : servers) {
-            std::string c = s->LastOtpFor(mobileNo);
-            if (!c.empty()) code = c;
-        }
-        return code;
-    }
-    // Signs up on one process and confirms the code on the next.
-    Player SignUp(const std::string& mobileNo, std::size_t on) {
-        auto a = ClientOf(Url(on));
-        Reply up = PostForm(*a, "/admin/api/user/Signup", "MobileNo=" + mobileNo + "&DeviceType=ANDROID&DeviceToken=d" + mobileNo + "&IsPlayStore=false");
-        EXPECT_EQ(up.Status(), "OK");
-        auto b = ClientOf(Url(on + 1));
-        Reply otp = PostForm(*b, "/admin/api/user/OTP", "MobileNo=" + mobileNo + "&Otp=" + Otp(mobileNo));
-        EXPECT_EQ(otp.Status(), "OK");
-        if (otp.Status() != "OK") return {mobileNo, 0, ""};
-        return {mobileNo, otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString()};
-    }
-};
+using Player = FarmPlayer;
+using Reply = FarmReply;
 
 std::string Debit(const Player& p, int amount, std::int64_t entry = 0) {
     return "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":0,\"Amount\":" + std::to_string(amount) +
@@ -138,16 +52,15 @@ class Cluster : public ::testing::TestWithParam<int> {};
 
 TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
     const int processes = GetParam();
-    Farm farm(processes);
+    ServerFarm farm(processes);
     constexpr int players = 6, debitsPerPlayer = 16;
     std::vector<Player> team;
     for (int i = 0; i < players; ++i) team.push_back(farm.SignUp("95000000" + std::to_string(10 + i), static_cast<std::size_t>(i)));
-    for (const Player& p : team) ASSERT_NE(p.id, 0);
 
     // One entry per player, paid for by four of its 16 concurrent debits on different processes.
     std::vector<std::int64_t> entries;
     for (std::size_t i = 0; i < team.size(); ++i) {
-        auto c = ClientOf(farm.Url(i));
+        auto c = FarmClient(farm.Url(i));
         Reply e = PostJson(*c, "/admin/api/UserNumber/GetUserNumber",
                            "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(team[i].id) + "}",
                            team[i].token);
@@ -166,7 +79,7 @@ TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
     for (std::size_t i = 0; i < team.size(); ++i) {
         for (int k = 0; k < debitsPerPlayer; ++k) {
             threads.emplace_back([&, i, k] {
-                auto c = ClientOf(farm.Url(i + static_cast<std::size_t>(k)));
+                auto c = FarmClient(farm.Url(i + static_cast<std::size_t>(k)));
                 while (!go) std::this_thread::yield();
                 bool stake = k % 4 == 0;
                 Reply r = PostJson(*c, "/admin/api/Transaction/AddCoinTransaction", Debit(team[i], 100, stake ? entries[i] : 0),
@@ -184,7 +97,7 @@ TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
     }
     for (int k = 0; k < processes * 2; ++k) {
         threads.emplace_back([&, k] {
-            auto c = ClientOf(farm.Url(static_cast<std::size_t>(k)));
+            auto c = FarmClient(farm.Url(static_cast<std::size_t>(k)));
             while (!go) std::this_thread::yield();
             Reply r = PostForm(*c, "/admin/api/user/Signup", "MobileNo=9599999999&DeviceType=ANDROID&DeviceToken=dnew&IsPlayStore=false");
             EXPECT_EQ(r.Status(), "OK");
@@ -201,7 +114,7 @@ TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
         EXPECT_EQ(okPerPlayer[i], 10) << "1000 coins pay ten debits of 100, whatever the process";
         EXPECT_LE(paidEntry[i], 1) << "an entry's stake is paid once";
     }
-    auto db = Database::Open(farm.database);
+    auto db = Database::Open(farm.Database());
     for (const auto& [id, amount] : answered) {
         auto row = db->Prepare("SELECT amount FROM transactions WHERE id = ? AND transaction_type = 0");
         row.Bind(id);
@@ -218,29 +131,29 @@ TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
     users.Step();
     EXPECT_EQ(users.Int(0), 1);
     std::set<std::string> codes;
-    for (const auto& s : farm.servers) {
-        if (!s->LastOtpFor("9599999999").empty()) codes.insert(s->LastOtpFor("9599999999"));
+    for (std::size_t k = 0; k < farm.Size(); ++k) {
+        std::string sent = farm.Process(k).LastOtpFor("9599999999");
+        if (!sent.empty()) codes.insert(sent);
     }
     EXPECT_EQ(codes.size(), 1u) << "a second code voided the first";
     // Wrong tries count wherever they land: the fifth voids the code.
     std::string code = *codes.begin();
     std::string wrong = code == "000000" ? "111111" : "000000";
     for (int k = 0; k < 5; ++k) {
-        auto c = ClientOf(farm.Url(static_cast<std::size_t>(k)));
+        auto c = FarmClient(farm.Url(static_cast<std::size_t>(k)));
         EXPECT_EQ(PostForm(*c, "/admin/api/user/OTP", "MobileNo=9599999999&Otp=" + wrong).Status(), "InvalidOtp");
     }
-    auto c = ClientOf(farm.Url(5));
+    auto c = FarmClient(farm.Url(5));
     EXPECT_EQ(PostForm(*c, "/admin/api/user/OTP", "MobileNo=9599999999&Otp=" + code).Status(), "NoOtp");
 }
 
 INSTANTIATE_TEST_SUITE_P(Processes, Cluster, ::testing::Values(2, 4));
 
 TEST(ClusterCrash, AProcessKilledMidLoadLosesNoAnsweredChange) {
-    Farm farm(3);
+    ServerFarm farm(3);
     constexpr int clients = 24;
     std::vector<Player> team;
     for (int i = 0; i < clients; ++i) team.push_back(farm.SignUp("96000000" + std::to_string(10 + i), static_cast<std::size_t>(i)));
-    for (const Player& p : team) ASSERT_NE(p.id, 0);
 
     std::mutex lock;
     std::map<std::int64_t, std::int64_t> answered;  // every debit answered "OK"
@@ -251,7 +164,7 @@ TEST(ClusterCrash, AProcessKilledMidLoadLosesNoAnsweredChange) {
         threads.emplace_back([&, i] {
             // Clients of the first process go to the next one once it is gone, as a load balancer would send them.
             std::size_t target = static_cast<std::size_t>(i);
-            auto c = ClientOf(farm.Url(target));
+            auto c = FarmClient(farm.Url(target));
             const Player& p = team[static_cast<std::size_t>(i)];
             for (int round = 0; round < 40; ++round) {
                 Reply e = PostJson(*c, "/admin/api/UserNumber/GetUserNumber",
@@ -262,7 +175,7 @@ TEST(ClusterCrash, AProcessKilledMidLoadLosesNoAnsweredChange) {
                 if (r.http == 0) {
                     if (target % 3 != 0) ADD_FAILURE() << "process " << target % 3 << " stopped answering";
                     ++cutOff;
-                    c = ClientOf(farm.Url(++target));
+                    c = FarmClient(farm.Url(++target));
                     continue;
                 }
                 if (r.Status() == "OK") {
@@ -277,12 +190,12 @@ TEST(ClusterCrash, AProcessKilledMidLoadLosesNoAnsweredChange) {
     }
     // Mid-load: the first process dies without a word.
     for (int i = 0; i < 400 && changes < 150; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    farm.servers[0]->Kill();
+    farm.Process(0).Kill();
     for (auto& t : threads) t.join();
     EXPECT_EQ(done, clients);
     EXPECT_GT(cutOff, 0) << "the process died before its clients were done";
 
-    auto db = Database::Open(farm.database);
+    auto db = Database::Open(farm.Database());
     for (const auto& [id, amount] : answered) {
         auto row = db->Prepare("SELECT amount FROM transactions WHERE id = ? AND transaction_type = 0");
         row.Bind(id);

@@ -1,0 +1,84 @@
+#include "server/tests/ServerFarm.h"
+
+#include "server/tests/PostgresCluster.h"
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace vserver::test {
+
+std::string FarmReply::Status() const {
+    return json.IsObject() && json.HasMember("Status") && json["Status"].IsString() ? json["Status"].GetString() : "";
+}
+
+namespace {
+FarmReply Read(const httplib::Result& r) {
+    FarmReply out;
+    out.json.SetObject();
+    if (!r) return out;
+    out.http = r->status;
+    out.json.Parse(r->body.c_str());
+    if (out.json.HasParseError() || !out.json.IsObject()) out.json.SetObject();
+    return out;
+}
+}  // namespace
+
+std::unique_ptr<httplib::Client> FarmClient(const std::string& url) {
+    auto c = std::make_unique<httplib::Client>(url);
+    c->set_read_timeout(20, 0);
+    c->set_connection_timeout(2, 0);
+    c->set_keep_alive(true);
+    c->set_tcp_nodelay(true);
+    return c;
+}
+
+FarmReply PostForm(httplib::Client& c, const std::string& path, const std::string& body) {
+    return Read(c.Post(path, body, "application/x-www-form-urlencoded"));
+}
+
+FarmReply PostJson(httplib::Client& c, const std::string& path, const std::string& body, const std::string& token) {
+    return Read(c.Post(path, httplib::Headers{{"Authorization", token}}, body, "application/json"));
+}
+
+ServerFarm::ServerFarm(int processes, const std::vector<std::string>& extraArgs) {
+    std::random_device rd;
+    dir = std::filesystem::temp_directory_path() / ("vandrel-farm-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    database = PostgresCluster::Shared().NewDatabase();
+    std::ofstream(dir / "key") << "farm-key-" << rd() << rd() << rd() << rd() << rd() << "\n";
+    std::vector<std::string> args{"--key-file", (dir / "key").string(), "--otp-per-hour", "1000", "--threads", "32",
+                                  "--connections-per-address", "64"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    for (int i = 0; i < processes; ++i) {
+        servers.push_back(std::make_unique<testkit::GameServerProcess>(dir / ("p" + std::to_string(i)), args, database));
+    }
+}
+
+ServerFarm::~ServerFarm() {
+    servers.clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+std::string ServerFarm::Otp(const std::string& mobileNo) const {
+    std::string code;
+    for (const auto& s : servers) {
+        std::string c = s->LastOtpFor(mobileNo);
+        if (!c.empty()) code = c;
+    }
+    return code;
+}
+
+FarmPlayer ServerFarm::SignUp(const std::string& mobileNo, std::size_t on) {
+    auto a = FarmClient(Url(on));
+    FarmReply up = PostForm(*a, "/admin/api/user/Signup",
+                            "MobileNo=" + mobileNo + "&DeviceType=ANDROID&DeviceToken=d" + mobileNo + "&IsPlayStore=false");
+    if (up.Status() != "OK") throw std::runtime_error("sign-up of " + mobileNo + " refused: " + up.Status());
+    auto b = FarmClient(Url(on + 1));
+    FarmReply otp = PostForm(*b, "/admin/api/user/OTP", "MobileNo=" + mobileNo + "&Otp=" + Otp(mobileNo));
+    if (otp.Status() != "OK") throw std::runtime_error("OTP of " + mobileNo + " refused: " + otp.Status());
+    return {mobileNo, otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString()};
+}
+
+}  // namespace vserver::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "testkit/GameServerProcess.h"
+
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vserver::test {
+
+// An answer of a server process: no answer at all (http 0) when the process is gone.
+struct FarmReply {
+    int http = 0;
+    rapidjson::Document json;
+    std::string Status() const;
+    const rapidjson::Value& Result() const { return json["Result"]; }
+};
+
+std::unique_ptr<httplib::Client> FarmClient(const std::string& url);
+FarmReply PostForm(httplib::Client& c, const std::string& path, const std::string& body);
+FarmReply PostJson(httplib::Client& c, const std::string& path, const std::string& body, const std::string& token);
+
+struct FarmPlayer {
+    std::string mobileNo;
+    std::int64_t id = 0;
+    std::string token;
+};
+
+// Several vandrel-server processes on one new database of the test's own PostgreSQL server,
+// sharing one key, as they would behind a load balancer.
+class ServerFarm {
+public:
+    explicit ServerFarm(int processes, const std::vector<std::string>& extraArgs = {});
+    ~ServerFarm();
+
+    const std::string& Database() const { return database; }
+    std::size_t Size() const { return servers.size(); }
+    std::string Url(std::size_t i) const { return servers[i % servers.size()]->Url(); }
+    testkit::GameServerProcess& Process(std::size_t i) { return *servers[i % servers.size()]; }
+    // The code a number was sent last, by whichever process sent it.
+    std::string Otp(const std::string& mobileNo) const;
+    // Signs up on process `on` and confirms the code on the next one; throws if refused.
+    FarmPlayer SignUp(const std::string& mobileNo, std::size_t on);
+
+private:
+    std::filesystem::path dir;
+    std::string database;
+    std::vector<std::unique_ptr<testkit::GameServerProcess>> servers;
+};
+
+}  // namespace vserver::test

@@ -163,8 +163,8 @@ void AddColumn(Database& db, const char* table, const char* column, const char* 
     db.Exec(std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + declaration);
 }
 
-void SqliteVersion1(Database& db) {
-    db.Exec(sqliteTables);
+// What version 1 added to files made before: columns a file may lack, then their indexes.
+void SqliteVersion1Columns(Database& db) {
     AddColumn(db, "tokens", "last_used", "INTEGER NOT NULL DEFAULT 0");
     db.Exec("UPDATE tokens SET last_used = created_at WHERE last_used = 0");
     AddColumn(db, "users", "guest_secret", "TEXT NOT NULL DEFAULT ''");
@@ -333,19 +333,19 @@ CREATE TABLE payments (
 );
 )sql";
 
-// One step of the schema. A step whose SQL reads the same on both engines gives `sql` only.
+// One step of the schema: its SQL on SQLite, and on PostgreSQL where that reads otherwise.
 struct Step {
     int version;
-    void (*sqlite)(Database&) = nullptr;
-    const char* postgres = nullptr;
-    const char* sql = nullptr;
+    const char* sqlite;
+    const char* postgres = nullptr;  // null: the same as on SQLite
+    void (*sqliteAfter)(Database&) = nullptr;
 };
 
 const std::vector<Step>& Steps() {
     static const std::vector<Step> steps{
-        {1, SqliteVersion1, postgresVersion1},
+        {1, sqliteTables, postgresVersion1, SqliteVersion1Columns},
         // The per-address hourly counts, shared by every process on the database.
-        {2, nullptr, nullptr, R"sql(
+        {2, R"sql(
 CREATE TABLE rate_limits (
   key TEXT PRIMARY KEY,
   window_start BIGINT NOT NULL,
@@ -358,13 +358,12 @@ CREATE INDEX rate_limits_start ON rate_limits(window_start);
 }
 
 void Run(Database& db, const Step& step) {
-    if (step.sql) {
-        db.Exec(step.sql);
-    } else if (db.Kind() == Database::Engine::Sqlite) {
-        step.sqlite(db);
-    } else {
-        db.Exec(step.postgres);
+    if (db.Kind() == Database::Engine::Postgres) {
+        db.Exec(step.postgres ? step.postgres : step.sqlite);
+        return;
     }
+    db.Exec(step.sqlite);
+    if (step.sqliteAfter) step.sqliteAfter(db);
 }
 }  // namespace
 

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     app.add_option("--request-deadline", deadlineSeconds, "seconds a client has to send a whole request")->capture_default_str()->check(CLI::Range(1, 600));
     app.add_option("--keep-alive", keepAliveSeconds, "seconds an idle connection is kept open")->capture_default_str()->check(CLI::Range(1, 600));
     app.add_option("--threads", options.threads, "request workers")->capture_default_str()->check(CLI::Range(2, 4096));
+    app.add_option("--db-connections", options.dbConnections, "database connections: PostgreSQL's for all requests, SQLite's for reads")->capture_default_str()->check(CLI::Range(1, 1000));
     app.add_option("--connections-per-address", options.connectionsPerAddress, "open connections one client address may hold")->capture_default_str()->check(CLI::Range(1, 100000));
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
     CLI11_PARSE(app, argc, argv);

@@ -40,7 +40,8 @@ void BM_Processes(benchmark::State& state) {
     Farm& f = Current(static_cast<int>(state.range(0)));
     const auto i = static_cast<std::size_t>(state.thread_index());
     const FarmPlayer& p = f.players[i % f.players.size()];
-    auto c = FarmClient(f.farm->Url(i));
+    // Players on networks of their own: the per-address counts are theirs, not one for all.
+    auto c = FarmClient(f.farm->Url(i), "127.0.0." + std::to_string(10 + i));
     httplib::Headers auth{{"Authorization", p.token}};
     const std::string id = std::to_string(p.id);
     const std::string login = "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false&IsGuest=False";

@@ -15,6 +15,13 @@ std::unique_ptr<Database> Database::Open(const std::string& address) {
     return std::make_unique<SqliteDatabase>(address);
 }
 
+std::unique_ptr<Database> Database::OpenReader(const std::string& address) {
+    if (IsPostgresAddress(address)) return std::make_unique<PostgresDatabase>(address);
+    auto db = std::make_unique<SqliteDatabase>(address);
+    db->Exec("PRAGMA query_only = 1");
+    return db;
+}
+
 Statement Database::Prepare(std::string_view sql) { return Statement(*this, sql); }
 
 }  // namespace vserver

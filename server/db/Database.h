@@ -25,6 +25,11 @@ struct TransactionConflict : DatabaseError {
     using DatabaseError::DatabaseError;
 };
 
+// A read-only transaction tried to write: the request runs again as a writing one.
+struct NeedsWrite : DatabaseError {
+    using DatabaseError::DatabaseError;
+};
+
 // One connection to the server's database. The game speaks one SQL to both engines ("?" binds,
 // ON CONFLICT upserts, LastInsertId); the schema is each engine's own. Not thread-safe: the
 // server serialises access.
@@ -34,6 +39,8 @@ public:
 
     // A "postgresql://" (or "postgres://") address opens PostgreSQL; anything else is a SQLite file.
     static std::unique_ptr<Database> Open(const std::string& address);
+    // A connection for read-only transactions only (on SQLite it refuses every write).
+    static std::unique_ptr<Database> OpenReader(const std::string& address);
     static bool IsPostgresAddress(std::string_view address);
 
     virtual ~Database() = default;
@@ -49,6 +56,8 @@ public:
     // SQLite takes its write lock at once; PostgreSQL runs the transaction serialisable, so a
     // conflict with another process surfaces as TransactionConflict.
     virtual void Begin() = 0;
+    // A transaction that only reads, side by side with others; a write in it throws NeedsWrite.
+    virtual void BeginRead() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
 

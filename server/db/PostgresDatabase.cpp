@@ -129,6 +129,7 @@ void PostgresDatabase::Fail(PGresult* result, std::string_view sql) {
     std::string what = message + " in: " + std::string(sql);
     // 40001 serialisation failure, 40P01 deadlock: the other transaction won; run again.
     if (state == "40001" || state == "40P01") throw TransactionConflict(what);
+    if (state == "25006") throw NeedsWrite(what);  // a write in a read-only transaction
     throw DatabaseError(what);
 }
 
@@ -143,7 +144,7 @@ void PostgresDatabase::Exec(std::string_view sql) {
     PQclear(Check(PQexec(conn, text.c_str()), sql));
 }
 
-void PostgresDatabase::Begin() {
+void PostgresDatabase::Start(const char* begin) {
     // A connection lost since the last request (the database restarted) is opened again; its
     // prepared statements went with it.
     if (PQstatus(conn) != CONNECTION_OK) {
@@ -151,7 +152,7 @@ void PostgresDatabase::Begin() {
         prepared.clear();
         if (PQstatus(conn) != CONNECTION_OK) throw DatabaseError(std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn));
     }
-    Exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    Exec(begin);
 }
 
 std::int64_t PostgresDatabase::LastInsertId() {

@@ -19,7 +19,9 @@ public:
     Engine Kind() const override { return Engine::Postgres; }
     void Exec(std::string_view sql) override;
     std::int64_t LastInsertId() override;
-    void Begin() override;
+    void Begin() override { Start("BEGIN ISOLATION LEVEL SERIALIZABLE"); }
+    // Read-only serialisable transactions cost PostgreSQL less conflict tracking.
+    void BeginRead() override { Start("BEGIN ISOLATION LEVEL SERIALIZABLE READ ONLY"); }
     void Commit() override { Exec("COMMIT"); }
     void Rollback() override { Exec("ROLLBACK"); }
 
@@ -35,6 +37,7 @@ private:
     // Throws the error the result carries, TransactionConflict where running again may succeed.
     [[noreturn]] void Fail(PGresult* result, std::string_view sql);
     PGresult* Check(PGresult* result, std::string_view sql);
+    void Start(const char* begin);
 
     PGconn* conn = nullptr;
     std::unordered_map<std::string, std::string> prepared;  // SQL -> statement name on this connection

@@ -28,6 +28,7 @@ public:
         int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
+        if (rc == SQLITE_READONLY) throw NeedsWrite(sqlite3_errmsg(db));
         throw DatabaseError(sqlite3_errmsg(db));
     }
 
@@ -92,9 +93,10 @@ void SqliteDatabase::Return(std::unique_ptr<Cursor> cursor) {
 void SqliteDatabase::Exec(std::string_view sql) {
     char* error = nullptr;
     std::string text(sql);
-    if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error); rc != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
+        if (rc == SQLITE_READONLY) throw NeedsWrite(message + " in: " + text);
         throw DatabaseError(message + " in: " + text);
     }
 }

@@ -19,6 +19,8 @@ public:
     void Exec(std::string_view sql) override;
     std::int64_t LastInsertId() override;
     void Begin() override { Exec("BEGIN IMMEDIATE"); }
+    // A reader sees the last commit when it starts (WAL) and never waits for the writer.
+    void BeginRead() override { Exec("BEGIN"); }
     void Commit() override { Exec("COMMIT"); }
     void Rollback() override { Exec("ROLLBACK"); }
 

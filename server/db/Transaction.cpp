@@ -2,7 +2,13 @@
 
 namespace vserver {
 
-Transaction::Transaction(Database& database) : db(database) { db.Begin(); }
+Transaction::Transaction(Database& database, bool readOnly) : db(database) {
+    if (readOnly) {
+        db.BeginRead();
+    } else {
+        db.Begin();
+    }
+}
 
 Transaction::~Transaction() {
     if (!done) {

@@ -33,14 +33,17 @@ struct GameServerOptions {
     std::size_t pictureBodyLimit = 8 * 1024 * 1024;
     bool logRequests = false;  // one line per request on standard error: method, path, status
     int threads = 64;
+    // Connections to the database: on PostgreSQL requests run side by side on this many; on
+    // SQLite this many read beside the one that writes.
+    int dbConnections = 8;
     int connectionsPerAddress = 32;  // below `threads`, so one address cannot hold every worker
     std::chrono::milliseconds requestDeadline{10'000};  // a whole request, headers and body
     std::chrono::milliseconds keepAlive{1'000};
 };
 
-// The game server: every endpoint on cpp-httplib, state in SQLite or PostgreSQL. A process runs
-// its requests one at a time against the database, each in its own transaction; several
-// processes may share one PostgreSQL database.
+// The game server: every endpoint on cpp-httplib, state in SQLite or PostgreSQL, each request
+// in its own transaction. On SQLite writes run one at a time and reads beside them; on
+// PostgreSQL requests run side by side, and several processes may share one database.
 class GameServer {
 public:
     explicit GameServer(GameServerOptions options);

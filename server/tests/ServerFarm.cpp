@@ -2,6 +2,9 @@
 
 #include "server/tests/PostgresCluster.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -24,8 +27,17 @@ FarmReply Read(const httplib::Result& r) {
 }
 }  // namespace
 
-std::unique_ptr<httplib::Client> FarmClient(const std::string& url) {
+std::unique_ptr<httplib::Client> FarmClient(const std::string& url, const std::string& source) {
     auto c = std::make_unique<httplib::Client>(url);
+    if (!source.empty()) {
+        c->set_socket_options([source](socket_t sock) {
+            httplib::default_socket_options(sock);
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, source.c_str(), &local.sin_addr);
+            ::bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        });
+    }
     c->set_read_timeout(20, 0);
     c->set_connection_timeout(2, 0);
     c->set_keep_alive(true);

@@ -21,7 +21,9 @@ struct FarmReply {
     const rapidjson::Value& Result() const { return json["Result"]; }
 };
 
-std::unique_ptr<httplib::Client> FarmClient(const std::string& url);
+// `source`: a loopback address (127.0.0.0/8) the client connects from, as a player on a network
+// of their own would; empty for the system's choice.
+std::unique_ptr<httplib::Client> FarmClient(const std::string& url, const std::string& source = "");
 FarmReply PostForm(httplib::Client& c, const std::string& path, const std::string& body);
 FarmReply PostJson(httplib::Client& c, const std::string& path, const std::string& body, const std::string& token);
 

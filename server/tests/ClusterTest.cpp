@@ -26,28 +26,6 @@ namespace {
 using Player = FarmPlayer;
 using Reply = FarmReply;
 
-std::string Debit(const Player& p, int amount, std::int64_t entry = 0) {
-    return "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":0,\"Amount\":" + std::to_string(amount) +
-           ",\"TransactionType\":0,\"Description\":\"stake\",\"UserNumberId\":" + std::to_string(entry) +
-           ",\"ContestId\":0,\"IsBonus\":false}";
-}
-
-// What the ledger must show, read from the database itself.
-void ExpectLedgerSound(Database& db) {
-    auto negative = db.Prepare(
-        "SELECT user_id, game_type, SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END) AS balance "
-        "FROM transactions GROUP BY user_id, game_type HAVING SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END) < 0");
-    EXPECT_FALSE(negative.Step()) << "a balance below zero: user " << negative.Int(0);
-    auto twice = db.Prepare("SELECT user_number_id FROM transactions WHERE user_number_id > 0 AND kind = 'stake' "
-                            "GROUP BY user_number_id HAVING COUNT(*) > 1");
-    EXPECT_FALSE(twice.Step()) << "a stake paid twice: entry " << twice.Int(0);
-    // Half a payment: an entry marked paid without its stake, or a stake for an unpaid entry.
-    auto half = db.Prepare(
-        "SELECT e.id FROM entries e LEFT JOIN transactions t ON t.user_number_id = e.id AND t.kind = 'stake' "
-        "WHERE (e.paid = 1) <> (t.id IS NOT NULL)");
-    EXPECT_FALSE(half.Step()) << "entry " << half.Int(0) << " is paid and unpaid at once";
-}
-
 class Cluster : public ::testing::TestWithParam<int> {};
 
 TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace vserver {
+class Database;
+}
+
 namespace vserver::test {
 
 // An answer of a server process: no answer at all (http 0) when the process is gone.
@@ -33,11 +37,19 @@ struct FarmPlayer {
     std::string token;
 };
 
+// The body of a coin debit, paying an entry's stake when `entry` is not 0.
+std::string Debit(const FarmPlayer& p, int amount, std::int64_t entry = 0);
+
+// What the ledger must show whatever happened: no balance below zero, no stake paid twice, no
+// entry paid without its stake row or the other way round.
+void ExpectLedgerSound(Database& db);
+
 // Several vandrel-server processes on one new database of the test's own PostgreSQL server,
-// sharing one key, as they would behind a load balancer.
+// sharing one key, as they would behind a load balancer; or processes on one SQLite file.
 class ServerFarm {
 public:
-    explicit ServerFarm(int processes, const std::vector<std::string>& extraArgs = {});
+    enum class Engine { Postgres, Sqlite };
+    explicit ServerFarm(int processes, const std::vector<std::string>& extraArgs = {}, Engine engine = Engine::Postgres);
     ~ServerFarm();
 
     const std::string& Database() const { return database; }
@@ -48,8 +60,11 @@ public:
     std::string Otp(const std::string& mobileNo) const;
     // Signs up on process `on` and confirms the code on the next one; throws if refused.
     FarmPlayer SignUp(const std::string& mobileNo, std::size_t on);
+    // Starts process `i` anew on the same database (after Kill, say).
+    void Restart(std::size_t i);
 
 private:
+    std::vector<std::string> args;
     std::filesystem::path dir;
     std::string database;
     std::vector<std::unique_ptr<testkit::GameServerProcess>> servers;

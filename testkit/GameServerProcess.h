@@ -1,8 +1,11 @@
 #pragma once
 
-// The local game server on a free loopback port, with its own database and OTP log.
+// The local game server on a free loopback port, with its own database and OTP log. With
+// VANDREL_TEST_SERVERS=postgres-pair it is two server processes on one PostgreSQL database of the
+// test's own behind a round-robin proxy, so that requests alternate between them.
 
 #include "testkit/ChildProcess.h"
+#include "testkit/RoundRobinProxy.h"
 
 #include <filesystem>
 #include <memory>
@@ -27,9 +30,13 @@ class GameServerProcess {
   void Kill();
 
  private:
+  // Starts one server process and answers the address it listens on.
+  std::string Launch(const std::filesystem::path& folder, const std::vector<std::string>& args);
+
   std::filesystem::path otpLog;
-  std::unique_ptr<ChildProcess> process;
-  std::thread drain;
+  std::vector<std::unique_ptr<ChildProcess>> processes;
+  std::vector<std::thread> drains;
+  std::unique_ptr<RoundRobinProxy> proxy;
   std::string url;
 };
 

@@ -2,7 +2,7 @@
 // one killed mid-load loses nothing it answered.
 #include "server/db/Database.h"
 #include "server/db/Statement.h"
-#include "server/tests/PostgresCluster.h"
+#include "testkit/PostgresCluster.h"
 #include "server/tests/ServerFarm.h"
 
 #include <gtest/gtest.h>

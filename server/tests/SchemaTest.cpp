@@ -3,7 +3,7 @@
 #include "server/db/Database.h"
 #include "server/db/Statement.h"
 #include "server/game/Schema.h"
-#include "server/tests/PostgresCluster.h"
+#include "testkit/PostgresCluster.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct Scratch {
         std::random_device rd;
         dir = std::filesystem::temp_directory_path() / ("vandrel-schema-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(dir);
-        address = PostgresCluster::Wanted() ? PostgresCluster::Shared().NewSchema() : (dir / "game.db").string();
+        address = testkit::PostgresCluster::Wanted() ? testkit::PostgresCluster::Shared().NewSchema() : (dir / "game.db").string();
     }
     ~Scratch() {
         std::error_code ignored;
@@ -49,7 +49,7 @@ TEST(Schema, ANewerDatabaseIsRefusedAndApplyingAgainChangesNothing) {
 }
 
 TEST(Schema, AFileOfTheServerBeforeVersionsKeepsItsRows) {
-    if (PostgresCluster::Wanted()) GTEST_SKIP() << "such files exist on SQLite only";
+    if (testkit::PostgresCluster::Wanted()) GTEST_SKIP() << "such files exist on SQLite only";
     Scratch scratch;
     auto db = Database::Open(scratch.address);
     // The first release's tables for accounts and tokens, before their later columns.

@@ -2,7 +2,7 @@
 
 #include "server/db/Database.h"
 #include "server/db/Statement.h"
-#include "server/tests/PostgresCluster.h"
+#include "testkit/PostgresCluster.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ ServerFarm::ServerFarm(int processes, const std::vector<std::string>& extraArgs,
     std::random_device rd;
     dir = std::filesystem::temp_directory_path() / ("vandrel-farm-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir);
-    database = engine == Engine::Postgres ? PostgresCluster::Shared().NewDatabase() : (dir / "game.db").string();
+    database = engine == Engine::Postgres ? testkit::PostgresCluster::Shared().NewDatabase() : (dir / "game.db").string();
     std::ofstream(dir / "key") << "farm-key-" << rd() << rd() << rd() << rd() << rd() << "\n";
     args = {"--key-file", (dir / "key").string(), "--otp-per-hour", "1000", "--threads", "32",
                                   "--connections-per-address", "64"};

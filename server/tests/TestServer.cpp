@@ -2,7 +2,7 @@
 
 #include "server/db/Database.h"
 #include "server/db/Statement.h"
-#include "server/tests/PostgresCluster.h"
+#include "testkit/PostgresCluster.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -34,7 +34,7 @@ TestServer::TestServer(std::uint64_t seed, ServerSettings settings, const std::f
     dir = std::filesystem::temp_directory_path() / ("vandrel-server-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir);
     GameServerOptions options;
-    database = PostgresCluster::Wanted() ? PostgresCluster::Shared().NewSchema() : (dir / "game.db").string();
+    database = testkit::PostgresCluster::Wanted() ? testkit::PostgresCluster::Shared().NewSchema() : (dir / "game.db").string();
     options.dbPath = database;
     options.settings = settings;
     options.seed = seed;

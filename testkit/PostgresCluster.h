@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vserver::test {
+namespace testkit {
 
 // A PostgreSQL server of the test's own: initdb into a temporary folder, a free loopback port,
 // stopped and removed on destruction. Run as "nobody" when the test runs as root, which
@@ -27,13 +27,14 @@ public:
     std::string NewSchema();
     int Port() const { return port; }
 
-    // VANDREL_TEST_DATABASE=postgres: the test run's servers keep their state here.
+    // VANDREL_TEST_DATABASE=postgres: the test run's game servers keep their state here.
     static bool Wanted();
     // One cluster for the whole test program, started on first use.
     static PostgresCluster& Shared();
 
 private:
     bool Start();
+    void Run(const std::string& sql) const;
 
     std::filesystem::path dir;
     int port = 0;
@@ -41,4 +42,4 @@ private:
     std::atomic<int> made{0};
 };
 
-}  // namespace vserver::test
+}  // namespace testkit

@@ -1,6 +1,6 @@
-#include "server/tests/PostgresCluster.h"
+#include "testkit/PostgresCluster.h"
 
-#include "server/db/Database.h"
+#include <libpq-fe.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace vserver::test {
+namespace testkit {
 
 namespace {
 std::filesystem::path BinDir() {
@@ -106,12 +106,8 @@ bool PostgresCluster::Start() {
             pid = -1;
             return false;  // the port was taken after all
         }
-        try {
-            Database::Open(Address());
-            return true;
-        } catch (const DatabaseError&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (PQping(Address().c_str()) == PQPING_OK) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
@@ -129,15 +125,25 @@ std::string PostgresCluster::Address(const std::string& database) const {
     return "postgresql://vandrel@127.0.0.1:" + std::to_string(port) + "/" + database;
 }
 
+void PostgresCluster::Run(const std::string& sql) const {
+    PGconn* conn = PQconnectdb(Address().c_str());
+    PGresult* result = PQexec(conn, sql.c_str());
+    bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    std::string message = PQerrorMessage(conn);
+    PQclear(result);
+    PQfinish(conn);
+    if (!ok) throw std::runtime_error(sql + ": " + message);
+}
+
 std::string PostgresCluster::NewDatabase() {
     std::string name = "game" + std::to_string(++made);
-    Database::Open(Address())->Exec("CREATE DATABASE " + name);
+    Run("CREATE DATABASE " + name);
     return Address(name);
 }
 
 std::string PostgresCluster::NewSchema() {
     std::string name = "test" + std::to_string(++made);
-    Database::Open(Address())->Exec("CREATE SCHEMA " + name);
+    Run("CREATE SCHEMA " + name);
     return Address() + "?options=-csearch_path%3D" + name;
 }
 
@@ -151,4 +157,4 @@ PostgresCluster& PostgresCluster::Shared() {
     return cluster;
 }
 
-}  // namespace vserver::test
+}  // namespace testkit

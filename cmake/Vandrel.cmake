@@ -61,3 +61,17 @@ function(vandrel_benchmark name)
   vandrel_warnings(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# vandrel_test_again(NAME SUFFIX VAR=VALUE...): the test NAME once more as NAME_SUFFIX, with more
+# environment (its game servers on PostgreSQL, say). Nothing where NAME is not a test of this tree.
+function(vandrel_test_again name suffix)
+  if(NOT TEST ${name})
+    return()
+  endif()
+  get_test_property(${name} LABELS labels)
+  get_test_property(${name} TIMEOUT timeout)
+  get_test_property(${name} ENVIRONMENT environment)
+  add_test(NAME ${name}_${suffix} COMMAND ${name})
+  set_tests_properties(${name}_${suffix} PROPERTIES LABELS "${labels};postgres" TIMEOUT ${timeout}
+    ENVIRONMENT "${environment};${ARGN}")
+endfunction()

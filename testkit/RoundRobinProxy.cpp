@@ -6,9 +6,16 @@
 namespace testkit {
 
 RoundRobinProxy::RoundRobinProxy(std::vector<std::string> backendUrls) : backends(std::move(backendUrls)) {
-  auto forward = [this](const httplib::Request& req, httplib::Response& res) { Forward(req, res); };
-  server.Get(".*", forward);
-  server.Post(".*", forward);
+  server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Forward(req, "", res); });
+  // Read through the content reader: the library's own reading refuses form bodies over 8 KiB.
+  server.Post(".*", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& content) {
+    std::string body;
+    content([&](const char* data, std::size_t size) {
+      body.append(data, size);
+      return true;
+    });
+    Forward(req, body, res);
+  });
   int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) throw std::runtime_error("the proxy cannot listen");
   url = "http://127.0.0.1:" + std::to_string(port);
@@ -21,7 +28,7 @@ RoundRobinProxy::~RoundRobinProxy() {
   if (thread.joinable()) thread.join();
 }
 
-void RoundRobinProxy::Forward(const httplib::Request& req, httplib::Response& res) {
+void RoundRobinProxy::Forward(const httplib::Request& req, const std::string& body, httplib::Response& res) {
   httplib::Client backend(backends[next++ % backends.size()]);
   backend.set_read_timeout(30, 0);
   httplib::Headers headers;
@@ -30,7 +37,7 @@ void RoundRobinProxy::Forward(const httplib::Request& req, httplib::Response& re
   }
   headers.emplace("X-Forwarded-For", req.remote_addr);
   std::string type = req.get_header_value("Content-Type");
-  auto answer = req.method == "POST" ? backend.Post(req.target, headers, req.body, type) : backend.Get(req.target, headers);
+  auto answer = req.method == "POST" ? backend.Post(req.target, headers, body, type) : backend.Get(req.target, headers);
   if (!answer) {
     res.status = 502;
     return;

@@ -22,7 +22,7 @@ class RoundRobinProxy {
   const std::string& Url() const { return url; }
 
  private:
-  void Forward(const httplib::Request& req, httplib::Response& res);
+  void Forward(const httplib::Request& req, const std::string& body, httplib::Response& res);
 
   std::vector<std::string> backends;
   std::atomic<unsigned> next{0};

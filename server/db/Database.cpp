@@ -16,7 +16,11 @@ std::unique_ptr<Database> Database::Open(const std::string& address) {
 }
 
 std::unique_ptr<Database> Database::OpenReader(const std::string& address) {
-    if (IsPostgresAddress(address)) return std::make_unique<PostgresDatabase>(address);
+    if (IsPostgresAddress(address)) {
+        auto db = std::make_unique<PostgresDatabase>(address);
+        db->Exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+        return db;
+    }
     auto db = std::make_unique<SqliteDatabase>(address);
     db->Exec("PRAGMA query_only = 1");
     return db;

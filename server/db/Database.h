@@ -39,7 +39,7 @@ public:
 
     // A "postgresql://" (or "postgres://") address opens PostgreSQL; anything else is a SQLite file.
     static std::unique_ptr<Database> Open(const std::string& address);
-    // A connection for read-only transactions only (on SQLite it refuses every write).
+    // A connection that refuses every write (SQLite's query_only), for reading beside the writer.
     static std::unique_ptr<Database> OpenReader(const std::string& address);
     static bool IsPostgresAddress(std::string_view address);
 

@@ -111,7 +111,9 @@ struct GameServer::Impl {
           serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey) {
         Schema::Apply(*writer);
         if (postgres) pool.Add(std::move(writer));
-        for (int i = postgres ? 1 : 0; i < options.dbConnections; ++i) pool.Add(Database::OpenReader(options.dbPath));
+        for (int i = postgres ? 1 : 0; i < options.dbConnections; ++i) {
+            pool.Add(postgres ? Database::Open(options.dbPath) : Database::OpenReader(options.dbPath));
+        }
         for (int i = 0; i < 8; ++i) opponentPictures[i] = Pictures::Avatar(i);
         offerPicture = Pictures::Offer();
     }

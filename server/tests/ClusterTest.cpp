@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -123,6 +124,72 @@ TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
     }
     auto c = FarmClient(farm.Url(5));
     EXPECT_EQ(PostForm(*c, "/admin/api/user/OTP", "MobileNo=9599999999&Otp=" + code).Status(), "NoOtp");
+}
+
+// The same request sent by several clients at once, one after another through the processes.
+template <typename Send>
+std::vector<std::string> AllAtOnce(ServerFarm& farm, int copies, Send send) {
+    std::vector<std::string> statuses(static_cast<std::size_t>(copies));
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int k = 0; k < copies; ++k) {
+        threads.emplace_back([&, k] {
+            auto c = FarmClient(farm.Url(static_cast<std::size_t>(k)));
+            while (!go) std::this_thread::yield();
+            statuses[static_cast<std::size_t>(k)] = send(*c);
+        });
+    }
+    go = true;
+    for (auto& t : threads) t.join();
+    return statuses;
+}
+
+TEST_P(Cluster, APaymentPageAndAContestsSetsCountOnce) {
+    ServerFarm farm(GetParam());
+    Player p = farm.SignUp("9500000099", 0);
+
+    // A page shown by one process, its Pay pressed on all of them at once: one credit.
+    auto page = FarmClient(farm.Url(0))->Get("/admin/pay.aspx?id=" + std::to_string(p.id) + "&amount=50");
+    ASSERT_TRUE(page);
+    std::smatch nonce;
+    ASSERT_TRUE(std::regex_search(page->body, nonce, std::regex("name=\"nonce\" value=\"([^\"]+)\"")));
+    const std::string pay = "id=" + std::to_string(p.id) + "&amount=50&nonce=" + nonce[1].str();
+    for (const std::string& status : AllAtOnce(farm, 8, [&](httplib::Client& c) {
+             auto r = c.Post("/admin/pay.aspx", pay, "application/x-www-form-urlencoded");
+             return r ? std::to_string(r->status) : std::string("no answer");
+         })) {
+        EXPECT_EQ(status, "303");
+    }
+    auto c = FarmClient(farm.Url(1));
+    Reply rupees = PostJson(*c, "/admin/api/Transaction/GetMyCoins", "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":1}", p.token);
+    EXPECT_EQ(rupees.Result()["TotalCoin"].GetInt64(), 50);
+
+    // A paid contest's sets asked for by eight clients at once: three are played.
+    Reply contest = PostJson(*c, "/admin/api/Contest/ContestCreate",
+                             "{\"CoinValue\":100,\"GameType\":0,\"Condition\":0,\"UserId\":" + std::to_string(p.id) + "}", p.token);
+    ASSERT_EQ(contest.Status(), "OK");
+    const std::int64_t contestId = contest.Result()["ContestId"].GetInt64();
+    Reply stake = PostJson(*c, "/admin/api/Transaction/AddCoinTransaction",
+                           "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":0,\"Amount\":100,\"TransactionType\":0,"
+                           "\"Description\":\"duel\",\"UserNumberId\":0,\"ContestId\":" + std::to_string(contestId) + ",\"IsBonus\":false}",
+                           p.token);
+    ASSERT_EQ(stake.Status(), "OK");
+    const std::string set = "{\"ContestId\":" + std::to_string(contestId) + ",\"MyUserNo\":5}";
+    int played = 0;
+    for (const std::string& status : AllAtOnce(farm, 8, [&](httplib::Client& client) {
+             return PostJson(client, "/admin/api/Contest/SaveContest", set, p.token).Status();
+         })) {
+        played += status == "OK";
+        EXPECT_TRUE(status == "OK" || status == "ContestCompleted") << status;
+    }
+    EXPECT_EQ(played, 3);
+    auto db = Database::Open(farm.Database());
+    auto sets = db->Prepare("SELECT COUNT(*), COUNT(DISTINCT set_no) FROM contest_sets WHERE contest_id = ?");
+    sets.Bind(contestId);
+    ASSERT_TRUE(sets.Step());
+    EXPECT_EQ(sets.Int(0), 3);
+    EXPECT_EQ(sets.Int(1), 3);
+    ExpectLedgerSound(*db);
 }
 
 INSTANTIATE_TEST_SUITE_P(Processes, Cluster, ::testing::Values(2, 4));

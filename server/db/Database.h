@@ -52,6 +52,8 @@ public:
     Statement Prepare(std::string_view sql);
     // The key of the row the last INSERT made.
     virtual std::int64_t LastInsertId() = 0;
+    // Rows the last INSERT, UPDATE or DELETE changed.
+    virtual int Changes() const = 0;
 
     // SQLite takes its write lock at once; PostgreSQL runs the transaction serialisable, so a
     // conflict with another process surfaces as TransactionConflict.

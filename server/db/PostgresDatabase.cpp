@@ -176,9 +176,11 @@ PGresult* PostgresDatabase::Execute(const std::string& sql, const std::vector<Oi
         PQclear(Check(PQprepare(conn, name.c_str(), numbered.c_str(), count, types.empty() ? nullptr : types.data()), sql));
         it = prepared.emplace(sql, name).first;
     }
-    return Check(PQexecPrepared(conn, it->second.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
-                                formats.data(), 0),
-                 sql);
+    PGresult* result = Check(PQexecPrepared(conn, it->second.c_str(), static_cast<int>(values.size()), values.data(),
+                                            lengths.data(), formats.data(), 0),
+                             sql);
+    changes = std::atoi(PQcmdTuples(result));
+    return result;
 }
 
 std::unique_ptr<Cursor> PostgresDatabase::Borrow(std::string_view sql) { return std::make_unique<PostgresCursor>(*this, sql); }

@@ -19,6 +19,7 @@ public:
     Engine Kind() const override { return Engine::Postgres; }
     void Exec(std::string_view sql) override;
     std::int64_t LastInsertId() override;
+    int Changes() const override { return changes; }
     void Begin() override { Start("BEGIN ISOLATION LEVEL SERIALIZABLE"); }
     // Read-only serialisable transactions cost PostgreSQL less conflict tracking.
     void BeginRead() override { Start("BEGIN ISOLATION LEVEL SERIALIZABLE READ ONLY"); }
@@ -40,7 +41,8 @@ private:
     void Start(const char* begin);
 
     PGconn* conn = nullptr;
-    std::unordered_map<std::string, std::string> prepared;  // SQL -> statement name on this connection
+    std::unordered_map<std::string, std::string> prepared;
+    int changes = 0;  // SQL -> statement name on this connection
 };
 
 }  // namespace vserver

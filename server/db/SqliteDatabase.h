@@ -18,6 +18,7 @@ public:
     Engine Kind() const override { return Engine::Sqlite; }
     void Exec(std::string_view sql) override;
     std::int64_t LastInsertId() override;
+    int Changes() const override { return sqlite3_changes(db); }
     void Begin() override { Exec("BEGIN IMMEDIATE"); }
     // A reader sees the last commit when it starts (WAL) and never waits for the writer.
     void BeginRead() override { Exec("BEGIN"); }

@@ -75,7 +75,9 @@ int FreePort() {
 
 PostgresCluster::PostgresCluster() {
     std::random_device rd;
-    dir = std::filesystem::temp_directory_path() / ("vandrel-pg-" + std::to_string(rd()) + std::to_string(rd()));
+    // As root, under /tmp: "nobody" may not pass through the folders a TMPDIR of root's lies in.
+    std::filesystem::path base = RunAs() ? std::filesystem::path("/tmp") : std::filesystem::temp_directory_path();
+    dir = base / ("vandrel-pg-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir);
     if (const passwd* user = RunAs()) {
         if (chown(dir.c_str(), user->pw_uid, user->pw_gid) != 0) throw std::runtime_error("cannot hand " + dir.string() + " to nobody");

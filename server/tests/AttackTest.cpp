@@ -470,3 +470,29 @@ TEST(Attack, ProtocolQuirks) {
 
 }  // namespace
 }  // namespace vserver::test
+
+namespace vserver::test {
+namespace {
+
+// Behind a load balancer the client's address is the last one the balancer added, and only a
+// balancer the operator named may say so.
+TEST(Attack, ForwardedAddressesCountOnlyFromATrustedProxy) {
+    ServerSettings settings;
+    settings.otpRequestsPerAddressPerHour = 2;
+    const std::string unknown = "MobileNo=9399999998" + device + "&IsGuest=False";
+    {
+        TestServer behind(7, settings, [](GameServerOptions& o) { o.trustedProxies = {"127.0.0.1"}; });
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(behind.PostFormForwarded("203.0.113.7", loginPath, unknown).Status(), "UserNotExist");
+        EXPECT_EQ(behind.PostFormForwarded("203.0.113.7", loginPath, unknown).Status(), "TooManyOtpRequests");
+        EXPECT_EQ(behind.PostFormForwarded("203.0.113.8", loginPath, unknown).Status(), "UserNotExist") << "another player";
+        // A client's own X-Forwarded-For comes first; the balancer's entry is the last.
+        EXPECT_EQ(behind.PostFormForwarded("198.51.100.1, 203.0.113.7", loginPath, unknown).Status(), "TooManyOtpRequests");
+    }
+    TestServer direct(7, settings);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(direct.PostFormForwarded("203.0.113." + std::to_string(i), loginPath, unknown).Status(), "UserNotExist");
+    EXPECT_EQ(direct.PostFormForwarded("203.0.113.9", loginPath, unknown).Status(), "TooManyOtpRequests")
+        << "without a trusted proxy the header is the client's own word";
+}
+
+}  // namespace
+}  // namespace vserver::test

@@ -93,6 +93,10 @@ Answer TestServer::PostJson(const std::string& path, const std::string& body, co
     return Send(client->Post(path, headers, body, "application/json"));
 }
 
+Answer TestServer::PostFormForwarded(const std::string& forwardedFor, const std::string& path, const std::string& body) {
+    return Send(client->Post(path, httplib::Headers{{"X-Forwarded-For", forwardedFor}}, body, "application/x-www-form-urlencoded"));
+}
+
 Answer TestServer::PostFormFrom(const std::string& source, const std::string& path, const std::string& body) {
     httplib::Client from("127.0.0.1", server->Port());
     from.set_read_timeout(10, 0);

@@ -46,6 +46,8 @@ public:
     Answer Get(const std::string& path, const std::string& token = "");
     Answer PostForm(const std::string& path, const std::string& body, const std::string& token = "");
     Answer PostJson(const std::string& path, const std::string& body, const std::string& token = "");
+    // A form request that a proxy in front of the server says came from `forwardedFor`.
+    Answer PostFormForwarded(const std::string& forwardedFor, const std::string& path, const std::string& body);
     // A form request from another loopback address (127.0.0.0/8): some limits count per address.
     Answer PostFormFrom(const std::string& source, const std::string& path, const std::string& body);
 

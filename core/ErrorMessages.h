@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/Event.h"
+
 namespace core {
 
 // The messages of the shell's error popup, in the popup's order.
@@ -27,14 +29,19 @@ enum class ErrorMessage : int {
     NotEnoughCoins = 15,
     TryLater = 16,
     Guest = 17,           // guest play starts, or the guest limit is reached
+    DocumentsComing = 18,  // KYC uploads
+    ReferComing = 19,      // refer and earn
+    LinkCopied = 20,       // the share text went to the clipboard
+    PictureNotSaved = 21,  // the picture upload was refused; the old one stays
 };
 
-inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::Guest) + 1;
+inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::PictureNotSaved) + 1;
 
 // The language key of each message; the popup builds one label per key.
 inline constexpr std::array<std::string_view, kErrorMessageCount> kErrorMessageKeys = {
     "^err_0", "^err_1", "^err_2", "^err_3", "^err_4", "^err_5", "^err_6", "^err_7", "^err_8",
     "^err_9", "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15", "^err_16", "^err_17",
+    "^err_18", "^err_19", "^err_20", "^err_21",
 };
 
 constexpr std::string_view ErrorMessageKey(ErrorMessage message)
@@ -47,24 +54,10 @@ constexpr std::string_view ErrorMessageKey(ErrorMessage message)
 class ErrorPopup {
 public:
     using Shower = std::function<void(ErrorMessage)>;
+    // Held by the popup's owner: while it lives, Show reaches its receiver.
+    using Connection = engine::ScopedConnection;
 
     static void Show(ErrorMessage message);
-
-    // Held by the popup's owner: while it lives, Show reaches `show`.
-    class Connection {
-    public:
-        Connection() = default;
-        Connection(Connection&& other) noexcept;
-        Connection& operator=(Connection&& other) noexcept;
-        Connection(const Connection&) = delete;
-        Connection& operator=(const Connection&) = delete;
-        ~Connection();
-
-    private:
-        friend class ErrorPopup;
-        explicit Connection(unsigned slotId) : id(slotId) {}
-        unsigned id = 0;
-    };
     [[nodiscard]] static Connection Connect(Shower show);
 };
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/Version.h"
 #include "i18n/LanguageCode.h"
 #include "i18n/LanguageTable.h"
 #include "i18n/QuickKrutidevToUnicode.h"
@@ -52,6 +53,8 @@ int RunLangCheck(const std::string& file) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Vandrel content tools"};
+    app.set_version_flag("--version", "vandrel-tool " VANDREL_VERSION);
+    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
     app.require_subcommand(1);
 
     auto* krutidev = app.add_subcommand("krutidev", "Convert Unicode Hindi (UTF-8) from standard input to "

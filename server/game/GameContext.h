@@ -28,6 +28,8 @@ struct GameContext {
     // The server's secret (the operator's key file, or random for this run; never stored), for
     // codes it can recompute.
     std::string serverKey;
+    // Set when the request queued a push message: waiting streams are woken after the commit.
+    bool pushQueued = false;
 
     std::string UserPictureUrl(std::int64_t userId) const {
         return baseUrl + "/admin/pic/user/" + std::to_string(userId) + ".png";

@@ -11,6 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -193,6 +196,58 @@ TEST_P(Cluster, APaymentPageAndAContestsSetsCountOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Processes, Cluster, ::testing::Values(2, 4));
+
+// A message published through one process reaches a device whose stream another one serves,
+// before that stream's heartbeat (15 s) would have looked at the queue again.
+TEST(ClusterPush, AMessagePublishedOnOneProcessReachesAStreamOfAnother) {
+    const auto keyFile = std::filesystem::temp_directory_path() / ("vandrel-operator-" + std::to_string(std::random_device{}()));
+    const std::string key = "operator-key-for-the-cluster-0123456789";
+    std::ofstream(keyFile) << key << "\n";
+    ServerFarm farm(2, {"--operator-key-file", keyFile.string()});
+    std::filesystem::remove(keyFile);
+    Player p = farm.SignUp("9500000077", 0);
+
+    auto second = FarmClient(farm.Url(1));
+    Reply registered = PostJson(*second, "/admin/api/Push/Register", "{}", p.token);
+    ASSERT_EQ(registered.Status(), "OK");
+    const std::string device = registered.Result()["DeviceToken"].GetString();
+    const std::string streamUrl = registered.Result()["StreamUrl"].GetString();
+    auto first = FarmClient(farm.Url(0));
+    auto subscribed = first->Post("/admin/api/Push/Subscribe", httplib::Headers{{"X-Device-Token", device}}, "{\"Topic\":\"news\"}",
+                                  "application/json");
+    ASSERT_TRUE(subscribed);
+    ASSERT_EQ(subscribed->status, 200) << subscribed->body;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::string received;
+    std::thread reader([&] {
+        const std::size_t path = streamUrl.find('/', streamUrl.find("//") + 2);
+        httplib::Client stream(streamUrl.substr(0, path));
+        stream.set_read_timeout(10, 0);
+        stream.Get(streamUrl.substr(path), httplib::Headers{{"Authorization", "Bearer " + device}},
+                   [&](const char* data, std::size_t size) {
+                       std::lock_guard guard(lock);
+                       received.append(data, size);
+                       changed.notify_all();
+                       return received.find("event: message") == std::string::npos;
+                   });
+        std::lock_guard guard(lock);
+        received += "\n<end>";
+        changed.notify_all();
+    });
+    {
+        std::unique_lock guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(10), [&] { return received.find(": connected") != std::string::npos; });
+    }
+    auto published = first->Post("/admin/api/Push/Publish", httplib::Headers{{"X-Operator-Key", key}},
+                                 "{\"Topic\":\"news\",\"Title\":\"Draw\",\"Body\":\"tonight\"}", "application/json");
+    ASSERT_TRUE(published);
+    EXPECT_NE(published->body.find("\"Devices\":1"), std::string::npos) << published->body;
+    reader.join();
+    EXPECT_NE(received.find("event: message"), std::string::npos) << received;
+    EXPECT_NE(received.find("tonight"), std::string::npos);
+}
 
 TEST(ClusterCrash, AProcessKilledMidLoadLosesNoAnsweredChange) {
     ServerFarm farm(3);

@@ -96,3 +96,16 @@ endif()
 # cpp-httplib, found once: the game server and the tests' loopback servers use it.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
+# vandrel_test_again(NAME SUFFIX VAR=VALUE...): the test NAME once more as NAME_SUFFIX, with more
+# environment (its game servers on PostgreSQL, say). Nothing where NAME is not a test of this tree.
+function(vandrel_test_again name suffix)
+  if(NOT TEST ${name})
+    return()
+  endif()
+  get_test_property(${name} LABELS labels)
+  get_test_property(${name} TIMEOUT timeout)
+  get_test_property(${name} ENVIRONMENT environment)
+  add_test(NAME ${name}_${suffix} COMMAND ${name})
+  set_tests_properties(${name}_${suffix} PROPERTIES LABELS "${labels};postgres" TIMEOUT ${timeout}
+    ENVIRONMENT "${environment};${ARGN}")
+endfunction()

@@ -1,43 +1,77 @@
 #include "testkit/GameServerProcess.h"
 
+#include "testkit/PostgresCluster.h"
 #include "testkit/TestFolders.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <random>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
 
 namespace testkit {
 
-GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs)
+GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs,
+                                     const std::string& database)
     : otpLog(folder / "otp.log") {
   std::filesystem::create_directories(folder);
+  const char* mode = std::getenv("VANDREL_TEST_SERVERS");
+  const bool pair = database.empty() && mode && std::string(mode) == "postgres-pair";
   // Every client of a test shares the loopback address: the per-address limits are the server's
-  // own tests' subject, not something a test's many sign-ins should run into.
-  std::vector<std::string> args{"--db", (folder / "game.db").string(), "--port", "0", "--otp-log", otpLog.string(),
-                                "--otp-per-address", "100000", "--guests-per-address", "100000"};
+  // own tests' subject, not something a test's many sign-ins should run into. Both processes of a
+  // pair append to one OTP log.
+  std::vector<std::string> args{"--db", pair ? PostgresCluster::Shared().NewDatabase() : database.empty() ? (folder / "game.db").string() : database,
+                                "--port", "0", "--otp-log", otpLog.string(), "--otp-per-address", "100000", "--guests-per-address", "100000"};
+  if (pair) {
+    std::ofstream(folder / "key") << "pair-key-0123456789abcdef0123456789abcdef-" << std::random_device{}() << std::random_device{}() << std::random_device{}() << "\n";
+    args.insert(args.end(), {"--key-file", (folder / "key").string()});
+  }
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  process = std::make_unique<ChildProcess>(BinDir() + "/vandrel-server", args, folder / "server.err");
+  url = Launch(folder, args);
+  if (pair) {
+    std::string second = Launch(folder / "second", args);
+    proxy = std::make_unique<RoundRobinProxy>(std::vector<std::string>{url, second});
+    url = proxy->Url();
+  }
+}
+
+std::string GameServerProcess::Launch(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+  std::filesystem::create_directories(folder);
+  processes.push_back(std::make_unique<ChildProcess>(BinDir() + "/vandrel-server", args, folder / "server.err"));
+  ChildProcess* p = processes.back().get();
+  std::string address;
   for (;;) {
-    auto line = process->ReadLine(20);
+    auto line = p->ReadLine(20);
     if (!line) throw std::runtime_error("vandrel-server did not report its address");
     std::smatch m;
     if (std::regex_search(*line, m, std::regex(R"(listening on (http://\S+))"))) {
-      url = m[1];
+      address = m[1];
       break;
     }
   }
   // Keep reading its standard output so that it never blocks on a full pipe; the reading ends
   // when the server closes it on exit.
-  ChildProcess* p = process.get();
-  drain = std::thread([p] {
+  drains.emplace_back([p] {
     while (p->ReadLine(3600)) {
     }
   });
+  return address;
 }
 
 GameServerProcess::~GameServerProcess() {
-  process->Terminate();
-  if (drain.joinable()) drain.join();
+  proxy.reset();
+  for (auto& p : processes) p->Terminate();
+  for (auto& d : drains) {
+    if (d.joinable()) d.join();
+  }
+}
+
+void GameServerProcess::Kill() {
+  for (auto& p : processes) {
+    kill(p->Pid(), SIGKILL);
+    p->WaitExit(10);
+  }
 }
 
 std::string GameServerProcess::LastOtpFor(const std::string& mobileNo) const {

@@ -1,8 +1,11 @@
 #pragma once
 
-// The local game server on a free loopback port, with its own database and OTP log.
+// The local game server on a free loopback port, with its own database and OTP log. With
+// VANDREL_TEST_SERVERS=postgres-pair it is two server processes on one PostgreSQL database of the
+// test's own behind a round-robin proxy, so that requests alternate between them.
 
 #include "testkit/ChildProcess.h"
+#include "testkit/RoundRobinProxy.h"
 
 #include <filesystem>
 #include <memory>
@@ -14,18 +17,26 @@ namespace testkit {
 
 class GameServerProcess {
  public:
-  explicit GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs = {});
+  // `database`: the --db the server gets; empty for a SQLite file in `folder`.
+  explicit GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs = {},
+                             const std::string& database = "");
   ~GameServerProcess();
   GameServerProcess(const GameServerProcess&) = delete;
   GameServerProcess& operator=(const GameServerProcess&) = delete;
   const std::string& Url() const { return url; }
   // The last OTP the server delivered for this number (empty when none).
   std::string LastOtpFor(const std::string& mobileNo) const;
+  // Ends it at once with SIGKILL, as a crash would, and waits for it.
+  void Kill();
 
  private:
+  // Starts one server process and answers the address it listens on.
+  std::string Launch(const std::filesystem::path& folder, const std::vector<std::string>& args);
+
   std::filesystem::path otpLog;
-  std::unique_ptr<ChildProcess> process;
-  std::thread drain;
+  std::vector<std::unique_ptr<ChildProcess>> processes;
+  std::vector<std::thread> drains;
+  std::unique_ptr<RoundRobinProxy> proxy;
   std::string url;
 };
 

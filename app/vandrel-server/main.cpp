@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -59,7 +60,15 @@ int main(int argc, char** argv) {
     std::string drawTime = "00:00";
     std::uint64_t seed = 0;
     std::string operatorKeyFile;
-    app.add_option("--db", options.dbPath, "SQLite database file (created if missing)")->required();
+    app.add_option("--db", options.dbPath,
+                   "SQLite database file (created if missing), or a postgresql:// address (several processes may share it)")
+        ->required();
+    std::string serverKeyFile;
+    app.add_option("--key-file", serverKeyFile,
+                   "file holding the secret OTPs and payment pages are signed with; the same for every process on one database")
+        ->check(CLI::ExistingFile);
+    app.add_option("--trusted-proxy", options.trustedProxies,
+                   "address of a load balancer whose X-Forwarded-For names the client (repeatable)");
     app.add_option("--host", options.host, "address to bind")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on; 0 picks a free one")->capture_default_str();
     app.add_option("--otp-log", otpLog, "file that receives a line per OTP sent");
@@ -81,6 +90,7 @@ int main(int argc, char** argv) {
     app.add_option("--request-deadline", deadlineSeconds, "seconds a client has to send a whole request")->capture_default_str()->check(CLI::Range(1, 600));
     app.add_option("--keep-alive", keepAliveSeconds, "seconds an idle connection is kept open")->capture_default_str()->check(CLI::Range(1, 600));
     app.add_option("--threads", options.threads, "request workers")->capture_default_str()->check(CLI::Range(2, 4096));
+    app.add_option("--db-connections", options.dbConnections, "database connections: PostgreSQL's for all requests, SQLite's for reads")->capture_default_str()->check(CLI::Range(1, 1000));
     app.add_option("--connections-per-address", options.connectionsPerAddress, "open connections one client address may hold")->capture_default_str()->check(CLI::Range(1, 100000));
     app.add_option("--push-port", options.pushPort, "port of the push channel's streams; 0 picks a free one")
         ->capture_default_str();
@@ -122,6 +132,16 @@ int main(int argc, char** argv) {
     if (!s.operatorKey.empty() && s.operatorKey.size() < 16) {
         std::cerr << "vandrel-server: the operator key must have at least 16 characters" << std::endl;
         return 2;
+    }
+
+    if (!serverKeyFile.empty()) {
+        std::ifstream in(serverKeyFile, std::ios::binary);
+        std::getline(in, options.serverKey, '\0');
+        while (!options.serverKey.empty() && std::isspace(static_cast<unsigned char>(options.serverKey.back()))) options.serverKey.pop_back();
+        if (options.serverKey.size() < 32) {
+            std::cerr << "vandrel-server: the key in " << serverKeyFile << " must be at least 32 characters" << std::endl;
+            return 2;
+        }
     }
 
     std::ofstream otpFile;

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace vserver {
 
+class Cursor;
 class Database;
 
 // A prepared statement with positional binds (1-based, in call order) and typed column reads.
@@ -41,9 +40,7 @@ public:
 
 private:
     Database* owner;
-    std::string sql;
-    sqlite3_stmt* stmt = nullptr;
-    int nextBind = 1;
+    std::unique_ptr<Cursor> cursor;
 };
 
 }  // namespace vserver

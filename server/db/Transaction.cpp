@@ -2,20 +2,26 @@
 
 namespace vserver {
 
-Transaction::Transaction(Database& database) : db(database) { db.Exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& database, bool readOnly) : db(database) {
+    if (readOnly) {
+        db.BeginRead();
+    } else {
+        db.Begin();
+    }
+}
 
 Transaction::~Transaction() {
     if (!done) {
         try {
-            db.Exec("ROLLBACK");
+            db.Rollback();
         } catch (const DatabaseError&) {
-            // Nothing more can be done here; SQLite already rolled back on the failure.
+            // Nothing more can be done here; the engine rolls back a failed transaction itself.
         }
     }
 }
 
 void Transaction::Commit() {
-    db.Exec("COMMIT");
+    db.Commit();
     done = true;
 }
 

@@ -4,10 +4,11 @@
 
 namespace vserver {
 
-// BEGIN IMMEDIATE on construction; rolls back unless Commit() ran, so an exception undoes everything.
+// Begins on construction; rolls back unless Commit() ran, so an exception undoes everything.
 class Transaction {
 public:
-    explicit Transaction(Database& database);
+    // `readOnly`: a transaction that only reads (Database::BeginRead).
+    explicit Transaction(Database& database, bool readOnly = false);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

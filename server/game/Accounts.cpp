@@ -140,7 +140,9 @@ bool Accounts::SendOtp(const std::string& mobileNo) {
     std::string seed = Crypto::RandomToken();
     std::string code = Crypto::DerivedDigits(ctx.serverKey, mobileNo + ":" + seed, ctx.settings.otpLength);
     auto q = ctx.db.Prepare(
-        "INSERT OR REPLACE INTO otps (mobile_no, code_hash, expires_at, wrong_tries, seed) VALUES (?, ?, ?, 0, ?)");
+        "INSERT INTO otps (mobile_no, code_hash, expires_at, wrong_tries, seed) VALUES (?, ?, ?, 0, ?) "
+        "ON CONFLICT (mobile_no) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at, "
+        "wrong_tries = 0, seed = excluded.seed");
     q.Bind(mobileNo).Bind(OtpHash(mobileNo, code)).Bind(now + ctx.settings.otpExpirySeconds).Bind(seed);
     q.Run();
     ctx.otpOutbox.emplace_back(mobileNo, code);
@@ -163,7 +165,9 @@ bool Accounts::CountSend(const std::string& mobileNo) {
         count = sends.Int(1);
     }
     if (count >= ctx.settings.otpSendsPerHour) return false;
-    ctx.db.Prepare("INSERT OR REPLACE INTO otp_sends (mobile_no, window_start, sends) VALUES (?, ?, ?)")
+    ctx.db.Prepare(
+          "INSERT INTO otp_sends (mobile_no, window_start, sends) VALUES (?, ?, ?) "
+          "ON CONFLICT (mobile_no) DO UPDATE SET window_start = excluded.window_start, sends = excluded.sends")
         .Bind(mobileNo)
         .Bind(windowStart)
         .Bind(count + 1)
@@ -356,7 +360,7 @@ Reply Accounts::VerifyOtp(const FormFields& form) {
 std::string Accounts::GuestName() {
     for (int attempt = 0; attempt < 50; ++attempt) {
         std::string name = "Guest" + std::to_string(ctx.random.Range(10000, 99999));
-        auto q = ctx.db.Prepare("SELECT 1 FROM users WHERE user_name = ? COLLATE NOCASE");
+        auto q = ctx.db.Prepare("SELECT 1 FROM users WHERE lower(user_name) = lower(?)");
         q.Bind(name);
         if (!q.Step()) return name;
     }
@@ -387,7 +391,7 @@ Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const 
         if (letters < 3 || letters > 30) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
         if (HasInvisibleCharacters(userName)) throw ApiError::BadRequest("UserName holds invisible or control characters");
         if (Contests::IsOpponentName(userName)) return StatusReply("UserNameTaken");
-        auto taken = ctx.db.Prepare("SELECT 1 FROM users WHERE user_name = ? COLLATE NOCASE AND id <> ?");
+        auto taken = ctx.db.Prepare("SELECT 1 FROM users WHERE lower(user_name) = lower(?) AND id <> ?");
         taken.Bind(userName).Bind(userId);
         if (taken.Step()) return StatusReply("UserNameTaken");
     }

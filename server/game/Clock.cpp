@@ -36,23 +36,17 @@ std::string Clock::Date(std::int64_t t) { return Iso(t).substr(0, 10); }
 
 std::string Clock::Month(std::int64_t t) { return Iso(t).substr(0, 7); }
 
-std::string Clock::PreviousMonth(std::int64_t t) {
-    std::tm tm = Utc(t);
-    int year = tm.tm_year + 1900;
-    int month = tm.tm_mon;  // 0-based current month == 1-based previous month
-    if (month == 0) {
-        month = 12;
-        --year;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d", year, month);
-    return text;
-}
-
 std::int64_t Clock::StartOfDay(std::int64_t t) {
     std::int64_t day = t / 86400;
     if (t < 0 && t % 86400 != 0) --day;
     return day * 86400;
+}
+
+std::int64_t Clock::MonthStart(std::int64_t t) {
+    std::tm tm = Utc(t);
+    tm.tm_mday = 1;
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    return static_cast<std::int64_t>(timegm(&tm));
 }
 
 std::int64_t Clock::DayStart(const std::string& date) {

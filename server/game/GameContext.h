@@ -12,7 +12,7 @@
 
 namespace vserver {
 
-// What every part of the game shares while one request runs under the server's lock.
+// What every part of the game shares while one request runs, in its own transaction on `db`.
 struct GameContext {
     Database& db;
     const ServerSettings& settings;
@@ -25,7 +25,8 @@ struct GameContext {
     // The peer's address, for the per-address limits.
     std::string clientAddress;
     RateLimits* limits = nullptr;
-    // A random secret of this run of the server (never stored), for codes it can recompute.
+    // The server's secret (the operator's key file, or random for this run; never stored), for
+    // codes it can recompute.
     std::string serverKey;
     // Set when the request queued a push message: waiting streams are woken after the commit.
     bool pushQueued = false;

@@ -5,6 +5,7 @@
 namespace vserver {
 
 int GameRandom::Range(int minInclusive, int maxInclusive) {
+    std::lock_guard guard(lock);
     return std::uniform_int_distribution<int>(minInclusive, maxInclusive)(engine);
 }
 
@@ -17,6 +18,9 @@ std::vector<int> GameRandom::Distinct(int count, int minInclusive, int maxInclus
     return out;
 }
 
-bool GameRandom::Chance(double probability) { return std::uniform_real_distribution<double>(0, 1)(engine) < probability; }
+bool GameRandom::Chance(double probability) {
+    std::lock_guard guard(lock);
+    return std::uniform_real_distribution<double>(0, 1)(engine) < probability;
+}
 
 }  // namespace vserver

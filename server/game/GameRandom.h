@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <random>
 #include <vector>
 
 namespace vserver {
 
 // The game's chance: numbers, draws, questions, opponents, contest outcomes. Seedable so that
-// a run can be repeated; callers hold the server's lock, so no locking here.
+// a run can be repeated. Requests running side by side share it, so it locks.
 class GameRandom {
 public:
     explicit GameRandom(std::uint64_t seed) : engine(seed) {}
@@ -18,6 +19,7 @@ public:
     bool Chance(double probability);
 
 private:
+    std::mutex lock;
     std::mt19937_64 engine;
 };
 

@@ -48,8 +48,9 @@ std::string PushQueue::Register(std::int64_t userId, const std::string& heldToke
         .Bind(now)
         .Run();
     // A player's old devices beyond the few they use go, with what waited for them.
+    // (LIMIT with the largest count: both engines take it, neither takes the other's "no limit".)
     auto old = ctx.db.Prepare(
-        "SELECT id FROM push_devices WHERE user_id = ? ORDER BY last_seen DESC, id DESC LIMIT -1 OFFSET ?");
+        "SELECT id FROM push_devices WHERE user_id = ? ORDER BY last_seen DESC, id DESC LIMIT 9223372036854775807 OFFSET ?");
     old.Bind(userId).Bind(kDevicesPerAccount);
     std::vector<std::int64_t> gone;
     while (old.Step()) gone.push_back(old.Int(0));
@@ -79,7 +80,7 @@ void PushQueue::Subscribe(std::int64_t deviceId, const std::string& topic) {
     count.Bind(deviceId).Bind(topic);
     count.Step();
     if (count.Int(0) >= kTopicsPerDevice) throw ApiError::BadRequest("a device hears at most 20 topics");
-    ctx.db.Prepare("INSERT OR IGNORE INTO push_topics (device_id, topic) VALUES (?, ?)").Bind(deviceId).Bind(topic).Run();
+    ctx.db.Prepare("INSERT INTO push_topics (device_id, topic) VALUES (?, ?) ON CONFLICT DO NOTHING").Bind(deviceId).Bind(topic).Run();
 }
 
 void PushQueue::Queue(std::int64_t deviceId, const std::string& json) {

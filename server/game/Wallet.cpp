@@ -160,9 +160,10 @@ Reply Wallet::MyCoins(std::int64_t userId, int gameType) {
     std::int64_t now = ctx.clock.Now();
     auto winnings = ctx.db.Prepare(
         "SELECT COALESCE(SUM(amount), 0), "
-        "COALESCE(SUM(CASE WHEN strftime('%Y-%m', created_at, 'unixepoch') = ? THEN amount ELSE 0 END), 0) "
+        "COALESCE(SUM(CASE WHEN created_at >= ? AND created_at < ? THEN amount ELSE 0 END), 0) "
         "FROM transactions WHERE user_id = ? AND game_type = ? AND kind IN ('reward', 'contest')");
-    winnings.Bind(Clock::PreviousMonth(now)).Bind(userId).Bind(gameType);
+    std::int64_t thisMonth = Clock::MonthStart(now);
+    winnings.Bind(Clock::MonthStart(thisMonth - 1)).Bind(thisMonth).Bind(userId).Bind(gameType);
     winnings.Step();
 
     JsonOut out;

@@ -1,6 +1,8 @@
 #include "server/http/GameServer.h"
 
+#include "server/db/ConnectionPool.h"
 #include "server/db/Database.h"
+#include "server/db/PostgresListener.h"
 #include "server/db/Transaction.h"
 #include "server/game/Accounts.h"
 #include "server/game/ApiError.h"
@@ -26,12 +28,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <thread>
 
 namespace vserver {
@@ -66,45 +72,64 @@ ConnectionLimits LimitsOf(const GameServerOptions& o) {
 }
 
 bool IsWildcard(const std::string& host) { return host.empty() || host == "0.0.0.0" || host == "::"; }
+
+// The notification channel on which a process tells the others that push messages wait.
+constexpr const char* kPushChannel = "vandrel_push";
+
+// A transaction that lost a race with another one is run again this many times at most.
+constexpr int maxAttempts = 30;
+
+// A random pause before another try, its ceiling doubling with the tries up to 25 ms, so that
+// the transactions that collided do not collide again in step.
+std::chrono::microseconds RetryPause(int attempt) {
+    thread_local std::minstd_rand jitter(std::random_device{}());
+    int ceiling = std::min(100 << std::min(attempt, 8), 25'000);
+    return std::chrono::microseconds(std::uniform_int_distribution<int>(ceiling / 4, ceiling)(jitter));
+}
 }  // namespace
 
 struct GameServer::Impl {
     GameServerOptions options;
-    Database db;
+    const bool postgres;
+    // SQLite: one connection writes, under writeLock, while the pool's connections read beside it.
+    // PostgreSQL: every connection of the pool serves any request; the database keeps them apart.
+    std::unique_ptr<Database> writer;
+    std::mutex writeLock;
+    ConnectionPool pool;
     GameRandom random;
     GuardedServer http;
-    RateLimits limits;
-    const std::string serverKey = Crypto::RandomToken();
+    // Shared by every process on one database when the operator gives it; otherwise this run's own.
+    const std::string serverKey;
     std::thread thread;
-    std::mutex lock;  // one request at a time on the database
     int port = 0;
     int listenSocket = -1;
-    std::int64_t heldDraw = -1;  // the latest draw known to be held, to skip the check
+    std::atomic<std::int64_t> heldDraw{-1};  // the latest draw known to be held, to skip the check
     std::string opponentPictures[8];
     std::string offerPicture;
     bool stopped = false;
     std::unique_ptr<PushStream> push;
+    std::unique_ptr<PostgresListener> pushHeard;  // messages queued by other processes
 
     explicit Impl(GameServerOptions o)
         : options(std::move(o)),
-          db(options.dbPath),
+          postgres(Database::IsPostgresAddress(options.dbPath)),
+          writer(Database::Open(options.dbPath)),
           random(options.seed ? *options.seed : Crypto::RandomSeed()),
-          http(LimitsOf(options)) {
-        Schema::Apply(db);
+          http(LimitsOf(options)),
+          serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey) {
+        Schema::Apply(*writer);
+        if (postgres) pool.Add(std::move(writer));
+        for (int i = postgres ? 1 : 0; i < options.dbConnections; ++i) {
+            pool.Add(postgres ? Database::Open(options.dbPath) : Database::OpenReader(options.dbPath));
+        }
         for (int i = 0; i < 8; ++i) opponentPictures[i] = Pictures::Avatar(i);
         offerPicture = Pictures::Offer();
         PushStream::Options streamOptions;
         streamOptions.host = options.host;
         streamOptions.port = options.pushPort;
-        push = std::make_unique<PushStream>(
-            [this](const std::function<void(GameContext&)>& work) {
-                std::lock_guard guard(lock);
-                GameContext ctx{db, options.settings, random, options.clock, {}, {}, {}, &limits, serverKey};
-                Transaction tx(db);
-                work(ctx);
-                tx.Commit();
-            },
-            streamOptions);
+        push = std::make_unique<PushStream>([this](const std::function<void(GameContext&)>& work) { Locked(work); },
+                                            streamOptions);
+        if (postgres) pushHeard = std::make_unique<PostgresListener>(options.dbPath, kPushChannel, [this] { push->Wake(); });
     }
 
     // Never from the Host header: a client's header must not choose the addresses others are sent to.
@@ -122,27 +147,100 @@ struct GameServer::Impl {
         res.set_content(reply.body, reply.contentType);
     }
 
-    // Runs one request: under the lock, in one transaction, with due draws held first.
-    void Run(const httplib::Request& req, httplib::Response& res, const std::function<Reply(GameContext&)>& work) {
+    // The client's address: the peer, or what a trusted proxy in front of the server says it is.
+    std::string ClientAddress(const httplib::Request& req) const {
+        const auto& proxies = options.trustedProxies;
+        if (std::find(proxies.begin(), proxies.end(), req.remote_addr) == proxies.end()) return req.remote_addr;
+        // The proxy appends the address it saw: the last entry is the only one it vouches for.
+        std::string forwarded = req.get_header_value("X-Forwarded-For");
+        std::size_t comma = forwarded.rfind(',');
+        std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
+        last.erase(0, last.find_first_not_of(' '));
+        last.erase(last.find_last_not_of(' ') + 1);
+        bool plain = !last.empty() && last.size() <= 45 &&
+                     std::all_of(last.begin(), last.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':'; });
+        return plain ? last : req.remote_addr;
+    }
+
+    // One try of a request in one transaction, with due draws held first.
+    Reply Attempt(const httplib::Request& req, const std::function<Reply(GameContext&)>& work,
+                  std::vector<std::pair<std::string, std::string>>& otps, bool readOnly) {
+        std::unique_lock<std::mutex> writing;
+        std::optional<ConnectionPool::Lease> lease;
+        if (postgres || readOnly) {
+            lease.emplace(pool.Take());
+        } else {
+            writing = std::unique_lock(writeLock);
+        }
+        Database& db = lease ? **lease : *writer;
+        RateLimits limits(db);
+        GameContext ctx{db, options.settings, random, options.clock, {}, BaseUrl(req), ClientAddress(req), &limits, serverKey};
+        Transaction tx(db, readOnly);
+        Draws draws(ctx);
+        std::int64_t due = draws.PreviousDrawTime(ctx.clock.Now());
+        if (due != heldDraw) {
+            if (readOnly) throw NeedsWrite("a draw may be due");
+            draws.RunDue();
+            // Once a draw period is also often enough to clear games nobody paid for.
+            Entries(ctx).ExpireUnpaid();
+            Contests(ctx).ExpireUnpaid();
+            limits.Sweep(ctx.clock.Now());
+        }
+        Reply reply = work(ctx);
+        // Every process's streams hear of it at the commit, through the database.
+        if (ctx.pushQueued && postgres) db.Exec("NOTIFY " + std::string(kPushChannel));
+        tx.Commit();
+        if (ctx.pushQueued) push->Wake();
+        heldDraw = due;
+        otps = std::move(ctx.otpOutbox);
+        return reply;
+    }
+
+    // Work of the push streams, outside any request: one writing transaction, run again when
+    // another won a race.
+    void Locked(const std::function<void(GameContext&)>& work) {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                std::unique_lock<std::mutex> writing;
+                std::optional<ConnectionPool::Lease> lease;
+                if (postgres) {
+                    lease.emplace(pool.Take());
+                } else {
+                    writing = std::unique_lock(writeLock);
+                }
+                Database& db = lease ? **lease : *writer;
+                RateLimits limits(db);
+                GameContext ctx{db, options.settings, random, options.clock, {}, {}, {}, &limits, serverKey};
+                Transaction tx(db);
+                work(ctx);
+                tx.Commit();
+                return;
+            } catch (const TransactionConflict&) {
+                if (attempt == maxAttempts) throw;
+            }
+            std::this_thread::sleep_for(RetryPause(attempt));
+        }
+    }
+
+    // Runs one request, again from the start when another transaction won a race, or as a
+    // writing one when a read turned out to need a write.
+    void Run(const httplib::Request& req, httplib::Response& res, const std::function<Reply(GameContext&)>& work,
+             bool readOnly) {
         std::vector<std::pair<std::string, std::string>> otps;
         try {
-            std::lock_guard guard(lock);
-            GameContext ctx{db, options.settings, random, options.clock, {}, BaseUrl(req), req.remote_addr, &limits, serverKey};
-            Transaction tx(db);
-            Draws draws(ctx);
-            std::int64_t due = draws.PreviousDrawTime(ctx.clock.Now());
-            if (due != heldDraw) {
-                draws.RunDue();
-                // Once a draw period is also often enough to clear games nobody paid for.
-                Entries(ctx).ExpireUnpaid();
-                Contests(ctx).ExpireUnpaid();
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    Write(res, Attempt(req, work, otps, readOnly));
+                    break;
+                } catch (const NeedsWrite&) {
+                    if (!readOnly) throw;
+                    readOnly = false;
+                    continue;
+                } catch (const TransactionConflict&) {
+                    if (attempt == maxAttempts) throw;
+                }
+                std::this_thread::sleep_for(RetryPause(attempt));
             }
-            Reply reply = work(ctx);
-            tx.Commit();
-            if (ctx.pushQueued) push->Wake();
-            heldDraw = due;
-            otps = std::move(ctx.otpOutbox);
-            Write(res, reply);
         } catch (const ApiError& e) {
             res.status = e.http;
             res.set_content(ErrorBody(e.status, e.what()), kJsonType);
@@ -173,17 +271,23 @@ struct GameServer::Impl {
 
     std::map<std::string, std::set<std::string>> methods;  // path -> methods served
 
-    void Route(const char* method, const std::string& path, Work work, std::size_t bodyLimit = 0) {
+    // A route that only reads runs beside others; should it need to write after all (a token's
+    // use to record, a day's first Seen combination), it runs again as a writing one.
+    enum class Access { Writes, Reads };
+
+    void Route(const char* method, const std::string& path, Work work, std::size_t bodyLimit = 0,
+               Access access = Access::Writes) {
         if (bodyLimit == 0) bodyLimit = options.bodyLimit;
+        const bool reads = access == Access::Reads;
         if (std::string_view(method) == "GET") {
-            http.Get(path, [this, work](const httplib::Request& req, httplib::Response& res) {
-                Run(req, res, [&](GameContext& ctx) { return work(ctx, req); });
+            http.Get(path, [this, work, reads](const httplib::Request& req, httplib::Response& res) {
+                Run(req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
             });
         } else {
             // Read through the content reader: the library's own reading refuses form bodies over
             // 8 KiB (a picture upload), below the server's limit, which still applies here.
-            http.Post(path, [this, work, bodyLimit](const httplib::Request& req, httplib::Response& res,
-                                                    const httplib::ContentReader& content) {
+            http.Post(path, [this, work, bodyLimit, reads](const httplib::Request& req, httplib::Response& res,
+                                                           const httplib::ContentReader& content) {
                 std::string body;
                 bool tooLarge = false;
                 bool whole = content([&](const char* data, std::size_t size) {
@@ -201,10 +305,14 @@ struct GameServer::Impl {
                 }
                 // The request is the library's own non-const object; its body is left empty on this path.
                 const_cast<httplib::Request&>(req).body = std::move(body);
-                Run(req, res, [&](GameContext& ctx) { return work(ctx, req); });
+                Run(req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
             });
         }
         methods[path].insert(method);
+    }
+
+    void Read(const char* method, const std::string& path, Work work) {
+        Route(method, path, std::move(work), 0, Access::Reads);
     }
 
     // After every route: another method on a known path is 405, not 404.
@@ -268,7 +376,7 @@ void GameServer::Impl::PushRoutes() {
         return Reply{200, out.Text()};
     };
     // Reachability only: answers without touching the database's rows.
-    Route("GET", base + "Status", [ok](GameContext&, Req) { return ok(); });
+    Read("GET", base + "Status", [ok](GameContext&, Req) { return ok(); });
     Route("POST", base + "Register", [ok](GameContext& ctx, Req req) {
         std::int64_t self = User(ctx, req);
         JsonBody body(req.body.empty() ? std::string("{}") : req.body);
@@ -325,20 +433,20 @@ void GameServer::Impl::Routes() {
         return Accounts(ctx).UpdateUser(self, req.get_header_value("Authorization"), fields);
     }, options.pictureBodyLimit);
     Route("POST", user + "Logout", [](GameContext& ctx, Req req) { return Accounts(ctx).SignOut(User(ctx, req)); });
-    Route("GET", user + "IsValidToken", [](GameContext& ctx, Req req) { return Accounts(ctx).TokenCheck(User(ctx, req)); });
-    Route("GET", User_ + "getMinimumVersion", [](GameContext& ctx, Req req) {
+    Read("GET", user + "IsValidToken", [](GameContext& ctx, Req req) { return Accounts(ctx).TokenCheck(User(ctx, req)); });
+    Read("GET", User_ + "getMinimumVersion", [](GameContext& ctx, Req req) {
         User(ctx, req);
         JsonOut out;
         out.Begin().Field("Status", "OK").Field("MinimumVersion", ctx.settings.minimumVersion).End();
         return Reply{200, out.Text()};
     });
-    Route("GET", User_ + "getRemainingTime", [](GameContext& ctx, Req) { return Draws(ctx).RemainingTime(); });
+    Read("GET", User_ + "getRemainingTime", [](GameContext& ctx, Req) { return Draws(ctx).RemainingTime(); });
 
-    Route("GET", "/admin/api/WinningNumber/GetSeenWinningNumber", [](GameContext& ctx, Req req) {
+    Read("GET", "/admin/api/WinningNumber/GetSeenWinningNumber", [](GameContext& ctx, Req req) {
         User(ctx, req);
         return Draws(ctx).SeenWinningNumber();
     });
-    Route("GET", "/admin/api/WinningNumber/GetBlindWinningNumber",
+    Read("GET", "/admin/api/WinningNumber/GetBlindWinningNumber",
           [](GameContext& ctx, Req) { return Draws(ctx).BlindWinningNumber(); });
     Route("POST", "/admin/api/UserNumber/GetUserNumber", [](GameContext& ctx, Req req) {
         JsonBody body(req.body);
@@ -374,12 +482,12 @@ void GameServer::Impl::Routes() {
         quiz.isCorrectAnswer = verdict.passed;
         return Entries(ctx).SubmitQuiz(player, quiz);
     });
-    Route("GET", R"(/admin/api/UserNumber/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
+    Read("GET", R"(/admin/api/UserNumber/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
         std::int64_t entry = RequestFields::Id(req.matches[1].str(), "the entry identifier");
         return Entries(ctx).Detail(User(ctx, req), entry);
     });
 
-    Route("GET", R"(/admin/api/Transaction/GetMyCoinTransactions/([^/]*))", [](GameContext& ctx, Req req) {
+    Read("GET", R"(/admin/api/Transaction/GetMyCoinTransactions/([^/]*))", [](GameContext& ctx, Req req) {
         std::int64_t claimed = RequestFields::Id(req.matches[1].str(), "the user identifier");
         return Wallet(ctx).CoinBalance(Self(ctx, req, claimed));
     });
@@ -391,17 +499,17 @@ void GameServer::Impl::Routes() {
         std::int64_t self = Self(ctx, req, body.Int("UserId"));
         return Wallet(ctx).AddCoinTransaction(self, r);
     });
-    Route("GET", "/admin/api/jackpot/GetTodayJackpot", [](GameContext& ctx, Req req) {
+    Read("GET", "/admin/api/jackpot/GetTodayJackpot", [](GameContext& ctx, Req req) {
         User(ctx, req);
         return Wallet(ctx).TodayJackpot();
     });
-    Route("POST", "/admin/api/Transaction/GetMyCoins", [](GameContext& ctx, Req req) {
+    Read("POST", "/admin/api/Transaction/GetMyCoins", [](GameContext& ctx, Req req) {
         JsonBody body(req.body);
         int gameType = body.Int("GameType");
         std::int64_t self = Self(ctx, req, body.Int("UserId"));
         return Wallet(ctx).MyCoins(self, gameType);
     });
-    Route("POST", "/admin/api/Transaction/GetWinner", [](GameContext& ctx, Req req) {
+    Read("POST", "/admin/api/Transaction/GetWinner", [](GameContext& ctx, Req req) {
         JsonBody body(req.body);
         int gameType = body.Int("GameType");
         User(ctx, req);
@@ -421,13 +529,13 @@ void GameServer::Impl::Routes() {
     });
     PushRoutes();
 
-    Route("GET", "/admin/api/Add/GetUrl", [](GameContext& ctx, Req) {
+    Read("GET", "/admin/api/Add/GetUrl", [](GameContext& ctx, Req) {
         JsonOut out;
         out.Begin().Field("Status", "OK").Key("Result").Begin().Field("Url", ctx.baseUrl + "/admin/pic/offer.png").End().End();
         return Reply{200, out.Text()};
     });
 
-    Route("GET", "/admin/pay.aspx", [query](GameContext& ctx, Req req) {
+    Read("GET", "/admin/pay.aspx", [query](GameContext& ctx, Req req) {
         FormFields q = query(req);
         return Payments(ctx).Page(q["id"], q["amount"]);
     });
@@ -435,11 +543,11 @@ void GameServer::Impl::Routes() {
         FormFields f = form(req);
         return Payments(ctx).Submit(f);
     });
-    Route("GET", "/admin/PaySuccess", [](GameContext&, Req) {
+    Read("GET", "/admin/PaySuccess", [](GameContext&, Req) {
         return Payments::Success();
     });
 
-    Route("GET", R"(/admin/pic/user/([^/]*)\.png)", [](GameContext& ctx, Req req) {
+    Read("GET", R"(/admin/pic/user/([^/]*)\.png)", [](GameContext& ctx, Req req) {
         std::int64_t id = RequestFields::Id(req.matches[1].str(), "the user identifier");
         auto png = Accounts(ctx).Picture(id);
         if (!png) throw ApiError::NotFound("picture");

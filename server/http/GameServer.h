@@ -10,11 +10,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vserver {
 
 struct GameServerOptions {
-    std::string dbPath;
+    std::string dbPath;  // a SQLite file, or a "postgresql://" address
+    // The secret OTPs and payment pages are derived from; every process on one database needs
+    // the same. Empty: a random one of this run.
+    std::string serverKey;
+    // Peers whose X-Forwarded-For names the client (a load balancer in front of the server).
+    std::vector<std::string> trustedProxies;
     std::string host = "127.0.0.1";
     int port = 0;  // 0 picks a free port
     ServerSettings settings;
@@ -27,14 +33,18 @@ struct GameServerOptions {
     std::size_t pictureBodyLimit = 8 * 1024 * 1024;
     bool logRequests = false;  // one line per request on standard error: method, path, status
     int threads = 64;
+    // Connections to the database: on PostgreSQL requests run side by side on this many; on
+    // SQLite this many read beside the one that writes.
+    int dbConnections = 8;
     int connectionsPerAddress = 32;  // below `threads`, so one address cannot hold every worker
     std::chrono::milliseconds requestDeadline{10'000};  // a whole request, headers and body
     std::chrono::milliseconds keepAlive{1'000};
     int pushPort = 0;  // the push channel's streams listen here; 0 picks a free port
 };
 
-// The game server: every endpoint on cpp-httplib, state in SQLite. Requests run one at a time
-// against the database, each in its own transaction.
+// The game server: every endpoint on cpp-httplib, state in SQLite or PostgreSQL, each request
+// in its own transaction. On SQLite writes run one at a time and reads beside them; on
+// PostgreSQL requests run side by side, and several processes may share one database.
 class GameServer {
 public:
     explicit GameServer(GameServerOptions options);

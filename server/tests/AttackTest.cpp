@@ -338,14 +338,15 @@ TEST(Attack, UnauthenticatedRequestsMakeNoRowsAndUnpaidGamesExpire) {
     TestServer s(7, settings);
     Player p = s.SignUp("9300000009");
     const std::string page = "/admin/pay.aspx?id=" + Id(p.userId) + "&amount=100";
-    std::string before = s.Digest();
+    std::string before = s.StateOfRecord();
     for (int i = 0; i < 500; ++i) ASSERT_EQ(s.Get(page).http, 200);
     for (const char* path : {"/admin/api/WinningNumber/GetBlindWinningNumber", "/admin/api/User/getRemainingTime",
                              "/admin/api/Question/GetQuestion", "/admin/api/Add/GetUrl", "/admin/PaySuccess?id=1&amount=2"}) {
         EXPECT_EQ(s.Get(path).http, 200) << path;
     }
     EXPECT_EQ(s.PostForm(loginPath, "MobileNo=9399999999" + device + "&IsGuest=False").Status(), "UserNotExist");
-    EXPECT_EQ(s.Digest(), before) << "nobody confirmed anything";
+    EXPECT_EQ(s.StateOfRecord(), before) << "nobody confirmed anything";
+    EXPECT_EQ(s.Rows("rate_limits"), 1) << "the sign-in requests of one address are one counter";
 
     // A page still pays, once, with the code sent to the account's number.
     std::smatch nonce;
@@ -467,6 +468,32 @@ TEST(Attack, ProtocolQuirks) {
     EXPECT_EQ(s.Get("/admin/pay.aspx?id=abc=" + Id(p.userId) + "&amount=100").http, 400);
     EXPECT_EQ(s.Get("/admin/pay.aspx?id=" + Id(p.userId) + "&amount=100=5").http, 400);
     EXPECT_EQ(s.Digest(), before);
+}
+
+}  // namespace
+}  // namespace vserver::test
+
+namespace vserver::test {
+namespace {
+
+// Behind a load balancer the client's address is the last one the balancer added, and only a
+// balancer the operator named may say so.
+TEST(Attack, ForwardedAddressesCountOnlyFromATrustedProxy) {
+    ServerSettings settings;
+    settings.otpRequestsPerAddressPerHour = 2;
+    const std::string unknown = "MobileNo=9399999998" + device + "&IsGuest=False";
+    {
+        TestServer behind(7, settings, [](GameServerOptions& o) { o.trustedProxies = {"127.0.0.1"}; });
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(behind.PostFormForwarded("203.0.113.7", loginPath, unknown).Status(), "UserNotExist");
+        EXPECT_EQ(behind.PostFormForwarded("203.0.113.7", loginPath, unknown).Status(), "TooManyOtpRequests");
+        EXPECT_EQ(behind.PostFormForwarded("203.0.113.8", loginPath, unknown).Status(), "UserNotExist") << "another player";
+        // A client's own X-Forwarded-For comes first; the balancer's entry is the last.
+        EXPECT_EQ(behind.PostFormForwarded("198.51.100.1, 203.0.113.7", loginPath, unknown).Status(), "TooManyOtpRequests");
+    }
+    TestServer direct(7, settings);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(direct.PostFormForwarded("203.0.113." + std::to_string(i), loginPath, unknown).Status(), "UserNotExist");
+    EXPECT_EQ(direct.PostFormForwarded("203.0.113.9", loginPath, unknown).Status(), "TooManyOtpRequests")
+        << "without a trusted proxy the header is the client's own word";
 }
 
 }  // namespace

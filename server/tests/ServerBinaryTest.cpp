@@ -1,4 +1,6 @@
 // The built binary: its first line, OTP delivery to stdout and the log, and a clean stop.
+#include "testkit/PostgresCluster.h"
+
 #include <httplib.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,11 @@ std::string ReadAll(const std::filesystem::path& path) {
     return text.str();
 }
 
+// A SQLite file in the test's folder, or a database of the test's own PostgreSQL server.
+std::string Database(const std::filesystem::path& dir) {
+    return testkit::PostgresCluster::Wanted() ? testkit::PostgresCluster::Shared().NewDatabase() : (dir / "game.db").string();
+}
+
 // Kills the child server if a failed assertion leaves the test early.
 struct ChildGuard {
     pid_t& pid;
@@ -46,12 +53,13 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     auto out = dir / "stdout.txt";
     auto otpLog = dir / "otp.log";
 
+    const std::string database = Database(dir);  // before the fork: the child only runs the server
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     ChildGuard guard{pid};
     if (pid == 0) {
         std::freopen(out.c_str(), "w", stdout);
-        execl(bin.c_str(), bin.c_str(), "--db", (dir / "game.db").c_str(), "--port", "0", "--otp-log", otpLog.c_str(),
+        execl(bin.c_str(), bin.c_str(), "--db", database.c_str(), "--port", "0", "--otp-log", otpLog.c_str(),
               "--seed", "3", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -98,7 +106,7 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     if (pid == 0) {
         std::freopen(out2.c_str(), "w", stdout);
         // The operator's limits are settings of the binary.
-        execl(bin.c_str(), bin.c_str(), "--db", (dir / "game.db").c_str(), "--request-deadline", "5", "--keep-alive", "2",
+        execl(bin.c_str(), bin.c_str(), "--db", database.c_str(), "--request-deadline", "5", "--keep-alive", "2",
               "--connections-per-address", "8", "--threads", "16", "--token-lifetime", "3600", "--tokens-per-account", "3",
               "--otp-per-address", "20", "--guests-per-address", "4", static_cast<char*>(nullptr));
         _exit(127);

@@ -1,5 +1,9 @@
 #include "server/tests/TestServer.h"
 
+#include "server/db/Database.h"
+#include "server/db/Statement.h"
+#include "testkit/PostgresCluster.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -30,7 +34,8 @@ TestServer::TestServer(std::uint64_t seed, ServerSettings settings, const std::f
     dir = std::filesystem::temp_directory_path() / ("vandrel-server-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir);
     GameServerOptions options;
-    options.dbPath = (dir / "game.db").string();
+    database = testkit::PostgresCluster::Wanted() ? testkit::PostgresCluster::Shared().NewSchema() : (dir / "game.db").string();
+    options.dbPath = database;
     options.settings = settings;
     options.seed = seed;
     options.threads = 8;
@@ -88,6 +93,10 @@ Answer TestServer::PostJson(const std::string& path, const std::string& body, co
     return Send(client->Post(path, headers, body, "application/json"));
 }
 
+Answer TestServer::PostFormForwarded(const std::string& forwardedFor, const std::string& path, const std::string& body) {
+    return Send(client->Post(path, httplib::Headers{{"X-Forwarded-For", forwardedFor}}, body, "application/x-www-form-urlencoded"));
+}
+
 Answer TestServer::PostFormFrom(const std::string& source, const std::string& path, const std::string& body) {
     httplib::Client from("127.0.0.1", server->Port());
     from.set_read_timeout(10, 0);
@@ -135,9 +144,18 @@ std::int64_t TestServer::Coins(const Player& p, int gameType) {
 }
 
 int TestServer::Rows(const std::string& table) {
+    if (Database::IsPostgresAddress(database)) {
+        auto db = Database::Open(database);
+        try {
+            auto q = db->Prepare("SELECT COUNT(*) FROM " + table);
+            return q.Step() ? static_cast<int>(q.Int(0)) : -1;
+        } catch (const DatabaseError&) {
+            return -1;  // as for SQLite: no such table
+        }
+    }
     sqlite3* db = nullptr;
     int count = -1;
-    if (sqlite3_open_v2((dir / "game.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
         if (sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM " + table).c_str(), -1, &q, nullptr) == SQLITE_OK &&
             sqlite3_step(q) == SQLITE_ROW) {
@@ -149,10 +167,33 @@ int TestServer::Rows(const std::string& table) {
     return count;
 }
 
+std::string TestServer::StateOfRecord() {
+    std::string all = Digest();
+    std::size_t start = all.find("[rate_limits]");
+    if (start == std::string::npos) return all;
+    std::size_t end = all.find('[', all.find('\n', start));
+    return all.erase(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 std::string TestServer::Digest(const std::string& onlyTable) {
+    if (Database::IsPostgresAddress(database)) {
+        auto db = Database::Open(database);
+        std::vector<std::string> tables;
+        auto list = db->Prepare("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY 1");
+        while (list.Step()) tables.push_back(list.Text(0));
+        std::string out;
+        for (const auto& table : tables) {
+            if (!onlyTable.empty() && table != onlyTable) continue;
+            out += "[" + table + "]";
+            // Each row as PostgreSQL writes it, in text order: enough to tell whether anything changed.
+            auto rows = db->Prepare("SELECT CAST(r AS text) FROM " + table + " r ORDER BY 1");
+            while (rows.Step()) out += rows.Text(0) + "\n";
+        }
+        return out;
+    }
     sqlite3* db = nullptr;
     std::string out;
-    if (sqlite3_open_v2((dir / "game.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         throw std::runtime_error("cannot open the test database");
     }

@@ -33,7 +33,8 @@ struct Player {
 };
 
 // An in-process server on a free loopback port with its own database, a clock the test moves,
-// and the OTPs it sends kept for the test to read.
+// and the OTPs it sends kept for the test to read. The database is a SQLite file, or a schema of
+// the test's own PostgreSQL server when VANDREL_TEST_DATABASE=postgres.
 class TestServer {
 public:
     static constexpr std::int64_t startTime = 1798020000;  // 2026-12-23T10:00:00Z
@@ -45,6 +46,8 @@ public:
     Answer Get(const std::string& path, const std::string& token = "");
     Answer PostForm(const std::string& path, const std::string& body, const std::string& token = "");
     Answer PostJson(const std::string& path, const std::string& body, const std::string& token = "");
+    // A form request that a proxy in front of the server says came from `forwardedFor`.
+    Answer PostFormForwarded(const std::string& forwardedFor, const std::string& path, const std::string& body);
     // A form request from another loopback address (127.0.0.0/8): some limits count per address.
     Answer PostFormFrom(const std::string& source, const std::string& path, const std::string& body);
 
@@ -57,6 +60,8 @@ public:
     // Every row of every table (or of one), so a test can tell whether a request changed anything.
     std::string Digest(const std::string& onlyTable = "");
     std::string Ledger() { return Digest("transactions"); }
+    // Every table but the per-address hourly counters (one row per address and kind of request).
+    std::string StateOfRecord();
     int Rows(const std::string& table);
     void Advance(std::int64_t seconds) { now += seconds; }
     std::string Url() const { return server->Url(); }
@@ -68,6 +73,7 @@ private:
     Answer Send(const httplib::Result& result);
 
     std::filesystem::path dir;
+    std::string database;  // the address the server was given: a file or a PostgreSQL schema
     std::shared_ptr<std::atomic<std::int64_t>> clock;
     std::atomic<std::int64_t>& now;
     std::mutex otpLock;

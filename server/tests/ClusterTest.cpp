@@ -156,7 +156,12 @@ TEST_P(Cluster, APaymentPageAndAContestsSetsCountOnce) {
     ASSERT_TRUE(page);
     std::smatch nonce;
     ASSERT_TRUE(std::regex_search(page->body, nonce, std::regex("name=\"nonce\" value=\"([^\"]+)\"")));
-    const std::string pay = "id=" + std::to_string(p.id) + "&amount=50&nonce=" + nonce[1].str();
+    const std::string form = "id=" + std::to_string(p.id) + "&amount=50&nonce=" + nonce[1].str();
+    // The code goes to the account's number through one process; any process takes it.
+    auto sent = FarmClient(farm.Url(0))->Post("/admin/pay.aspx", form + "&step=send", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(sent->status, 200);
+    const std::string pay = form + "&step=pay&otp=" + farm.Otp("9500000099");
     for (const std::string& status : AllAtOnce(farm, 8, [&](httplib::Client& c) {
              auto r = c.Post("/admin/pay.aspx", pay, "application/x-www-form-urlencoded");
              return r ? std::to_string(r->status) : std::string("no answer");

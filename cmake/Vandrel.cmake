@@ -82,6 +82,7 @@ function(vandrel_fuzz name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   vandrel_warnings(${name})
+  vandrel_unshipped(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
 
@@ -92,3 +93,7 @@ if(VANDREL_HARDEN AND NOT VANDREL_SANITIZE AND NOT VANDREL_FUZZ)
   add_compile_options(-fstack-protector-strong $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
   add_link_options(-Wl,-z,relro -Wl,-z,now)
 endif()
+
+# cpp-httplib, found once: the game server and the tests' loopback servers use it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)

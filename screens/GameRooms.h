@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/QuickData.h"
 #include "engine/GameObject.h"
@@ -13,6 +14,7 @@ class GameplayManager;
 class GameplayDataManager;
 class GameplaySetingManager;
 class PrizeManager;
+class HowToPlayManager;
 class QuizManager;
 class AasPaasGameplayManager;
 class ProfileManager;
@@ -20,6 +22,7 @@ class DPManager;
 class WinnersManager;
 class QuickPlayStoreReviewManager;
 class OfferSplashManager;
+class QuickFirebaseMessaging;
 namespace i18n {
 class I18N;
 }  // namespace i18n
@@ -44,6 +47,14 @@ engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject
                                       const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
 engine::GameObject* BuildOfferSplash(engine::GameObject* canvas, const core::QuickData& data);
+// The font asset whose shared material makes every jackpot figure glow together.
+inline constexpr const char* kJackpotFontAsset = "JackpotGlow";
+// The objects that swell and the labels that glow to draw the eye, by name.
+const std::vector<std::string>& PulsingObjects();
+const std::vector<std::string>& GlowingLabels();
+void AddHighlightPulses(engine::GameObject& root);
+// The game's question about notifications, asked once; above the splash.
+engine::GameObject* BuildPushPermission(engine::GameObject* canvas, const core::QuickData& data);
 
 // The roots the Build functions answered.
 struct GameRoomPanels {
@@ -53,6 +64,7 @@ struct GameRoomPanels {
   engine::GameObject* profilePanels = nullptr;
   engine::GameObject* winnersListPanel = nullptr;
   engine::GameObject* offerSplashPanel = nullptr;
+  engine::GameObject* pushPermissionPanel = nullptr;
 };
 
 // What the shell hands over: its overlay and its own copies of the player's figures.
@@ -73,6 +85,7 @@ struct GameRooms {
   GameplayDataManager* gameplayDataManager = nullptr;
   GameplaySetingManager* gameplaySetingManager = nullptr;
   PrizeManager* prizeManager = nullptr;
+  HowToPlayManager* howToPlayManager = nullptr;
   QuizManager* quizManager = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
   ProfileManager* profileManager = nullptr;
@@ -80,6 +93,7 @@ struct GameRooms {
   WinnersManager* winnersManager = nullptr;
   QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
   OfferSplashManager* offerSplashManager = nullptr;
+  QuickFirebaseMessaging* firebaseMessaging = nullptr;
 };
 
 // Adds the controllers to the built panels, binds their fields (throws naming what is missing)

@@ -4,13 +4,11 @@
 #include <istream>
 #include <ostream>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/NetworkPump.h"
 #include "engine/services/CleanText.h"
+#include "engine/services/JsonWriter.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
@@ -245,28 +243,21 @@ std::string Driver::Handle(const std::string& line) {
       error = e.what();
     }
   }
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-  w.StartObject();
-  w.Key("id");
-  id.Accept(w);
-  w.Key("ok");
-  w.Bool(ok);
+  JsonWriter w;
+  w.BeginObject().Key("id").Value(id).Field("ok", ok);
   if (ok) {
     TidyNumbers(reply.doc);
     for (auto& m : reply.doc.GetObject()) {
-      const std::string key = m.name.GetString();
+      const std::string_view key(m.name.GetString(), m.name.GetStringLength());
       if (key == "id" || key == "ok") continue;
-      w.Key(m.name.GetString(), m.name.GetStringLength());
-      m.value.Accept(w);
+      w.Key(key).Value(m.value);
     }
   } else {
-    w.Key("error");
-    w.String(error.c_str(), static_cast<rapidjson::SizeType>(error.size()));
+    w.Field("error", error);
   }
   w.EndObject();
   // One valid JSON line, even when a value holds bytes that are no UTF-8 (an answer's body).
-  return CleanText::ValidUtf8(std::string_view(buffer.GetString(), buffer.GetSize()));
+  return CleanText::ValidUtf8(w.Text());
 }
 
 int Driver::Run(std::istream& in, std::ostream& out) {

@@ -19,7 +19,7 @@
 #include "engine/Screen.h"
 #include "engine/services/Png.h"
 #include "engine/services/ServiceSet.h"
-#include "quiz/tests/ScriptedServer.h"
+#include "testkit/ScriptedServer.h"
 
 class RoomFixture : public ::testing::Test {
  protected:
@@ -89,7 +89,7 @@ class RoomFixture : public ::testing::Test {
   engine::PreferenceStore& Prefs() { return services->prefs; }
   engine::Log& Log() { return services->log; }
 
-  ScriptedServer server;
+  testkit::ScriptedServer server;
   std::filesystem::path dataDir;
   std::unique_ptr<engine::ServiceSet> services;
   std::unique_ptr<engine::Engine> engine;

@@ -588,6 +588,9 @@ Call<> SaveContest(std::int32_t contestId, std::int32_t myUserNo)
         SavedContestDetails::otherUserNo = r["OtherUserNo"].AsInt();
         SavedContestDetails::isGameWon = r["IsGameWon"].AsFlag();
         SavedContestDetails::addedOn = r["AddedOn"].AsText();
+        // The outcome, where the server tells it with the third set.
+        const auto won = r["AmountWon"];
+        SavedContestDetails::amountWon = won.IsAbsent() ? std::nullopt : std::optional<std::int32_t>(won.AsInt());
     }};
 }
 

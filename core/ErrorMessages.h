@@ -29,14 +29,19 @@ enum class ErrorMessage : int {
     NotEnoughCoins = 15,
     TryLater = 16,
     Guest = 17,           // guest play starts, or the guest limit is reached
+    DocumentsComing = 18,  // KYC uploads
+    ReferComing = 19,      // refer and earn
+    LinkCopied = 20,       // the share text went to the clipboard
+    PictureNotSaved = 21,  // the picture upload was refused; the old one stays
 };
 
-inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::Guest) + 1;
+inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::PictureNotSaved) + 1;
 
 // The language key of each message; the popup builds one label per key.
 inline constexpr std::array<std::string_view, kErrorMessageCount> kErrorMessageKeys = {
     "^err_0", "^err_1", "^err_2", "^err_3", "^err_4", "^err_5", "^err_6", "^err_7", "^err_8",
     "^err_9", "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15", "^err_16", "^err_17",
+    "^err_18", "^err_19", "^err_20", "^err_21",
 };
 
 constexpr std::string_view ErrorMessageKey(ErrorMessage message)

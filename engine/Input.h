@@ -23,6 +23,8 @@ class Input {
   static bool GetKeyUp(Key key);
   // True when some backend has given a position this run (a window's mouse, a driver click).
   static bool HasPointer();
+  // Wheel turns of this frame (y positive away from the player), summed.
+  static Vec2 ScrollDelta();
 
   // Queued for the next frame. A press and release queued for one frame give both edges there.
   static void QueuePointerDown(Vec2 position);
@@ -30,6 +32,7 @@ class Input {
   static void QueuePointerUp(Vec2 position);
   static void QueueKeyDown(Key key);
   static void QueueKeyUp(Key key);
+  static void QueueScroll(Vec2 delta);
 
   // Engine side.
   static void BeginFrame();

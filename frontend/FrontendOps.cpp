@@ -137,6 +137,20 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
                 if (type == "click" || type == "mousemove") queue.push_back(Mouse(w, SDL_MOUSEMOTION, x, y));
                 if (type == "click" || type == "mousedown") queue.push_back(Mouse(w, SDL_MOUSEBUTTONDOWN, x, y));
                 if (type == "click" || type == "mouseup") queue.push_back(Mouse(w, SDL_MOUSEBUTTONUP, x, y));
+            } else if (type == "wheel") {
+                if (!ev.HasMember("dy") || !ev["dy"].IsNumber()) throw engine::DriverError("wheel needs \"dy\" (notches, up positive)");
+                SDL_Window* w = f->Window().Window();
+                if (ev.HasMember("target") || ev.HasMember("at")) {
+                    int x = 0, y = 0;
+                    at(x, y);
+                    queue.push_back(Mouse(w, SDL_MOUSEMOTION, x, y));
+                }
+                SDL_Event e{};
+                e.type = SDL_MOUSEWHEEL;
+                e.wheel.windowID = SDL_GetWindowID(w);
+                e.wheel.y = ev["dy"].GetInt();
+                e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+                queue.push_back(e);
             } else if (type == "text") {
                 if (!ev.HasMember("text") || !ev["text"].IsString()) throw engine::DriverError("text needs \"text\"");
                 // One code point an event, as a keyboard delivers them.
@@ -161,7 +175,7 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
                     queue.push_back(e);
                 }
             } else {
-                throw engine::DriverError("unknown event type \"" + type + "\" (click, mousedown, mouseup, mousemove, text, key)");
+                throw engine::DriverError("unknown event type \"" + type + "\" (click, mousedown, mouseup, mousemove, wheel, text, key)");
             }
             ++pushed;
         }

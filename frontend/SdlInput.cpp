@@ -153,6 +153,7 @@ void SdlInput::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEWHEEL: {
+            engine::Input::QueueScroll(engine::Vec2{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
             engine::GameObject* hit = engine_.Events().HitTest(engine_.MainScreen(), lastPosition_);
             if (engine::ScrollView* s = engine::EventSystem::DragHandlerFor(hit)) {
                 s->Drag(engine::Vec2{-static_cast<float>(e.wheel.x) * kWheelStep, -static_cast<float>(e.wheel.y) * kWheelStep});

@@ -71,16 +71,6 @@ GameObject* BuildNumberDrawArea(GameObject* parent, const core::QuickData& data)
   return area;
 }
 
-GameObject* BuildDuelArea(GameObject* parent, const core::QuickData&) {
-  GameObject* area = FillNode(parent, "aasPaasGameplayPanel");
-  Paint(area, theme::kPage, true);
-  KeyLabel(area, "duelTitle", Box{0, 700, 960, 120}, "^duel_area", theme::kTitleFont, theme::kGold);
-  GameObject* contest = Node(area, "contestImage", Box{0, 300, 600, 400});
-  Paint(contest, theme::kCard, false, "aaspaas");
-  MakeButton(area, "duelHomeButton", Box{0, -500, 440, 120}, "^go_home", ButtonStyle::Quiet);
-  return area;
-}
-
 GameObject* BuildPrizePanel(GameObject* canvas, const core::QuickData& data) {
   GameObject* panel = MakePanel(canvas, "prizePanel", data.outPos);
   MakeButton(panel, "prizeBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);

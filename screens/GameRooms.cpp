@@ -6,7 +6,10 @@
 #include <string>
 
 #include "core/Constraints.h"
+#include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
+#include "duel/AasPaasGameplaySettingsManager.h"
+#include "duel/AasPaasHowToPlayManager.h"
 #include "engage/OfferSplashManager.h"
 #include "engage/QuickFirebaseMessaging.h"
 #include "engage/QuickPlayStoreReviewManager.h"
@@ -20,11 +23,15 @@
 #include "numberdraw/HowToPlayManager.h"
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
+#include "profile/MyTransactionsManager.h"
+#include "profile/QuickPictureCropper.h"
+#include "profile/CropView.h"
+#include "profile/PictureFolderPicker.h"
 #include "profile/ProfileManager.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
-#include "core/SoundManager.h"
+#include "screens/DuelPanels.h"
 #include "screens/NumberDrawPanels.h"
 
 namespace screens {
@@ -210,12 +217,26 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   game.prizeManager = rooms.prizeManager;
 
   // Duel.
-  rooms.aasPaasGameplayManager = panels.duelArea->AddComponent<AasPaasGameplayManager>();
-  AasPaasGameplayManager::Fields().Bind(*rooms.aasPaasGameplayManager, *panels.duelArea,
-                                        "AasPaasGameplayManager");
-  rooms.aasPaasGameplayManager->data = &data;
-  rooms.aasPaasGameplayManager->aasPaasSprite = "aaspaas";
-  rooms.aasPaasGameplayManager->bypaasSprite = "bypaas";
+  GameObject* duel = panels.duelArea;
+  rooms.aasPaasGameplayManager = duel->AddComponent<AasPaasGameplayManager>();
+  AasPaasGameplayManager& contest = *rooms.aasPaasGameplayManager;
+  AasPaasGameplayManager::Fields().Bind(contest, *duel, "AasPaasGameplayManager");
+  contest.data = &data;
+  contest.soundManager = shell.soundManager;
+  contest.defaultDPTexture = RoundPicture(128, 120, 110, 170);
+  contest.numberTemplate =
+      BuildDuelNumberTemplate(screen, shell.soundManager != nullptr ? shell.soundManager->touchpadClickSound : nullptr);
+  GameObject& stakePanel = Require(duel, "aasPaasGameSettingsPanel", "AasPaasGameplaySettingsManager");
+  rooms.aasPaasGameplaySettingsManager = stakePanel.AddComponent<AasPaasGameplaySettingsManager>();
+  AasPaasGameplaySettingsManager& stake = *rooms.aasPaasGameplaySettingsManager;
+  AasPaasGameplaySettingsManager::Fields().Bind(stake, *duel, "AasPaasGameplaySettingsManager");
+  stake.data = &data;
+  stake.soundManager = shell.soundManager;
+  stake.aasPaasGameplayManager = &contest;
+  contest.aasPaasGameplaySettingsManager = &stake;
+  GameObject& rules = Require(duel, "aasPaasHowToPlayPanel", "AasPaasHowToPlayManager");
+  contest.aasPaasHowToPlayManager = rules.AddComponent<AasPaasHowToPlayManager>();
+  AasPaasHowToPlayManager::Fields().Bind(*contest.aasPaasHowToPlayManager, *duel, "AasPaasHowToPlayManager");
 
   // Profile, picture and winners.
   rooms.profileManager = panels.profilePanels->AddComponent<ProfileManager>();
@@ -230,12 +251,29 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.uiPrizeAmountText = shell.prizeAmountText;
   game.onMyTransactions = [&profile] { profile.OnMyTransactions(); };
 
+  auto* transactions = RequireComponent<MyTransactionsManager>(panels.profilePanels, "myTransactionPanel",
+                                                               "ProfileManager.myTransactionsManager");
+  transactions->data = &data;
+  transactions->languageManager = shell.languageManager;
+  profile.myTransactionsManager = transactions;
+
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
   rooms.dpManager->data = &data;
   rooms.dpManager->dpGamePanelImage =
       RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
   rooms.dpManager->defaultDPTexture = RoundPicture(128, 120, 110, 170);
+  auto* cropper = panels.profilePanels->AddComponent<QuickPictureCropper>();
+  cropper->croppedImageHolder =
+      RequireComponent<engine::RawImage>(panels.profilePanels, "croppedImageHolder", "QuickPictureCropper");
+  cropper->dpManager = rooms.dpManager;
+  rooms.dpManager->imageCroper = cropper;
+  auto* cropView = RequireComponent<CropView>(panels.profilePanels, "cropArea", "CropView");
+  auto* folderPicker = RequireComponent<PictureFolderPicker>(panels.profilePanels, "pickerPanel", "PictureFolderPicker");
+  if (shell.desktopPlugins) {
+    cropper->cropper = cropView;
+    rooms.dpManager->imagePicker = folderPicker;
+  }
 
   rooms.winnersManager = panels.winnersListPanel->GetComponent<WinnersManager>();
   if (rooms.winnersManager == nullptr) {
@@ -278,8 +316,16 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   fields.Register("PrizeManager", *rooms.prizeManager, PrizeManager::Fields());
   fields.Register("HowToPlayManager", *rooms.howToPlayManager, HowToPlayManager::Fields());
   fields.Register("AasPaasGameplayManager", *rooms.aasPaasGameplayManager, AasPaasGameplayManager::Fields());
+  fields.Register("AasPaasGameplaySettingsManager", *rooms.aasPaasGameplaySettingsManager,
+                  AasPaasGameplaySettingsManager::Fields());
+  fields.Register("AasPaasHowToPlayManager", *rooms.aasPaasGameplayManager->aasPaasHowToPlayManager,
+                  AasPaasHowToPlayManager::Fields());
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
+  fields.Register("MyTransactionsManager", *transactions, MyTransactionsManager::Fields());
+  fields.Register("QuickPictureCropper", *cropper, QuickPictureCropper::Fields());
+  fields.Register("CropView", *cropView, CropView::Fields());
+  fields.Register("PictureFolderPicker", *folderPicker, PictureFolderPicker::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
   if (rooms.firebaseMessaging != nullptr)

@@ -159,7 +159,12 @@ TEST_F(NumberDrawFaults, AFailedBlindSubmitKeepsTheNumbersAndMaySendAgain) {
   EXPECT_EQ(reports, 1);
   EXPECT_TRUE(PanelIn(game->endGamePanel));
   EXPECT_TRUE(game->blindResultPanel->ActiveSelf());
-  EXPECT_EQ(game->blindResultTimeText->text, "01:02:03") << "when the draw decides it";
+  // The time to the draw as the home's countdown shows it: the server's 01:02:03 less the seconds
+  // the game took since it answered.
+  const std::string shown = game->blindResultTimeText->text;
+  ASSERT_EQ(shown.size(), 8u) << shown;
+  EXPECT_LE(shown, "01:02:03") << "when the draw decides it";
+  EXPECT_GE(shown, "01:01:30") << "when the draw decides it";
   EXPECT_EQ(game->yourBlackNumbers[4]->GetComponentInChildren<engine::Label>()->text, "68");
   EXPECT_EQ(server.CountOf(kCoins), 1);
 }

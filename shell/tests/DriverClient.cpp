@@ -165,7 +165,7 @@ bool DriverClient::Visible(const std::string& target) { return Get(target).Flag(
 std::string DriverClient::TextOf(const std::string& target) { return Get(target).Text("text"); }
 
 int DriverClient::ShownError() {
-  for (int i = 0; i < 18; ++i) {
+  for (int i = 0; i < 22; ++i) {
     if (Visible("UIManager.errorMessagesList[" + std::to_string(i) + "]")) return i;
   }
   return -1;

@@ -108,69 +108,6 @@ void Deliver(const SeenWinningNumberDelegate& callback, const std::array<Text, 6
         callback(n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 
-// The most rows each list's server ever sends. A longer list keeps its first
-// rows and says so in the log: a hostile answer of a million rows must not
-// become a million rows of text in the client. The quiz shows three questions
-// and refuses any other count (it then plays its own), so it must see a
-// fourth to refuse it: questions keep a few rows past the three.
-constexpr int maxQuestionRows = 8;
-constexpr int maxWinnerRows = 20;
-constexpr int maxTransactionRows = 1000;
-
-// Empties and refills a process-wide row map (the same object, never
-// replaced), with at most maxRows rows; answers how many it holds. Rows that
-// already hold exactly these keys are refilled in place, cell storage kept: a
-// refreshed list costs no allocation per row or cell.
-int FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys,
-    int maxRows, std::string_view what)
-{
-    std::vector<std::string_view> sorted(keys.begin(), keys.end());
-    std::sort(sorted.begin(), sorted.end());
-    int count = static_cast<int>(std::min<std::size_t>(list.Count(), std::numeric_limits<int>::max()));
-    if (count > maxRows) {
-        Log().Warning(std::string(what) + ": the answer has " + std::to_string(count) + " rows; the first "
-            + std::to_string(maxRows) + " are kept");
-        count = maxRows;
-    }
-    rows.erase(rows.begin(), rows.lower_bound(0));
-    rows.erase(rows.lower_bound(count), rows.end());
-    std::vector<std::optional<std::string>*> cells(sorted.size());
-    std::vector<char> seen(sorted.size());
-    auto next = rows.begin();
-    for (int i = 0; i < count; ++i) {
-        auto element = list[static_cast<std::size_t>(i)];
-        if (next == rows.end() || next->first != i)
-            next = rows.emplace_hint(next, i, RowMap::mapped_type{});
-        auto& row = next->second;
-        ++next;
-        bool sameKeys = row.size() == sorted.size()
-            && std::equal(row.begin(), row.end(), sorted.begin(),
-                [](const auto& cell, std::string_view key) { return cell.first == key; });
-        if (!sameKeys) {
-            row.clear();
-            for (const char* key : keys)
-                row.emplace(key, std::nullopt);
-        }
-        // One pass over the element's members, each cell refilled in place (the first of a
-        // repeated key wins); the keys it lacks read as absent.
-        std::size_t k = 0;
-        for (auto& cell : row)
-            cells[k++] = &cell.second;
-        std::fill(seen.begin(), seen.end(), 0);
-        for (const auto& [name, value] : element) {
-            auto at = std::lower_bound(sorted.begin(), sorted.end(), name);
-            if (at == sorted.end() || *at != name || seen[static_cast<std::size_t>(at - sorted.begin())])
-                continue;
-            seen[static_cast<std::size_t>(at - sorted.begin())] = 1;
-            value.ReadText(*cells[static_cast<std::size_t>(at - sorted.begin())]);
-        }
-        for (k = 0; k < seen.size(); ++k) {
-            if (!seen[k])
-                cells[k]->reset();
-        }
-    }
-    return count;
-}
 
 }
 

@@ -63,9 +63,21 @@ void StoreNumbers(const std::array<Text, 6>& numbers)
     Record::R1 = numbers[5];
 }
 
+// The most rows each list's server ever sends. A longer list keeps its first
+// rows and says so in the log: a hostile answer of a million rows must not
+// become a million rows of text in the client. The quiz shows three questions
+// and refuses any other count (it then plays its own), so it must see a
+// fourth to refuse it: questions keep a few rows past the three.
+inline constexpr int maxQuestionRows = 8;
+inline constexpr int maxWinnerRows = 20;
+inline constexpr int maxTransactionRows = 1000;
+
 // Empties and refills a process-wide row map (the same object, never
-// replaced). Rows that already hold exactly these keys are overwritten in
-// place: a 10,000-row list then costs no node allocations on a refresh.
-void FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys);
+// replaced), with at most maxRows rows (a longer list is logged as `what`);
+// answers how many it holds. Rows that already hold exactly these keys are
+// refilled in place, cell storage kept: a refreshed list costs no allocation
+// per row or cell.
+int FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys,
+    int maxRows, std::string_view what);
 
 }  // namespace api::support

@@ -82,6 +82,7 @@ function(vandrel_fuzz name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   vandrel_warnings(${name})
+  vandrel_unshipped(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
 

@@ -87,6 +87,8 @@ class ScriptedServer {
     };
     server.Get(".*", handler);
     server.Post(".*", handler);
+    // As the game server does: a small answer must not wait out the client's delayed ACK.
+    server.set_tcp_nodelay(true);
     port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("scripted server: cannot bind 127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });

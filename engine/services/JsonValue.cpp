@@ -135,10 +135,12 @@ std::uint32_t Child(const JsonTape& t, std::uint32_t parent, std::uint32_t index
 bool JsonValue::IsNull() const { return Tape() && tape->nodes[node].kind() == Kind::Null; }
 bool JsonValue::IsObject() const { return Tape() && tape->nodes[node].kind() == Kind::Object; }
 bool JsonValue::IsArray() const { return Tape() && tape->nodes[node].kind() == Kind::Array; }
+// Numbers are read as their text, so they are strings to the reader's callers, as they have
+// always been.
 bool JsonValue::IsString() const {
     if (!Tape()) return false;
     const Kind k = tape->nodes[node].kind();
-    return k == Kind::String || k == Kind::Decoded;
+    return k == Kind::String || k == Kind::Decoded || k == Kind::Number;
 }
 
 JsonValue JsonValue::operator[](std::string_view key) const {

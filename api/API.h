@@ -41,7 +41,7 @@ public:
     static void Unconfigure();
     static std::string ServiceBaseURL();
 
-    // Empties every response record (not UserDetails); for tests.
+    // Empties every response record (not UserDetails): for tests, and at logout.
     static void ResetRecords();
 
     // Account calls.

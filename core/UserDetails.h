@@ -60,7 +60,7 @@ public:
     // Every text field with its name, in declaration order.
     static std::span<const TextField> TextFields();
 
-    // Back to the state of a fresh process; for tests only.
+    // Back to the state of a fresh process: for tests, and at logout.
     static void ResetAll();
 };
 

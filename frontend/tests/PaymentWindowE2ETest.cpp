@@ -35,7 +35,9 @@ std::filesystem::path OutDir() {
 // Runs a desktop tool on the test's display; its standard output.
 std::string Shell(const std::string& command) {
     std::string out;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    // Bounded: a desktop tool that hangs must fail the test, not stall it.
+    const std::string bounded = command.rfind("timeout ", 0) == 0 ? command : "timeout 60 " + command;
+    FILE* pipe = popen((bounded + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr) return out;
     std::array<char, 512> buffer{};
     while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) out += buffer.data();
@@ -49,7 +51,8 @@ struct Geometry {
 
 // The browser helper's window, when it is mapped.
 std::optional<Geometry> HelperWindow() {
-    const std::string id = Shell("xdotool search --onlyvisible --name '^vandrel-webview$' | head -1");
+    std::string id = Shell("xdotool search --onlyvisible --name '^vandrel-webview$'");
+    id = id.substr(0, id.find('\n'));
     if (id.empty()) return std::nullopt;
     std::istringstream shell(Shell("xdotool getwindowgeometry --shell " + id));
     Geometry g;
@@ -69,7 +72,7 @@ std::optional<Geometry> HelperWindow() {
 class PaymentWindowE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Shell("command -v xdotool").empty() || Shell("command -v import").empty()) GTEST_SKIP() << "xdotool or ImageMagick missing";
+        if (Shell("which xdotool").empty() || Shell("which import").empty()) GTEST_SKIP() << "xdotool or ImageMagick missing";
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
@@ -178,7 +181,7 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     EXPECT_TRUE(c.Screenshot(out_ / "payment_balance.png"));
 
     // The same page in another browser engine: headless Chromium renders it readably.
-    if (Shell("command -v chromium").empty()) GTEST_SKIP() << "chromium missing";
+    if (Shell("which chromium").empty()) GTEST_SKIP() << "chromium missing";
     auto prefs = c.Send(R"({"op":"prefs"})");
     ASSERT_TRUE(prefs.HasMember("prefs") && prefs["prefs"].HasMember("userId"));
     const auto& id = prefs["prefs"]["userId"];

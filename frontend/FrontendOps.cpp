@@ -69,20 +69,26 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
     });
 
     // Runs frames and tells what each cost the frame loop's thread in CPU time (render and
-    // present included), for the frame-time benchmark of real screens.
+    // present included), for the frame-time benchmark of real screens. "redraw": true draws
+    // every frame even when it equals the one shown (the cost of a busy screen).
     driver.RegisterOp("frame_times", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
         const std::int64_t frames = req.Int("frames");
         if (frames < 1 || frames > 100000) throw engine::DriverError("frames must be 1 to 100000");
+        const bool redraw = req.Has("redraw") && req.Bool("redraw");
         std::vector<float> ms;
         ms.reserve(static_cast<std::size_t>(frames));
+        int drawn = 0;
         for (std::int64_t i = 0; i < frames; ++i) {
+            if (redraw) f->Renderer().Invalidate();
             timespec a{}, b{};
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
             req.engine.Frame();
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
             ms.push_back(static_cast<float>((static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9) * 1e3));
+            if (f->Renderer().LastStats().drawn) ++drawn;
         }
         reply.Floats("milliseconds", ms);
+        reply.Int("drawn", drawn);
         const auto& stats = f->Renderer().LastStats();
         reply.Int("objects", stats.objects).Int("images", stats.images).Int("labels", stats.labels).Int("culled", stats.culled);
     });

@@ -110,6 +110,9 @@ void SdlInput::Handle(const SDL_Event& e) {
         case SDL_QUIT:
             engine_.Quit();
             break;
+        case SDL_WINDOWEVENT:
+            if (onWindowEvent) onWindowEvent();
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseHeld_ = true;

@@ -125,8 +125,10 @@ void SdlRenderer::Draw(const engine::Screen& screen) {
 
     pressed_ = nullptr;
     focused_ = nullptr;
+    keyboardFocus_ = false;
     if (engine::EventSystem* events = engine::EventSystem::Current()) {
         focused_ = events->currentSelectedGameObject;
+        keyboardFocus_ = events->keyboardFocus;
         if (engine::Input::GetMouseButton(0)) {
             engine::PointerHandler* h = engine::EventSystem::HandlerFor(events->HitTest(screen, engine::Input::MousePosition()));
             if (h != nullptr && h->IsInteractable()) pressed_ = h->gameObject;
@@ -204,6 +206,17 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
     PixelRect childClip = clip;
     if (const auto* scroll = o.GetComponent<engine::ScrollView>(); scroll && scroll->Enabled()) childClip = Intersect(clip, p);
     for (std::size_t i = 0; i < o.ChildCount(); ++i) DrawObject(*o.GetChild(i), childClip, pop);
+    if (visible && keyboardFocus_ && focused_ == &o) DrawFocusRing(p, clip, pop.alpha);
+}
+
+void SdlRenderer::DrawFocusRing(const PixelRect& p, const PixelRect& clip, float alpha) {
+    // Drawn over the widget's own edge, so a neighbour never hides it.
+    SetClip(clip);
+    const float w = std::max(2.0f, theme_.focusRingWidth * viewport_.Scale());
+    const Rgba c = theme_.color.focusRing;
+    SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, static_cast<Uint8>(c.a * alpha));
+    const SDL_FRect sides[] = {{p.x, p.y, p.w, w}, {p.x, p.y + p.h - w, p.w, w}, {p.x, p.y, w, p.h}, {p.x + p.w - w, p.y, w, p.h}};
+    SDL_RenderFillRectsF(window_.Renderer(), sides, 4);
 }
 
 void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& p, float alpha) {
@@ -294,12 +307,36 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
     style.rich = label.richText && !caret;
     float vertical = 0.5f;
     Alignment(label.alignment, style.align, vertical);
-    const TextBlock& block = textPainter_.Layout(text, style, label.wrap ? r.w : 0);
+    // What was typed stays on one line inside its field, scrolled so that the caret shows.
+    const engine::InputField* field = owner != fieldLabels_.end() ? owner->second : nullptr;
+    const TextBlock& block = textPainter_.Layout(text, style, label.wrap && field == nullptr ? r.w : 0);
     const float hx = style.align == HorizontalAlign::Left ? 0.0f : style.align == HorizontalAlign::Center ? 0.5f : 1.0f;
     const float lineHeight = block.lines > 0 ? block.height / static_cast<float>(block.lines) : px * 1.35f;
     const float height = block.runs.empty() ? lineHeight : block.height;
-    const float x = r.x + (r.w - block.width) * hx;
+    float x = r.x + (r.w - block.width) * hx;
     const float y = r.y + (r.h - height) * vertical;
+
+    auto widthOf = [&](std::size_t characters) {
+        if (characters == 0 || text.empty()) return 0.0f;
+        return textPainter_.Layout(engine::Utf8Prefix(text, characters), style, 0).width;
+    };
+    const PixelRect outerClip = currentClip_;
+    float caretX = 0;
+    if (field != nullptr) {
+        caretX = caret ? widthOf(field->CaretPosition()) : block.width;
+        if (block.width > r.w) {
+            const float caretRoom = std::max(2.0f, theme_.caretWidth * unitScale) + 2;
+            x = r.x - std::clamp(caretX - r.w + caretRoom, 0.0f, block.width - r.w + caretRoom);
+        }
+        SetClip(Intersect(outerClip, r));
+        if (caret && field->HasSelection()) {
+            const float a = widthOf(field->SelectionStart()), b = widthOf(field->SelectionEnd());
+            const Rgba c = theme_.color.selection;
+            SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, static_cast<Uint8>(c.a * alpha));
+            const SDL_FRect band{x + a, y, b - a, lineHeight};
+            SDL_RenderFillRectF(window_.Renderer(), &band);
+        }
+    }
 
     Glow glow;
     const Glow* glowPtr = nullptr;
@@ -317,19 +354,18 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
     textPainter_.Draw(block, x, y, alpha, glowPtr);
 
     if (caret && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
-        float cx = x, cy = y;
-        if (!block.runs.empty()) {
-            const TextRun& last = block.runs.back();
-            cx = x + last.x + static_cast<float>(last.width);
-            cy = y + last.y;
-        } else {
+        float cx = x + caretX, cy = y;
+        if (block.runs.empty()) {
             cx = r.x + r.w * hx;
+        } else {
+            cy = y + block.runs.front().y;
         }
         const Rgba c = theme_.color.caret;
         SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, static_cast<Uint8>(c.a * alpha));
-        const SDL_FRect bar{cx + 2, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale), lineHeight * 0.76f};
+        const SDL_FRect bar{cx + 1, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale), lineHeight * 0.76f};
         SDL_RenderFillRectF(window_.Renderer(), &bar);
     }
+    if (field != nullptr) SetClip(outerClip);
 }
 
 void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale,

@@ -77,6 +77,7 @@ private:
     // A picture from pixels: a raw image's texture, or an image's sprite cut from one.
     void DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& r, float alpha);
     void DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale, float alpha);
+    void DrawFocusRing(const PixelRect& p, const PixelRect& clip, float alpha);
     void DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale, float alpha);
     Pop EntranceOf(const engine::GameObject& o, const PixelRect& r, const Pop& outer);
     void SetClip(const PixelRect& clip);
@@ -91,6 +92,7 @@ private:
     Stats stats_;
     const engine::GameObject* pressed_ = nullptr;
     const engine::GameObject* focused_ = nullptr;
+    bool keyboardFocus_ = false;  // the focus came by Tab: it gets a ring
     // Labels that show an input field's text instead of their own.
     std::unordered_map<const engine::GameObject*, const engine::InputField*> fieldLabels_;
     PixelRect currentClip_{-1, -1, -1, -1};

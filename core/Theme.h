@@ -60,7 +60,8 @@ struct Theme {
         Rgba focusRing = Hex(0x7FD4FF);        // the widget the keyboard reached
         Rgba scrim = Hex(0x05040F, 190);      // loading overlay behind the spinner
         Rgba dim = Hex(0x000000, 158);        // behind a modal panel
-        Rgba toast = Hex(0x9E1A2E, 245);      // the error notice
+        Rgba toast = Hex(0x9E1A2E);           // the error notice, opaque so nothing shows through
+        Rgba noticeToast = Hex(0x23604A);     // a notice: guest play, coming soon, saved
         Rgba marker = Hex(0xFFC433, 56);      // the state picker's selection band
     } color;
 

@@ -4,6 +4,7 @@
 #include "screens/ListSnap.h"
 #include "screens/Panels.h"
 #include "screens/StateList.h"
+#include "screens/StateNameView.h"
 #include "screens/Widgets.h"
 #include "shell/SplashVideoPlayer.h"
 #include "shell/StateSelector.h"
@@ -122,9 +123,16 @@ void BuildStatePicker(GameObject* panel) {
     item->rect.pivot = Vec2{0.5f, 0.5f};
     item->rect.anchoredPosition = Vec2{0, -kStateViewportHeight / 2 - static_cast<float>(i) * kStateItemHeight};
     item->rect.sizeDelta = Vec2{kStateViewportWidth - 40, kStateItemHeight};
-    ValueLabel(item, "label", Box{0, 0, kStateViewportWidth - 60, kStateItemHeight}, name, 40, theme::kText);
+    // Named in English (the value the server takes), shown in the game's language; the longest
+    // names take a smaller size so that they keep to two lines inside their row.
+    const std::string key = std::string("^state_name_") + (i < 10 ? "0" : "") + std::to_string(i);
+    const float size = name.size() > 24 ? 32.0f : 40.0f;
+    KeyLabel(item, "label", Box{0, 0, kStateViewportWidth - 60, kStateItemHeight}, key, size, theme::kText);
     auto* selector = item->AddComponent<StateSelector>();
     selector->stateSelectorRef = marker;
+    // A tap on a row brings it to the marker, which chooses it.
+    auto* row = item->AddComponent<engine::Button>();
+    row->onClick += [snap, i] { snap->StepTo(static_cast<int>(i)); };
   }
   // Hidden until the state button opens it, so no item writes a choice before then.
   blocker->SetActive(false);
@@ -135,7 +143,8 @@ void BuildStatePicker(GameObject* panel) {
 
 void BuildUserDetails(GameObject* canvas, const core::QuickData& data) {
   GameObject* panel = MakePanel(canvas, "userdetailsPanel", data.outPos);
-  KeyLabel(panel, "detailsTitle", Box{0, 820, 960, 120}, "^details_title", theme::kHeadingFont, theme::kGold);
+  MakeButton(panel, "userDetailsBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+  KeyLabel(panel, "detailsTitle", Box{0, 790, 600, 120}, "^details_title", theme::kHeadingFont, theme::kGold);
   MakeInput(panel, "userNameInputField", Box{0, 660, 900, 120}, "^username_placeholder", 20);
   MakeInput(panel, "fullNameInputField", Box{0, 520, 900, 120}, "^fullname_placeholder", 40);
   MakeInput(panel, "emailInputField", Box{0, 380, 900, 120}, "^email_placeholder", 60)->contentType =
@@ -146,6 +155,9 @@ void BuildUserDetails(GameObject* canvas, const core::QuickData& data) {
   KeyLabel(state->gameObject, "stateLabel", Box{0, 0, 840, 120}, "^state_placeholder", theme::kInputFont, theme::kMuted, false);
   engine::Label* chosen = ValueLabel(state->gameObject, "stateText", Box{0, 0, 840, 120}, "", theme::kInputFont, theme::kText, false);
   chosen->gameObject->SetActive(false);
+  chosen->SetEnabled(false);  // holds the English name; stateShown draws it
+  engine::Label* shown = ValueLabel(state->gameObject, "stateShown", Box{0, 0, 840, 120}, "", theme::kInputFont, theme::kText, false);
+  shown->gameObject->SetActive(false);
 
   MakeCheckRow(panel, "ageDeclarationCheckBox", Box{0, -30, 900, 100}, "^age_declaration");
   MakeCheckRow(panel, "tncCheckBox", Box{0, -140, 900, 100}, "^tnc_declaration");
@@ -160,6 +172,10 @@ void BuildUserDetails(GameObject* canvas, const core::QuickData& data) {
   MakeButton(panel, "submitUserDetails", Box{0, -720, 900, 140}, "^details_submit")->isDefault = true;
 
   BuildStatePicker(panel);
+  auto* view = state->gameObject->AddComponent<StateNameView>();
+  view->value = chosen;
+  view->shown = shown;
+  view->rows = panel->Find("statesListObject/viewport/content");
 }
 
 }  // namespace screens

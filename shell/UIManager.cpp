@@ -61,6 +61,8 @@ constexpr int kMessageNoNetwork = 10;
 constexpr int kMessageRefused = 11;
 constexpr int kMessageBuyCoins = 13;
 constexpr int kMessageGuest = 17;
+constexpr int kMessageEmailInvalid = 18;
+constexpr int kMessageLinkUnavailable = 19;
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -170,6 +172,7 @@ void UIManager::WireSignInForms() {
   stateSelectDone->onClick += [this] { OnStateSelectResponse(true); };
   stateSelectCancel->onClick += [this] { OnStateSelectResponse(false); };
   submitUserDetails->onClick += [this] { OnSubmitUserDetails(); };
+  if (userDetailsBackButton != nullptr) userDetailsBackButton->onClick += [this] { OnUserDetailsBack(); };
   smsButton->onClick += [this] { OnSMSButton(); };
   emailButton->onClick += [this] { OnEmailButton(); };
 
@@ -254,7 +257,10 @@ void UIManager::StopMusic() {
   if (music != nullptr && music->IsPlaying()) music->Play();
 }
 
-void UIManager::OpenUrl(const std::string& url) { Services().device->OpenURL(url); }
+void UIManager::OpenUrl(const std::string& url) {
+  // A tap that opens nothing must say why.
+  if (!Services().device->OpenURL(url)) ShowErrorPoup(kMessageLinkUnavailable);
+}
 
 bool UIManager::IsSignedIn() { return Services().prefs->GetInt("IsLoggedIn") == 1; }
 
@@ -483,8 +489,8 @@ void UIManager::OnAddCoins() {
 // Sign-in, sign-up and OTP
 
 void UIManager::OnSignToogle(core::QuickData::Stage stage) {
+  // The typed number stays: a player who picked the wrong tab should not type it again.
   data->gameStage = stage;
-  ResetInputField(mobileNoInputField);
 }
 
 void UIManager::OnRequestOTP() {
@@ -646,9 +652,17 @@ void UIManager::OnResendOTPFailed() {
 }
 
 void UIManager::OnOTPPanelBackButton() {
+  // Back to the number as it was typed, to mend it or ask again.
   ActivePanel(OTPPanel, false);
-  ResetInputField(mobileNoInputField);
   ResetInputField(otpInputField);
+}
+
+void UIManager::OnUserDetailsBack() {
+  // The account exists once its OTP was verified: back to the sign-in form, where it signs in.
+  ActivePanel(userdetailsPanel, false);
+  ActivePanel(OTPPanel, false);
+  ResetInputField(otpInputField);
+  otpTimerTask.Stop();
 }
 
 void UIManager::ResetInputField(engine::InputField* inputField) {
@@ -717,6 +731,7 @@ void UIManager::OnSubmitUserDetails() {
   if (state.empty()) return ShowErrorPoup(kMessageStateEmpty);
   if (!ageDeclarationCheckBox->IsOn()) return ShowErrorPoup(kMessageAgeNotDeclared);
   if (!tncCheckBox->IsOn()) return ShowErrorPoup(kMessageTncNotAccepted);
+  if (!emailInputField->Text().empty() && !engine::IsEmailAddress(emailInputField->Text())) return ShowErrorPoup(kMessageEmailInvalid);
 
   ShowLoading(true);
   StartTask(API::UpdateUserDetailsEnumerator(
@@ -916,6 +931,7 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
           .Field("signInToggle", &UIManager::signInToggle)
           .Field("signUpToggle", &UIManager::signUpToggle)
           .Field("mobileNoInputField", &UIManager::mobileNoInputField)
+          .Field("userDetailsBackButton", &UIManager::userDetailsBackButton)
           .Field("requestOtpButton", &UIManager::requestOtpButton)
           .Field("guestButton", &UIManager::guestButton)
           .Field("otpInputField", &UIManager::otpInputField)

@@ -155,6 +155,7 @@ class UIManager : public engine::Behaviour {
   engine::Button* privacyEnButton = nullptr;
   engine::Button* privacyHiButton = nullptr;
   engine::Button* submitUserDetails = nullptr;
+  engine::Button* userDetailsBackButton = nullptr;
 
   void Awake() override;
   void Start() override;
@@ -206,6 +207,7 @@ class UIManager : public engine::Behaviour {
   void OnResendOTPSuccess();
   void OnResendOTPFailed();
   void OnOTPPanelBackButton();
+  void OnUserDetailsBack();
   void ResetInputField(engine::InputField* inputField);
   void OnStateButton();
   void OnStateSelectResponse(bool isDone);

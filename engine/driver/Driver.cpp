@@ -1,5 +1,7 @@
 #include "engine/driver/Driver.h"
 
+#include "engine/services/Device.h"
+
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -479,6 +481,13 @@ void Driver::RegisterBuiltins() {
     r.Bool("muted", m.muted);
   });
   RegisterOp("urls", [this](DriverRequest&, DriverReply& r) { r.Strings("urls", engine.OpenedUrls()); });
+  // Whether the device has a browser; setting it false plays a machine without one.
+  RegisterOp("browser", [this](DriverRequest& q, DriverReply& r) {
+    Device* device = engine.services.device;
+    if (device == nullptr) throw DriverError("this run has no device service");
+    if (q.Has("available")) device->SetBrowserAvailable(q.Bool("available"));
+    r.Bool("available", device->BrowserAvailable());
+  });
   RegisterOp("screen", [this](DriverRequest&, DriverReply& r) {
     r.Int("reloads", engine.MainScreen().reloads);
     r.Bool("quit", engine.QuitRequested());

@@ -32,7 +32,12 @@ GameObject* EventSystem::HitTest(const Screen& screen, Vec2 point) const {
         break;
       }
     }
-    if (takes && o.rect.ScreenRect().Contains(point)) hit = &o;
+    if (!takes || !o.rect.ScreenRect().Contains(point)) return;
+    // A scroll view shows its content only inside itself: what lies outside cannot be pressed.
+    for (const GameObject* up = o.Parent(); up != nullptr; up = up->Parent()) {
+      if (up->GetComponent<ScrollView>() != nullptr && !up->rect.ScreenRect().Contains(point)) return;
+    }
+    hit = &o;
   });
   return const_cast<GameObject*>(hit);
 }

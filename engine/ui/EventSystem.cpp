@@ -184,7 +184,12 @@ void EventSystem::ProcessKeys(Screen& screen) {
     }
   }
   GameObject* selected = currentSelectedGameObject;
-  if (selected != nullptr && !selected->ActiveInHierarchy()) selected = nullptr;
+  if (selected != nullptr && !(Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Return))) return;
+  // A selection that has gone under an overlay or off the screen is not what the keys press.
+  if (selected != nullptr) {
+    const std::vector<PointerHandler*> reachable = FocusOrder(screen);
+    if (std::none_of(reachable.begin(), reachable.end(), [&](PointerHandler* h) { return h->gameObject == selected; })) selected = nullptr;
+  }
   // Space presses what the keyboard has reached, as on a desktop form.
   if (keyboardFocus && selected != nullptr && Input::GetKeyDown(Key::Space)) {
     if (auto* b = selected->GetComponent<Button>(); b && b->IsInteractable()) {

@@ -192,7 +192,7 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
         SetClip(clip);
         DrawImage(o, p, pop);
         if (const auto* rawImage = o.GetComponent<engine::RawImage>(); rawImage && rawImage->Enabled() && rawImage->texture)
-            DrawTexture(rawImage, *rawImage->texture, rawImage->color, p, pop.alpha);
+            DrawTexture(rawImage, *rawImage->texture, rawImage->color, p, pop.alpha, rawImage->round);
         if (field != nullptr && fieldText == nullptr) DrawInputField(o, *field, p, pop.scale, pop.alpha);
         if (const auto* label = o.GetComponent<engine::Label>(); label && label->Enabled()) {
             auto f = fieldLabels_.find(&o);
@@ -219,12 +219,13 @@ void SdlRenderer::DrawFocusRing(const PixelRect& p, const PixelRect& clip, float
     SDL_RenderFillRectsF(window_.Renderer(), sides, 4);
 }
 
-void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& p, float alpha) {
+void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& p, float alpha,
+                              bool round) {
     if (t.width <= 0 || t.height <= 0 || t.rgba.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) return;
     Rgba tint = ToRgba(color);
     tint.a = static_cast<std::uint8_t>(tint.a * alpha);
     spritePainter_.DrawPicture(key, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(t.rgba.data())), t.width, t.height,
-                               t.rgba.data(), p, tint);
+                               t.rgba.data(), p, tint, round);
 }
 
 void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, const Pop& pop) {

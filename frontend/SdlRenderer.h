@@ -75,7 +75,8 @@ private:
     void DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& pop);
     void DrawImage(const engine::GameObject& o, const PixelRect& r, const Pop& pop);
     // A picture from pixels: a raw image's texture, or an image's sprite cut from one.
-    void DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& r, float alpha);
+    void DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& r, float alpha,
+                     bool round = false);
     void DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale, float alpha);
     void DrawFocusRing(const PixelRect& p, const PixelRect& clip, float alpha);
     void DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale, float alpha);

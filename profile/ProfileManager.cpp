@@ -4,6 +4,7 @@
 #include "api/GetCoinsTransaction.h"
 #include "api/GetMyTransactions.h"
 #include "core/Constraints.h"
+#include "core/ErrorMessages.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
 #include "engine/Screen.h"
@@ -346,7 +347,11 @@ engine::Task ProfileManager::SetNewUserName(std::string newName) {
   if (accepted) {
     userName->text = newName;
     Services().prefs->SetString("userName", newName);
+    // Every place that shows the name shows the new one, and the player hears it was saved.
+    if (gameplayManager != nullptr) SetText(gameplayManager->playerNameText, newName);
+    SetText(uiPlayerNameText, newName);
     changeUserNamePanel->SetActive(false);
+    if (showErrorPoup) showErrorPoup(static_cast<int>(core::ErrorMessage::Saved));
   } else if (showErrorPoup) {
     showErrorPoup(11);
   }

@@ -6,6 +6,7 @@
 #include "engine/ui/RawImage.h"
 #include "i18n/I18NObjectSwitch.h"
 #include "screens/GameRooms.h"
+#include "screens/ShowWhenText.h"
 #include "screens/Widgets.h"
 
 namespace screens {
@@ -53,7 +54,9 @@ void BuildTopBar(GameObject* area) {
   GameObject* bar = Node(area, "gameTopBar", Box{0, 860, 1080, 200});
   Paint(bar, theme::kCard);
   GameObject* picture = Node(bar, "dpGamePanelImage", Box{-460, 0, 130, 130});
-  picture->AddComponent<engine::RawImage>()->raycastTarget = false;
+  auto* dp = picture->AddComponent<engine::RawImage>();
+  dp->raycastTarget = false;
+  dp->round = true;
   ValueLabel(bar, "playerNameText", Box{-190, 45, 400, 70}, "", theme::kBodyFont, theme::kText, false);
   KeyLabel(bar, "coinTextObj", Box{-320, -40, 160, 60}, "^coins", theme::kSmallFont, theme::kMuted, false);
   engine::Label* rupeeText = KeyLabel(bar, "rupeeTextObj", Box{-320, -40, 160, 60}, "^rupees",
@@ -73,7 +76,9 @@ void BuildDraw(GameObject* area) {
   GameObject* strip = Node(area, "topWinnerStrip", Box{0, 690, 1000, 110});
   Paint(strip, theme::kCardRaised, false, "rounded");
   KeyLabel(strip, "topWinnerTitle", Box{-340, 0, 300, 100}, "^top_winner", theme::kSmallFont, theme::kMuted);
-  ValueLabel(strip, "winnerNameText", Box{20, 0, 420, 100}, "", theme::kBodyFont, theme::kText);
+  engine::Label* topWinner = ValueLabel(strip, "winnerNameText", Box{20, 0, 420, 100}, "", theme::kBodyFont, theme::kText);
+  // No winner yet: no empty "Top winner" bar.
+  ShowWhenText::Add(area, topWinner, strip);
   ValueLabel(strip, "winnerAmountText", Box{370, 0, 240, 100}, "", theme::kBodyFont, theme::kGold);
 
   KeyLabel(area, "nextResultTitle", Box{0, 590, 960, 60}, "^next_result", theme::kSmallFont, theme::kMuted);
@@ -101,7 +106,10 @@ void BuildDraw(GameObject* area) {
   ValueLabel(jackpots, "jackpot20AmountText", Box{-210, -30, 320, 90}, "", theme::kHeadingFont, theme::kGold);
   ValueLabel(jackpots, "jackpot100AmountText", Box{290, -30, 320, 90}, "", theme::kHeadingFont, theme::kGold);
 
-  MoneySigns(area, "coinPrice", "rupeePrice", Box{0, -120, 90, 90});
+  // The sign above Play says what it stands for: the stakes a game is played for.
+  MoneySigns(area, "coinPrice", "rupeePrice", Box{-230, -120, 90, 90});
+  KeyLabel(area->Find("coinPrice"), "coinPriceCaption", Box{300, 0, 500, 90}, "^stake_coins", theme::kBodyFont, theme::kText, false);
+  KeyLabel(area->Find("rupeePrice"), "rupeePriceCaption", Box{300, 0, 500, 90}, "^stake_rupees", theme::kBodyFont, theme::kText, false);
   MakeButton(area, "mainPlayButton", Box{0, -300, 700, 180}, "^play");
   // Until a game ends there is no other way back to the game choice.
   MakeButton(area, "gameHomeButton", Box{0, -500, 440, 120}, "^go_home", ButtonStyle::Quiet);

@@ -154,6 +154,7 @@ void UIManager::WireButtons() {
   }
   prizeButton->onClick += [this] { OnPrizeButton(); };
   userAccountButton->onClick += [this] { OnAccount(); };
+  if (homeAccountButton != nullptr) homeAccountButton->onClick += [this] { OnAccount(); };
   retryButton->onClick += [this] { RetryEntry(); };
 }
 
@@ -916,6 +917,7 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
           .Field("bonusInfoCloseButton", &UIManager::bonusInfoCloseButton)
           .Field("prizeButton", &UIManager::prizeButton)
           .Field("userAccountButton", &UIManager::userAccountButton)
+          .Field("homeAccountButton", &UIManager::homeAccountButton)
           .Field("realGameButton", &UIManager::realGameButton)
           .Field("freeGameButton", &UIManager::freeGameButton)
           .List("languageButtons", &UIManager::languageButtons, "languageButtons")

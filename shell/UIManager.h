@@ -99,6 +99,7 @@ class UIManager : public engine::Behaviour {
   engine::Button* bonusInfoCloseButton = nullptr;
   engine::Button* prizeButton = nullptr;
   engine::Button* userAccountButton = nullptr;
+  engine::Button* homeAccountButton = nullptr;
   engine::Button* realGameButton = nullptr;
   engine::Button* freeGameButton = nullptr;
   std::vector<engine::Button*> languageButtons;  // [0] EN, [1] HI, on the sign-in form

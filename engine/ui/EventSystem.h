@@ -31,7 +31,10 @@ class EventSystem {
   static PointerHandler* HandlerFor(GameObject* hit);
   static ScrollView* DragHandlerFor(GameObject* hit);
 
-  void SetSelectedGameObject(GameObject* o) { currentSelectedGameObject = o; }
+  void SetSelectedGameObject(GameObject* o) {
+    currentSelectedGameObject = o;
+    keyboardFocus = false;
+  }
   // Engine side: this frame's pointer events.
   void Process(Screen& screen);
   // Engine side: this frame's Tab and Return. Tab and Shift+Tab move the selection over the

@@ -211,6 +211,7 @@ void UIManager::WireSignInForms() {
 }
 
 void UIManager::Update() {
+  if (guestEntryPending && !loadingPanel->ActiveSelf()) ShowLoading(true);
   // The back key opens the quit prompt; one slide per hold, not a restarted tween every frame.
   if (engine::Input::GetKey(engine::Key::Escape)) {
     if (!quitKeyHandled) ActivePanel(quitPanel, true);
@@ -278,6 +279,7 @@ engine::Task UIManager::DelayedCall(float seconds, std::function<void()> action)
 }
 
 void UIManager::OnEntryFailed(int messageIndex, bool offerRetry) {
+  guestEntryPending = false;
   ShowLoading(false);
   ShowErrorPoup(messageIndex);
   if (offerRetry) retryButton->gameObject->SetActive(true);
@@ -425,12 +427,11 @@ void UIManager::OnRealGame() {
 void UIManager::OnGuestGameSelection() {
   // A second tap during the notice would sign in a second guest account.
   if (guestEntryPending) return;
+  // The spinner stands from the tap until the game shows (Update holds it between the calls).
   guestEntryPending = true;
+  ShowLoading(true);
   ShowErrorPoup(kMessageGuest);
-  StartTask(DelayedCall(3.0f, [this] {
-    guestEntryPending = false;
-    OnGuestGame();
-  }));
+  StartTask(DelayedCall(3.0f, [this] { OnGuestGame(); }));
 }
 
 void UIManager::OnGuestGame() {
@@ -456,6 +457,7 @@ void UIManager::OnGuestGame() {
                   profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
                 }
                 if (dpManager != nullptr) dpManager->LoadImageFromServer();
+                guestEntryPending = false;
                 CheckForJoinnigBonus();
                 CheckForWinnersList();
                 ActivePanel(gameLoadPanel, true);

@@ -175,6 +175,19 @@ TEST_F(ShellForms, DetailsBackAndTheStateTappedInHindi) {
   EXPECT_EQ(client->TextOf("UIManager.mobileNoInputField"), kNumber);
 }
 
+TEST_F(ShellForms, GuestSignInShowsTheSpinnerForItsWholeWait) {
+  const double outside = client->Get("UIManager.gameLoadPanel").doc["anchored"][0].GetDouble();
+  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
+  int frames = 0;
+  for (; frames < 1200; ++frames) {
+    client->Step(1);
+    if (!client->LoadingShown()) break;
+  }
+  EXPECT_GT(frames, 170) << "the guest notice's three seconds are part of the wait";
+  EXPECT_LT(client->Get("UIManager.gameLoadPanel").doc["anchored"][0].GetDouble(), outside)
+      << "the spinner went only when the game came";
+}
+
 TEST_F(ShellForms, PageWithoutABrowserSaysSo) {
   SignUpToDetails();
   ASSERT_TRUE(client->Click("UIManager.tncEnButton").Ok());

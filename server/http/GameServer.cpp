@@ -12,6 +12,7 @@
 #include "server/game/JsonOut.h"
 #include "server/game/Payments.h"
 #include "server/game/Pictures.h"
+#include "server/game/RewardTable.h"
 #include "server/game/QuizJudge.h"
 #include "server/game/QuizQuestions.h"
 #include "server/game/Schema.h"
@@ -89,7 +90,7 @@ struct GameServer::Impl {
           http(LimitsOf(options)) {
         Schema::Apply(db);
         for (int i = 0; i < 8; ++i) opponentPictures[i] = Pictures::Avatar(i);
-        offerPicture = Pictures::Offer();
+        offerPicture = Pictures::Offer(options.fontsDir, RewardTable::TopPrize(100), RewardTable::TopPrize(500));
     }
 
     // Never from the Host header: a client's header must not choose the addresses others are sent to.

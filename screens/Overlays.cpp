@@ -16,8 +16,8 @@ using engine::GameObject;
 // How long an error notice stays before it leaves by itself.
 constexpr float kErrorNoticeSeconds = 3.0f;
 // Where the notice stands: at the top, or at the bottom when a field is shown under the top.
-constexpr float kPopupTop = 700;
-constexpr float kPopupBottom = -800;
+constexpr float kPopupTop = 680;
+constexpr float kPopupBottom = -790;
 
 void BuildLoading(GameObject* canvas) {
   GameObject* loading = FillNode(canvas, "loadingPanel");
@@ -35,7 +35,8 @@ void BuildErrorPopup(GameObject* canvas) {
   GameObject* popup = FillNode(canvas, "errorPopup");
   AnimatorStateView* view = AnimatorStateView::AddTo(popup, "PopUpIdle", "PopUpShown");
   view->autoHideSeconds = kErrorNoticeSeconds;
-  GameObject* body = Node(popup, "errorPopupBody", Box{0, kPopupTop, 980, 230});
+  // Tall enough to hide the panel titles under it whole, Devanagari marks included.
+  GameObject* body = Node(popup, "errorPopupBody", Box{0, kPopupTop, 980, 290});
   Paint(body, theme::kToast, false, "popup");
   view->body = body;
   GameObject* messages = FillNode(body, "errorMessagesList");

@@ -88,6 +88,8 @@ void BuildConsentRow(GameObject* parent, const std::string& rowName, const std::
 
 void BuildStatePicker(GameObject* panel) {
   GameObject* blocker = MakePanel(panel, "stateScrollBlocker", Vec2{0, 0}, theme::kDim);
+  // A card of its own under the title, the list and the buttons: the form never shows through.
+  Paint(Node(blocker, "statePickerCard", Box{0, -10, 960, 1380}), theme::kCard, false, "popup");
   KeyLabel(blocker, "statePickerTitle", Box{0, 560, 900, 100}, "^state_placeholder", theme::kHeadingFont, theme::kGold);
   MakeButton(blocker, "stateSelectCancel", Box{-220, -580, 400, 120}, "^state_cancel", ButtonStyle::Secondary)->isCancel = true;
   MakeButton(blocker, "stateSelectDone", Box{220, -580, 400, 120}, "^state_done")->isDefault = true;

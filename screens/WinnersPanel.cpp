@@ -64,10 +64,13 @@ GameObject* BuildWinnersPanel(engine::Screen& screen, GameObject* canvas, const 
   BuildPlace(podium, "winner2", Box{-345, -10, 330, 400}, "^rank_2");
   BuildPlace(podium, "winner3", Box{345, -10, 330, 400}, "^rank_3");
   // With no winner yet the podium's cards and the list would stand empty: say so instead.
-  engine::Label* noWinners = KeyLabel(panel, "noWinnersYet", Box{0, 300, 900, 300}, "^no_winners_yet", theme::kHeadingFont, theme::kMuted);
+  GameObject* noWinners = Node(panel, "noWinnersYet", Box{0, 200, 900, 760});
+  Paint(noWinners, theme::kCard, false, "rounded");
+  Paint(Node(noWinners, "picture", Box{0, 140, 300, 300}), theme::kGold, false, "coin");
+  KeyLabel(noWinners, "text", Box{0, -170, 820, 260}, "^no_winners_yet", theme::kHeadingFont, theme::kText);
   engine::Label* first = podium->Find("winner1/winnerName")->GetComponent<engine::Label>();
   ShowWhenText::Add(panel, first, podium);
-  ShowWhenText::Add(panel, first, noWinners->gameObject, true);
+  ShowWhenText::Add(panel, first, noWinners, true);
 
   GameObject* listObject = Node(panel, "winnersScroll", Box{0, -420, 1000, 1080});
   Paint(listObject, theme::kCard, false, "rounded");

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates docs/screens/: the sign-in form, the OTP panel, the home panel and the quiz in
+# Regenerates docs/screens/: the sign-in form (also with a message), the OTP panel, the details
+# form with its state list, the home panel, the offer splash, the winners panel without winners and the quiz in
 # English and Hindi (and the quiz answered), taken from the real window under a private Xvfb against the local game server, and the
 # sheet of code-drawn sprites. Run as `make screens`.
 set -euo pipefail

@@ -188,6 +188,36 @@ TEST_F(ShellForms, GuestSignInShowsTheSpinnerForItsWholeWait) {
       << "the spinner went only when the game came";
 }
 
+TEST_F(ShellForms, ChangedUserNameShowsEverywhereAndIsConfirmed) {
+  SignUpToDetails();
+  ASSERT_TRUE(client->Type("UIManager.userNameInputField", "asha_r").Ok());
+  ASSERT_TRUE(client->Type("UIManager.fullNameInputField", "Asha Rao").Ok());
+  ASSERT_TRUE(client->Click("UIManager.stateButton").Ok());
+  client->Step(2);
+  ASSERT_TRUE(client->Click("UIManager.stateSelectDone").Ok());
+  client->Step(2);
+  ASSERT_TRUE(client->Toggle("UIManager.ageDeclarationCheckBox", true).Ok());
+  ASSERT_TRUE(client->Toggle("UIManager.tncCheckBox", true).Ok());
+  ASSERT_TRUE(client->Click("UIManager.submitUserDetails").Ok());
+  client->Settle();
+  ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << client->ShownError();
+
+  // From the game choice itself: the account menu, the profile, a new name.
+  ASSERT_TRUE(client->Click("UIManager.homeAccountButton").Ok()) << client->LastError();
+  client->Settle();
+  ASSERT_TRUE(client->Click("ProfileManager.profileButton").Ok()) << client->LastError();
+  client->Settle();
+  ASSERT_TRUE(client->Click("ProfileManager.changeUserNameButton").Ok()) << client->LastError();
+  client->Step(2);
+  ASSERT_TRUE(client->Type("ProfileManager.newUserNameField", "asha_rao").Ok()) << client->LastError();
+  ASSERT_TRUE(client->Click("ProfileManager.setUserNameButton").Ok()) << client->LastError();
+  client->Settle();
+  EXPECT_EQ(client->ShownError(), 20) << "the saved name is confirmed";
+  for (const char* label : {"ProfileManager.userName", "GameplayManager.playerNameText", "/Root/gameTypePanel/homeHeader/homePlayerNameText"}) {
+    EXPECT_EQ(client->TextOf(label), "asha_rao") << label;
+  }
+}
+
 TEST_F(ShellForms, PageWithoutABrowserSaysSo) {
   SignUpToDetails();
   ASSERT_TRUE(client->Click("UIManager.tncEnButton").Ok());

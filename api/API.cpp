@@ -4,6 +4,7 @@
 #include "api/AppVersionDetails.h"
 #include "api/BlindUserDrawNumbers.h"
 #include "api/BlindWinningNumbers.h"
+#include "api/CallSupport.h"
 #include "api/Calls.h"
 #include "api/CreateContestDetails.h"
 #include "api/CreatedContestDetails.h"
@@ -30,6 +31,7 @@
 #include "api/UserDrawNumbers.h"
 #include "api/UserRecordReader.h"
 #include "core/Constraints.h"
+#include "core/PrefKeys.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"
 #include "engine/Services.h"
@@ -49,13 +51,14 @@
 
 namespace api {
 
+using namespace support;
+
 namespace {
 
 using Text = std::optional<std::string>;
 using Keys = UserRecordReader::Keys;
 
 const std::string noInternet = "Check your internet connection";
-constexpr std::string_view accountLabel = "Response=";
 
 engine::Services& Services()
 {
@@ -79,16 +82,6 @@ void Report(const API::FlagCallback& callback, bool success)
         callback(success);
 }
 
-std::string Path(std::string_view prefix, std::string_view rest = {})
-{
-    return std::string(prefix) + std::string(rest);
-}
-
-std::string DeviceToken()
-{
-    return Services().device->DeviceUniqueIdentifier();
-}
-
 // The login endpoint both signs in and (re)sends the OTP.
 engine::HttpRequest LoginRequest(const Text& mobileNo, bool isGuest)
 {
@@ -107,54 +100,6 @@ engine::HttpRequest LoginRequest(const Text& mobileNo, bool isGuest)
     return ServerRequest::Form(Path(core::Constraints::userBaseURL, "Login"), fields);
 }
 
-// Every UpdateUser request names an account, so it carries the token when
-// one is stored: the server must know who changes it.
-engine::HttpRequest UpdateUserRequest(const std::vector<ServerRequest::Field>& fields)
-{
-    auto request = ServerRequest::Form(Path(core::Constraints::userBaseURL, "UpdateUser"), fields);
-    ServerRequest::AuthorizeWithStoredToken(request);
-    return request;
-}
-
-// An answer that could not be read leaves the call's status as it was; any
-// other stores its status, and only "OK" goes on to read the result.
-template <class Record>
-bool Accepted(const Outcome<Record>& outcome, Text& status)
-{
-    if (outcome.Failed())
-        return false;
-    status = outcome.status;
-    return outcome.Accepted();
-}
-
-constexpr Reading accountReading{accountLabel};
-
-template <class Record>
-engine::HttpRequest JsonRequest(std::string_view path, const Record& record, bool authorize)
-{
-    auto request = ServerRequest::Json(path, RequestJson::Write(record), Log());
-    if (authorize)
-        ServerRequest::AuthorizeWithStoredToken(request);
-    return request;
-}
-
-// The six numbers of a winning-number or draw answer, B1 … R1.
-std::array<Text, 6> ReadNumbers(const engine::JsonValue& result)
-{
-    return {result["B1"].AsText(), result["B2"].AsText(), result["B3"].AsText(),
-        result["B4"].AsText(), result["B5"].AsText(), result["R1"].AsText()};
-}
-
-template <class Record>
-void StoreNumbers(const std::array<Text, 6>& numbers)
-{
-    Record::B1 = numbers[0];
-    Record::B2 = numbers[1];
-    Record::B3 = numbers[2];
-    Record::B4 = numbers[3];
-    Record::B5 = numbers[4];
-    Record::R1 = numbers[5];
-}
 
 void Deliver(const SeenWinningNumberDelegate& callback, const std::array<Text, 6>& n)
 {
@@ -162,36 +107,6 @@ void Deliver(const SeenWinningNumberDelegate& callback, const std::array<Text, 6
         callback(n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 
-// Empties and refills a process-wide row map (the same object, never
-// replaced). Rows that already hold exactly these keys are overwritten in
-// place: a 10,000-row list then costs no node allocations on a refresh.
-void FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys)
-{
-    std::vector<std::string_view> sorted(keys.begin(), keys.end());
-    std::sort(sorted.begin(), sorted.end());
-    const int count = static_cast<int>(list.Count());
-    rows.erase(rows.begin(), rows.lower_bound(0));
-    rows.erase(rows.lower_bound(count), rows.end());
-    auto next = rows.begin();
-    for (int i = 0; i < count; ++i) {
-        auto element = list[static_cast<std::size_t>(i)];
-        if (next == rows.end() || next->first != i)
-            next = rows.emplace_hint(next, i, RowMap::mapped_type{});
-        auto& row = next->second;
-        ++next;
-        bool sameKeys = row.size() == sorted.size()
-            && std::equal(row.begin(), row.end(), sorted.begin(),
-                [](const auto& cell, std::string_view key) { return cell.first == key; });
-        if (sameKeys) {
-            for (auto& [key, value] : row)
-                value = element[key].AsText();
-        } else {
-            row.clear();
-            for (const char* key : keys)
-                row.emplace(key, element[key].AsText());
-        }
-    }
-}
 
 }
 
@@ -250,8 +165,8 @@ Call<SignedIn> SignIn(Text mobileNo, bool isGuest)
         core::UserDetails::userId = o.record.userId;
         core::UserDetails::token = o.record.token;
         core::UserDetails::logInToken = core::UserDetails::token;
-        Services().prefs->SetString("userId", core::UserDetails::userId.value_or(""));
-        Services().prefs->SetString("token", core::UserDetails::token.value_or(""));
+        Services().prefs->SetString(core::PrefKeys::userId, core::UserDetails::userId.value_or(""));
+        Services().prefs->SetString(core::PrefKeys::token, core::UserDetails::token.value_or(""));
         // Only a guest's first sign-in is answered with the device's secret.
         if (auto secret = result["DeviceSecret"].AsText(); secret && !secret->empty())
             Services().prefs->SetString(engine::PreferenceStore::kDeviceSecretKey, *secret);
@@ -361,7 +276,7 @@ Call<Text> GetUserNameForGuest(Text userId)
             return;
         o.record = answer.Result()["UserName"].AsText();
         core::UserDetails::userName = o.record;
-        Services().prefs->SetString("userName", core::UserDetails::userName.value_or(""));
+        Services().prefs->SetString(core::PrefKeys::userName, core::UserDetails::userName.value_or(""));
     }};
 }
 
@@ -384,7 +299,7 @@ Call<> CheckAuthToken()
     auto request = ServerRequest::Read(core::Constraints::authTokenURL);
     ServerRequest::AuthorizeWithStoredToken(request);
     // Only whether the server accepts the token matters; the body is not read.
-    Reading reading{accountLabel, ServerAnswer::LogBody::Never, false};
+    Reading reading{accountReading.label, ServerAnswer::LogBody::Never, false};
     return {std::move(request), reading, [](const ServerAnswer&, Outcome<>& o) {
         core::UserDetails::serverStatus = o.Accepted();
     }};
@@ -407,7 +322,7 @@ Call<std::int32_t> GetMinimumAppVersion()
 Call<Text> GetRemainingTime()
 {
     auto request = ServerRequest::Read(core::Constraints::getResultTimeURL);
-    Reading reading{accountLabel, ServerAnswer::LogBody::Always};
+    Reading reading{accountReading.label, ServerAnswer::LogBody::Always};
     return {std::move(request), reading, [](const ServerAnswer& answer, Outcome<Text>& o) {
         if (o.Failed())
             return;
@@ -674,6 +589,9 @@ Call<> SaveContest(std::int32_t contestId, std::int32_t myUserNo)
         SavedContestDetails::otherUserNo = r["OtherUserNo"].AsInt();
         SavedContestDetails::isGameWon = r["IsGameWon"].AsFlag();
         SavedContestDetails::addedOn = r["AddedOn"].AsText();
+        // The outcome, where the server tells it with the third set.
+        const auto won = r["AmountWon"];
+        SavedContestDetails::amountWon = won.IsAbsent() ? std::nullopt : std::optional<std::int32_t>(won.AsInt());
     }};
 }
 
@@ -799,7 +717,7 @@ engine::Task API::SignOutEnumerator(FlagCallback isSuccess)
     Services().http->Start(std::move(request), [response](engine::HttpResponse r) { *response = std::move(r); });
     auto answered = [response] { return response->has_value(); };
     co_await engine::WaitUntil(answered);
-    ServerAnswer answer(**response, accountLabel, Log());
+    ServerAnswer answer(**response, "Response=", Log());
     Report(isSuccess, !answer.Failed() && answer.IsOk());
 }
 

@@ -1,6 +1,7 @@
 #include "api/CallRecorder.h"
 
 #include "api/JsonText.h"
+#include "engine/services/JsonWriter.h"
 
 #include <utility>
 
@@ -46,28 +47,30 @@ struct TraceArg {
     std::string operator()(const IndividualDetail& detail) const { return "detail " + detail.userNumberId.value_or("null"); }
 };
 
+// Writes one callback argument.
 struct JsonArg {
-    std::string operator()(bool value) const { return value ? "true" : "false"; }
-    std::string operator()(const std::optional<std::string>& text) const { return JsonText::Quote(text); }
-    std::string operator()(const RowMap& rows) const { return JsonText::Rows(rows); }
-    std::string operator()(const IndividualDetail& d) const
+    engine::JsonWriter& w;
+
+    void operator()(bool value) const { w.Flag(value); }
+    void operator()(const std::optional<std::string>& text) const { w.String(text); }
+    void operator()(const RowMap& rows) const { w.Raw(JsonText::Rows(rows)); }
+    void operator()(const IndividualDetail& d) const
     {
-        std::string out = "{";
-        auto field = [&out](const char* name, const std::optional<std::string>& value) {
-            out += JsonText::Quote(std::string(name)) + ":" + JsonText::Quote(value) + ",";
-        };
-        field("status", d.status);
-        field("userNumberId", d.userNumberId);
-        field("gameDate", d.gameDate);
-        field("gameCategory", d.gameCategory);
-        field("gameType", d.gameType);
-        field("coinValue", d.coinValue);
-        field("isCorrectAnswer", d.isCorrectAnswer);
-        field("amountWon", d.amountWon);
-        field("refNumber", d.refNumber);
-        out += "\"UserNo\":" + JsonText::TextArray(d.UserNo) + ",";
-        out += "\"WinningNo\":" + JsonText::TextArray(d.WinningNo) + "}";
-        return out;
+        w.BeginObject()
+            .Field("status", d.status)
+            .Field("userNumberId", d.userNumberId)
+            .Field("gameDate", d.gameDate)
+            .Field("gameCategory", d.gameCategory)
+            .Field("gameType", d.gameType)
+            .Field("coinValue", d.coinValue)
+            .Field("isCorrectAnswer", d.isCorrectAnswer)
+            .Field("amountWon", d.amountWon)
+            .Field("refNumber", d.refNumber)
+            .Key("UserNo")
+            .Raw(JsonText::TextArray(d.UserNo))
+            .Key("WinningNo")
+            .Raw(JsonText::TextArray(d.WinningNo))
+            .EndObject();
     }
 };
 
@@ -94,20 +97,16 @@ std::vector<std::string> CallRecorder::Trace() const
 
 std::string CallRecorder::ToJson() const
 {
-    std::string out = "[";
-    for (std::size_t c = 0; c < callbacks.size(); ++c) {
-        if (c > 0)
-            out += ",";
-        out += "{\"name\":" + JsonText::Quote(callbacks[c].name) + ",\"args\":[";
-        for (std::size_t i = 0; i < callbacks[c].args.size(); ++i) {
-            if (i > 0)
-                out += ",";
-            out += std::visit(JsonArg{}, callbacks[c].args[i]);
-        }
-        out += "]}";
+    engine::JsonWriter w;
+    w.BeginArray();
+    for (const auto& callback : callbacks) {
+        w.BeginObject().Field("name", callback.name).Key("args").BeginArray();
+        for (const auto& arg : callback.args)
+            std::visit(JsonArg{w}, arg);
+        w.EndArray().EndObject();
     }
-    out += "]";
-    return out;
+    w.EndArray();
+    return w.Text();
 }
 
 }  // namespace api

@@ -1,77 +1,62 @@
 #include "api/JsonText.h"
 
-#include <cstdio>
+#include "engine/services/JsonWriter.h"
 
 namespace api {
 
+namespace {
+
+void WriteRow(engine::JsonWriter& w, const RowMap::mapped_type& row)
+{
+    w.BeginObject();
+    for (const auto& [key, value] : row)
+        w.Field(key, value);
+    w.EndObject();
+}
+
+}  // namespace
+
 std::string JsonText::Quote(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
-    return out;
+    engine::JsonWriter w;
+    w.String(text);
+    return w.Text();
 }
 
 std::string JsonText::Quote(const std::optional<std::string>& text)
 {
-    return text ? Quote(std::string_view(*text)) : std::string("null");
+    engine::JsonWriter w;
+    w.String(text);
+    return w.Text();
 }
 
 std::string JsonText::TextArray(const std::vector<std::optional<std::string>>& texts)
 {
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            out += ",";
-        out += Quote(texts[i]);
-    }
-    return out + "]";
+    engine::JsonWriter w;
+    w.BeginArray();
+    for (const auto& text : texts)
+        w.String(text);
+    w.EndArray();
+    return w.Text();
 }
 
 std::string JsonText::Row(const RowMap::mapped_type& row)
 {
-    std::string out = "{";
-    bool first = true;
-    for (const auto& [key, value] : row) {
-        if (!first)
-            out += ",";
-        first = false;
-        out += Quote(std::string_view(key)) + ":" + Quote(value);
-    }
-    return out + "}";
+    engine::JsonWriter w;
+    WriteRow(w, row);
+    return w.Text();
 }
 
 std::string JsonText::Rows(const RowMap& rows)
 {
-    std::string out = "{";
-    bool first = true;
+    engine::JsonWriter w;
+    w.BeginObject();
     for (const auto& [index, row] : rows) {
-        if (!first)
-            out += ",";
-        first = false;
-        out += Quote(std::to_string(index)) + ":" + Row(row);
+        w.Key(std::to_string(index));
+        WriteRow(w, row);
     }
-    return out + "}";
+    w.EndObject();
+    return w.Text();
 }
 
 }  // namespace api

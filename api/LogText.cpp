@@ -1,16 +1,15 @@
 #include "api/LogText.h"
 
+#include "engine/services/Utf8.h"
+
 namespace api {
 
 std::string LogText::Clip(std::string_view text)
 {
     if (text.size() <= maxBodyBytes)
         return std::string(text);
-    std::size_t cut = maxBodyBytes;
-    // Never split a multi-byte character: back up over continuation bytes.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    std::string clipped(text.substr(0, cut));
+    // Never split a multi-byte character.
+    std::string clipped(engine::Utf8::ClipBytes(text, maxBodyBytes));
     clipped += "\xE2\x80\xA6";
     return clipped;
 }

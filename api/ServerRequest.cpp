@@ -1,6 +1,7 @@
 #include "api/ServerRequest.h"
 
 #include "api/ApiServices.h"
+#include "core/PrefKeys.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
 
@@ -39,7 +40,7 @@ engine::HttpRequest ServerRequest::Json(std::string_view path, std::string body,
 
 void ServerRequest::AuthorizeWithStoredToken(engine::HttpRequest& request)
 {
-    Authorize(request, ApiServices::Get().prefs->GetString("token"));
+    Authorize(request, ApiServices::Get().prefs->GetString(core::PrefKeys::token));
 }
 
 void ServerRequest::Authorize(engine::HttpRequest& request, const std::string& token)

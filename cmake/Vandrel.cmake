@@ -76,3 +76,7 @@ if(VANDREL_HARDEN AND NOT VANDREL_SANITIZE)
   add_compile_options(-fstack-protector-strong $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
   add_link_options(-Wl,-z,relro -Wl,-z,now)
 endif()
+
+# cpp-httplib, found once: the game server and the tests' loopback servers use it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/Event.h"
+
 namespace core {
 
 // The messages of the shell's error popup, in the popup's order.
@@ -58,24 +60,10 @@ constexpr std::string_view ErrorMessageKey(ErrorMessage message)
 class ErrorPopup {
 public:
     using Shower = std::function<void(ErrorMessage)>;
+    // Held by the popup's owner: while it lives, Show reaches its receiver.
+    using Connection = engine::ScopedConnection;
 
     static void Show(ErrorMessage message);
-
-    // Held by the popup's owner: while it lives, Show reaches `show`.
-    class Connection {
-    public:
-        Connection() = default;
-        Connection(Connection&& other) noexcept;
-        Connection& operator=(Connection&& other) noexcept;
-        Connection(const Connection&) = delete;
-        Connection& operator=(const Connection&) = delete;
-        ~Connection();
-
-    private:
-        friend class ErrorPopup;
-        explicit Connection(unsigned slotId) : id(slotId) {}
-        unsigned id = 0;
-    };
     [[nodiscard]] static Connection Connect(Shower show);
 };
 

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/Event.h"
+
 namespace core {
 
 // The loading overlay, counted: every call that raises it holds a Guard, and it comes down when
@@ -36,21 +38,8 @@ public:
     static bool Shown() { return Count() > 0; }
 
     // Held by the overlay's owner: `show` is called at once with the current state, then each
-    // time the overlay goes up or down.
-    class Connection {
-    public:
-        Connection() = default;
-        Connection(Connection&& other) noexcept;
-        Connection& operator=(Connection&& other) noexcept;
-        Connection(const Connection&) = delete;
-        Connection& operator=(const Connection&) = delete;
-        ~Connection();
-
-    private:
-        friend class LoadingOverlay;
-        explicit Connection(unsigned slotId) : id(slotId) {}
-        unsigned id = 0;
-    };
+    // time the overlay goes up or down, for as long as the connection lives.
+    using Connection = engine::ScopedConnection;
     [[nodiscard]] static Connection Connect(std::function<void(bool shown)> show);
 };
 

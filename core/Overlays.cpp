@@ -26,86 +26,30 @@ static_assert(KeysFollowTheIndexes());
 
 namespace {
 
-// One connected receiver at a time; a newer connection replaces the older, whose end then
-// leaves the newer in place.
-template <class Function>
-struct Slot {
-    Function function;
-    unsigned id = 0;
-    unsigned lastId = 0;
-
-    unsigned Connect(Function f)
-    {
-        function = std::move(f);
-        id = ++lastId;
-        return id;
-    }
-    void Disconnect(unsigned which)
-    {
-        if (which != 0 && which == id) {
-            function = nullptr;
-            id = 0;
-        }
-    }
-};
-
-Slot<ErrorPopup::Shower>& PopupSlot()
+engine::Event<ErrorMessage>& PopupReceivers()
 {
-    static Slot<ErrorPopup::Shower> slot;
-    return slot;
+    static engine::Event<ErrorMessage> receivers;
+    return receivers;
 }
 
-Slot<std::function<void(bool)>>& OverlaySlot()
+engine::Event<bool>& OverlayReceivers()
 {
-    static Slot<std::function<void(bool)>> slot;
-    return slot;
+    static engine::Event<bool> receivers;
+    return receivers;
 }
 
 int holds = 0;
 
-void ShowOverlay(bool shown)
-{
-    // A copy: the receiver may connect another while it runs.
-    auto show = OverlaySlot().function;
-    if (show)
-        show(shown);
-}
-
 }  // namespace
 
-// ---- Error popup -----------------------------------------------------------
+void ErrorPopup::Show(ErrorMessage message) { PopupReceivers().Invoke(message); }
 
-void ErrorPopup::Show(ErrorMessage message)
-{
-    auto show = PopupSlot().function;
-    if (show)
-        show(message);
-}
-
-ErrorPopup::Connection ErrorPopup::Connect(Shower show)
-{
-    return Connection(PopupSlot().Connect(std::move(show)));
-}
-
-ErrorPopup::Connection::Connection(Connection&& other) noexcept : id(std::exchange(other.id, 0)) {}
-
-ErrorPopup::Connection& ErrorPopup::Connection::operator=(Connection&& other) noexcept
-{
-    if (this != &other) {
-        PopupSlot().Disconnect(id);
-        id = std::exchange(other.id, 0);
-    }
-    return *this;
-}
-
-ErrorPopup::Connection::~Connection() { PopupSlot().Disconnect(id); }
-
-// ---- Loading overlay -------------------------------------------------------
+ErrorPopup::Connection ErrorPopup::Connect(Shower show) { return PopupReceivers() += std::move(show); }
 
 LoadingOverlay::Guard LoadingOverlay::Hold()
 {
     if (holds++ == 0)
-        ShowOverlay(true);
+        OverlayReceivers().Invoke(true);
     return Guard(true);
 }
 
@@ -126,27 +70,13 @@ void LoadingOverlay::Guard::Release()
         return;
     held = false;
     if (--holds == 0)
-        ShowOverlay(false);
+        OverlayReceivers().Invoke(false);
 }
 
 LoadingOverlay::Connection LoadingOverlay::Connect(std::function<void(bool)> show)
 {
-    unsigned id = OverlaySlot().Connect(std::move(show));
-    ShowOverlay(holds > 0);
-    return Connection(id);
+    show(holds > 0);
+    return OverlayReceivers() += std::move(show);
 }
-
-LoadingOverlay::Connection::Connection(Connection&& other) noexcept : id(std::exchange(other.id, 0)) {}
-
-LoadingOverlay::Connection& LoadingOverlay::Connection::operator=(Connection&& other) noexcept
-{
-    if (this != &other) {
-        OverlaySlot().Disconnect(id);
-        id = std::exchange(other.id, 0);
-    }
-    return *this;
-}
-
-LoadingOverlay::Connection::~Connection() { OverlaySlot().Disconnect(id); }
 
 }  // namespace core

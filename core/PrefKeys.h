@@ -43,6 +43,13 @@ struct PrefKeys {
     static constexpr std::string_view GameplayAmount = "GameplayAmount";
     static constexpr std::string_view LastTopWinner = "LastTopWinner";
     static constexpr std::string_view LastTopWinnerAmount = "LastTopWinnerAmount";
+    // Push messages: the player's answer to the game's question (1 allowed, 0 declined), the
+    // last message handled, and the token switch (1 when registration at start is off).
+    static constexpr std::string_view push_notifications_allowed = "push_notifications_allowed";
+    static constexpr std::string_view push_last_event_id = "push_last_event_id";
+    static constexpr std::string_view push_token_on_init_disabled = "push_token_on_init_disabled";
+    // The account the joining day's welcome panel was shown to.
+    static constexpr std::string_view WelcomeBonusShownTo = "WelcomeBonusShownTo";
 
     // Stored booleans are these words.
     static constexpr std::string_view True = "True";
@@ -58,14 +65,15 @@ struct PrefKeys {
         std::string_view key;
         bool isInt;
     };
-    static constexpr std::array<Entry, 36> all = {{
+    static constexpr std::array<Entry, 40> all = {{
         {userId, false}, {token, false}, {userName, false}, {fullName, false}, {mobileNo, false}, {state, false},
         {emailId, false}, {refCode, false}, {age, false}, {deviceType, false}, {deviceToken, false}, {addedOn, false},
         {updatedOn, false}, {lastLogin, false}, {sms, false}, {emailer, false}, {isPlayStore, false}, {isDeleted, false},
         {UserMobNo, false}, {IsLoggedIn, true}, {PlayerType, true}, {GameType, true}, {GameTypeNo, true}, {IsFromHome, true},
         {IsReplay, true}, {IsLanguageSet, true}, {game_language, false}, {SoundState, false}, {GamePlayCountForReview, true},
         {ConsecutiveLostCount, true}, {GuestGameCount, true}, {GameCategory, true}, {GamePrice, true}, {GameplayAmount, true},
-        {LastTopWinner, false}, {LastTopWinnerAmount, false},
+        {LastTopWinner, false}, {LastTopWinnerAmount, false}, {WelcomeBonusShownTo, false},
+        {push_notifications_allowed, true}, {push_last_event_id, true}, {push_token_on_init_disabled, true},
     }};
 };
 

@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -10,10 +11,18 @@
 
 #include "core/Constraints.h"
 #include "core/EnumNames.h"
+#include "engine/services/HttpClient.h"
 
 namespace core {
 
 namespace {
+
+bool IsTopicName(const std::string& topic) {
+    if (topic.empty() || topic.size() > 900) return false;
+    for (unsigned char c : topic)
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.' && c != '~' && c != '%') return false;
+    return true;
+}
 
 using rapidjson::Value;
 
@@ -39,6 +48,13 @@ public:
         const Value& v = Get(key);
         if (!v.IsString()) Fail(prefix + key, "must be a text");
         return std::string(v.GetString(), v.GetStringLength());
+    }
+
+    // A setting that may be left out.
+    std::string TextOr(const char* key, std::string fallback) {
+        seen.insert(key);
+        if (object->FindMember(key) == object->MemberEnd()) return fallback;
+        return Text(key);
     }
 
     std::string Url(const char* key) {
@@ -154,8 +170,7 @@ std::string Settings::CheckServiceBaseUrl(const std::string& url) {
     const char* allowed = name.front() == '[' ? "[]:.0123456789abcdefABCDEF" : ".-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     if (name.empty() || name.find_first_not_of(allowed) != std::string::npos) return "has a bad host name";
     if (http) {
-        const bool loopback = name == "localhost" || name == "[::1]" || name.rfind("127.", 0) == 0;
-        if (!loopback) return "may use plain http only for a loopback host";
+        if (!engine::HttpClient::IsLoopbackHost(name)) return "may use plain http only for a loopback host";
     }
     return "";
 }
@@ -238,6 +253,8 @@ Settings FromDocument(const rapidjson::Document& doc, const std::string& source)
         o.versionCode = d.Int("versionCode", 0);
         o.requestTimeoutSeconds = d.Float("requestTimeoutSeconds", 0.1, 3600);
         o.culture = d.Text("culture");
+        o.pushTopic = d.TextOr("pushTopic", o.pushTopic);
+        if (!IsTopicName(o.pushTopic)) d.Fail("deployment.pushTopic", "must be 1 to 900 letters, digits or -_.~%");
         d.RefuseUnknown();
     }
     {
@@ -302,6 +319,7 @@ void Settings::ApplyToConstraints() const {
     Constraints::storeURL = deployment.storeURL;
     Constraints::vandrelMainURL = deployment.vandrelMainURL;
     Constraints::pemmoMainURL = deployment.pemmoMainURL;
+    Constraints::pushTopic = deployment.pushTopic;
 }
 
 }  // namespace core

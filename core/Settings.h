@@ -31,6 +31,7 @@ struct DeploymentSettings {
     int versionCode = 0;
     double requestTimeoutSeconds = 30.0;
     std::string culture;  // empty: the environment's locale
+    std::string pushTopic = "TestTopic";  // every installation of a deployment hears this topic
 };
 
 // The settings file: every authored QuickData value and every deployment setting.

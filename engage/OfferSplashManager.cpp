@@ -1,5 +1,6 @@
 #include "engage/OfferSplashManager.h"
 
+#include "core/LoadingOverlay.h"
 #include "engine/Services.h"
 #include "engine/services/Log.h"
 #include "engine/services/HttpClient.h"
@@ -10,7 +11,6 @@ const engine::FieldTable<OfferSplashManager>& OfferSplashManager::Fields() {
               .Field("closeButton", &OfferSplashManager::closeButton)
           .Field("splashPicture", &OfferSplashManager::splashPicture)
           .Field("splashImage", &OfferSplashManager::splashImage)
-          .Ref("loadingPanel", &OfferSplashManager::loadingPanel)
       .Ref("splashPanelAnimator", &OfferSplashManager::splashPanelAnimator);
   return table;
 }
@@ -30,13 +30,9 @@ engine::Task OfferSplashManager::LoadSplash() {
     ShowPicture(defaultSplash);
     co_return;
   }
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(true);
-  }
+  auto busy = core::LoadingOverlay::Hold();
   engine::TextureResponse picture = co_await Services().http->Download(offerSplashImageURL);
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(false);
-  }
+  busy.Release();
   if (!picture.Ok()) {
     Services().log->Error(picture.error);
     ShowPicture(defaultSplash);

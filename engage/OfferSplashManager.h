@@ -23,7 +23,6 @@ class OfferSplashManager : public engine::Behaviour {
   engine::Image* splashImage = nullptr;
   std::shared_ptr<engine::Texture> defaultSplash;
   // The shell's loading overlay (the shell sits above this room).
-  engine::GameObject* loadingPanel = nullptr;
 
   // The fields the screen builder binds by name; also the driver's targets.
   static const engine::FieldTable<OfferSplashManager>& Fields();

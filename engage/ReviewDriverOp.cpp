@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engage/ReviewPlatform.h"
 
 namespace {
 
@@ -34,8 +33,4 @@ void RegisterReviewOp(engine::Driver& driver, engine::FakeReviewService& review)
     reply.Int("requests", review.requests);
     reply.Int("launches", review.launches);
   });
-}
-
-void RegisterReviewOp(engine::Driver& driver) {
-  RegisterReviewOp(driver, ReviewPlatform::Fake());
 }

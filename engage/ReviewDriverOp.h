@@ -8,5 +8,3 @@
 // The answer tells what is set and how often each step was asked: {"request":…,"launch":…,
 // "requests":N,"launches":M}.
 void RegisterReviewOp(engine::Driver& driver, engine::FakeReviewService& review);
-// The same for the process-wide fake the screen uses by default.
-void RegisterReviewOp(engine::Driver& driver);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PrefKeys.h"
 #include "engine/Behaviour.h"
 #include "engine/Event.h"
 #include "i18n/I18NFonts.h"
@@ -36,7 +37,7 @@ public:
     std::vector<I18NRichTextFonts> _langRichFonts;
 
     static constexpr LanguageCode _defaultLang = LanguageCode::EN;
-    static constexpr std::string_view GAME_LANG = "game_language";
+    static constexpr std::string_view GAME_LANG = core::PrefKeys::game_language;
     // Process-wide: a listener that goes away must disconnect first.
     static inline LanguageChange OnLanguageChanged;
     static inline FontChange OnFontChanged;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "i18n/QuickUnicodeToKrutidev.h"
-#include "i18n/Utf8.h"
+#include "engine/services/Utf8.h"
 
 namespace i18n {
 
@@ -146,7 +146,7 @@ std::u32string QuickKrutidevToUnicode::KrutiDevToUnicode(std::u32string_view kru
 }
 
 std::string QuickKrutidevToUnicode::KrutiDevToUnicode(std::string_view krutidevUtf8) {
-    return Utf8::Encode(KrutiDevToUnicode(Utf8::Decode(krutidevUtf8)));
+    return engine::Utf8::Encode(KrutiDevToUnicode(engine::Utf8::Decode(krutidevUtf8)));
 }
 
 }  // namespace i18n

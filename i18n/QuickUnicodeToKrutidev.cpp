@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "i18n/Utf8.h"
+#include "engine/services/Utf8.h"
 
 namespace i18n {
 
@@ -441,12 +441,12 @@ struct CodePointSink {
 struct Utf8Sink {
     std::string out;
     void Reserve(std::size_t n) { out.reserve(n); }
-    void Put(char32_t c) { Utf8::Append(out, c); }
+    void Put(char32_t c) { engine::Utf8::Append(out, c); }
     void PutEntry(std::size_t k) {
         static const auto encoded = [] {
             std::array<std::string, QuickUnicodeToKrutidev::kEntryCount> table;
             for (std::size_t e = 0; e < table.size(); ++e) {
-                table[e] = Utf8::Encode(QuickUnicodeToKrutidev::array_two[e]);
+                table[e] = engine::Utf8::Encode(QuickUnicodeToKrutidev::array_two[e]);
             }
             return table;
         }();
@@ -608,7 +608,7 @@ std::u32string QuickUnicodeToKrutidev::UnicodeToKrutiDev(std::u32string_view uni
 }
 
 std::string QuickUnicodeToKrutidev::UnicodeToKrutiDev(std::string_view unicodeUtf8) {
-    std::u32string s = Utf8::Decode(unicodeUtf8);
+    std::u32string s = engine::Utf8::Decode(unicodeUtf8);
     RewriteClusters(s);
     return TableApplier<Utf8Sink>(s).Run();
 }

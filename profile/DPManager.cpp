@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "api/API.h"
+#include "api/Calls.h"
+#include "core/LoadingOverlay.h"
+#include "core/PrefKeys.h"
 #include "core/UserDetails.h"
 #include "engine/Services.h"
 #include "engine/services/Base64.h"
@@ -20,7 +22,6 @@ const engine::FieldTable<DPManager>& DPManager::Fields() {
           .Field("removeImageButton", &DPManager::removeImageButton)
           .Field("newImageButton", &DPManager::newImageButton)
           .Field("cancelButton", &DPManager::cancelButton)
-          .Ref("loadingPanel", &DPManager::loadingPanel)
           .Ref("dpGamePanelImage", &DPManager::dpGamePanelImage);
   return table;
 }
@@ -30,20 +31,8 @@ void DPManager::Start() {
   removeImageButton->onClick += [this] { OnRemoveDP(); };
   cancelButton->onClick += [this] { OnDpEditCancelButton(); };
   editMenu->SetActive(false);
-  if (Services().prefs->GetInt("IsLoggedIn") == 1) {
+  if (Services().prefs->GetInt(core::PrefKeys::IsLoggedIn) == 1) {
     LoadImageFromServer();
-  }
-}
-
-void DPManager::ShowOverlay() {
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(true);
-  }
-}
-
-void DPManager::HideOverlay() {
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(false);
   }
 }
 
@@ -52,28 +41,27 @@ void DPManager::LoadImageFromServer() {
 }
 
 engine::Task DPManager::FetchPicture() {
-  bool fetched = false;
-  co_await api::API::GetUserDPEnumerator(Services().prefs->GetString("userId"),
-                                         [&fetched](bool ok) { fetched = ok; });
-  if (fetched) {
+  auto busy = core::LoadingOverlay::Hold();
+  auto account = co_await api::call::GetUserDP(Services().prefs->GetString(core::PrefKeys::userId));
+  if (account) {
     StartTask(GetTexture());
   } else {
-    HideOverlay();
     AsignSpriteToImage(defaultDPTexture, "defaultDPTexture");
   }
   // Every fetch of a guest account is one visit for the guest gate, whatever its outcome.
   if (core::UserDetails::isGuest) {
     auto& prefs = *Services().prefs;
-    const int count = prefs.GetInt("GuestGameCount") + 1;
-    prefs.SetInt("GuestGameCount", count);
+    const int count = prefs.GetInt(core::PrefKeys::GuestGameCount) + 1;
+    prefs.SetInt(core::PrefKeys::GuestGameCount, count);
     Services().log->Info("Guest Game Count= " + std::to_string(count));
   }
 }
 
 engine::Task DPManager::GetTexture() {
+  auto busy = core::LoadingOverlay::Hold();
   const std::string address = core::UserDetails::profilePic.value_or(std::string{});
   engine::TextureResponse picture = co_await Services().http->Download(address);
-  HideOverlay();
+  busy.Release();
   if (!picture.Ok()) {
     Services().log->Error(picture.error);
     AsignSpriteToImage(defaultDPTexture, "defaultDPTexture");
@@ -101,13 +89,11 @@ engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) 
     co_return;
   }
   const std::string encoded = engine::Base64::Encode(engine::Png::Encode(*texture));
-  ShowOverlay();
-  bool saved = false;
-  co_await api::API::SetUserDPEnumerator(Services().prefs->GetString("userId"), encoded,
-                                         [&saved](bool ok) { saved = ok; });
-  // A refused upload must not leave the player under the overlay; the old picture stays.
-  HideOverlay();
+  auto busy = core::LoadingOverlay::Hold();
+  auto saved = co_await api::call::SetUserDP(Services().prefs->GetString(core::PrefKeys::userId), encoded);
+  busy.Release();
   if (!saved) {
+    // The old picture stays.
     Services().log->Warning("Image Set Failed");
     co_return;
   }

@@ -21,8 +21,6 @@ struct QuickData;
 class DPManager : public engine::Behaviour {
  public:
   core::QuickData* data = nullptr;
-  // The shell's loading overlay; this room sits below the shell, so it holds the panel itself.
-  engine::GameObject* loadingPanel = nullptr;
   std::shared_ptr<engine::Texture> defaultDPTexture;
   engine::RawImage* dpPicture = nullptr;
   engine::RawImage* dpGamePanelImage = nullptr;
@@ -50,6 +48,4 @@ class DPManager : public engine::Behaviour {
  private:
   engine::Task FetchPicture();
   engine::Task UploadPicture(std::shared_ptr<engine::Texture> texture);
-  void HideOverlay();
-  void ShowOverlay();
 };

@@ -1,10 +1,13 @@
 #include "profile/ProfileManager.h"
 
 #include "api/API.h"
+#include "api/Calls.h"
 #include "api/GetCoinsTransaction.h"
 #include "api/GetMyTransactions.h"
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
+#include "core/LoadingOverlay.h"
+#include "core/PrefKeys.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
 #include "engine/Screen.h"
@@ -18,6 +21,8 @@
 #include "i18n/LanguageCode.h"
 #include "numberdraw/GameplayManager.h"
 #include "quiz/QuizManager.h"
+
+using core::PrefKeys;
 
 namespace {
 
@@ -108,7 +113,7 @@ const engine::FieldTable<ProfileManager>& ProfileManager::Fields() {
 
 void ProfileManager::Start() {
   versionText->text = Services().device->ApplicationVersion();
-  SetProfileMenuForGames(Services().prefs->GetInt("PlayerType"));
+  SetProfileMenuForGames(Services().prefs->GetInt(PrefKeys::PlayerType));
   changeUserNamePanel->SetActive(false);
   isSMSAllowed = false;
   isEmailAllowed = false;
@@ -169,7 +174,7 @@ void ProfileManager::SetProfileDetailsForReal() {
   auto& prefs = *services.prefs;
   services.log->Info("REAL PROFILE");
 
-  const std::string storedName = prefs.GetString("userName");
+  const std::string storedName = prefs.GetString(PrefKeys::userName);
   SetText(gameplayManager->playerNameText, storedName);
   SetText(uiPlayerNameText, storedName);
 
@@ -178,12 +183,12 @@ void ProfileManager::SetProfileDetailsForReal() {
   SetText(gameplayManager->coinsAmountText, api::GetMyTransactions::totalCoin);
 
   SetText(userName, storedName);
-  SetText(fullName, prefs.GetString("fullName"));
-  SetText(mobNo, prefs.GetString("mobileNo"));
-  SetText(state, prefs.GetString("state"));
-  SetText(emailId, prefs.GetString("emailId"));
+  SetText(fullName, prefs.GetString(PrefKeys::fullName));
+  SetText(mobNo, prefs.GetString(PrefKeys::mobileNo));
+  SetText(state, prefs.GetString(PrefKeys::state));
+  SetText(emailId, prefs.GetString(PrefKeys::emailId));
 
-  SetMoneyObjects(prefs.GetInt("GameType") != 0);
+  SetMoneyObjects(prefs.GetInt(PrefKeys::GameType) != 0);
   SetLanguageToggles();
 }
 
@@ -191,7 +196,7 @@ void ProfileManager::SetProfileDetailsForGuest() {
   auto& services = Services();
   services.log->Info("GUEST PROFILE");
 
-  const std::string storedName = services.prefs->GetString("userName");
+  const std::string storedName = services.prefs->GetString(PrefKeys::userName);
   SetText(gameplayManager->playerNameText, storedName);
   // The guest chain fetches the wallet, not the coin balance: without a balance answer the
   // wallet's total stands in, so a new guest never sees an empty balance.
@@ -236,7 +241,7 @@ void ProfileManager::SetLanguageToggles() {
 
 void ProfileManager::SelectLanguage(const std::string& language) {
   SetLanguage(languageManager, language);
-  Services().prefs->SetInt("IsLanguageSet", 1);
+  Services().prefs->SetInt(PrefKeys::IsLanguageSet, 1);
   if (quizManager != nullptr) {
     quizManager->QuizLanguageConverstion();
   }
@@ -244,12 +249,6 @@ void ProfileManager::SelectLanguage(const std::string& language) {
 
 void ProfileManager::ActivePanel(engine::GameObject* panel, bool status) {
   engine::ActivePanel(*panel, status, core::QuickUtil::Positions(*data));
-}
-
-void ProfileManager::ShowOverlay(bool shown) {
-  if (loadingPanel != nullptr) {
-    loadingPanel->SetActive(shown);
-  }
 }
 
 void ProfileManager::OnSettings() {
@@ -321,39 +320,34 @@ void ProfileManager::OnMyTransactions() {
 }
 
 engine::Task ProfileManager::FetchTransactions() {
-  ShowOverlay(true);
-  co_await api::API::GetMyTransactionsEnumerator(Services().prefs->GetString("userId"),
-                                                 Services().prefs->GetInt("GameType"), [](bool) {});
+  auto busy = core::LoadingOverlay::Hold();
+  // The list opens either way: on a failure it shows the rows of the last answer.
+  co_await api::call::GetMyTransactions(Services().prefs->GetString(PrefKeys::userId), Services().prefs->GetInt(PrefKeys::GameType));
   ActivePanel(myTransactionPanel, true);
-  ShowOverlay(false);
 }
 
 void ProfileManager::OnSetNewUserName() {
   const std::string newName = newUserNameField->Text();
   if (newName.empty()) {
-    if (showErrorPoup) {
-      showErrorPoup(5);
-    }
+    core::ErrorPopup::Show(core::ErrorMessage::UserNameEmpty);
     return;
   }
   StartTask(SetNewUserName(newName));
 }
 
 engine::Task ProfileManager::SetNewUserName(std::string newName) {
-  ShowOverlay(true);
-  bool accepted = false;
-  co_await api::API::SetNewUserUserNameEnumerator(Services().prefs->GetString("userId"), newName,
-                                                  [&accepted](bool ok) { accepted = ok; });
-  if (accepted) {
-    userName->text = newName;
-    Services().prefs->SetString("userName", newName);
-    // Every place that shows the name shows the new one, and the player hears it was saved.
-    if (gameplayManager != nullptr) SetText(gameplayManager->playerNameText, newName);
-    SetText(uiPlayerNameText, newName);
-    changeUserNamePanel->SetActive(false);
-    if (showErrorPoup) showErrorPoup(static_cast<int>(core::ErrorMessage::Saved));
-  } else if (showErrorPoup) {
-    showErrorPoup(11);
+  auto busy = core::LoadingOverlay::Hold();
+  auto renamed = co_await api::call::SetNewUserUserName(Services().prefs->GetString(PrefKeys::userId), newName);
+  if (!renamed) {
+    // A refusal or a lost connection alike: the name may be taken, the player tries another.
+    core::ErrorPopup::Show(core::ErrorMessage::Refused);
+    co_return;
   }
-  ShowOverlay(false);
+  userName->text = newName;
+  Services().prefs->SetString(PrefKeys::userName, newName);
+  // Every place that shows the name shows the new one, and the player hears it was saved.
+  if (gameplayManager != nullptr) SetText(gameplayManager->playerNameText, newName);
+  SetText(uiPlayerNameText, newName);
+  changeUserNamePanel->SetActive(false);
+  core::ErrorPopup::Show(core::ErrorMessage::Saved);
 }

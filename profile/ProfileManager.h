@@ -34,8 +34,6 @@ class ProfileManager : public engine::Behaviour {
   engine::Label* uiPrizeAmountText = nullptr;
   engine::Label* uiCoinsAmountText = nullptr;
   // The shell's loading overlay and error popup, handed over the same way.
-  engine::GameObject* loadingPanel = nullptr;
-  std::function<void(int)> showErrorPoup;
 
   engine::GameObject* accountPanel = nullptr;
   engine::GameObject* profilePanel = nullptr;
@@ -122,7 +120,6 @@ class ProfileManager : public engine::Behaviour {
   void SetMoneyObjects(bool rupees);
   void SetLanguageToggles();
   void DrawSwitch(engine::Button* button, engine::GameObject* onText, engine::GameObject* offText, bool on);
-  void ShowOverlay(bool shown);
   engine::Task SetNewUserName(std::string newName);
   engine::Task FetchTransactions();
 };

@@ -7,21 +7,30 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Constraints.h"
+#include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
+#include "duel/AasPaasGameplaySettingsManager.h"
+#include "duel/AasPaasHowToPlayManager.h"
 #include "engage/OfferSplashManager.h"
+#include "engage/QuickFirebaseMessaging.h"
 #include "engage/QuickPlayStoreReviewManager.h"
 #include "engine/services/Texture.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "numberdraw/GameplayDataManager.h"
+#include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
+#include "numberdraw/HowToPlayManager.h"
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
 #include "profile/ProfileManager.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
+#include "screens/DuelPanels.h"
+#include "screens/NumberDrawPanels.h"
 
 namespace screens {
 
@@ -132,6 +141,16 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
   quiz.ShowBuiltInQuestions(0);
 }
 
+// The quiz and the game reach each other through callbacks connected here: the game starts the
+// quiz and reports it, the quiz hands back a passed or a failed quiz.
+void ConnectQuiz(QuizManager& quiz, GameplayManager& game, GameplaySetingManager& settings) {
+  settings.startQuiz = [&quiz](int quizIndex, float startDelay) { quiz.StartQuiz(quizIndex, startDelay); };
+  game.setQuizPlayedToServer = [&quiz] { quiz.SetQuizPlayedToServer(); };
+  game.isQuizSuccess = [&quiz] { return quiz.isQuizSuccess; };
+  quiz.onContinueGame = [&game] { game.OnContinueGame(); };
+  quiz.onWrongAnswer = [&game] { game.OnWrongAnswer(); };
+}
+
 }  // namespace
 
 GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const GameRoomPanels& panels,
@@ -145,7 +164,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   GameplayManager& game = *rooms.gameplayManager;
   GameplayManager::Fields().Bind(game, *area, "GameplayManager");
   game.data = &data;
-  game.loadingPanel = shell.loadingPanel;
   game.gameLoadPanel = area->Parent();
   for (GameObject* up = area->Parent(); up != nullptr; up = up->Parent()) {
     if (up->name == "gameLoadPanel") {
@@ -161,6 +179,19 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   game.prizeBackButton =
       RequireComponent<engine::Button>(panels.prizePanel, "prizeBackButton", "GameplayManager");
 
+  game.prizeMyTransacButton =
+      RequireComponent<engine::Button>(panels.prizePanel, "prizeMyTransacButton", "GameplayManager");
+  GameObject* soundObject = screen.Root().FindDescendant("SoundManager");
+  game.soundManager = soundObject != nullptr ? soundObject->GetComponent<core::SoundManager>() : nullptr;
+  game.numberTemplate = numberdraw::BuildDieTemplate(screen);
+  if (game.soundManager != nullptr) {
+    game.numberTemplate->GetComponent<DiceShowEffect>()->hitSoundTemplate = game.soundManager->fallAndHitSound;
+  }
+  GameObject& howToPlayPanel = Require(area, "howToPlayPanel", "HowToPlayManager");
+  rooms.howToPlayManager = howToPlayPanel.AddComponent<HowToPlayManager>();
+  HowToPlayManager::Fields().Bind(*rooms.howToPlayManager, howToPlayPanel, "HowToPlayManager");
+  game.howToPlayManager = rooms.howToPlayManager;
+
   rooms.gameplayDataManager = area->AddComponent<GameplayDataManager>();
   rooms.gameplayDataManager->data = &data;
   rooms.gameplayDataManager->gameplayManager = &game;
@@ -174,6 +205,8 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.gameplaySetingManager->gameplayManager = &game;
   rooms.gameplaySetingManager->settingPanel = &settingPanel;
   rooms.gameplaySetingManager->quizPanel = &quizPanel;
+  rooms.gameplaySetingManager->soundManager = game.soundManager;
+  game.gameplaySetingManager = rooms.gameplaySetingManager;
 
   rooms.quizManager = quizPanel.AddComponent<QuizManager>();
   QuizManager::Fields().Bind(*rooms.quizManager, quizPanel, "QuizManager");
@@ -182,17 +215,34 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.quizManager->soundManager = shell.soundManager;
   rooms.quizManager->settingPanel = &settingPanel;
   AddQuiz(*rooms.quizManager, &quizPanel);
+  game.quizManager = rooms.quizManager;
+  ConnectQuiz(*rooms.quizManager, game, *rooms.gameplaySetingManager);
 
   rooms.prizeManager = panels.prizePanel->AddComponent<PrizeManager>();
   PrizeManager::Fields().Bind(*rooms.prizeManager, *panels.prizePanel, "PrizeManager");
+  game.prizeManager = rooms.prizeManager;
 
   // Duel.
-  rooms.aasPaasGameplayManager = panels.duelArea->AddComponent<AasPaasGameplayManager>();
-  AasPaasGameplayManager::Fields().Bind(*rooms.aasPaasGameplayManager, *panels.duelArea,
-                                        "AasPaasGameplayManager");
-  rooms.aasPaasGameplayManager->data = &data;
-  rooms.aasPaasGameplayManager->aasPaasSprite = "aaspaas";
-  rooms.aasPaasGameplayManager->bypaasSprite = "bypaas";
+  GameObject* duel = panels.duelArea;
+  rooms.aasPaasGameplayManager = duel->AddComponent<AasPaasGameplayManager>();
+  AasPaasGameplayManager& contest = *rooms.aasPaasGameplayManager;
+  AasPaasGameplayManager::Fields().Bind(contest, *duel, "AasPaasGameplayManager");
+  contest.data = &data;
+  contest.soundManager = shell.soundManager;
+  contest.defaultDPTexture = RoundPicture(128, 120, 110, 170);
+  contest.numberTemplate =
+      BuildDuelNumberTemplate(screen, shell.soundManager != nullptr ? shell.soundManager->touchpadClickSound : nullptr);
+  GameObject& stakePanel = Require(duel, "aasPaasGameSettingsPanel", "AasPaasGameplaySettingsManager");
+  rooms.aasPaasGameplaySettingsManager = stakePanel.AddComponent<AasPaasGameplaySettingsManager>();
+  AasPaasGameplaySettingsManager& stake = *rooms.aasPaasGameplaySettingsManager;
+  AasPaasGameplaySettingsManager::Fields().Bind(stake, *duel, "AasPaasGameplaySettingsManager");
+  stake.data = &data;
+  stake.soundManager = shell.soundManager;
+  stake.aasPaasGameplayManager = &contest;
+  contest.aasPaasGameplaySettingsManager = &stake;
+  GameObject& rules = Require(duel, "aasPaasHowToPlayPanel", "AasPaasHowToPlayManager");
+  contest.aasPaasHowToPlayManager = rules.AddComponent<AasPaasHowToPlayManager>();
+  AasPaasHowToPlayManager::Fields().Bind(*contest.aasPaasHowToPlayManager, *duel, "AasPaasHowToPlayManager");
 
   // Profile, picture and winners.
   rooms.profileManager = panels.profilePanels->AddComponent<ProfileManager>();
@@ -202,15 +252,14 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.gameplayManager = &game;
   profile.quizManager = rooms.quizManager;
   profile.languageManager = shell.languageManager;
-  profile.loadingPanel = shell.loadingPanel;
   profile.uiPlayerNameText = shell.playerNameText;
   profile.uiCoinsAmountText = shell.coinsAmountText;
   profile.uiPrizeAmountText = shell.prizeAmountText;
+  game.onMyTransactions = [&profile] { profile.OnMyTransactions(); };
 
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
   rooms.dpManager->data = &data;
-  rooms.dpManager->loadingPanel = shell.loadingPanel;
   rooms.dpManager->dpGamePanelImage =
       RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
   rooms.dpManager->defaultDPTexture = RoundPicture(128, 120, 110, 170);
@@ -234,22 +283,38 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   if (rooms.offerSplashManager->splashPanelAnimator == nullptr) {
     throw std::runtime_error("OfferSplashManager.splashPanelAnimator: the splash panel has no animator");
   }
-  rooms.offerSplashManager->loadingPanel = shell.loadingPanel;
   rooms.offerSplashManager->offerSplashImageURL = shell.offerSplashImageURL;
   rooms.offerSplashManager->defaultSplash = RoundPicture(256, 230, 180, 60);
 
   rooms.playStoreReviewManager = splash->AddComponent<QuickPlayStoreReviewManager>();
   rooms.playStoreReviewManager->reviewService = shell.reviewService;
 
+  if (GameObject* permission = panels.pushPermissionPanel) {
+    rooms.firebaseMessaging = permission->AddComponent<QuickFirebaseMessaging>();
+    QuickFirebaseMessaging& push = *rooms.firebaseMessaging;
+    push.topic = core::Constraints::pushTopic;
+    QuickFirebaseMessaging::Fields().Bind(push, *permission, "QuickFirebaseMessaging");
+    push.panelInPos = data.inPos;
+    push.panelOutPos = data.outPos;
+    push.panelDuration = data.duration;
+  }
+
   fields.Register("GameplayManager", game, GameplayManager::Fields());
   fields.Register("GameplaySetingManager", *rooms.gameplaySetingManager, GameplaySetingManager::Fields());
   fields.Register("QuizManager", *rooms.quizManager, QuizManager::Fields());
   fields.Register("PrizeManager", *rooms.prizeManager, PrizeManager::Fields());
+  fields.Register("HowToPlayManager", *rooms.howToPlayManager, HowToPlayManager::Fields());
   fields.Register("AasPaasGameplayManager", *rooms.aasPaasGameplayManager, AasPaasGameplayManager::Fields());
+  fields.Register("AasPaasGameplaySettingsManager", *rooms.aasPaasGameplaySettingsManager,
+                  AasPaasGameplaySettingsManager::Fields());
+  fields.Register("AasPaasHowToPlayManager", *rooms.aasPaasGameplayManager->aasPaasHowToPlayManager,
+                  AasPaasHowToPlayManager::Fields());
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
+  if (rooms.firebaseMessaging != nullptr)
+    fields.Register("QuickFirebaseMessaging", *rooms.firebaseMessaging, QuickFirebaseMessaging::Fields());
   return rooms;
 }
 

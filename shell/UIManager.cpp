@@ -1,84 +1,42 @@
+// UIManager: start-up, routing, home arrival and game entry; the shared popup and overlay.
 #include "shell/UIManager.h"
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
-#include "api/API.h"
-#include "api/GetCoinsTransaction.h"
-#include "api/GetMyTransactions.h"
-#include "api/GetWinners.h"
+#include "api/Calls.h"
 #include "api/RemainingTime.h"
-#include "api/SetCoinsTransaction.h"
-#include "api/TransactionRows.h"
 #include "core/Constraints.h"
+#include "core/LoadingOverlay.h"
+#include "core/PrefKeys.h"
 #include "core/SoundManager.h"
-#include "core/UserManager.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "engage/OfferSplashManager.h"
-#include "engage/QuickPlayStoreReviewManager.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/Services.h"
-#include "engine/services/Dates.h"
 #include "engine/services/Device.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/Utf8.h"
 #include "i18n/I18N.h"
-#include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
-#include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
 #include "profile/ProfileManager.h"
-#include "profile/WinnersManager.h"
-#include "quiz/QuizManager.h"
 #include "shell/SplashVideoPlayer.h"
+#include "shell/UIManagerHelpers.h"
 
-using api::API;
-using api::GetCoinsTransaction;
-using api::GetMyTransactions;
-using api::GetWinners;
-using api::RemainingTime;
-using api::SetCoinsTransaction;
-using api::TransactionRows;
+using core::ErrorMessage;
+using core::PrefKeys;
 
 UIManager* UIManager::instance = nullptr;
 
-namespace {
-
-constexpr int kMessageNumberLength = 0;
-constexpr int kMessageUserNotExist = 1;
-constexpr int kMessageUserExists = 2;
-constexpr int kMessageOtpIncomplete = 3;
-constexpr int kMessageOtpRejected = 4;
-constexpr int kMessageUserNameEmpty = 5;
-constexpr int kMessageFullNameEmpty = 6;
-constexpr int kMessageStateEmpty = 7;
-constexpr int kMessageAgeNotDeclared = 8;
-constexpr int kMessageTncNotAccepted = 9;
-constexpr int kMessageNoNetwork = 10;
-constexpr int kMessageRefused = 11;
-constexpr int kMessageBuyCoins = 13;
-constexpr int kMessageGuest = 17;
-constexpr int kMessageEmailInvalid = 18;
-constexpr int kMessageLinkUnavailable = 19;
-
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
-
-// A flag callback cannot tell a refusal from a lost connection; the status field can: the call
-// writes it only when the server answered, so it is cleared before the call.
-int MessageForFailedCall(const std::optional<std::string>& status) {
-  return status.has_value() ? kMessageRefused : kMessageNoNetwork;
-}
-
-std::string TextOrEmpty(const std::optional<std::string>& text) { return text.value_or(""); }
-
-void SetLabel(engine::Label* label, const std::string& text) {
-  if (label != nullptr) label->text = text;
-}
-
-}  // namespace
+using shell::SetLabel;
+using shell::ShowError;
+using shell::TextOrEmpty;
 
 std::string UIManager::FormatCountdown(float secondsLeft) {
   const int whole = static_cast<int>(std::floor(secondsLeft));
@@ -87,13 +45,21 @@ std::string UIManager::FormatCountdown(float secondsLeft) {
   return buffer;
 }
 
-std::size_t UIManager::CharacterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
+std::optional<int> UIManager::ParseClock(const std::string& text) {
+  int hours = 0, minutes = 0, seconds = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%d:%2d:%2d%c", &hours, &minutes, &seconds, &end) != 3) return std::nullopt;
+  if (hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || hours > 24 * 366) return std::nullopt;
+  return (hours * 60 + minutes) * 60 + seconds;
 }
+
+std::string UIManager::FormatClock(int seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return buffer;
+}
+
+std::size_t UIManager::CharacterCount(const std::string& text) { return engine::Utf8::Count(text); }
 
 void UIManager::Awake() { instance = this; }
 
@@ -111,34 +77,63 @@ void UIManager::Start() {
     ShowErrorPoup(static_cast<int>(message));
   });
   auto& prefs = *Services().prefs;
-  prefs.SetInt("GamePlayCountForReview", prefs.GetInt("GamePlayCountForReview") + 1);
+  prefs.SetInt(PrefKeys::GamePlayCountForReview, prefs.GetInt(PrefKeys::GamePlayCountForReview) + 1);
 
-  ShowLoading(true);
-  StartTask(API::GetRemainingTimeEnumerator([this](bool) {
-    ShowLoading(false);
-    const std::string remaining = TextOrEmpty(RemainingTime::remainingTime);
-    if (gameplaySetingManager != nullptr) SetLabel(gameplaySetingManager->remainingTimeText, remaining);
-    if (gameplayManager != nullptr) {
-      SetLabel(gameplayManager->resultTimeEnText, remaining);
-      SetLabel(gameplayManager->resultTimeHiText, remaining);
-    }
-  }));
+  StartTask(ResultTime());
 
   data->gameStage = core::QuickData::Stage::Splash;
   StopMusic();
   WireButtons();
 
-  if (prefs.GetInt("IsFromHome") == 1) {
+  if (prefs.GetInt(PrefKeys::IsFromHome) == 1) {
     OnPlayNowOnHome();
-  } else if (prefs.GetInt("IsReplay") == 0) {
+  } else if (prefs.GetInt(PrefKeys::IsReplay) == 0) {
     PlayNowImmediately();
   } else {
     OnFreeGame();
-    SetGame(prefs.GetInt("GameTypeNo"));
+    SetGame(prefs.GetInt(PrefKeys::GameTypeNo));
   }
 
-  if (languageManager != nullptr) languageManager->setLanguage(std::string_view("EN"));
+  // A player who chose a language starts in it (the language manager read it from the store);
+  // one who never chose starts in English.
+  if (languageManager != nullptr && prefs.GetInt(PrefKeys::IsLanguageSet) != 1) {
+    languageManager->setLanguage(std::string_view("EN"));
+  }
   WireSignInForms();
+}
+
+engine::Task UIManager::ResultTime() {
+  // Only the first answer holds the overlay; later ones come while the player plays.
+  auto busy = core::LoadingOverlay::Hold();
+  for (;;) {
+    auto answer = co_await api::call::GetRemainingTime();
+    busy.Release();
+    const std::string text = TextOrEmpty(api::RemainingTime::remainingTime);
+    const std::optional<int> seconds = ParseClock(text);
+    if (!answer || !seconds) {
+      // Shown as it came; asked again a little later.
+      ShowResultTime(text);
+      co_await engine::Wait(kResultTimeRetrySeconds);
+      continue;
+    }
+    // Counted against the frame clock, so the shown second never drifts from the answer.
+    const double due = engine::Time::time + *seconds;
+    for (int left = *seconds; left > 0; left = static_cast<int>(std::ceil(due - engine::Time::time - 1e-6))) {
+      ShowResultTime(FormatClock(left));
+      co_await engine::Wait(due - engine::Time::time - (left - 1));
+    }
+    ShowResultTime(FormatClock(0));
+    // A server that still says zero is not asked again at once.
+    if (*seconds == 0) co_await engine::Wait(kResultTimeRetrySeconds);
+  }
+}
+
+void UIManager::ShowResultTime(const std::string& remaining) {
+  if (gameplaySetingManager != nullptr) SetLabel(gameplaySetingManager->remainingTimeText, remaining);
+  if (gameplayManager != nullptr) {
+    SetLabel(gameplayManager->resultTimeEnText, remaining);
+    SetLabel(gameplayManager->resultTimeHiText, remaining);
+  }
 }
 
 void UIManager::WireButtons() {
@@ -211,19 +206,46 @@ void UIManager::WireSignInForms() {
 }
 
 void UIManager::Update() {
-  if (guestEntryPending && !loadingPanel->ActiveSelf()) ShowLoading(true);
-  // The back key opens the quit prompt; one slide per hold, not a restarted tween every frame.
+  // One answer per press of the back key, not one every frame it is held.
   if (engine::Input::GetKey(engine::Key::Escape)) {
-    if (!quitKeyHandled) ActivePanel(quitPanel, true);
+    if (!quitKeyHandled) OnBack();
     quitKeyHandled = true;
   } else {
     quitKeyHandled = false;
   }
 }
 
+void UIManager::OnBack() {
+  // The topmost popup first, in the order the screen stacks them.
+  engine::Animator* splash = offerSplashManager != nullptr ? offerSplashManager->splashPanelAnimator : nullptr;
+  if (splash != nullptr && splash->IsInState("SplashShown")) {
+    offerSplashManager->ShowOffersSplasah("Off");
+    return;
+  }
+  // On the quit prompt, back answers No.
+  for (engine::GameObject* panel : {quitPanel, consecutiveLostBonusPanel, welcomeBonusPanel, paymentPanel}) {
+    if (PanelOpen(panel)) {
+      ActivePanel(panel, false);
+      return;
+    }
+  }
+  if (bonusInfoAnim != nullptr && bonusInfoAnim->IsInState("BonusInfoShown")) {
+    bonusInfoAnim->SetTrigger("Off");
+    return;
+  }
+  ActivePanel(quitPanel, true);
+}
+
+bool UIManager::PanelOpen(const engine::GameObject* panel) const {
+  if (panel == nullptr || !panel->ActiveInHierarchy()) return false;
+  // Open, or on its way in.
+  const engine::Vec2 at = panel->rect.anchoredPosition;
+  return (at - data->inPos).Length() < (at - data->outPos).Length();
+}
+
 void UIManager::OnApplicationQuit() {
   Services().log->Info("Inside QUIT");
-  Services().prefs->SetInt("IsReplay", 0);
+  Services().prefs->SetInt(PrefKeys::IsReplay, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,10 +268,8 @@ void UIManager::ActivePanelImmediately(engine::GameObject* panel, bool status) {
 
 engine::PanelPositions UIManager::Positions() const { return {data->inPos, data->outPos, data->duration}; }
 
-void UIManager::ShowLoading(bool shown) { loadingPanel->SetActive(shown); }
-
 void UIManager::PlayMusic() {
-  if (Services().prefs->GetString("SoundState") == "False") return;
+  if (Services().prefs->GetString(PrefKeys::SoundState) == "False") return;
   if (soundManager != nullptr && soundManager->gameMusicAS != nullptr) soundManager->gameMusicAS->Play();
 }
 
@@ -261,12 +281,12 @@ void UIManager::StopMusic() {
 
 void UIManager::OpenUrl(const std::string& url) {
   // A tap that opens nothing must say why.
-  if (!Services().device->OpenURL(url)) ShowErrorPoup(kMessageLinkUnavailable);
+  if (!Services().device->OpenURL(url)) ShowError(ErrorMessage::LinkUnavailable);
 }
 
-bool UIManager::IsSignedIn() { return Services().prefs->GetInt("IsLoggedIn") == 1; }
+bool UIManager::IsSignedIn() { return Services().prefs->GetInt(PrefKeys::IsLoggedIn) == 1; }
 
-std::string UIManager::StoredUserId() { return Services().prefs->GetString("userId"); }
+std::string UIManager::StoredUserId() { return Services().prefs->GetString(PrefKeys::userId); }
 
 bool UIManager::ProfileIncomplete() {
   const auto& fullName = core::UserDetails::fullName;
@@ -278,10 +298,8 @@ engine::Task UIManager::DelayedCall(float seconds, std::function<void()> action)
   action();
 }
 
-void UIManager::OnEntryFailed(int messageIndex, bool offerRetry) {
-  guestEntryPending = false;
-  ShowLoading(false);
-  ShowErrorPoup(messageIndex);
+void UIManager::OnEntryFailed(ErrorMessage message, bool offerRetry) {
+  ShowError(message);
   if (offerRetry) retryButton->gameObject->SetActive(true);
 }
 
@@ -299,11 +317,10 @@ void UIManager::RetryEntry() {
 void UIManager::PlayNowImmediately() {
   if (splashVideoPlayer != nullptr) splashVideoPlayer->Stop();
   if (IsSignedIn()) {
-    ShowLoading(true);
     retryAction = [this] { PlayNowImmediately(); };
-    FetchWalletThen(Services().prefs->GetInt("GameType"), true, [this] { HomeArrival(HomeForm::NormalStart); });
+    StartTask(ArriveHome(HomeForm::NormalStart, true));
   } else {
-    data->gameStage = core::QuickData::Stage::signIn;
+    data->gameStage = ShownSignInStage();
     ActivePanelImmediately(userPanel, true);
   }
   RequestForStoreReview();
@@ -311,52 +328,56 @@ void UIManager::PlayNowImmediately() {
 
 void UIManager::OnPlayNowOnHome() {
   if (IsSignedIn()) {
-    ShowLoading(true);
     ActivePanelImmediately(gameTypePanel, true);
     // The home panel is already in place: its game buttons repeat the fetch.
-    FetchWalletThen(Services().prefs->GetInt("GameType"), false, [this] { HomeArrival(HomeForm::HomeReload); });
+    StartTask(ArriveHome(HomeForm::HomeReload, false));
   } else {
-    data->gameStage = core::QuickData::Stage::signIn;
+    data->gameStage = ShownSignInStage();
     ActivePanel(userPanel, true);
   }
 }
 
 void UIManager::SelectLanguage(const std::string& language) {
   if (languageManager != nullptr) languageManager->setLanguage(std::string_view(language));
-  Services().prefs->SetInt("IsLanguageSet", 1);
+  Services().prefs->SetInt(PrefKeys::IsLanguageSet, 1);
   PlayNow();
 }
 
 void UIManager::PlayNow() {
   if (IsSignedIn()) {
-    ShowLoading(true);
     retryAction = [this] { PlayNow(); };
-    GetCoinsTransaction::status.reset();
-    StartTask(API::GetCoinsEnumerator(StoredUserId(), [this](bool ok) {
-      if (ok) {
-        HomeArrival(HomeForm::Language);
-      } else {
-        OnEntryFailed(MessageForFailedCall(GetCoinsTransaction::status), false);
-      }
-    }));
+    StartTask(ArriveHome(HomeForm::Language, false));
   } else {
-    data->gameStage = core::QuickData::Stage::signIn;
+    data->gameStage = ShownSignInStage();
     ActivePanel(userPanel, true);
   }
   RequestForStoreReview();
+}
+
+engine::Task UIManager::ArriveHome(HomeForm form, bool offerRetry) {
+  auto busy = core::LoadingOverlay::Hold();
+  // After a language choice the coins are enough; every other arrival fetches the whole wallet.
+  if (form == HomeForm::Language) {
+    auto coins = co_await api::call::GetCoins(StoredUserId());
+    if (!Accepted(coins, offerRetry)) co_return;
+  } else {
+    auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt(PrefKeys::GameType));
+    if (!Accepted(wallet, offerRetry)) co_return;
+  }
+  HomeArrival(form);
 }
 
 void UIManager::HomeArrival(HomeForm form) {
   Services().log->Info("Sign In Success");
   retryButton->gameObject->SetActive(false);
   if (profileManager != nullptr) {
-    if (Services().prefs->GetInt("PlayerType") == -1) {
+    if (Services().prefs->GetInt(PrefKeys::PlayerType) == -1) {
       profileManager->SetProfileDetailsForGuest();
     } else {
       profileManager->SetProfileDetailsForReal();
     }
   }
-  if (form != HomeForm::HomeReload) ShowLoading(false);
+  // Each check holds the overlay until its answer: home is usable once all have ended.
   CheckForJoinnigBonus();
   CheckForConsecutiveLostBonus();
   CheckForWinnersList();
@@ -373,7 +394,7 @@ void UIManager::HomeArrival(HomeForm form) {
 // Game entry
 
 void UIManager::SetGame(int gameNo) {
-  Services().prefs->SetInt("GameTypeNo", gameNo);
+  Services().prefs->SetInt(PrefKeys::GameTypeNo, gameNo);
   data->game = static_cast<core::QuickData::Games>(gameNo);
   if (gameNo > 1 && aasPaasGameplayManager != nullptr) aasPaasGameplayManager->SetAasPaasByPaasGameData(gameNo);
 }
@@ -384,28 +405,29 @@ void UIManager::ActiveGame() {
   if (gamesPanel.size() > 1) gamesPanel[1]->SetActive(game > 1);
 }
 
-void UIManager::OnFreeGame() {
-  ShowLoading(true);
+void UIManager::OnFreeGame() { StartTask(FreeGameEntry()); }
+
+engine::Task UIManager::FreeGameEntry() {
+  auto busy = core::LoadingOverlay::Hold();
   // The game buttons stay on the home panel, so a failed entry can be tried again.
-  FetchWalletThen(0, false, [this] {
-    auto& prefs = *Services().prefs;
-    Services().log->Info("Sign In Success");
-    ShowLoading(false);
-    data->gameType = core::QuickData::GamepType::Free;
-    prefs.SetInt("PlayerType", 0);
-    prefs.SetInt("GameType", 0);
-    if (dpManager != nullptr) dpManager->LoadImageFromServer();
-    if (profileManager != nullptr) {
-      profileManager->SetProfileDetailsForReal();
-      profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
-    }
-    CheckForJoinnigBonus();
-    CheckForWinnersList();
-    ActiveGame();
-    if (prefs.GetInt("IsReplay") != 0) ActivePanel(gameTypePanel, true);
-    ActivePanel(gameLoadPanel, true);
-    PlayMusic();
-  });
+  auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), 0);
+  if (!Accepted(wallet)) co_return;
+  auto& prefs = *Services().prefs;
+  Services().log->Info("Sign In Success");
+  data->gameType = core::QuickData::GamepType::Free;
+  prefs.SetInt(PrefKeys::PlayerType, 0);
+  prefs.SetInt(PrefKeys::GameType, 0);
+  if (dpManager != nullptr) dpManager->LoadImageFromServer();
+  if (profileManager != nullptr) {
+    profileManager->SetProfileDetailsForReal();
+    profileManager->SetProfileMenuForGames(prefs.GetInt(PrefKeys::PlayerType));
+  }
+  CheckForJoinnigBonus();
+  CheckForWinnersList();
+  ActiveGame();
+  if (prefs.GetInt(PrefKeys::IsReplay) != 0) ActivePanel(gameTypePanel, true);
+  ActivePanel(gameLoadPanel, true);
+  PlayMusic();
 }
 
 void UIManager::OnRealGame() {
@@ -418,56 +440,54 @@ void UIManager::OnRealGame() {
     ActivePanel(userAccountPanel, true);
   }
   data->gameType = core::QuickData::GamepType::Real;
-  prefs.SetInt("PlayerType", 1);
-  prefs.SetInt("GameType", 1);
+  prefs.SetInt(PrefKeys::PlayerType, 1);
+  prefs.SetInt(PrefKeys::GameType, 1);
   if (dpManager != nullptr) dpManager->LoadImageFromServer();
-  if (profileManager != nullptr) profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
+  if (profileManager != nullptr) profileManager->SetProfileMenuForGames(prefs.GetInt(PrefKeys::PlayerType));
 }
 
 void UIManager::OnGuestGameSelection() {
   // A second tap during the notice would sign in a second guest account.
   if (guestEntryPending) return;
-  // The spinner stands from the tap until the game shows (Update holds it between the calls).
   guestEntryPending = true;
-  ShowLoading(true);
-  ShowErrorPoup(kMessageGuest);
-  StartTask(DelayedCall(3.0f, [this] { OnGuestGame(); }));
+  ShowError(ErrorMessage::Guest);
+  // The spinner stands from the tap: the guest entry takes its own hold before this one ends.
+  StartTask(DelayedCall(3.0f, [this, busy = std::make_shared<core::LoadingOverlay::Guard>(core::LoadingOverlay::Hold())] {
+    guestEntryPending = false;
+    OnGuestGame();
+  }));
 }
 
-void UIManager::OnGuestGame() {
-  ShowLoading(true);
-  auto networkError = [this] { OnEntryFailed(kMessageNoNetwork, false); };
-  StartTask(API::SignInEnumerator(
-      std::string(),
-      true,
-      [this, networkError] {
-        RequestSessionData();
-        StartTask(API::GetUserNameForGuestEnumerator(
-            StoredUserId(),
-            [this] {
-              FetchWalletThen(0, false, [this] {
-                auto& prefs = *Services().prefs;
-                Services().log->Info("Sign In Success");
-                data->gameType = core::QuickData::GamepType::Guest;
-                prefs.SetInt("PlayerType", -1);
-                prefs.SetInt("GameType", 0);
-                prefs.SetInt("IsLoggedIn", 1);
-                if (profileManager != nullptr) {
-                  profileManager->SetProfileDetailsForGuest();
-                  profileManager->SetProfileMenuForGames(prefs.GetInt("PlayerType"));
-                }
-                if (dpManager != nullptr) dpManager->LoadImageFromServer();
-                guestEntryPending = false;
-                CheckForJoinnigBonus();
-                CheckForWinnersList();
-                ActivePanel(gameLoadPanel, true);
-              });
-            },
-            [this] { OnEntryFailed(kMessageRefused, false); },
-            networkError));
-      },
-      [this] { OnEntryFailed(kMessageUserNotExist, false); },
-      networkError));
+void UIManager::OnGuestGame() { StartTask(GuestEntry()); }
+
+engine::Task UIManager::GuestEntry() {
+  auto busy = core::LoadingOverlay::Hold();
+  auto signIn = co_await api::call::SignIn(std::nullopt, true);
+  if (signIn.Refused()) {
+    OnEntryFailed(ErrorMessage::UserNotExist, false);
+    co_return;
+  }
+  if (!Accepted(signIn)) co_return;
+  RequestSessionData();
+  auto name = co_await api::call::GetUserNameForGuest(StoredUserId());
+  if (!Accepted(name)) co_return;
+  auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), 0);
+  if (!Accepted(wallet)) co_return;
+
+  auto& prefs = *Services().prefs;
+  Services().log->Info("Sign In Success");
+  data->gameType = core::QuickData::GamepType::Guest;
+  prefs.SetInt(PrefKeys::PlayerType, -1);
+  prefs.SetInt(PrefKeys::GameType, 0);
+  prefs.SetInt(PrefKeys::IsLoggedIn, 1);
+  if (profileManager != nullptr) {
+    profileManager->SetProfileDetailsForGuest();
+    profileManager->SetProfileMenuForGames(prefs.GetInt(PrefKeys::PlayerType));
+  }
+  if (dpManager != nullptr) dpManager->LoadImageFromServer();
+  CheckForJoinnigBonus();
+  CheckForWinnersList();
+  ActivePanel(gameLoadPanel, true);
 }
 
 void UIManager::OnAccount() {
@@ -485,407 +505,7 @@ void UIManager::OnAccountsBack() { ActivePanel(userAccountPanel, false); }
 
 void UIManager::OnAddCoins() {
   // Coins cannot be bought yet; a button that answers nothing looks broken.
-  ShowErrorPoup(kMessageBuyCoins);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Sign-in, sign-up and OTP
-
-void UIManager::OnSignToogle(core::QuickData::Stage stage) {
-  // The typed number stays: a player who picked the wrong tab should not type it again.
-  data->gameStage = stage;
-}
-
-void UIManager::OnRequestOTP() {
-  const std::string number = mobileNoInputField->Text();
-  if (CharacterCount(number) != 10) {
-    ShowErrorPoup(kMessageNumberLength);
-    return;
-  }
-  if (data->gameStage == core::QuickData::Stage::signUp) {
-    ShowLoading(true);
-    StartTask(API::SignUpEnumerator(number, [this] { OnSignUpSuccess(); }, [this] { OnUserAlreadyExist(); },
-                                    [this] { OnNetworkError(); }));
-  } else if (data->gameStage == core::QuickData::Stage::signIn) {
-    ShowLoading(true);
-    StartTask(API::SignInEnumerator(number, false, [this] { OnSignInSuccess(); }, [this] { OnUserNotExist(); },
-                                    [this] { OnNetworkError(); }));
-  }
-}
-
-void UIManager::FetchWalletThen(int gameType, bool offerRetry, std::function<void()> onSuccess) {
-  GetMyTransactions::status.reset();
-  StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), gameType,
-                                             [this, offerRetry, onSuccess = std::move(onSuccess)](bool ok) {
-                                               if (ok) {
-                                                 onSuccess();
-                                               } else {
-                                                 OnEntryFailed(MessageForFailedCall(GetMyTransactions::status), offerRetry);
-                                               }
-                                             }));
-}
-
-void UIManager::OnSignInSuccess() { ShowOtpPanel(false); }
-
-void UIManager::OnSignUpSuccess() { ShowOtpPanel(true); }
-
-void UIManager::ShowOtpPanel(bool newUser) {
-  ShowLoading(false);
-  Services().prefs->SetString("UserMobNo", mobileNoInputField->Text());
-  userMobNoLabel->text = Services().prefs->GetString("UserMobNo");
-  signInHeader->SetActive(!newUser);
-  newUserHeader->SetActive(newUser);
-  ActivePanel(OTPPanel, true);
-  otpTimerTask.Stop();
-  otpTimerTask = StartTask(OTPTimer(data->otpExpireDuration));
-}
-
-void UIManager::OnUserNotExist() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageUserNotExist);
-}
-
-void UIManager::OnUserAlreadyExist() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageUserExists);
-}
-
-void UIManager::OnNetworkError() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageNoNetwork);
-}
-
-engine::Task UIManager::OTPTimer(float duration) {
-  engine::Label* resendLabel = resendOTPButton->gameObject->GetComponentInChildren<engine::Label>();
-  resendOTPButton->interactable = false;
-  if (resendLabel != nullptr) resendLabel->color = data->disabledRedColor;
-  otpExpireTimer = duration;
-  while (otpExpireTimer > 0.0f) {
-    otpExpireTimer -= static_cast<float>(engine::Time::deltaTime);
-    if (otpExpireTimer > 0.0f) {
-      otpTimer->text = FormatCountdown(otpExpireTimer);
-      co_await engine::NextFrame();
-    }
-  }
-  resendOTPButton->interactable = true;
-  if (resendLabel != nullptr) resendLabel->color = data->enabledRedColor;
-}
-
-void UIManager::OnSubmitOTP() {
-  const std::string otp = otpInputField->Text();
-  if (static_cast<int>(CharacterCount(otp)) != otpInputField->characterLimit) {
-    ShowErrorPoup(kMessageOtpIncomplete);
-    return;
-  }
-  if (!(otpExpireTimer > 0.0f)) {
-    ShowErrorPoup(kMessageOtpIncomplete);
-    return;
-  }
-  const core::QuickData::Stage stage = data->gameStage;
-  if (stage != core::QuickData::Stage::signIn && stage != core::QuickData::Stage::signUp) return;
-  ShowLoading(true);
-  StartTask(API::VerifyOtpEnumerator(
-      userMobNoLabel->text, otp,
-      [this, stage] {
-        if (stage == core::QuickData::Stage::signUp) {
-          OnValidSignUpOtp();
-        } else {
-          OnValidSignInOtp();
-        }
-      },
-      [this] { OnInvalidOtp(); }, [this] { OnNetworkError(); }));
-}
-
-void UIManager::OnValidSignInOtp() {
-  RequestSessionData();
-  ShowLoading(false);
-  if (ProfileIncomplete()) {
-    ActivePanel(userdetailsPanel, true);
-    return;
-  }
-  auto& prefs = *Services().prefs;
-  prefs.SetInt("GameType", 0);
-  prefs.SetInt("IsLoggedIn", 1);
-  prefs.SetInt("PlayerType", 0);
-  PlayNowImmediately();
-}
-
-void UIManager::RequestSessionData() {
-  if (quizManager != nullptr) quizManager->GetQuizQuestionFromServer();
-  if (gameplayManager == nullptr) return;
-  gameplayManager->GetJackpotAmount();
-  // Asked at start without a sign-in, today's numbers were refused: the game screen showed empty balls.
-  GameplayDataManager* draw = gameplayManager->gameplayDataManager;
-  if (draw != nullptr && draw->seenWinningBlackNumbers.empty()) {
-    StartTask(API::GetSeenWinningNumberEnumerator(draw->seenWinningNumberDelegate));
-  }
-}
-
-void UIManager::OnValidSignUpOtp() {
-  RequestSessionData();
-  ShowLoading(false);
-  ActivePanel(userdetailsPanel, true);
-}
-
-void UIManager::OnInvalidOtp() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageOtpRejected);
-}
-
-void UIManager::OnResendOTP() {
-  const core::QuickData::Stage stage = data->gameStage;
-  if (stage != core::QuickData::Stage::signIn && stage != core::QuickData::Stage::signUp) return;
-  ShowLoading(true);
-  StartTask(API::ResendOtpEnumerator(userMobNoLabel->text, false, [this] { OnResendOTPSuccess(); },
-                                     [this] { OnResendOTPFailed(); }, [this] { OnNetworkError(); }));
-}
-
-void UIManager::OnResendOTPSuccess() {
-  ShowLoading(false);
-  ResetInputField(otpInputField);
-  otpExpireTimer = 0.0f;
-  otpTimerTask.Stop();
-  otpTimerTask = StartTask(OTPTimer(data->otpExpireDuration));
-  Services().log->Info("Resend OTP Success");
-}
-
-void UIManager::OnResendOTPFailed() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageRefused);
-}
-
-void UIManager::OnOTPPanelBackButton() {
-  // Back to the number as it was typed, to mend it or ask again.
-  ActivePanel(OTPPanel, false);
-  ResetInputField(otpInputField);
-}
-
-void UIManager::OnUserDetailsBack() {
-  // The account exists once its OTP was verified: back to the sign-in form, where it signs in.
-  ActivePanel(userdetailsPanel, false);
-  ActivePanel(OTPPanel, false);
-  ResetInputField(otpInputField);
-  otpTimerTask.Stop();
-}
-
-void UIManager::ResetInputField(engine::InputField* inputField) {
-  if (inputField != nullptr) inputField->SetText("");
-}
-
-void UIManager::OnStateButton() {
-  // Remember the standing choice so that Cancel can put it back.
-  stateBeforePicker = stateText->gameObject->ActiveSelf() ? stateText->text : std::string();
-  stateScrollBlocker->SetActive(true);
-  statesListObject->gameObject->SetActive(true);
-  stateLabel->gameObject->SetActive(false);
-  stateText->gameObject->SetActive(true);
-}
-
-void UIManager::OnStateSelectResponse(bool isDone) {
-  if (!isDone) {
-    stateText->text = stateBeforePicker;
-    const bool hadChoice = !stateBeforePicker.empty();
-    stateText->gameObject->SetActive(hadChoice);
-    stateLabel->gameObject->SetActive(!hadChoice);
-  } else {
-    stateText->gameObject->SetActive(true);
-    stateLabel->gameObject->SetActive(false);
-  }
-  statesListObject->gameObject->SetActive(false);
-  stateScrollBlocker->SetActive(false);
-}
-
-void UIManager::SetConsentDisplay(engine::Button* button, bool isAllowed) {
-  if (auto* image = button->gameObject->GetComponent<engine::Image>()) {
-    image->sprite = isAllowed ? allowSprite : preventSprite;
-  }
-  ShowPermissonText(button->gameObject->Parent(), isAllowed);
-}
-
-void UIManager::OnSMSButton() {
-  userDetails.isSMSAllowed = !userDetails.isSMSAllowed;
-  SetConsentDisplay(smsButton, userDetails.isSMSAllowed);
-}
-
-void UIManager::OnEmailButton() {
-  userDetails.isEmailAllowed = !userDetails.isEmailAllowed;
-  SetConsentDisplay(emailButton, userDetails.isEmailAllowed);
-}
-
-void UIManager::ResetUserPermissons() {
-  userDetails.isSMSAllowed = false;
-  userDetails.isEmailAllowed = false;
-  SetConsentDisplay(smsButton, false);
-  SetConsentDisplay(emailButton, false);
-}
-
-void UIManager::ShowPermissonText(engine::GameObject* parent, bool isAllowed) {
-  if (parent == nullptr || parent->ChildCount() < 5) return;
-  parent->GetChild(3)->SetActive(isAllowed);
-  parent->GetChild(4)->SetActive(!isAllowed);
-}
-
-void UIManager::OnSubmitUserDetails() {
-  const std::string userName = userNameInputField->Text();
-  const std::string fullName = fullNameInputField->Text();
-  const std::string state = stateText->text;
-  if (userName.empty()) return ShowErrorPoup(kMessageUserNameEmpty);
-  if (fullName.empty()) return ShowErrorPoup(kMessageFullNameEmpty);
-  if (state.empty()) return ShowErrorPoup(kMessageStateEmpty);
-  if (!ageDeclarationCheckBox->IsOn()) return ShowErrorPoup(kMessageAgeNotDeclared);
-  if (!tncCheckBox->IsOn()) return ShowErrorPoup(kMessageTncNotAccepted);
-  if (!emailInputField->Text().empty() && !engine::IsEmailAddress(emailInputField->Text())) return ShowErrorPoup(kMessageEmailInvalid);
-
-  ShowLoading(true);
-  StartTask(API::UpdateUserDetailsEnumerator(
-      Services().prefs->GetString("UserMobNo"), "ANDROID", Services().device->DeviceUniqueIdentifier(), "false", "false",
-      TextOrEmpty(core::UserDetails::userId), userName, fullName, emailInputField->Text(), state,
-      referralCodeInputField->Text(), TrueFalse(userDetails.isSMSAllowed), TrueFalse(userDetails.isEmailAllowed),
-      TrueFalse(ageDeclarationCheckBox->IsOn()), TrueFalse(tncCheckBox->IsOn()),
-      [this] { OnUpdateUserDetailsSuccess(); }, [this] { OnUpdateUserDetailsFailed(); }, [this] { OnNetworkError(); }));
-}
-
-void UIManager::OnUpdateUserDetailsSuccess() {
-  ShowLoading(false);
-  Services().prefs->SetInt("IsLoggedIn", 1);
-  ActivePanel(gameTypePanel, true);
-  if (profileManager != nullptr) profileManager->SetProfileDetailsForReal();
-  // A new player's wallet has not been fetched yet: without it home shows empty coin and winning
-  // figures. The welcome panel waits for the first game entry, so home is seen first.
-  GetMyTransactions::status.reset();
-  StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool ok) {
-    if (ok && profileManager != nullptr) profileManager->SetProfileDetailsForReal();
-  }));
-}
-
-void UIManager::OnUpdateUserDetailsFailed() {
-  ShowLoading(false);
-  ShowErrorPoup(kMessageRefused);
-}
-
-void UIManager::OnTnC() { OpenUrl(core::Constraints::tncURL); }
-
-// ---------------------------------------------------------------------------------------------
-// Bonuses, winners, prize, review and quit
-
-void UIManager::CheckForJoinnigBonus() {
-  ShowLoading(true);
-  StartTask(API::GetMyTransactionsEnumerator(
-      StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool) {
-        if (gameplayManager != nullptr) SetLabel(gameplayManager->prizeAmountText, TextOrEmpty(GetMyTransactions::winning));
-        ShowLoading(false);
-        if (GetMyTransactions::coinListCount != 1) return;
-
-        auto& log = *Services().log;
-        auto& dates = *Services().dates;
-        if (!core::UserDetails::currentDateTime.has_value()) {
-          log.Info("Joining bonus check skipped: today's draw date is not known yet");
-          return;
-        }
-        const auto today = dates.Parse(*core::UserDetails::currentDateTime);
-        if (!today) {
-          log.Warning("Joining bonus check skipped: draw date is not a date: " + *core::UserDetails::currentDateTime);
-          return;
-        }
-        const auto rows = TransactionRows::transactionsDict.find(0);
-        const std::string joined =
-            rows == TransactionRows::transactionsDict.end() ? std::string() : TextOrEmpty(rows->second.at("TransactionDate"));
-        const auto joinedDate = dates.Parse(joined);
-        log.Info("Current Date= " + dates.ShortDate(*today));
-        if (!joinedDate) {
-          log.Warning("Joining bonus check skipped: transaction date is not a date: " + joined);
-          return;
-        }
-        log.Info("User Date= " + dates.ShortDate(*joinedDate));
-        if (today->Date() == joinedDate->Date()) ActivePanel(welcomeBonusPanel, true);
-      }));
-}
-
-void UIManager::CheckForConsecutiveLostBonus() {
-  // The count is reset by the credit's success, so a failed credit keeps the earned bonus due.
-  if (Services().prefs->GetInt("ConsecutiveLostCount") >= data->consecutiveLostCountLimit) SetCoinToServer(500);
-}
-
-void UIManager::SetCoinToServer(int bonusAmount) {
-  ShowLoading(true);
-  auto& prefs = *Services().prefs;
-  int userId = 0;
-  try {
-    userId = std::stoi(prefs.GetString("userId"));
-  } catch (const std::exception&) {
-    userId = 0;
-  }
-  SetCoinsTransaction::status.reset();
-  StartTask(API::SetCoinsEnumerator(
-      userId, prefs.GetInt("GameType"), bonusAmount, 1, "Bonus", core::UserDetails::userNumberId, 0, true, [this](bool ok) {
-        if (!ok) {
-          OnEntryFailed(MessageForFailedCall(SetCoinsTransaction::status), false);
-          return;
-        }
-        if (gameplayManager != nullptr) SetLabel(gameplayManager->coinsAmountText, TextOrEmpty(SetCoinsTransaction::totalAmount));
-        ShowLoading(false);
-        Services().prefs->SetInt("ConsecutiveLostCount", 0);
-        ActivePanel(consecutiveLostBonusPanel, true);
-      }));
-}
-
-void UIManager::CheckForWinnersList() {
-  ShowLoading(true);
-  StartTask(API::GetMinimumAppVersionEnumerator());
-  StartTask(API::GetWinnerListEnumerator(Services().prefs->GetInt("GameType"), [this](bool) {
-    auto& prefs = *Services().prefs;
-    const auto top = GetWinners::winnerDict.find(0);
-    if (top != GetWinners::winnerDict.end()) {
-      const auto& row = top->second;
-      const auto field = [&row](const char* key) {
-        const auto it = row.find(key);
-        return it == row.end() ? std::string() : TextOrEmpty(it->second);
-      };
-      prefs.SetString("LastTopWinner", field("UserName"));
-      prefs.SetString("LastTopWinnerAmount", field("Amount"));
-    }
-    if (gameplayManager != nullptr) {
-      SetLabel(gameplayManager->winnerNameText, prefs.GetString("LastTopWinner"));
-      SetLabel(gameplayManager->winnerAmountText, prefs.GetString("LastTopWinnerAmount"));
-    }
-    if (winnersManager != nullptr) winnersManager->OnWinnersList();
-    ShowLoading(false);
-  }));
-}
-
-void UIManager::OnPrizeButton() {
-  ShowLoading(true);
-  StartTask(API::GetMyTransactionsEnumerator(StoredUserId(), Services().prefs->GetInt("GameType"), [this](bool) {
-    if (prizeManager != nullptr) {
-      SetLabel(prizeManager->myWinningsText, TextOrEmpty(GetMyTransactions::winning));
-      SetLabel(prizeManager->myLastMonthWinningsText, TextOrEmpty(GetMyTransactions::lastMonthWinning));
-      // The day's jackpots are known from sign-in on; the panel would show empty boxes until a game's set-up.
-      if (prizeManager->jackpot20Text != nullptr && prizeManager->jackpot100Text != nullptr) {
-        prizeManager->SetJackpotForPrize();
-      }
-    }
-    if (gameplayManager != nullptr) ActivePanel(gameplayManager->prizePanel, true);
-    ShowLoading(false);
-  }));
-}
-
-void UIManager::RequestForStoreReview() {
-  auto& prefs = *Services().prefs;
-  const int count = prefs.GetInt("GamePlayCountForReview");
-  Services().log->Info("Review Requested for " + std::to_string(count));
-  if (count < data->storeReviewCountLimit) return;
-  prefs.SetInt("GamePlayCountForReview", 0);
-  Services().log->Info("Review Shown " + std::to_string(prefs.GetInt("GamePlayCountForReview")));
-  if (playStoreReviewManager != nullptr) playStoreReviewManager->RequestReview();
-}
-
-void UIManager::ShowOfferSplash() {
-  if (offerSplashManager != nullptr) offerSplashManager->ShowOffersSplasah("On");
-}
-
-void UIManager::OnQuitYes() {
-  Services().prefs->SetInt("IsReplay", 0);
-  Services().device->Quit();
+  ShowError(ErrorMessage::BuyCoinsComing);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -920,12 +540,14 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
           .Field("prizeButton", &UIManager::prizeButton)
           .Field("userAccountButton", &UIManager::userAccountButton)
           .Field("homeAccountButton", &UIManager::homeAccountButton)
+          .Field("userDetailsBackButton", &UIManager::userDetailsBackButton)
           .Field("realGameButton", &UIManager::realGameButton)
           .Field("freeGameButton", &UIManager::freeGameButton)
           .List("languageButtons", &UIManager::languageButtons, "languageButtons")
           .List("homeLanguageButtons", &UIManager::homeLanguageButtons, "homeLanguageButtons")
           .Field("addCashButton", &UIManager::addCashButton)
-          .Field("addCoinsButton", &UIManager::addCoinsButton)
+          // A path: the number-draw game area has an add-coins button of its own, found first by name.
+          .Field("addCoinsButton", &UIManager::addCoinsButton, "userAccountPanel/addCoinsButton")
           .Field("accountsBackButton", &UIManager::accountsBackButton)
           .Field("paymentBackButton", &UIManager::paymentBackButton)
           .Field("welcomeBonusClaimButton", &UIManager::welcomeBonusClaimButton)
@@ -935,7 +557,6 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
           .Field("signInToggle", &UIManager::signInToggle)
           .Field("signUpToggle", &UIManager::signUpToggle)
           .Field("mobileNoInputField", &UIManager::mobileNoInputField)
-          .Field("userDetailsBackButton", &UIManager::userDetailsBackButton)
           .Field("requestOtpButton", &UIManager::requestOtpButton)
           .Field("guestButton", &UIManager::guestButton)
           .Field("otpInputField", &UIManager::otpInputField)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "api/Call.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
@@ -233,20 +234,47 @@ class UIManager : public engine::Behaviour {
 
   // The OTP countdown text for a number of seconds left: "01:29".
   static std::string FormatCountdown(float secondsLeft);
+  // The time to the next result as the server writes it, "07:25:19", in seconds; none for other text.
+  static std::optional<int> ParseClock(const std::string& text);
+  static std::string FormatClock(int seconds);
   // Number of characters (code points) of a UTF-8 text.
   static std::size_t CharacterCount(const std::string& text);
 
  private:
   void WireButtons();
   void WireSignInForms();
-  void ShowLoading(bool shown);
   // The OTP was sent: the OTP panel slides in with its header and a fresh countdown.
   void ShowOtpPanel(bool newUser);
   void HomeArrival(HomeForm form);
-  // A call that raised the overlay failed: lower it, tell the player, keep the action repeatable.
-  void OnEntryFailed(int messageIndex, bool offerRetry);
-  // Fetches the wallet (coins, winnings, transactions) and goes on; a failure takes OnEntryFailed.
-  void FetchWalletThen(int gameType, bool offerRetry, std::function<void()> onSuccess);
+  // A call failed: tell the player and, where asked, offer the retry button.
+  void OnEntryFailed(core::ErrorMessage message, bool offerRetry);
+  // True when the call was accepted; otherwise the player is told why (refused or no network).
+  template <class Record>
+  bool Accepted(const api::Outcome<Record>& outcome, bool offerRetry = false) {
+    if (!outcome) OnEntryFailed(api::MessageFor(outcome), offerRetry);
+    return static_cast<bool>(outcome);
+  }
+
+  // The round trips, each holding the loading overlay while it runs.
+  // Shows the time to the next result, counting it down each second and asking again at zero.
+  engine::Task ResultTime();
+  static constexpr double kResultTimeRetrySeconds = 30;
+  // The back key: closes the topmost popup, answers No on the quit prompt, else asks to quit.
+  void OnBack();
+  bool PanelOpen(const engine::GameObject* panel) const;
+  core::QuickData::Stage ShownSignInStage() const;
+  void ShowResultTime(const std::string& remaining);
+  engine::Task ArriveHome(HomeForm form, bool offerRetry);
+  engine::Task FreeGameEntry();
+  engine::Task GuestEntry();
+  engine::Task RequestOtp(std::string number, bool newUser);
+  engine::Task VerifyOtp(std::string otp, bool newUser);
+  engine::Task ResendOtp();
+  engine::Task UpdateUserDetails(std::string userName, std::string fullName, std::string state);
+  engine::Task JoiningBonusCheck();
+  engine::Task CreditLossBonus(int bonusAmount);
+  engine::Task WinnersCheck();
+  engine::Task ShowPrizes();
   void RetryEntry();
   void OpenUrl(const std::string& url);
   bool IsSignedIn();

@@ -13,6 +13,12 @@ std::string BinDir() {
   return dir != nullptr ? dir : "build/bin";
 }
 
+std::vector<std::string> AssetsArguments() {
+  const char* dir = std::getenv("VANDREL_ASSETS");
+  if (dir == nullptr) return {};
+  return {"--assets", dir};
+}
+
 std::filesystem::path FreshFolder(const std::string& name) {
   // One folder per process and test, so parallel runs and tests never share files.
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -36,9 +36,10 @@ protected:
         ASSERT_NE(std::getenv("VANDREL_BIN_DIR"), nullptr);
         dir = testkit::FreshFolder("run");
         server = std::make_unique<testkit::GameServerProcess>(dir / "server", std::vector<std::string>{"--seed", "7"});
-        client = std::make_unique<testkit::ChildProcess>(testkit::BinDir() + "/vandrel",
-            std::vector<std::string>{"--headless", "--driver", "--data-dir", (dir / "client").string(), "--server", server->Url()},
-            dir / "client.err");
+        std::vector<std::string> args{"--headless", "--driver", "--data-dir", (dir / "client").string(), "--server", server->Url()};
+        for (auto& arg : testkit::AssetsArguments())
+            args.push_back(arg);
+        client = std::make_unique<testkit::ChildProcess>(testkit::BinDir() + "/vandrel", args, dir / "client.err");
         ASSERT_EQ(ReadLine(), R"({"event":"ready"})");
     }
 

@@ -6,6 +6,7 @@
 #include "api/GetCoinsTransaction.h"
 #include "core/LoadingOverlay.h"
 #include "core/UserDetails.h"
+#include "testkit/Until.h"
 
 #include <gtest/gtest.h>
 
@@ -119,12 +120,8 @@ protected:
     // Frames until the server has seen `count` requests.
     void FramesUntilRequests(std::size_t count)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (harness.server.RequestCount() < count && std::chrono::steady_clock::now() < until) {
-            harness.engine->Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(harness.server.RequestCount(), count);
+        ASSERT_TRUE(testkit::StepUntil([&] { return harness.server.RequestCount() >= count; },
+            [this] { harness.engine->Frame(); }));
     }
 
     ApiHarness harness{ApiHarness::Options{false}};

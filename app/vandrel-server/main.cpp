@@ -4,9 +4,17 @@
 #include "app/Version.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
@@ -42,6 +50,25 @@ bool ParseTime(const std::string& text, int& minuteOfDay) {
     minuteOfDay = h * 60 + m;
     return true;
 }
+// "B1,B2,B3,B4,B5,R1": five distinct black numbers 1..68 and a red one 1..25.
+std::optional<std::array<int, 6>> ParseCombination(const std::string& text) {
+    std::array<int, 6> numbers{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::size_t end = i + 1 < numbers.size() ? text.find(',', at) : text.size();
+        if (end == std::string::npos) return std::nullopt;
+        const char* first = text.data() + at;
+        const char* last = text.data() + end;
+        auto [stop, error] = std::from_chars(first, last, numbers[i]);
+        if (error != std::errc{} || stop != last) return std::nullopt;
+        at = end + 1;
+    }
+    std::set<int> black(numbers.begin(), numbers.begin() + 5);
+    const bool inRange = std::all_of(numbers.begin(), numbers.begin() + 5, [](int n) { return n >= 1 && n <= 68; });
+    if (black.size() != 5 || !inRange || numbers[5] < 1 || numbers[5] > 25) return std::nullopt;
+    return numbers;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +79,7 @@ int main(int argc, char** argv) {
     std::string otpLog;
     std::string drawTime = "00:00";
     std::uint64_t seed = 0;
+    std::string operatorKeyFile;
     app.add_option("--db", options.dbPath, "SQLite database file (created if missing)")->required();
     app.add_option("--host", options.host, "address to bind")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on; 0 picks a free one")->capture_default_str();
@@ -75,10 +103,28 @@ int main(int argc, char** argv) {
     app.add_option("--keep-alive", keepAliveSeconds, "seconds an idle connection is kept open")->capture_default_str()->check(CLI::Range(1, 600));
     app.add_option("--threads", options.threads, "request workers")->capture_default_str()->check(CLI::Range(2, 4096));
     app.add_option("--connections-per-address", options.connectionsPerAddress, "open connections one client address may hold")->capture_default_str()->check(CLI::Range(1, 100000));
+    app.add_option("--push-port", options.pushPort, "port of the push channel's streams; 0 picks a free one")
+        ->capture_default_str();
+    app.add_option("--operator-key-file", operatorKeyFile,
+                   "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
     std::string assets;
     app.add_option("--assets", assets, "the game's assets folder, for the fonts of the offer picture (default: found from the executable)");
+    // For end-to-end tests: numbers that would otherwise be chance.
+    std::string seenNumbers;
+    std::string playerNumbers;
+    app.add_option("--seen-numbers", seenNumbers, "fix every day's Seen combination: B1,B2,B3,B4,B5,R1");
+    app.add_option("--player-numbers", playerNumbers, "fix every entry's numbers: B1,B2,B3,B4,B5,R1");
     CLI11_PARSE(app, argc, argv);
+    for (auto [text, target, name] : {std::tuple{&seenNumbers, &s.seenNumbers, "--seen-numbers"},
+                                      std::tuple{&playerNumbers, &s.playerNumbers, "--player-numbers"}}) {
+        if (text->empty()) continue;
+        *target = ParseCombination(*text);
+        if (!*target) {
+            std::cerr << "vandrel-server: " << name << " must be five distinct numbers 1..68 and one 1..25" << std::endl;
+            return 2;
+        }
+    }
     if (!ParseTime(drawTime, s.drawMinuteOfDay)) {
         std::cerr << "vandrel-server: --draw-time must be HH:MM" << std::endl;
         return 2;
@@ -87,6 +133,20 @@ int main(int argc, char** argv) {
     options.fontsDir = FontsDir(assets);
     options.requestDeadline = std::chrono::seconds(deadlineSeconds);
     options.keepAlive = std::chrono::seconds(keepAliveSeconds);
+    // The key is a secret: from a file or the environment, never from the command line that
+    // every local user can read.
+    if (const char* key = std::getenv("VANDREL_OPERATOR_KEY"); key != nullptr) s.operatorKey = key;
+    if (!operatorKeyFile.empty()) {
+        std::ifstream keyFile(operatorKeyFile);
+        if (!keyFile || !std::getline(keyFile, s.operatorKey)) {
+            std::cerr << "vandrel-server: cannot read the operator key from " << operatorKeyFile << std::endl;
+            return 2;
+        }
+    }
+    if (!s.operatorKey.empty() && s.operatorKey.size() < 16) {
+        std::cerr << "vandrel-server: the operator key must have at least 16 characters" << std::endl;
+        return 2;
+    }
 
     std::ofstream otpFile;
     if (!otpLog.empty()) {
@@ -118,6 +178,7 @@ int main(int argc, char** argv) {
         {
             std::lock_guard guard(outputLock);
             std::cout << "listening on " << server.Url() << std::endl;
+            std::cout << "push streams on " << server.PushStreamUrl() << std::endl;
         }
         int received = 0;
         sigwait(&stopSignals, &received);

@@ -8,27 +8,30 @@
 #include <iostream>
 #include <memory>
 
+#include "api/API.h"
 #include "api/ApiCallOp.h"
 #include "api/ApiRecords.h"
 #include "app/Version.h"
-#include "app/vandrel/PlaceholderScreen.h"
-#ifdef VANDREL_HAS_MAIN_SCREEN
-#include "api/API.h"
-#include "engage/ReviewDriverOp.h"
-#include "engine/services/FakeReviewService.h"
 #include "quiz/QuizDriverOps.h"
-#include "screens/MainScreen.h"
-#endif
 #include "core/DriverOps.h"
+#include "core/PrefKeys.h"
+#include "engage/PushDriverOp.h"
+#include "engage/PushPlatform.h"
 #include "engage/ReviewDriverOp.h"
+#include "engage/ServerPushService.h"
+#include "engine/services/DesktopNotifier.h"
+#include "engine/services/PreferenceStore.h"
 #include "core/RecordRegistry.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"
 #include "engine/driver/Driver.h"
+#include "engine/services/FakeReviewService.h"
 #include "engine/services/Log.h"
+#include "screens/MainScreen.h"
 #ifdef VANDREL_HAS_FRONTEND
+#include "frontend/DesktopNotifications.h"
 #include "frontend/Frontend.h"
 #include "frontend/FrontendOps.h"
 #endif
@@ -57,8 +60,11 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   cli.add_option("--settings", options.settings, "Settings file")->check(CLI::ExistingFile);
   cli.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
-  bool demoScreen = false;
-  cli.add_flag("--demo-screen", demoScreen, "The engine's small demonstration screen instead of the game's");
+  std::string push;
+  cli.add_option("--push", push,
+                 "Push messages: \"server\" (the game server's channel; the default without --driver) or \"fake\" "
+                 "(answered by the driver's push op; the default with --driver)")
+      ->check(CLI::IsMember({"server", "fake"}));
   CLI11_PARSE(cli, argc, argv);
   if (seedOption->count() > 0) options.seed = seed;
   // Before any window opens: a mistyped address is the commonest start-up error.
@@ -120,11 +126,38 @@ int main(int argc, char** argv) {
   if (window) services.audio = &window->Audio();
 #endif
 
+  // Push messages: the game server's channel, shown on the desktop; or the fake the driver answers.
+  std::unique_ptr<engine::DesktopNotifier> notifier;
+  std::unique_ptr<ServerPushService> pushChannel;
+  if (push.empty()) push = options.driver ? "fake" : "server";
+  if (push == "server") {
+#ifdef VANDREL_HAS_FRONTEND
+    notifier = std::make_unique<frontend::DesktopNotifications>(&log);
+#endif
+    ServerPushOptions pushOptions;
+    pushOptions.serviceBaseURL = startup->settings.deployment.serviceBaseURL;
+    pushOptions.dataDir = options.dataDir;
+    pushOptions.http = services.http;
+    pushOptions.prefs = services.prefs;
+    pushOptions.notifier = notifier.get();
+    pushOptions.log = &log;
+    engine::PreferenceStore* prefs = services.prefs;
+    pushOptions.playerToken = [prefs]() -> std::optional<std::string> {
+      if (!prefs->HasKey(engine::PreferenceStore::kTokenKey)) return std::nullopt;
+      return prefs->GetString(engine::PreferenceStore::kTokenKey);
+    };
+    pushOptions.readyToAsk = [prefs] { return prefs->GetInt(core::PrefKeys::IsLoggedIn) == 1; };
+    pushChannel = std::make_unique<ServerPushService>(pushOptions);
+    PushPlatform::Install(pushChannel.get());
+  }
+  struct Uninstall {
+    ~Uninstall() { PushPlatform::Install(nullptr); }
+  } uninstallPush;
+
   engine::EngineOptions engineOptions;
   engineOptions.virtualTime = options.driver;
   engineOptions.waitForTransfers = options.driver;
 
-#ifdef VANDREL_HAS_MAIN_SCREEN
   // The game's main screen; the store's review service is the headless fake the driver answers.
   api::API::Configure(services, startup->settings.deployment.serviceBaseURL);
   engine::FakeReviewService review;
@@ -133,10 +166,6 @@ int main(int argc, char** argv) {
   screenSettings.assetsDir = options.assets;
   screenSettings.reviewService = &review;
   engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
-#else
-  engine::ScreenBuilder builder = app::BuildPlaceholderScreen;
-#endif
-  if (demoScreen) builder = app::BuildPlaceholderScreen;
 
   try {
     engine::Engine game(services, builder, engineOptions);
@@ -149,12 +178,9 @@ int main(int argc, char** argv) {
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
       api::ApiRecords::Register(core::RecordRegistry::Instance());
       api::ApiCallOp::Register(driver);
-#ifdef VANDREL_HAS_MAIN_SCREEN
       RegisterQuizDriverOps(driver);
       RegisterReviewOp(driver, review);
-#else
-      RegisterReviewOp(driver);
-#endif
+      RegisterPushOp(driver);
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

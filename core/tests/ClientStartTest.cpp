@@ -6,8 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../engine/services/tests/TempDir.h"
+#include "testkit/TestFolders.h"
 #include "engine/services/Json.h"
+
+using testkit::TempDir;
 
 namespace {
 
@@ -30,7 +32,10 @@ Run Client(const TempDir& dir, const std::string& args, const std::string& input
     const auto in = dir.path / "in.txt", out = dir.path / "out.txt", err = dir.path / "err.txt";
     std::ofstream(in) << input;
     std::ostringstream cmd;
-    cmd << '\'' << bin.string() << "' " << args << " <'" << in.string() << "' >'" << out.string() << "' 2>'" << err.string() << '\'';
+    cmd << '\'' << bin.string() << "' ";
+    // The assets of the source tree, wherever the build folder is.
+    if (const char* assets = std::getenv("VANDREL_ASSETS")) cmd << "--assets '" << assets << "' ";
+    cmd << args << " <'" << in.string() << "' >'" << out.string() << "' 2>'" << err.string() << '\'';
     Run r;
     const int status = std::system(cmd.str().c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -72,6 +77,7 @@ TEST(ClientStart, DriverStoresSurviveARestartAndKeepTheTokenEncrypted) {
                         "{\"id\":1,\"op\":\"set_pref\",\"key\":\"token\",\"value\":\"" + token + "\"}\n"
                         "{\"id\":2,\"op\":\"set_pref\",\"key\":\"IsLoggedIn\",\"value\":1}\n"
                         "{\"id\":3,\"op\":\"record\",\"name\":\"QuickData.gameplayPrice\"}\n"
+                        "{\"id\":5,\"op\":\"set_pref\",\"key\":\"fullName\",\"value\":\"Ravi Kumar\"}\n"
                         "{\"id\":4,\"op\":\"quit\"}\n");
     EXPECT_EQ(first.exitCode, 0) << first.err;
     ASSERT_GE(first.out.size(), 4u) << first.err;
@@ -85,10 +91,16 @@ TEST(ClientStart, DriverStoresSurviveARestartAndKeepTheTokenEncrypted) {
         }
     }
 
-    auto second = Client(dir, args, "{\"id\":1,\"op\":\"prefs\"}\n{\"id\":2,\"op\":\"quit\"}\n");
+    auto second = Client(dir, args,
+                         "{\"id\":1,\"op\":\"prefs\"}\n{\"id\":2,\"op\":\"record\",\"name\":\"UserDetails.fullName\"}\n"
+                         "{\"id\":3,\"op\":\"quit\"}\n");
     EXPECT_EQ(second.exitCode, 0) << second.err;
-    ASSERT_GE(second.out.size(), 2u) << second.err;
+    ASSERT_GE(second.out.size(), 3u) << second.err;
     const auto prefs = engine::Json::Parse(second.out[1])["prefs"];
     EXPECT_EQ(prefs["token"].AsText(), token);
     EXPECT_EQ(prefs["IsLoggedIn"].AsInt(), 1);
+    // The stored copy is not read back into the session record: a restarted session knows no
+    // full name (null, not the empty text) until the server sends one.
+    EXPECT_EQ(prefs["fullName"].AsText(), "Ravi Kumar");
+    EXPECT_TRUE(engine::Json::Parse(second.out[2])["value"].IsNull()) << second.out[2];
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../engine/services/tests/TempDir.h"
+#include "testkit/TestFolders.h"
 #include "core/DriverOps.h"
 #include "core/RecordRegistry.h"
 #include "core/Startup.h"
@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/driver/Driver.h"
 #include "engine/services/Json.h"
+
+using testkit::TempDir;
 
 TEST(Startup, DriverOpsRecordPrefsSetPref) {
     TempDir dir;

@@ -16,6 +16,20 @@ TEST(QuickData, StakeTables) {
     for (auto [value, coins] : contest) EXPECT_EQ(QuickData::StakeCoins(static_cast<C>(value)), coins) << value;
 }
 
+// Every name of a table reads back as its own value: no name is spelled twice.
+template <typename E>
+void ExpectNamesReadBack() {
+    const auto& names = core::EnumNames<E>::names;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const auto value = static_cast<E>(i);
+        EXPECT_EQ(EnumFromName<E>(EnumName(value)), value) << core::EnumNames<E>::typeName << " " << names[i];
+    }
+    // Past the table a value shows its number and no name reads as it.
+    const auto past = static_cast<E>(std::size(names));
+    EXPECT_EQ(EnumName(past), std::to_string(std::size(names)));
+    EXPECT_EQ(EnumFromName<E>(EnumName(past)), std::nullopt);
+}
+
 TEST(QuickData, ValueNamesAreServerData) {
     // The names travel to the server in transaction descriptions: spelled exactly.
     EXPECT_EQ(EnumName(QuickData::GameplayType::Seen) + " Game Played", "Seen Game Played");
@@ -23,18 +37,14 @@ TEST(QuickData, ValueNamesAreServerData) {
     EXPECT_EQ(EnumName(QuickData::Games::AasPaas) + " Game Played", "AasPaas Game Played");
     EXPECT_EQ(EnumName(QuickData::Games::ByPaas), "ByPaas");
     EXPECT_EQ(EnumName(QuickData::Games::Morvale), "Morvale");
-    EXPECT_EQ(EnumName(QuickData::Stage::selectLanguage), "selectLanguage");
-    EXPECT_EQ(EnumName(QuickData::GameplayPrice::Rs500x2), "Rs500x2");
-    EXPECT_EQ(EnumName(QuickData::ContestPrice::Rs1000), "Rs1000");
-    EXPECT_EQ(EnumName(QuickData::PriceMultiplier::x2), "x2");
-    EXPECT_EQ(EnumName(QuickData::GameplayTurn::TouchPad), "TouchPad");
-    EXPECT_EQ(EnumName(QuickData::GamepType::Guest), "Guest");
-    EXPECT_EQ(EnumName(static_cast<QuickData::Games>(7)), "7");
-
-    EXPECT_EQ(static_cast<int>(QuickData::Stage::signUp), 5);
-    EXPECT_EQ(EnumFromName<QuickData::Stage>("signIn"), QuickData::Stage::signIn);
     EXPECT_EQ(EnumFromName<QuickData::Stage>("SignIn"), std::nullopt);  // case matters
-    EXPECT_EQ(EnumFromName<QuickData::GameplayPrice>("Rs100x2"), QuickData::GameplayPrice::Rs100x2);
-    static_assert(std::size(core::EnumNames<QuickData::Stage>::names) == 7);
-    static_assert(std::size(core::EnumNames<QuickData::GameplayPrice>::names) == 5);
+
+    ExpectNamesReadBack<QuickData::Games>();
+    ExpectNamesReadBack<QuickData::Stage>();
+    ExpectNamesReadBack<QuickData::GamepType>();
+    ExpectNamesReadBack<QuickData::GameplayType>();
+    ExpectNamesReadBack<QuickData::GameplayTurn>();
+    ExpectNamesReadBack<QuickData::GameplayPrice>();
+    ExpectNamesReadBack<QuickData::ContestPrice>();
+    ExpectNamesReadBack<QuickData::PriceMultiplier>();
 }

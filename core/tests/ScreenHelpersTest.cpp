@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../engine/services/tests/TempDir.h"
+#include "testkit/TestFolders.h"
 #include "core/LayoutRectExtensions.h"
 #include "core/QuickUtil.h"
 #include "core/SoundManager.h"
@@ -8,6 +8,10 @@
 #include "engine/Screen.h"
 #include "engine/services/PreferenceSoundSwitch.h"
 #include "engine/services/PreferenceStore.h"
+
+#include <set>
+
+using testkit::TempDir;
 
 using core::QuickUtil;
 using core::SoundManager;
@@ -104,10 +108,14 @@ TEST(QuickUtil, OnlyTheWordFalseMutesAndADelayedEffectKeepsItsDecision) {
     EXPECT_EQ(f.Copies(), 1);
 }
 
-TEST(SoundManager, SeventeenTemplatesByName) {
+TEST(SoundManager, EachTemplateNameReachesAFieldOfItsOwn) {
     SoundManager m;
-    EXPECT_EQ(SoundManager::kTemplateNames.size(), 17u);
-    for (auto name : SoundManager::kTemplateNames) EXPECT_NE(m.Template(name), nullptr) << name;
+    std::set<engine::GameObject**> fields;
+    for (auto name : SoundManager::kTemplateNames) {
+        EXPECT_NE(m.Template(name), nullptr) << name;
+        fields.insert(m.Template(name));
+    }
+    EXPECT_EQ(fields.size(), SoundManager::kTemplateNames.size()) << "two names reach the same field";
     EXPECT_EQ(m.Template("gameMusicAS"), nullptr);
     EXPECT_EQ(m.Template("keepDistanceSound"), &m.keepDistanceSound);
 }

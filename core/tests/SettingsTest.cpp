@@ -133,6 +133,10 @@ TEST(Settings, ServerOverride) {
     for (const auto& c : bad) {
         EXPECT_NE(Settings::CheckServiceBaseUrl(c.url).find(c.why), std::string::npos) << c.url << ": " << Settings::CheckServiceBaseUrl(c.url);
     }
+    // The HTTP client's loopback rule: a name that begins with 127. is a name.
+    for (const char* notLoopback : {"http://127.evil.com", "http://127.0.0.1.evil.com:80", "http://localhost.evil.com"}) {
+        EXPECT_THROW(s.OverrideServer(notLoopback), SettingsError) << notLoopback;
+    }
     EXPECT_EQ(s.deployment.serviceBaseURL, "https://[2001:db8::1]");
 }
 

@@ -2,9 +2,11 @@
 
 #include <fstream>
 
-#include "../../engine/services/tests/TempDir.h"
+#include "testkit/TestFolders.h"
 #include "core/Constraints.h"
 #include "core/Startup.h"
+
+using testkit::TempDir;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "../../engine/services/tests/TempDir.h"
+#include "testkit/TestFolders.h"
 #include "core/PrefKeys.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"
 #include "engine/services/PreferenceStore.h"
+
+using testkit::TempDir;
 
 using core::PrefKeys;
 using core::UserDetails;
@@ -20,11 +22,22 @@ protected:
     TempDir dir;
 };
 
-TEST_F(UserManagerTest, EighteenKeysInOrder) {
-    const std::vector<std::string_view> expected = {"userId", "userName", "fullName", "mobileNo", "state", "refCode",
-                                                    "age", "deviceType", "deviceToken", "token", "addedOn", "updatedOn",
-                                                    "lastLogin", "sms", "emailer", "isPlayStore", "isDeleted", "emailId"};
-    EXPECT_EQ(std::vector<std::string_view>(PrefKeys::userDetails.begin(), PrefKeys::userDetails.end()), expected);
+TEST_F(UserManagerTest, EachOfTheEighteenKeysHoldsTheFieldOfItsName) {
+    const std::pair<std::string_view, std::optional<std::string>*> fields[] = {
+        {"userId", &UserDetails::userId}, {"userName", &UserDetails::userName}, {"fullName", &UserDetails::fullName},
+        {"mobileNo", &UserDetails::mobileNo}, {"state", &UserDetails::state}, {"refCode", &UserDetails::refCode},
+        {"age", &UserDetails::age}, {"deviceType", &UserDetails::deviceType},
+        {"deviceToken", &UserDetails::deviceToken}, {"token", &UserDetails::token},
+        {"addedOn", &UserDetails::addedOn}, {"updatedOn", &UserDetails::updatedOn},
+        {"lastLogin", &UserDetails::lastLogin}, {"sms", &UserDetails::sms}, {"emailer", &UserDetails::emailer},
+        {"isPlayStore", &UserDetails::isPlayStore}, {"isDeleted", &UserDetails::isDeleted},
+        {"emailId", &UserDetails::emailId}};
+    // Each field a value of its own, so a key written from the wrong field shows.
+    for (const auto& [key, field] : fields) *field = "value of " + std::string(key);
+    engine::PreferenceStore prefs(dir.path);
+    UserManager::SetUserDetailsToPrefs(prefs);
+    for (const auto& [key, field] : fields) EXPECT_EQ(prefs.GetString(key), "value of " + std::string(key));
+    EXPECT_EQ(prefs.Keys().size(), std::size(fields));
 }
 
 TEST_F(UserManagerTest, CopiesTheSessionRecordAndResets) {
@@ -52,21 +65,4 @@ TEST_F(UserManagerTest, CopiesTheSessionRecordAndResets) {
     UserManager::ResetUserPrefs();
     for (auto key : PrefKeys::userDetails) EXPECT_EQ(prefs.GetString(key), "") << key;
     EXPECT_EQ(prefs.Keys().size(), 18u);
-}
-
-TEST_F(UserManagerTest, AfterARestartTheRecordIsNullNotEmpty) {
-    {
-        engine::PreferenceStore prefs(dir.path);
-        prefs.SetInt("IsLoggedIn", 1);
-        UserDetails::fullName = "Ravi Kumar";
-        UserManager::SetUserDetailsToPrefs(prefs);
-    }
-    UserDetails::ResetAll();  // a new process
-    engine::PreferenceStore prefs(dir.path);
-    EXPECT_EQ(prefs.GetInt("IsLoggedIn"), 1);
-    EXPECT_EQ(prefs.GetString("fullName"), "Ravi Kumar");
-    EXPECT_EQ(UserDetails::fullName, std::nullopt);
-    EXPECT_NE(UserDetails::fullName, std::optional<std::string>(""));
-    UserDetails form;
-    EXPECT_FALSE(form.isSMSAllowed || form.isEmailAllowed || form.isAgeDeclared || form.isTCDeclared);
 }

@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 
+#include "core/LoadingOverlay.h"
 #include "engage/OfferSplashManager.h"
 #include "engine/Engine.h"
 #include "engine/services/Png.h"
@@ -14,7 +15,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
-#include "quiz/tests/ScriptedServer.h"
+#include "testkit/ScriptedServer.h"
+#include "testkit/Until.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ class OfferSplashTest : public ::testing::Test {
           splash = panel->AddComponent<OfferSplashManager>();
           OfferSplashManager::Fields().Bind(*splash, *panel, "OfferSplashManager");
           splash->splashPanelAnimator = panel->GetComponent<engine::Animator>();
-          splash->loadingPanel = overlay;
+          overlayConnection = core::LoadingOverlay::Connect([this](bool up) { overlay->SetActive(up); });
           splash->defaultSplash = defaultSplash;
           splash->offerSplashImageURL = address;
         });
@@ -70,22 +72,18 @@ class OfferSplashTest : public ::testing::Test {
   }
 
   bool RunUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      engine->Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return testkit::StepUntil(done, [this] { engine->Step(1); });
   }
 
   bool Assigned() { return services->log.Contains("SPLASH ASIGNED"); }
 
-  ScriptedServer server;
+  testkit::ScriptedServer server;
   std::filesystem::path dataDir;
   std::unique_ptr<engine::ServiceSet> services;
   std::unique_ptr<engine::Engine> engine;
   std::shared_ptr<engine::Texture> defaultSplash = std::make_shared<engine::Texture>();
   engine::GameObject* overlay = nullptr;
+  core::LoadingOverlay::Connection overlayConnection;
   OfferSplashManager* splash = nullptr;
 };
 

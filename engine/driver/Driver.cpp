@@ -6,12 +6,10 @@
 #include <istream>
 #include <ostream>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/NetworkPump.h"
+#include "engine/services/JsonWriter.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
@@ -246,27 +244,20 @@ std::string Driver::Handle(const std::string& line) {
       error = e.what();
     }
   }
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-  w.StartObject();
-  w.Key("id");
-  id.Accept(w);
-  w.Key("ok");
-  w.Bool(ok);
+  JsonWriter w;
+  w.BeginObject().Key("id").Value(id).Field("ok", ok);
   if (ok) {
     TidyNumbers(reply.doc);
     for (auto& m : reply.doc.GetObject()) {
-      const std::string key = m.name.GetString();
+      const std::string_view key(m.name.GetString(), m.name.GetStringLength());
       if (key == "id" || key == "ok") continue;
-      w.Key(m.name.GetString(), m.name.GetStringLength());
-      m.value.Accept(w);
+      w.Key(key).Value(m.value);
     }
   } else {
-    w.Key("error");
-    w.String(error.c_str(), static_cast<rapidjson::SizeType>(error.size()));
+    w.Field("error", error);
   }
   w.EndObject();
-  return std::string(buffer.GetString(), buffer.GetSize());
+  return w.Text();
 }
 
 int Driver::Run(std::istream& in, std::ostream& out) {

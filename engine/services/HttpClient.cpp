@@ -25,8 +25,10 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool IsLoopbackHost(const std::string& hostText) {
-    const std::string host = Lower(hostText);
+}  // namespace
+
+bool HttpClient::IsLoopbackHost(std::string_view hostText) {
+    const std::string host = Lower(std::string(hostText));
     if (host == "localhost" || host == "localhost." || host == "[::1]" || host == "::1") return true;
     // 127.0.0.0/8 in dotted form, as curl normalises it.
     if (host.rfind("127.", 0) != 0) return false;
@@ -37,8 +39,6 @@ bool IsLoopbackHost(const std::string& hostText) {
     }
     return dots == 3;
 }
-
-}  // namespace
 
 struct HttpClient::Transfer {
     TransferId id = 0;

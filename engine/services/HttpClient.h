@@ -111,6 +111,9 @@ public:
 
     // Why a URL may not be fetched, empty when it may.
     static std::string CheckAddress(const std::string& url);
+    // Plain http goes only to these hosts: "localhost", "[::1]" and dotted 127.0.0.0/8
+    // ("127.evil.com" is a name, not loopback).
+    static bool IsLoopbackHost(std::string_view host);
     static TextureResponse DecodePicture(HttpResponse response);
 
 private:

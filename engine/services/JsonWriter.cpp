@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -70,5 +71,10 @@ JsonWriter& JsonWriter::Raw(std::string_view json) {
 }
 
 std::string JsonWriter::Text() const { return std::string(impl->buffer.GetString(), impl->buffer.GetSize()); }
+
+JsonWriter& JsonWriter::Value(const rapidjson::Value& value) {
+    value.Accept(impl->writer);
+    return *this;
+}
 
 }  // namespace engine

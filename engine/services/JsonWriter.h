@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <rapidjson/fwd.h>
+
 namespace engine {
 
 // Writes request records: compact, in the order the fields are given,
@@ -36,6 +38,8 @@ public:
     JsonWriter& Null();
     // An already-written JSON value, inserted as it stands.
     JsonWriter& Raw(std::string_view json);
+    // A parsed value (a document the driver built), written out.
+    JsonWriter& Value(const rapidjson::Value& value);
 
     JsonWriter& Field(std::string_view name, std::int32_t v) { return Key(name).Int(v); }
     JsonWriter& Field(std::string_view name, std::int64_t v) { return Key(name).Int(v); }

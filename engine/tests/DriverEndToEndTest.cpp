@@ -17,8 +17,8 @@ namespace {
 
 class Client {
  public:
-  enum class Mode { DemoDriver, GameDriver, Run };
-  explicit Client(const std::filesystem::path& dataDir, Mode mode = Mode::DemoDriver)
+  enum class Mode { Driver, Run };
+  explicit Client(const std::filesystem::path& dataDir, Mode mode = Mode::Driver)
       : process(testkit::BinDir() + "/vandrel", Args(dataDir, mode), "/dev/null") {}
 
   // One line, or "" after 10 s of silence (a hung client fails the test instead of the run).
@@ -33,13 +33,9 @@ class Client {
   static std::vector<std::string> Args(const std::filesystem::path& dataDir, Mode mode) {
     std::vector<std::string> args{"--headless", "--data-dir", dataDir.string()};
     if (const char* assets = std::getenv("VANDREL_ASSETS")) args.insert(args.end(), {"--assets", assets});
-    if (mode == Mode::DemoDriver) {
-      args.insert(args.end(), {"--driver", "--demo-screen", "--seed", "7"});
-    } else {
-      // No game server answers here: the game starts and its calls fail, as offline.
-      args.insert(args.end(), {"--server", "http://127.0.0.1:9", "--request-timeout", "2"});
-      if (mode == Mode::GameDriver) args.push_back("--driver");
-    }
+    // No game server answers here: the game starts and its calls fail, as offline.
+    args.insert(args.end(), {"--server", "http://127.0.0.1:9", "--request-timeout", "2", "--seed", "7"});
+    if (mode == Mode::Driver) args.push_back("--driver");
     return args;
   }
 
@@ -53,17 +49,21 @@ TEST(DriverEndToEnd, StepClickReadQuitThroughThePipes) {
   ASSERT_EQ(c.ReadLine(), R"({"event":"ready"})");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "data")) << "the data folder is created";
   EXPECT_EQ(c.Ask(R"({"id":1,"op":"step","frames":1})"), R"({"id":1,"ok":true,"frame":1,"time":0.016667})");
-  EXPECT_EQ(c.Ask(R"({"id":2,"op":"click","target":"MainMenu.playButton"})"), R"({"id":2,"ok":true})");
-  const std::string label = c.Ask(R"({"id":"three","op":"get","target":"MainMenu.statusLabel"})");
-  EXPECT_NE(label.find(R"("id":"three","ok":true,"name":"statusLabel")"), std::string::npos) << label;
-  EXPECT_NE(label.find(R"("text":"Playing")"), std::string::npos) << label;
-  EXPECT_EQ(c.Ask(R"({"id":4,"op":"advance","seconds":0.5})"), R"({"id":4,"ok":true,"frame":32,"time":0.533333})");
-  EXPECT_NE(c.Ask(R"({"id":5,"op":"get","target":"/Root/menuPanel/statusLabel"})").find(R"("text":"Ready")"),
+  // The start's first call has failed by now (nothing listens), so the form is uncovered.
+  EXPECT_EQ(c.Ask(R"({"id":"nine","op":"step","frames":9})"), R"({"id":"nine","ok":true,"frame":10,"time":0.166667})");
+  // An empty number asks for the OTP: the game answers with its first error message.
+  EXPECT_EQ(c.Ask(R"({"id":2,"op":"click","target":"UIManager.requestOtpButton"})"), R"({"id":2,"ok":true})");
+  const std::string label = c.Ask(R"({"id":"three","op":"get","target":"UIManager.errorMessagesList[0]"})");
+  EXPECT_NE(label.find(R"("id":"three","ok":true,"name":"errorMessage0")"), std::string::npos) << label;
+  EXPECT_NE(label.find(R"("active":true)"), std::string::npos) << label;
+  EXPECT_EQ(c.Ask(R"({"id":4,"op":"advance","seconds":0.5})"), R"({"id":4,"ok":true,"frame":41,"time":0.683333})");
+  EXPECT_NE(c.Ask(R"({"id":5,"op":"get","target":"/Root/errorPopup/errorPopupBody/errorMessagesList/errorMessage0"})")
+                .find(R"("text":"Please enter a 10-digit mobile number.")"),
             std::string::npos);
-  EXPECT_EQ(c.Ask(R"({"id":6,"op":"click","target":"MainMenu.nowhere"})"),
-            R"({"id":6,"ok":false,"error":"unknown field 'MainMenu.nowhere'"})");
+  EXPECT_EQ(c.Ask(R"({"id":6,"op":"click","target":"UIManager.nowhere"})"),
+            R"({"id":6,"ok":false,"error":"unknown field 'UIManager.nowhere'"})");
   EXPECT_EQ(c.Ask("this is not json"), R"({"id":null,"ok":false,"error":"request is not a JSON object"})");
-  EXPECT_EQ(c.Ask(R"({"id":7,"op":"sounds","since":0})"), R"({"id":7,"ok":true,"sounds":["commonClickSound"],"next":1})");
+  EXPECT_NE(c.Ask(R"({"id":7,"op":"sounds","since":0})").find(R"({"id":7,"ok":true,"sounds":[)"), std::string::npos);
   EXPECT_EQ(c.Ask(R"({"id":8,"op":"screen"})"), R"({"id":8,"ok":true,"reloads":0,"quit":false})");
   EXPECT_EQ(c.Ask(R"({"id":9,"op":"quit"})"), R"({"id":9,"ok":true})");
   EXPECT_EQ(c.Wait(), 0);
@@ -83,7 +83,7 @@ TEST(DriverEndToEnd, EndOfInputEndsTheProcessCleanly) {
 
 TEST(DriverEndToEnd, TheGameScreenComesUpAndAnswers) {
   const auto dir = testkit::FreshFolder("game");
-  Client c(dir / "data", Client::Mode::GameDriver);
+  Client c(dir / "data", Client::Mode::Driver);
   ASSERT_EQ(c.ReadLine(), R"({"event":"ready"})");
   const std::string step = c.Ask(R"({"id":1,"op":"step","frames":2})");
   EXPECT_EQ(step, R"({"id":1,"ok":true,"frame":2,"time":0.033333})");

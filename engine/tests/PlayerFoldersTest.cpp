@@ -8,7 +8,9 @@
 #include <string>
 
 #include "engine/LaunchOptions.h"
-#include "engine/services/tests/TempDir.h"
+#include "testkit/TestFolders.h"
+
+using testkit::TempDir;
 
 namespace {
 

@@ -3,39 +3,14 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/services/Utf8.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {
 
 namespace {
-size_t SequenceLength(unsigned char c) {
-  if (c < 0x80) return 1;
-  if ((c & 0xE0) == 0xC0) return 2;
-  if ((c & 0xF0) == 0xE0) return 3;
-  if ((c & 0xF8) == 0xF0) return 4;
-  return 1;
-}
-// Length of the code point at i, or 1 when the bytes there are not a whole sequence.
-size_t CodePointAt(const std::string& s, size_t i) {
-  const size_t n = SequenceLength(static_cast<unsigned char>(s[i]));
-  if (i + n > s.size()) return 1;
-  for (size_t k = 1; k < n; ++k) {
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-  }
-  return n;
-}
 // The byte offset of character n (the end when there are fewer).
-size_t ByteOffset(const std::string& s, size_t n) { return Utf8Prefix(s, n).size(); }
-
-char32_t Decode(const std::string& s, size_t i, size_t n) {
-  const auto b = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k])); };
-  switch (n) {
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    default: return b(0);
-  }
-}
+size_t ByteOffset(const std::string& s, size_t n) { return Utf8::Prefix(s, n).size(); }
 
 // Characters that change how a line reads or breaks rather than adding to it: C0 and C1
 // controls, line and paragraph separators, and the bidirectional overrides.
@@ -45,17 +20,9 @@ bool IsControl(char32_t c) {
 }
 }  // namespace
 
-std::string Utf8Prefix(const std::string& s, size_t n) {
-  size_t i = 0;
-  for (size_t count = 0; i < s.size() && count < n; ++count) i += CodePointAt(s, i);
-  return s.substr(0, i);
-}
+std::string Utf8Prefix(const std::string& s, size_t n) { return std::string(Utf8::Prefix(s, n)); }
 
-size_t Utf8Length(const std::string& s) {
-  size_t count = 0;
-  for (size_t i = 0; i < s.size(); ++count) i += CodePointAt(s, i);
-  return count;
-}
+size_t Utf8Length(const std::string& s) { return Utf8::Count(s); }
 
 bool IsEmailAddress(const std::string& s) {
   const size_t at = s.find('@');
@@ -71,14 +38,16 @@ bool IsEmailAddress(const std::string& s) {
 std::string InputField::Filter(const std::string& t) const {
   std::string out;
   out.reserve(t.size());
-  for (size_t i = 0; i < t.size();) {
-    const size_t n = CodePointAt(t, i);
-    const char32_t c = Decode(t, i, n);
+  // One character at a time, its bytes kept as they came (a malformed byte reads as U+FFFD).
+  for (std::string_view rest = t; !rest.empty();) {
+    const std::string_view one = Utf8::Prefix(rest, 1);
+    const std::u32string decoded = Utf8::Decode(one);
+    const char32_t c = decoded.empty() ? U'\uFFFD' : decoded.front();
     bool keep = !IsControl(c);
     if (contentType == ContentType::IntegerNumber) keep = keep && c >= U'0' && c <= U'9';
     if (contentType == ContentType::EmailAddress) keep = keep && c != U' ' && c != 0xA0;
-    if (keep) out.append(t, i, n);
-    i += n;
+    if (keep) out.append(one);
+    rest.remove_prefix(one.empty() ? 1 : one.size());
   }
   return out;
 }

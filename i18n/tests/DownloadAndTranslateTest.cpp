@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "../../engine/services/tests/TempDir.h"
+#include "testkit/TestFolders.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/services/HttpClient.h"
@@ -19,6 +19,8 @@
 #include "i18n/LanguageDataDownloader.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 #include "i18n/TranslateManager.h"
+
+using testkit::TempDir;
 
 namespace i18n {
 namespace {

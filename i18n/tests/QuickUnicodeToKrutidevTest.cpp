@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "i18n/Utf8.h"
+#include "engine/services/Utf8.h"
 #include "i18n/tests/KrutidevReference.h"
 
 namespace i18n {

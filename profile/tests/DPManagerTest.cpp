@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "core/LoadingOverlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "profile/DPManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class DPManagerTest : public RoomFixture {
       dp = root->AddComponent<DPManager>();
       DPManager::Fields().Bind(*dp, *root, "DPManager");
       dp->dpGamePanelImage = screen.Root().CreateChild("dpGamePanelImage")->AddComponent<engine::RawImage>();
-      dp->loadingPanel = overlay;
+      overlayConnection = core::LoadingOverlay::Connect([this](bool shown) { overlay->SetActive(shown); });
       dp->defaultDPTexture = defaultPicture;
     });
   }
@@ -41,13 +42,16 @@ class DPManagerTest : public RoomFixture {
   }
 
   void Fetch() {
-    overlay->SetActive(true);  // as the entry that raised it
-    dp->LoadImageFromServer();
+    {
+      auto entry = core::LoadingOverlay::Hold();  // as the entry that raised it
+      dp->LoadImageFromServer();
+    }
     Settle();
   }
 
   std::shared_ptr<engine::Texture> defaultPicture = std::make_shared<engine::Texture>();
   engine::GameObject* overlay = nullptr;
+  core::LoadingOverlay::Connection overlayConnection;
   DPManager* dp = nullptr;
 };
 

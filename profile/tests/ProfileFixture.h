@@ -9,6 +9,7 @@
 
 #include "api/GetCoinsTransaction.h"
 #include "api/GetMyTransactions.h"
+#include "core/ErrorMessages.h"
 #include "core/QuickData.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -18,7 +19,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "numberdraw/GameplayManager.h"
 #include "profile/ProfileManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 class ProfileManagerTest : public RoomFixture {
  protected:
@@ -72,7 +73,8 @@ class ProfileManagerTest : public RoomFixture {
           screen.Root().CreateChild("homeCoinsAmountText")->AddComponent<engine::Label>();
       profile->uiPrizeAmountText =
           screen.Root().CreateChild("homePrizeAmountText")->AddComponent<engine::Label>();
-      profile->showErrorPoup = [this](int index) { shownErrors.push_back(index); };
+      errorConnection =
+          core::ErrorPopup::Connect([this](core::ErrorMessage m) { shownErrors.push_back(static_cast<int>(m)); });
       auto* group = profile->enLanguageToggle->gameObject->AddComponent<engine::ToggleGroup>();
       profile->enLanguageToggle->group = group;
       profile->hiLanguageToggle->group = group;
@@ -96,4 +98,5 @@ class ProfileManagerTest : public RoomFixture {
   ProfileManager* profile = nullptr;
   GameplayManager* game = nullptr;
   std::vector<int> shownErrors;
+  core::ErrorPopup::Connection errorConnection;
 };

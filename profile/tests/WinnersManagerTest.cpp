@@ -8,7 +8,7 @@
 #include "engine/ui/RawImage.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/ui/Label.h"
 #include "i18n/I18N.h"
 #include "quiz/QuizManager.h"
-#include "quiz/tests/RoomFixture.h"
+#include "testkit/RoomFixture.h"
 
 constexpr const char* kQuestionsPath = "/admin/api/Question/GetQuestion";
 constexpr const char* kSubmitPath = "/admin/api/UserNumber/SubmitQuiz";

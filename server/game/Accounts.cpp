@@ -1,5 +1,6 @@
 #include "server/game/Accounts.h"
 
+#include "engine/services/Utf8.h"
 #include "server/db/Statement.h"
 #include "server/game/ApiError.h"
 #include "server/game/Base64.h"
@@ -370,7 +371,7 @@ Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const 
     std::string userName = Short(form, "UserName", 120);
     if (!userName.empty()) {
         // Counted in characters, not bytes: a Hindi name takes three bytes a letter.
-        auto letters = std::count_if(userName.begin(), userName.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        auto letters = engine::Utf8::Count(userName);
         if (letters < 3 || letters > 30) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
         if (HasInvisibleCharacters(userName)) throw ApiError::BadRequest("UserName holds invisible or control characters");
         if (Contests::IsOpponentName(userName)) return StatusReply("UserNameTaken");

@@ -87,6 +87,10 @@ Reply Entries::GetUserNumber(std::int64_t userId, const Stake& stake) {
             red = static_cast<int>(shown.Int(5));
         }
     }
+    if (const auto& fixed = ctx.settings.playerNumbers) {
+        black.assign(fixed->begin(), fixed->begin() + 5);
+        red = (*fixed)[5];
+    }
     auto q = ctx.db.Prepare(
         "INSERT INTO entries (user_id, coin_value, game_type, game_category, b1, b2, b3, b4, b5, r1, added_on, game_date) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

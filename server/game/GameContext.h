@@ -27,6 +27,8 @@ struct GameContext {
     RateLimits* limits = nullptr;
     // A random secret of this run of the server (never stored), for codes it can recompute.
     std::string serverKey;
+    // Set when the request queued a push message: waiting streams are woken after the commit.
+    bool pushQueued = false;
 
     std::string UserPictureUrl(std::int64_t userId) const {
         return baseUrl + "/admin/pic/user/" + std::to_string(userId) + ".png";

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "engine/services/JsonWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -9,23 +8,18 @@
 
 namespace vserver {
 
-// Compact JSON writer for answers. Keys and values are written in call order.
+// The answers' writer: the engine's JSON writer under the names the server's code uses.
+// Compact; keys and values in call order.
 class JsonOut {
 public:
-    JsonOut& Begin() { writer.StartObject(); return *this; }
+    JsonOut& Begin() { writer.BeginObject(); return *this; }
     JsonOut& End() { writer.EndObject(); return *this; }
-    JsonOut& BeginArray() { writer.StartArray(); return *this; }
+    JsonOut& BeginArray() { writer.BeginArray(); return *this; }
     JsonOut& EndArray() { writer.EndArray(); return *this; }
-    JsonOut& Key(std::string_view key) {
-        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-        return *this;
-    }
-    JsonOut& Int(std::int64_t value) { writer.Int64(value); return *this; }
-    JsonOut& Str(std::string_view value) {
-        writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
-        return *this;
-    }
-    JsonOut& Bool(bool value) { writer.Bool(value); return *this; }
+    JsonOut& Key(std::string_view key) { writer.Key(key); return *this; }
+    JsonOut& Int(std::int64_t value) { writer.Int(value); return *this; }
+    JsonOut& Str(std::string_view value) { writer.String(value); return *this; }
+    JsonOut& Bool(bool value) { writer.Flag(value); return *this; }
     JsonOut& Null() { writer.Null(); return *this; }
 
     JsonOut& Field(std::string_view key, std::int64_t value) { return Key(key).Int(value); }
@@ -35,11 +29,10 @@ public:
     JsonOut& Field(std::string_view key, const std::string& value) { return Key(key).Str(value); }
     JsonOut& FlagField(std::string_view key, bool value) { return Key(key).Bool(value); }
 
-    std::string Text() const { return {buffer.GetString(), buffer.GetSize()}; }
+    std::string Text() const { return writer.Text(); }
 
 private:
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer{buffer};
+    engine::JsonWriter writer;
 };
 
 }  // namespace vserver

@@ -147,6 +147,30 @@ CREATE TABLE IF NOT EXISTS payments (
   created_at INTEGER NOT NULL,
   used INTEGER NOT NULL DEFAULT 0
 );
+
+CREATE TABLE IF NOT EXISTS push_devices (
+  id INTEGER PRIMARY KEY,
+  token_hash TEXT NOT NULL UNIQUE,
+  user_id INTEGER REFERENCES users(id),
+  created_at INTEGER NOT NULL,
+  last_seen INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS push_devices_user ON push_devices(user_id);
+
+CREATE TABLE IF NOT EXISTS push_topics (
+  device_id INTEGER NOT NULL REFERENCES push_devices(id),
+  topic TEXT NOT NULL,
+  PRIMARY KEY (device_id, topic)
+);
+CREATE INDEX IF NOT EXISTS push_topics_topic ON push_topics(topic);
+
+CREATE TABLE IF NOT EXISTS push_queue (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,  -- never reused: a device acknowledges by id
+  device_id INTEGER NOT NULL REFERENCES push_devices(id),
+  body TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS push_queue_device ON push_queue(device_id, id);
 )sql");
     Migrate(db);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 
 namespace vserver {
@@ -22,6 +24,11 @@ struct ServerSettings {
     int minimumVersion = 1;
     int duelMax = 68;             // duel numbers are 1..duelMax
     std::string publicUrl;        // base of picture addresses; empty: the server's own listening address
+    std::string operatorKey;      // publishing push messages needs it; empty: publishing is off
+
+    // Fixed numbers, for end-to-end tests (--seen-numbers, --player-numbers): B1..B5 and R1.
+    std::optional<std::array<int, 6>> seenNumbers;    // every day's Seen combination
+    std::optional<std::array<int, 6>> playerNumbers;  // every entry's handed-out numbers
 };
 
 }  // namespace vserver

@@ -19,6 +19,8 @@
 #include "server/game/Wallet.h"
 #include "server/http/GuardedServer.h"
 #include "server/http/LogText.h"
+#include "server/game/PushQueue.h"
+#include "server/http/PushStream.h"
 #include "server/http/RequestFields.h"
 
 #include <httplib.h>
@@ -82,6 +84,7 @@ struct GameServer::Impl {
     std::string opponentPictures[8];
     std::string offerPicture;
     bool stopped = false;
+    std::unique_ptr<PushStream> push;
 
     explicit Impl(GameServerOptions o)
         : options(std::move(o)),
@@ -91,6 +94,18 @@ struct GameServer::Impl {
         Schema::Apply(db);
         for (int i = 0; i < 8; ++i) opponentPictures[i] = Pictures::Avatar(i);
         offerPicture = Pictures::Offer(options.fontsDir, RewardTable::TopPrize(100), RewardTable::TopPrize(500));
+        PushStream::Options streamOptions;
+        streamOptions.host = options.host;
+        streamOptions.port = options.pushPort;
+        push = std::make_unique<PushStream>(
+            [this](const std::function<void(GameContext&)>& work) {
+                std::lock_guard guard(lock);
+                GameContext ctx{db, options.settings, random, options.clock, {}, {}, {}, &limits, serverKey};
+                Transaction tx(db);
+                work(ctx);
+                tx.Commit();
+            },
+            streamOptions);
     }
 
     // Never from the Host header: a client's header must not choose the addresses others are sent to.
@@ -125,6 +140,7 @@ struct GameServer::Impl {
             }
             Reply reply = work(ctx);
             tx.Commit();
+            if (ctx.pushQueued) push->Wake();
             heldDraw = due;
             otps = std::move(ctx.otpOutbox);
             Write(res, reply);
@@ -232,7 +248,61 @@ struct GameServer::Impl {
     }
 
     void Routes();
+    void PushRoutes();
 };
+
+// The push channel: a signed-in device registers and subscribes here, then opens its stream on
+// the channel's own listener; an operator publishes with the operator key.
+void GameServer::Impl::PushRoutes() {
+    using Req = const httplib::Request&;
+    const std::string base = "/admin/api/Push/";
+    auto device = [](GameContext& ctx, Req req) {
+        auto id = PushQueue(ctx).Device(req.get_header_value("X-Device-Token"));
+        if (!id) throw ApiError::Unauthorized();
+        return *id;
+    };
+    auto ok = [this](std::optional<std::string> token = std::nullopt) {
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Key("Result").Begin();
+        if (token) out.Field("DeviceToken", *token);
+        out.Field("StreamUrl", push->Url()).End().End();
+        return Reply{200, out.Text()};
+    };
+    // Reachability only: answers without touching the database's rows.
+    Route("GET", base + "Status", [ok](GameContext&, Req) { return ok(); });
+    Route("POST", base + "Register", [ok](GameContext& ctx, Req req) {
+        std::int64_t self = User(ctx, req);
+        JsonBody body(req.body.empty() ? std::string("{}") : req.body);
+        return ok(PushQueue(ctx).Register(self, body.OptionalText("DeviceToken", 64)));
+    });
+    Route("POST", base + "Unlink", [ok, device](GameContext& ctx, Req req) {
+        PushQueue(ctx).Unlink(device(ctx, req));
+        return ok();
+    });
+    Route("POST", base + "Subscribe", [ok, device](GameContext& ctx, Req req) {
+        std::int64_t id = device(ctx, req);
+        JsonBody body(req.body);
+        PushQueue(ctx).Subscribe(id, body.Text("Topic", 900));
+        return ok();
+    });
+    Route("POST", base + "Publish", [](GameContext& ctx, Req req) {
+        const std::string& key = ctx.settings.operatorKey;
+        if (key.empty()) throw ApiError(403, "Forbidden", "publishing is off: the server has no operator key");
+        if (!Crypto::EqualConstantTime(req.get_header_value("X-Operator-Key"), key))
+            throw ApiError(403, "Forbidden", "wrong operator key");
+        JsonBody body(req.body);
+        PushMessage message;
+        message.title = body.OptionalText("Title", 200);
+        message.body = body.OptionalText("Body", 2000);
+        message.link = body.OptionalText("Link", 2000);
+        message.sender = body.OptionalText("Sender", 200);
+        message.data = body.TextMap("Data", 50, 2000);
+        const int devices = PushQueue(ctx).Publish(body.Text("Topic", 900), message);
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Key("Result").Begin().Field("Devices", devices).End().End();
+        return Reply{200, out.Text()};
+    });
+}
 
 void GameServer::Impl::Routes() {
     const std::string user = "/admin/api/user/";
@@ -350,6 +420,8 @@ void GameServer::Impl::Routes() {
         int contestId = body.Int("ContestId"), myNo = body.Int("MyUserNo");
         return Contests(ctx).Save(User(ctx, req), contestId, myNo);
     });
+    PushRoutes();
+
     Route("GET", "/admin/api/Add/GetUrl", [](GameContext& ctx, Req) {
         JsonOut out;
         out.Begin().Field("Status", "OK").Key("Result").Begin().Field("Url", ctx.baseUrl + "/admin/pic/offer.png").End().End();
@@ -433,17 +505,23 @@ int GameServer::Start() {
     if (impl->listenSocket >= 0) ::listen(impl->listenSocket, SOMAXCONN);
     impl->thread = std::thread([this] { impl->http.listen_after_bind(); });
     for (int i = 0; i < 500 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    impl->push->Start();
     return port;
 }
 
 void GameServer::Stop() {
     if (impl->stopped) return;
     impl->stopped = true;
+    impl->push->Stop();
     impl->http.stop();
     if (impl->thread.joinable()) impl->thread.join();
 }
 
 int GameServer::Port() const { return impl->port; }
+
+std::string GameServer::PushStreamUrl() const { return impl->push->Url(); }
+
+int GameServer::OpenPushStreams() const { return impl->push->OpenStreams(); }
 
 std::string GameServer::Url() const { return "http://" + impl->options.host + ":" + std::to_string(impl->port); }
 

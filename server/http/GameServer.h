@@ -32,6 +32,7 @@ struct GameServerOptions {
     int connectionsPerAddress = 32;  // below `threads`, so one address cannot hold every worker
     std::chrono::milliseconds requestDeadline{10'000};  // a whole request, headers and body
     std::chrono::milliseconds keepAlive{1'000};
+    int pushPort = 0;  // the push channel's streams listen here; 0 picks a free port
 };
 
 // The game server: every endpoint on cpp-httplib, state in SQLite. Requests run one at a time
@@ -49,6 +50,9 @@ public:
     void Stop();
     int Port() const;
     std::string Url() const;
+    // Where devices open their push streams.
+    std::string PushStreamUrl() const;
+    int OpenPushStreams() const;
 
 private:
     struct Impl;

@@ -1,5 +1,6 @@
 #include "server/http/RequestFields.h"
 
+#include "engine/services/Utf8.h"
 #include "server/game/ApiError.h"
 
 #include <rapidjson/error/en.h>
@@ -39,40 +40,7 @@ std::string Decode(std::string_view text) {
 }
 }  // namespace
 
-bool RequestFields::IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            auto d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static constexpr std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
+bool RequestFields::IsUtf8(std::string_view text) { return engine::Utf8::IsValid(text); }
 
 FormFields RequestFields::ParseForm(std::string_view body) {
     FormFields fields;
@@ -150,6 +118,24 @@ std::string JsonBody::Text(const char* key, std::size_t limit) const {
     if (!v.IsString()) throw ApiError::BadRequest(std::string(key) + " must be a string");
     if (v.GetStringLength() > limit) throw ApiError::BadRequest(std::string(key) + " is too long");
     return {v.GetString(), v.GetStringLength()};
+}
+
+std::string JsonBody::OptionalText(const char* key, std::size_t limit) const {
+    return doc.HasMember(key) ? Text(key, limit) : std::string();
+}
+
+std::map<std::string, std::string> JsonBody::TextMap(const char* key, std::size_t maxEntries, std::size_t limit) const {
+    std::map<std::string, std::string> out;
+    if (!doc.HasMember(key)) return out;
+    const auto& v = Get(key);
+    if (!v.IsObject() || v.MemberCount() > maxEntries)
+        throw ApiError::BadRequest(std::string(key) + " must be an object of at most " + std::to_string(maxEntries) + " texts");
+    for (const auto& m : v.GetObject()) {
+        if (!m.value.IsString() || m.name.GetStringLength() > limit || m.value.GetStringLength() > limit)
+            throw ApiError::BadRequest(std::string(key) + " must hold short texts");
+        out[{m.name.GetString(), m.name.GetStringLength()}] = {m.value.GetString(), m.value.GetStringLength()};
+    }
+    return out;
 }
 
 bool JsonBody::Flag(const char* key) const {

@@ -100,6 +100,10 @@ Answer TestServer::PostFormFrom(const std::string& source, const std::string& pa
     return Send(from.Post(path, body, "application/x-www-form-urlencoded"));
 }
 
+Answer TestServer::PostJsonWith(const std::string& path, const std::string& body, const httplib::Headers& headers) {
+    return Send(client->Post(path, headers, body, "application/json"));
+}
+
 std::string TestServer::LastOtp(const std::string& mobileNo) {
     std::lock_guard guard(otpLock);
     auto it = otps.find(mobileNo);

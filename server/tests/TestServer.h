@@ -48,6 +48,7 @@ public:
     // A form request from another loopback address (127.0.0.0/8): some limits count per address.
     Answer PostFormFrom(const std::string& source, const std::string& path, const std::string& body);
 
+    Answer PostJsonWith(const std::string& path, const std::string& body, const httplib::Headers& headers);
     std::string LastOtp(const std::string& mobileNo);
     Player SignUp(const std::string& mobileNo);  // sign-up plus OTP: a verified player
     Player Guest(const std::string& deviceToken, const std::string& deviceSecret = "");
@@ -60,6 +61,8 @@ public:
     void Advance(std::int64_t seconds) { now += seconds; }
     std::string Url() const { return server->Url(); }
     int Port() const { return server->Port(); }
+    std::string PushStreamUrl() const { return server->PushStreamUrl(); }
+    int OpenPushStreams() const { return server->OpenPushStreams(); }
 
 private:
     Answer Send(const httplib::Result& result);

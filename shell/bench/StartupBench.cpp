@@ -6,12 +6,12 @@
 #include <string>
 
 #include "shell/tests/DriverClient.h"
-#include "shell/tests/ScriptedGameServer.h"
+#include "testkit/ScriptedServer.h"
 
 namespace {
 
 void BM_StartupToSignInForm(benchmark::State& state) {
-  e2e::ScriptedGameServer server;
+  testkit::ScriptedServer server;
   server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"05:00:00"})");
   int run = 0;
   for (auto _ : state) {

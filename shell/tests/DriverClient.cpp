@@ -62,6 +62,7 @@ DriverClient::DriverClient(const Options& options) : stderrFile(options.dataDir 
     args.push_back("--server");
     args.push_back(options.server);
   }
+  for (auto& arg : testkit::AssetsArguments()) args.push_back(arg);
   if (options.settings) {
     args.push_back("--settings");
     args.push_back(*options.settings);

@@ -7,22 +7,32 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 
 #include "api/API.h"
+#include "engage/QuickFirebaseMessaging.h"
+#include "engage/QuickPingPong.h"
 #include "core/Settings.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"
 #include "engine/Engine.h"
 #include "engine/services/ServiceSet.h"
+#include "engine/ui/FontMaterials.h"
+#include "engine/ui/Label.h"
+#include "screens/GameRooms.h"
 #include "screens/MainScreen.h"
 #include "quiz/QuizManager.h"
 #include "screens/StateList.h"
 #include "server/game/QuestionBank.h"
+#include "numberdraw/GameplayManager.h"
 #include "shell/UIManager.h"
-#include "shell/tests/ScriptedGameServer.h"
+#include "testkit/ScriptedServer.h"
+#include "testkit/Until.h"
 
 namespace {
 
@@ -59,7 +69,7 @@ class MainScreenTest : public ::testing::Test {
     screen.assetsDir = Assets();
     engine::EngineOptions engineOptions;
     engineOptions.virtualTime = true;
-    engineOptions.waitForTransfers = true;
+    engineOptions.waitForTransfers = WaitForTransfers();
     game = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
     serviceSet->AttachTo(*game);
     game->Step(2);
@@ -75,6 +85,9 @@ class MainScreenTest : public ::testing::Test {
     std::filesystem::remove_all(folder);
   }
 
+  // False: frames run while the answers are on their way, as in the window.
+  virtual bool WaitForTransfers() const { return true; }
+
   bool PanelIn(const engine::GameObject* panel) const {
     return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
   }
@@ -86,7 +99,7 @@ class MainScreenTest : public ::testing::Test {
     return -1;
   }
 
-  e2e::ScriptedGameServer server;
+  testkit::ScriptedServer server;
   std::filesystem::path folder;
   core::Settings settings;
   core::QuickData data;
@@ -157,6 +170,34 @@ TEST_F(MainScreenTest, EachStateIsSelectedWhenScrolledOntoTheMarker) {
   EXPECT_TRUE(ui->stateText->gameObject->ActiveSelf());
 }
 
+class MainScreenLiveTest : public MainScreenTest {
+ protected:
+  bool WaitForTransfers() const override { return false; }
+
+  bool StepUntil(const std::function<bool()>& done) {
+    return testkit::StepUntil(done, [this] { game->Step(1); });
+  }
+};
+
+TEST_F(MainScreenLiveTest, HomeIsCoveredUntilEveryCheckOfTheArrivalHasAnswered) {
+  server.AnswerPrefix("/admin/api/Transaction/GetMyCoinTransactions/", R"({"Status":"OK","Result":{"TotalAmount":"1500"}})");
+  server.Answer("/admin/api/Transaction/GetMyCoins",
+                R"({"Status":"OK","Result":{"TotalCoin":"1500","Winning":"200","LastMonthWinning":"0","CoinList":[]}})");
+  server.AnswerInTurn("/admin/api/Transaction/GetWinner",
+                      {{200, R"({"Status":"OK","Results":[{"UserName":"ravi","Amount":"900"}]})",
+                        "application/json", std::chrono::milliseconds(700)}});
+  serviceSet->prefs.SetInt("IsLoggedIn", 1);
+  serviceSet->prefs.SetString("userId", "7");
+  ui->PlayNow();
+
+  // The joining-bonus check has answered; the winners check is still on its way.
+  ASSERT_TRUE(StepUntil([&] { return ui->gameplayManager->prizeAmountText->text == "200"; }));
+  EXPECT_NE(ui->gameplayManager->winnerNameText->text, "ravi");
+  EXPECT_TRUE(ui->loadingPanel->ActiveSelf()) << "home was uncovered while the winners were still asked";
+  ASSERT_TRUE(StepUntil([&] { return ui->gameplayManager->winnerNameText->text == "ravi"; }));
+  EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
+}
+
 }  // namespace
 
 // The quiz's built-in questions are questions of the game server's own bank, with the same right
@@ -186,4 +227,24 @@ TEST_F(MainScreenTest, TheBuiltInQuizIsQuestionsOfTheGameServersBank) {
       EXPECT_EQ(quiz.quizModels[q].correctOptionIndex, quiz.correctOptionIndexList[static_cast<std::size_t>(at - quiz.questionsList.begin())]);
     }
   }
+}
+
+TEST_F(MainScreenTest, HighlightPulsesSitOnTheirObjectsAndThePushQuestionIsBound) {
+  engine::GameObject& root = game->MainScreen().Root();
+  for (const std::string& name : screens::PulsingObjects()) {
+    engine::GameObject* o = root.FindDescendant(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_NE(o->GetComponent<QuickPingPong>(), nullptr) << name;
+  }
+  const auto glow = engine::FontMaterials::Shared(screens::kJackpotFontAsset);
+  for (const std::string& name : screens::GlowingLabels()) {
+    engine::GameObject* o = root.FindDescendant(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_EQ(o->GetComponent<engine::Label>()->material, glow) << name;
+  }
+  auto* push = root.GetComponentInChildren<QuickFirebaseMessaging>(true);
+  ASSERT_NE(push, nullptr);
+  EXPECT_EQ(push->topic, "TestTopic");
+  EXPECT_NE(push->permissionAllowButton, nullptr);
+  EXPECT_NE(push->permissionLaterButton, nullptr);
 }

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "screens/StateList.h"
 #include "shell/tests/DriverClient.h"
-#include "shell/tests/ScriptedGameServer.h"
+#include "testkit/ScriptedServer.h"
 
 namespace e2e {
 namespace {
@@ -57,15 +60,31 @@ class ShellScripted : public ::testing::Test {
 
   // Starts the client; `before` runs after the ready line and before the first frame.
   DriverClient& Start(const std::function<void(DriverClient&)>& before = {}, std::string url = {}) {
-    DriverClient::Options options;
-    options.dataDir = FreshFolder("client");
-    options.server = url.empty() ? server.Url() : url;
-    options.requestTimeout = 5;
-    client = std::make_unique<DriverClient>(options);
+    dataDir = FreshFolder("client");
+    Launch(url);
     if (before) before(*client);
     client->Settle();
     client->DismissOffer();
     return *client;
+  }
+
+  // Quits and starts the client again on the same data, as a player reopening the game.
+  DriverClient& Restart() {
+    EXPECT_EQ(client->Quit(), 0);
+    Launch();
+    client->Settle();
+    client->DismissOffer();
+    return *client;
+  }
+
+  // The client on this test's data, before its first frame.
+  void Launch(const std::string& url = {}) {
+    client.reset();
+    DriverClient::Options options;
+    options.dataDir = dataDir;
+    options.server = url.empty() ? server.Url() : url;
+    options.requestTimeout = 5;
+    client = std::make_unique<DriverClient>(options);
   }
 
   static void SignedIn(DriverClient& c) {
@@ -106,7 +125,8 @@ class ShellScripted : public ::testing::Test {
     EXPECT_FALSE(client->LoadingShown());
   }
 
-  ScriptedGameServer server;
+  testkit::ScriptedServer server;
+  std::filesystem::path dataDir;
   std::unique_ptr<DriverClient> client;
 };
 
@@ -163,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{"UnknownUser", false, kLogin, R"({"Status":"UserNotExist"})", 200, 1},
                       Refusal{"ExistingUserAtSignUp", true, kSignup, R"({"Status":"UserExists"})", 200, 2},
                       Refusal{"SignInServerError", false, kLogin, R"({"Status":"OK"})", 500, 10},
-                      Refusal{"SignUpServerError", true, kSignup, "", 503, 10}),
+                      Refusal{"SignUpServerError", true, kSignup, "", 503, 10},
+                      // A refusal for any other reason is the server's answer, not a lost connection.
+                      Refusal{"SignUpRefusedOtherwise", true, kSignup, R"({"Status":"Blocked"})", 200, 11}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ShellScripted, NoNetworkShowsMessage10) {
@@ -343,16 +365,19 @@ TEST_F(ShellScripted, SignedInStartGoesHomeAndRestartKeepsFullNameUnknown) {
 }
 
 TEST_F(ShellScripted, HomeFlagWinsOverReplay) {
+  // One start short of the review limit (3): a start that checked would reach it and reset the count.
   Start([](DriverClient& c) {
     SignedIn(c);
     c.Send(R"({"op":"set_pref","key":"IsFromHome","value":1})");
     c.Send(R"({"op":"set_pref","key":"IsReplay","value":1})");
     c.Send(R"({"op":"set_pref","key":"GameTypeNo","value":1})");
+    c.Send(R"({"op":"set_pref","key":"GamePlayCountForReview","value":2})");
   });
   EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
   EXPECT_FALSE(client->OnScreen("UIManager.gameLoadPanel"));
   // A start through Home counts but does not check for the review.
-  EXPECT_EQ(client->Prefs()["GamePlayCountForReview"], "1");
+  EXPECT_EQ(client->Prefs()["GamePlayCountForReview"], "3");
+  for (const auto& line : client->Logs()) EXPECT_EQ(line.find("Review Requested"), std::string::npos) << line;
 }
 
 TEST_F(ShellScripted, ReplayGoesStraightBackIntoTheGame) {
@@ -565,7 +590,7 @@ TEST_F(ShellScripted, EachGameAreaLeadsBackToTheGameChoice) {
     int game;
     const char* home;
   };
-  for (const Case& c : {Case{0, "/Root/gameLoadPanel/gamesPanel/numberDrawArea/gameplayPanel/gameHomeButton"},
+  for (const Case& c : {Case{0, "GameplayManager.gameHomeButton"},
                         Case{1, "/Root/gameLoadPanel/gamesPanel/duelArea/aasPaasGameplayPanel/duelHomeButton"}}) {
     SCOPED_TRACE(c.game);
     Start(SignedIn);
@@ -578,6 +603,8 @@ TEST_F(ShellScripted, EachGameAreaLeadsBackToTheGameChoice) {
     EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
     EXPECT_FALSE(client->LoadingShown());
     EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "1500");
+    // The number-draw game goes home through a reload; the duel slides back.
+    EXPECT_EQ(client->Send(R"({"op":"screen"})").Number("reloads"), c.game == 0 ? 1 : 0);
   }
 }
 
@@ -606,6 +633,124 @@ TEST_F(ShellScripted, CashAccountButtonsAnswer) {
   ASSERT_TRUE(client->Click("UIManager.accountsBackButton").Ok()) << client->LastError();
   client->Settle();
   EXPECT_FALSE(client->OnScreen("UIManager.userAccountPanel"));
+  EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+}
+
+// ---- What a returning player meets -------------------------------------------------------
+
+const std::string kJoinedToday = R"([{"CoinTransactionId":"1","UserId":"42","GameType":"0","TransactionType":"1",)"
+                                 R"("Amount":"1000","TransactionDate":"2026-12-23T09:30:00","Description":"Joining Bonus",)"
+                                 R"("IsBonus":"true","UserNumberId":"0","RefNumber":null}])";
+const std::string kDrawnToday = R"({"Status":"OK","Result":{"B1":"1","B2":"2","B3":"3","B4":"4","B5":"5","R1":"6",)"
+                                R"("WinningDate":"2026-12-23T00:00:00"}})";
+
+TEST_F(ShellScripted, ALanguageSwitchKeepsTheSignUpTabsRequest) {
+  Start();
+  ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok()) << client->LastError();
+  for (const char* button : {"UIManager.languageButtons[1]", "UIManager.languageButtons[0]"}) {
+    ASSERT_TRUE(client->Click(button).Ok()) << client->LastError();
+    client->Settle();
+  }
+  ASSERT_TRUE(client->Get("UIManager.signUpToggle").Flag("isOn"));
+  RequestOtp(false);  // the tab is chosen already
+  EXPECT_EQ(server.CountOf(kSignup), 1);
+  EXPECT_EQ(server.CountOf(kLogin), 0);
+  EXPECT_TRUE(client->OnScreen("UIManager.OTPPanel"));
+  EXPECT_TRUE(client->Visible("UIManager.newUserHeader"));
+}
+
+TEST_F(ShellScripted, TheWelcomeBonusIsShownOncePerAccount) {
+  server.Answer(kBlindWinning, kDrawnToday);
+  server.Answer(kMyCoins, Wallet(kJoinedToday));
+  Start(SignedIn);
+  ASSERT_TRUE(client->OnScreen("UIManager.welcomeBonusPanel"));
+  ASSERT_TRUE(client->Click("UIManager.welcomeBonusClaimButton").Ok()) << client->LastError();
+  client->Settle();
+
+  // Entering a game and coming home again, then a restart on the same day: no second showing.
+  ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
+  client->Settle();
+  ASSERT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+  EXPECT_FALSE(client->OnScreen("UIManager.welcomeBonusPanel"));
+  ASSERT_TRUE(client->Click("GameplayManager.gameHomeButton").Ok())
+      << client->LastError();
+  client->Settle();
+  ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+  EXPECT_FALSE(client->OnScreen("UIManager.welcomeBonusPanel"));
+  Restart();
+  EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+  EXPECT_FALSE(client->OnScreen("UIManager.welcomeBonusPanel"));
+  EXPECT_GE(server.CountOf(kMyCoins), 4);  // every arrival did check
+}
+
+TEST_F(ShellScripted, AChosenLanguageIsKeptOverARestart) {
+  Start();
+  ASSERT_TRUE(client->Click("UIManager.languageButtons[1]").Ok()) << client->LastError();
+  client->Settle();
+  ASSERT_EQ(client->Prefs()["game_language"], "HI");
+  Restart();
+  auto prefs = client->Prefs();
+  EXPECT_EQ(prefs["game_language"], "HI");
+  EXPECT_EQ(prefs["IsLanguageSet"], "1");
+}
+
+TEST_F(ShellScripted, TheNextResultCountsDownAndIsAskedAgainAtZero) {
+  server.AnswerInTurn(kRemainingTime, {{200, R"({"Status":"OK","RemainingTime":"00:00:10"})"},
+                                       {200, R"({"Status":"OK","RemainingTime":"05:10:00"})"}});
+  Start();
+  const std::string label = "GameplaySetingManager.remainingTimeText";
+  EXPECT_EQ(client->TextOf(label), "00:00:10");
+  client->Advance(3);
+  EXPECT_EQ(client->TextOf(label), "00:00:07");
+  EXPECT_EQ(server.CountOf(kRemainingTime), 1);
+  client->Advance(7.2);
+  client->Settle();
+  EXPECT_EQ(server.CountOf(kRemainingTime), 2);
+  // The second answer counts down from where it began, a second at a time.
+  const auto seconds = [this](const std::string& target) {
+    int h = 0, m = 0, sec = 0;
+    std::sscanf(client->TextOf(target).c_str(), "%d:%d:%d", &h, &m, &sec);
+    return (h * 60 + m) * 60 + sec;
+  };
+  const int fresh = seconds("GameplayManager.resultTimeEnText");
+  EXPECT_GE(fresh, 5 * 3600 + 9 * 60 + 58);
+  EXPECT_LE(fresh, 5 * 3600 + 10 * 60);
+  client->Advance(60);
+  EXPECT_EQ(seconds(label), fresh - 60);
+  EXPECT_FALSE(client->LoadingShown()) << "only the first answer holds the overlay";
+}
+
+TEST_F(ShellScripted, TheBackKeyClosesTheTopmostPopupBeforeAskingToQuit) {
+  server.Answer(kBlindWinning, kDrawnToday);
+  server.Answer(kMyCoins, Wallet(kJoinedToday));
+  dataDir = FreshFolder("client");
+  Launch();
+  SignedIn(*client);
+  client->Settle();
+  const auto back = [this] {
+    ASSERT_TRUE(client->Key("escape", "press").Ok()) << client->LastError();
+    client->Settle();
+  };
+  // The offer splash lies over the welcome bonus, which lies over home.
+  ASSERT_TRUE(client->Visible("OfferSplashManager.closeButton"));
+  back();
+  EXPECT_FALSE(client->Visible("OfferSplashManager.closeButton"));
+  ASSERT_TRUE(client->OnScreen("UIManager.welcomeBonusPanel"));
+  back();
+  EXPECT_FALSE(client->OnScreen("UIManager.welcomeBonusPanel"));
+  EXPECT_FALSE(client->OnScreen("UIManager.quitPanel"));
+
+  ASSERT_TRUE(client->Click("UIManager.bonusInfoButton").Ok()) << client->LastError();
+  client->Settle();
+  back();
+  EXPECT_FALSE(client->OnScreen("UIManager.quitPanel"));
+
+  // With nothing open, back asks; on the prompt it answers No.
+  back();
+  EXPECT_TRUE(client->OnScreen("UIManager.quitPanel"));
+  back();
+  EXPECT_FALSE(client->OnScreen("UIManager.quitPanel"));
+  EXPECT_FALSE(client->Send(R"({"op":"screen"})").Flag("quit"));
   EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
 }
 

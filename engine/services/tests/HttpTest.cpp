@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "LoopbackPeers.h"
-#include "TempDir.h"
+#include "testkit/TestFolders.h"
 #include "engine/services/Http.h"
 #include "engine/services/Png.h"
+
+using testkit::TempDir;
 
 using engine::HttpClient;
 using engine::HttpClientOptions;

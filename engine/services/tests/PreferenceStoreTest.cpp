@@ -11,8 +11,10 @@
 
 #include <sqlite3.h>
 
-#include "TempDir.h"
+#include "testkit/TestFolders.h"
 #include "engine/services/PreferenceStore.h"
+
+using testkit::TempDir;
 
 using engine::PreferenceStore;
 

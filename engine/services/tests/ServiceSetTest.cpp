@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
+#include "testkit/TestFolders.h"
 #include "engine/services/ServiceSet.h"
+
+using testkit::TempDir;
 
 namespace {
 

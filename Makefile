@@ -2,8 +2,10 @@
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
+FUZZ  ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build asan run test bench screens package package-check clean
+.PHONY: all build asan fuzz run test bench screens package package-check clean
 
 all: build
 
@@ -17,6 +19,14 @@ asan:
 	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANDREL_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
+# Every fuzz target with libFuzzer (clang) for FUZZ_SECONDS each; `make test` replays the corpora.
+fuzz:
+	@scripts/deps.sh fuzz
+	@cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVANDREL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
+	@scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
+
 run: build
 	@scripts/run.sh
 
@@ -24,7 +34,7 @@ test:
 	@scripts/deps.sh test
 	@$(MAKE) --no-print-directory build asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
+	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@scripts/bench.sh
@@ -44,4 +54,4 @@ screens:
 	@docs/screens/make_screens.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

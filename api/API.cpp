@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,69 @@ void Deliver(const SeenWinningNumberDelegate& callback, const std::array<Text, 6
         callback(n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 
+// The most rows each list's server ever sends. A longer list keeps its first
+// rows and says so in the log: a hostile answer of a million rows must not
+// become a million rows of text in the client. The quiz shows three questions
+// and refuses any other count (it then plays its own), so it must see a
+// fourth to refuse it: questions keep a few rows past the three.
+constexpr int maxQuestionRows = 8;
+constexpr int maxWinnerRows = 20;
+constexpr int maxTransactionRows = 1000;
+
+// Empties and refills a process-wide row map (the same object, never
+// replaced), with at most maxRows rows; answers how many it holds. Rows that
+// already hold exactly these keys are refilled in place, cell storage kept: a
+// refreshed list costs no allocation per row or cell.
+int FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys,
+    int maxRows, std::string_view what)
+{
+    std::vector<std::string_view> sorted(keys.begin(), keys.end());
+    std::sort(sorted.begin(), sorted.end());
+    int count = static_cast<int>(std::min<std::size_t>(list.Count(), std::numeric_limits<int>::max()));
+    if (count > maxRows) {
+        Log().Warning(std::string(what) + ": the answer has " + std::to_string(count) + " rows; the first "
+            + std::to_string(maxRows) + " are kept");
+        count = maxRows;
+    }
+    rows.erase(rows.begin(), rows.lower_bound(0));
+    rows.erase(rows.lower_bound(count), rows.end());
+    std::vector<std::optional<std::string>*> cells(sorted.size());
+    std::vector<char> seen(sorted.size());
+    auto next = rows.begin();
+    for (int i = 0; i < count; ++i) {
+        auto element = list[static_cast<std::size_t>(i)];
+        if (next == rows.end() || next->first != i)
+            next = rows.emplace_hint(next, i, RowMap::mapped_type{});
+        auto& row = next->second;
+        ++next;
+        bool sameKeys = row.size() == sorted.size()
+            && std::equal(row.begin(), row.end(), sorted.begin(),
+                [](const auto& cell, std::string_view key) { return cell.first == key; });
+        if (!sameKeys) {
+            row.clear();
+            for (const char* key : keys)
+                row.emplace(key, std::nullopt);
+        }
+        // One pass over the element's members, each cell refilled in place (the first of a
+        // repeated key wins); the keys it lacks read as absent.
+        std::size_t k = 0;
+        for (auto& cell : row)
+            cells[k++] = &cell.second;
+        std::fill(seen.begin(), seen.end(), 0);
+        for (const auto& [name, value] : element) {
+            auto at = std::lower_bound(sorted.begin(), sorted.end(), name);
+            if (at == sorted.end() || *at != name || seen[static_cast<std::size_t>(at - sorted.begin())])
+                continue;
+            seen[static_cast<std::size_t>(at - sorted.begin())] = 1;
+            value.ReadText(*cells[static_cast<std::size_t>(at - sorted.begin())]);
+        }
+        for (k = 0; k < seen.size(); ++k) {
+            if (!seen[k])
+                cells[k]->reset();
+        }
+    }
+    return count;
+}
 
 }
 
@@ -402,12 +466,11 @@ Call<std::int32_t> GetQuizQuestions()
         [](const ServerAnswer& answer, Outcome<std::int32_t>& o) {
             if (!Accepted(o, QuizDetails::getStatus))
                 return;
-            auto results = answer.Json()["Results"];
-            o.record = static_cast<std::int32_t>(results.Count());
-            QuizDetails::questionsListCount = o.record;
-            FillRows(QuizDetails::questionsDict, results,
+            o.record = FillRows(QuizDetails::questionsDict, answer.Json()["Results"],
                 {"QuestionId", "QuestionName", "Option1", "Option2", "Option3", "Answer",
-                    "QuestionNameHindi", "Option1Hindi", "Option2Hindi", "Option3Hindi"});
+                    "QuestionNameHindi", "Option1Hindi", "Option2Hindi", "Option3Hindi"},
+                maxQuestionRows, "Quiz questions");
+            QuizDetails::questionsListCount = o.record;
         }};
 }
 
@@ -492,16 +555,16 @@ Call<Transactions> GetMyTransactions(Text userId, std::int32_t gameType)
             if (!Accepted(o, api::GetMyTransactions::status))
                 return;
             auto result = answer.Result();
-            auto list = result["CoinList"];
+            const std::int32_t count = FillRows(TransactionRows::transactionsDict, result["CoinList"],
+                {"CoinTransactionId", "UserId", "GameType", "TransactionType", "Amount", "TransactionDate",
+                    "Description", "IsBonus", "UserNumberId", "RefNumber"},
+                maxTransactionRows, "Transactions");
             o.record = {result["TotalCoin"].AsText(), result["Winning"].AsText(),
-                result["LastMonthWinning"].AsText(), static_cast<std::int32_t>(list.Count())};
+                result["LastMonthWinning"].AsText(), count};
             api::GetMyTransactions::totalCoin = o.record.totalCoin;
             api::GetMyTransactions::winning = o.record.winning;
             api::GetMyTransactions::lastMonthWinning = o.record.lastMonthWinning;
             api::GetMyTransactions::coinListCount = o.record.count;
-            FillRows(TransactionRows::transactionsDict, list,
-                {"CoinTransactionId", "UserId", "GameType", "TransactionType", "Amount", "TransactionDate",
-                    "Description", "IsBonus", "UserNumberId", "RefNumber"});
         }};
 }
 
@@ -512,9 +575,8 @@ Call<std::int32_t> GetWinnerList(std::int32_t gameType)
         [](const ServerAnswer& answer, Outcome<std::int32_t>& o) {
             if (!Accepted(o, GetWinners::status))
                 return;
-            auto results = answer.Json()["Results"];
-            o.record = static_cast<std::int32_t>(results.Count());
-            FillRows(GetWinners::winnerDict, results, {"UserName", "ProfilePic", "Amount"});
+            o.record = FillRows(GetWinners::winnerDict, answer.Json()["Results"], {"UserName", "ProfilePic", "Amount"},
+                maxWinnerRows, "Winners");
         }};
 }
 

@@ -29,9 +29,13 @@ enum class ErrorMessage : int {
     NotEnoughCoins = 15,
     TryLater = 16,
     Guest = 17,           // guest play starts, or the guest limit is reached
-    EmailInvalid = 18,    // the details form's e-mail is not an address
-    LinkUnavailable = 19, // no browser could open a page
-    Saved = 20,           // a change to the account was stored
+    DocumentsComing = 18,  // KYC uploads
+    ReferComing = 19,      // refer and earn
+    LinkCopied = 20,       // the share text went to the clipboard
+    PictureNotSaved = 21,  // the picture upload was refused; the old one stays
+    EmailInvalid = 22,     // the details form's e-mail is not an address
+    LinkUnavailable = 23,  // no browser could open a page
+    Saved = 24,            // a change to the account was stored
 };
 
 inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::Saved) + 1;
@@ -39,15 +43,25 @@ inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::Saved) 
 // A notice tells of something that went right or is on its way; the rest are errors, and look it.
 constexpr bool IsNotice(ErrorMessage message)
 {
-    return message == ErrorMessage::ContestsComing || message == ErrorMessage::BuyCoinsComing ||
-           message == ErrorMessage::Guest || message == ErrorMessage::Saved;
+    switch (message) {
+        case ErrorMessage::ContestsComing:
+        case ErrorMessage::BuyCoinsComing:
+        case ErrorMessage::Guest:
+        case ErrorMessage::DocumentsComing:
+        case ErrorMessage::ReferComing:
+        case ErrorMessage::LinkCopied:
+        case ErrorMessage::Saved:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // The language key of each message; the popup builds one label per key.
 inline constexpr std::array<std::string_view, kErrorMessageCount> kErrorMessageKeys = {
     "^err_0", "^err_1", "^err_2", "^err_3", "^err_4", "^err_5", "^err_6", "^err_7", "^err_8",
     "^err_9", "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15", "^err_16", "^err_17",
-    "^err_18", "^err_19", "^err_20",
+    "^err_18", "^err_19", "^err_20", "^err_21", "^err_22", "^err_23", "^err_24",
 };
 
 constexpr std::string_view ErrorMessageKey(ErrorMessage message)

@@ -279,7 +279,9 @@ std::optional<engine::PushMessage> ServerPushService::ReadMessage(const std::str
   const auto data = root["Data"];
   if (data.IsObject()) {
     for (const std::string& key : data.Keys()) {
-      if (data[key].IsString()) message.data[key] = data[key].AsText().value_or("");
+      // A text, or a number as its text (the game server's reading rule); nothing nested.
+      const auto value = data[key];
+      if (!value.IsObject() && !value.IsArray() && !value.IsNull()) message.data[key] = value.AsText().value_or("");
     }
   }
   return message;

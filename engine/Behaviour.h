@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/Component.h"
@@ -58,6 +59,7 @@ class Behaviour : public Component {
   bool started = false;
   bool enabledCalled = false;  // OnEnable ran without a matching OnDisable
   bool destroying = false;
+  std::size_t screenSlot = 0;  // its place in the screen's list, so leaving it is O(1)
 };
 
 }  // namespace engine

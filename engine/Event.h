@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,8 +92,9 @@ class Event {
   void Clear() {
     for (auto& s : state->slots) s->connected = false;
     state->slots.clear();
+    state->removed = 0;
   }
-  size_t Count() const { return state->slots.size(); }
+  size_t Count() const { return state->slots.size() - state->removed; }
 
  private:
   struct Slot {
@@ -101,14 +103,22 @@ class Event {
     bool connected;
   };
   struct State : detail::EventStateBase {
+    // In the order added, so by rising id; removed slots stay until they are half the list.
     std::vector<std::shared_ptr<Slot>> slots;
+    size_t removed = 0;
     uint64_t nextId = 0;
+    // Thousands of labels each leave an event when a list is rebuilt: a search by id and a
+    // rare compaction keep that linear instead of quadratic.
     void Remove(uint64_t id) override {
-      std::erase_if(slots, [id](const std::shared_ptr<Slot>& s) {
-        if (s->id != id) return false;
-        s->connected = false;
-        return true;
-      });
+      auto it = std::lower_bound(slots.begin(), slots.end(), id,
+                                 [](const std::shared_ptr<Slot>& s, uint64_t wanted) { return s->id < wanted; });
+      if (it == slots.end() || (*it)->id != id || !(*it)->connected) return;
+      // The listener may be the one running: it is skipped from now on, not destroyed here.
+      (*it)->connected = false;
+      if (++removed * 2 > slots.size()) {
+        std::erase_if(slots, [](const std::shared_ptr<Slot>& s) { return !s->connected; });
+        removed = 0;
+      }
     }
   };
   std::shared_ptr<State> state;

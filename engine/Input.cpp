@@ -21,6 +21,8 @@ struct State {
   std::vector<Input::PointerEvent> frame;
   std::array<KeyState, static_cast<size_t>(Key::Count)> keys{};
   std::vector<std::pair<Key, bool>> queuedKeys;
+  Vec2 queuedScroll;
+  Vec2 scroll;
 };
 State& S() {
   static State s;
@@ -35,6 +37,7 @@ bool Input::GetMouseButton(int button) { return button == 0 && (S().held || S().
 bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
 Vec2 Input::MousePosition() { return S().position; }
 bool Input::HasPointer() { return S().hasPointer; }
+Vec2 Input::ScrollDelta() { return S().scroll; }
 bool Input::GetKeyDown(Key key) { return key != Key::Count && S().keys[K(key)].down && !S().keys[K(key)].consumed; }
 bool Input::GetKey(Key key) {
   if (key == Key::Count) return false;
@@ -51,10 +54,13 @@ void Input::QueuePointerMove(Vec2 p) { S().queued.push_back({PointerEvent::Move,
 void Input::QueuePointerUp(Vec2 p) { S().queued.push_back({PointerEvent::Up, p}); }
 void Input::QueueKeyDown(Key key) { S().queuedKeys.emplace_back(key, true); }
 void Input::QueueKeyUp(Key key) { S().queuedKeys.emplace_back(key, false); }
+void Input::QueueScroll(Vec2 delta) { S().queuedScroll = S().queuedScroll + delta; }
 
 void Input::BeginFrame() {
   State& s = S();
   s.down = s.up = false;
+  s.scroll = s.queuedScroll;
+  s.queuedScroll = Vec2{};
   s.frame.clear();
   s.frame.swap(s.queued);
   for (auto& e : s.frame) {

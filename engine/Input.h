@@ -24,6 +24,8 @@ class Input {
   static bool GetKeyUp(Key key);
   // True when some backend has given a position this run (a window's mouse, a driver click).
   static bool HasPointer();
+  // Wheel turns of this frame (y positive away from the player), summed.
+  static Vec2 ScrollDelta();
 
   // Queued for the next frame. A press and release queued for one frame give both edges there.
   static void QueuePointerDown(Vec2 position);
@@ -33,6 +35,7 @@ class Input {
   static void QueueKeyUp(Key key);
   // A reader has acted on this press: nobody else sees the key until it is released.
   static void ConsumeKey(Key key);
+  static void QueueScroll(Vec2 delta);
 
   // Engine side.
   static void BeginFrame();

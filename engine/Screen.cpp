@@ -42,16 +42,28 @@ void Screen::Destroy(GameObject* object, float delaySeconds) {
   delayedDestroys.push_back(Delayed{object, Time::time + delaySeconds});
 }
 
-void Screen::Register(Behaviour* b) { behaviours.push_back(b); }
+void Screen::Register(Behaviour* b) {
+  b->screenSlot = behaviours.size();
+  behaviours.push_back(b);
+}
+
+// Drops the emptied places in one pass and renumbers the rest: a list of a thousand rows leaves
+// tens of thousands of behaviours at once, and a scan per behaviour would be quadratic.
+void Screen::CompactBehaviours() {
+  if (vacated == 0) return;
+  std::erase(behaviours, nullptr);
+  for (size_t i = 0; i < behaviours.size(); ++i) behaviours[i]->screenSlot = i;
+  vacated = 0;
+}
 
 void Screen::Unregister(Behaviour* b) {
-  for (auto& p : behaviours) {
-    if (p == b) p = nullptr;
+  if (b->screenSlot < behaviours.size() && behaviours[b->screenSlot] == b) {
+    behaviours[b->screenSlot] = nullptr;
+    ++vacated;
   }
   for (auto& p : toStart) {
     if (p == b) p = nullptr;
   }
-  if (!updating) std::erase(behaviours, nullptr);
 }
 
 size_t Screen::BehaviourCount() const {
@@ -105,7 +117,7 @@ void Screen::RunUpdates() {
     if (b && b->started && !b->destroying && b->enabled && b->gameObject->ActiveInHierarchy()) b->Update();
   }
   updating = false;
-  std::erase(behaviours, nullptr);
+  CompactBehaviours();
 }
 
 void Screen::DestroyBehaviours(GameObject& o) {

@@ -81,6 +81,8 @@ class Screen {
   std::unique_ptr<GameObject> root;
   std::vector<std::unique_ptr<GameObject>> templates;
   std::vector<Behaviour*> behaviours;
+  std::size_t vacated = 0;  // null places in behaviours, dropped by CompactBehaviours
+  void CompactBehaviours();
   std::vector<Behaviour*> toStart;
   std::vector<GameObject*> toDestroy;
   struct Delayed {

@@ -78,6 +78,7 @@ void Frontend::Attach(engine::Engine& engine) {
     engine_ = &engine;
     input_ = std::make_unique<SdlInput>(*window_, engine);
     renderer_->afterPresent = [this] { input_->Pump(); };
+    input_->onWindowEvent = [this] { renderer_->Invalidate(); };
     engine.SetRenderer(renderer_.get());
 }
 

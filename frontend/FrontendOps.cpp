@@ -92,20 +92,26 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
     });
 
     // Runs frames and tells what each cost the frame loop's thread in CPU time (render and
-    // present included), for the frame-time benchmark of real screens.
+    // present included), for the frame-time benchmark of real screens. "redraw": true draws
+    // every frame even when it equals the one shown (the cost of a busy screen).
     driver.RegisterOp("frame_times", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
         const std::int64_t frames = req.Int("frames");
         if (frames < 1 || frames > 100000) throw engine::DriverError("frames must be 1 to 100000");
+        const bool redraw = req.Has("redraw") && req.Bool("redraw");
         std::vector<float> ms;
         ms.reserve(static_cast<std::size_t>(frames));
+        int drawn = 0;
         for (std::int64_t i = 0; i < frames; ++i) {
+            if (redraw) f->Renderer().Invalidate();
             timespec a{}, b{};
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
             req.engine.Frame();
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
             ms.push_back(static_cast<float>((static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9) * 1e3));
+            if (f->Renderer().LastStats().drawn) ++drawn;
         }
         reply.Floats("milliseconds", ms);
+        reply.Int("drawn", drawn);
         const auto& stats = f->Renderer().LastStats();
         reply.Int("objects", stats.objects).Int("images", stats.images).Int("labels", stats.labels).Int("culled", stats.culled);
     });
@@ -172,6 +178,20 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
                 queue.push_back(Mouse(w, SDL_MOUSEMOTION, x, y));
                 queue.push_back(Mouse(w, SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_MIDDLE));
                 queue.push_back(Mouse(w, SDL_MOUSEBUTTONUP, x, y, SDL_BUTTON_MIDDLE));
+            } else if (type == "wheel") {
+                if (!ev.HasMember("dy") || !ev["dy"].IsNumber()) throw engine::DriverError("wheel needs \"dy\" (notches, up positive)");
+                SDL_Window* w = f->Window().Window();
+                if (ev.HasMember("target") || ev.HasMember("at")) {
+                    int x = 0, y = 0;
+                    at(x, y);
+                    queue.push_back(Mouse(w, SDL_MOUSEMOTION, x, y));
+                }
+                SDL_Event e{};
+                e.type = SDL_MOUSEWHEEL;
+                e.wheel.windowID = SDL_GetWindowID(w);
+                e.wheel.y = ev["dy"].GetInt();
+                e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+                queue.push_back(e);
             } else if (type == "text") {
                 if (!ev.HasMember("text") || !ev["text"].IsString()) throw engine::DriverError("text needs \"text\"");
                 // One code point an event, as a keyboard delivers them.
@@ -217,7 +237,7 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
                     queue.push_back(Key(w, SDL_KEYUP, *h, down));
                 }
             } else {
-                throw engine::DriverError("unknown event type \"" + type + "\" (click, middleclick, mousedown, mouseup, mousemove, text, key)");
+                throw engine::DriverError("unknown event type \"" + type + "\" (click, middleclick, mousedown, mouseup, mousemove, wheel, text, key)");
             }
             ++pushed;
         }

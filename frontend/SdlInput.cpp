@@ -153,6 +153,9 @@ void SdlInput::Handle(const SDL_Event& e) {
         case SDL_QUIT:
             engine_.Quit();
             break;
+        case SDL_WINDOWEVENT:
+            if (onWindowEvent) onWindowEvent();
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_MIDDLE) {
                 lastPosition_ = reference(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -198,6 +201,7 @@ void SdlInput::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEWHEEL: {
+            engine::Input::QueueScroll(engine::Vec2{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
             engine::GameObject* hit = engine_.Events().HitTest(engine_.MainScreen(), lastPosition_);
             if (engine::ScrollView* s = engine::EventSystem::DragHandlerFor(hit)) {
                 s->Drag(engine::Vec2{-static_cast<float>(e.wheel.x) * kWheelStep, -static_cast<float>(e.wheel.y) * kWheelStep});

@@ -35,6 +35,9 @@ public:
     // One event, as Pump handles it (tests feed events here directly as well).
     void Handle(const SDL_Event& e);
 
+    // Told of every window event (shown, exposed, resized…): what the window shows may be gone.
+    std::function<void()> onWindowEvent;
+
     // Where a reference point lies in window coordinates, for code that synthesises events.
     void ToWindow(engine::Vec2 reference, int& x, int& y) const;
 

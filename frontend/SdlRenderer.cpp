@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "engine/GameObject.h"
@@ -92,9 +93,20 @@ SdlRenderer::SdlRenderer(SdlWindow& window, FontSet& fonts, const Theme& theme)
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Render(const engine::Screen& screen) {
-    Draw(screen);
-    Present();
+    Record(screen);
+    const std::uint64_t key = FrameKey();
+    if (key != shownKey_) {
+        Replay();
+        Present();
+        shownKey_ = key;
+    }
     if (afterPresent) afterPresent();
+}
+
+void SdlRenderer::Draw(const engine::Screen& screen) {
+    Record(screen);
+    Replay();
+    shownKey_ = FrameKey();
 }
 
 void SdlRenderer::Present() { SDL_RenderPresent(window_.Renderer()); }
@@ -102,26 +114,23 @@ void SdlRenderer::Present() { SDL_RenderPresent(window_.Renderer()); }
 void SdlRenderer::SetClip(const PixelRect& clip) {
     if (clip.x == currentClip_.x && clip.y == currentClip_.y && clip.w == currentClip_.w && clip.h == currentClip_.h) return;
     currentClip_ = clip;
-    const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
-    const int x1 = static_cast<int>(std::ceil(clip.x + clip.w)), y1 = static_cast<int>(std::ceil(clip.y + clip.h));
-    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    SDL_RenderSetClipRect(window_.Renderer(), &r);
+    Command c;
+    c.kind = Command::Kind::Clip;
+    c.rect = clip;
+    commands_.push_back(c);
 }
 
-void SdlRenderer::Draw(const engine::Screen& screen) {
-    SDL_Renderer* r = window_.Renderer();
+void SdlRenderer::Record(const engine::Screen& screen) {
     viewport_ = window_.OutputViewport();
     stats_ = {};
     fieldLabels_.clear();
+    commands_.clear();
     currentClip_ = {-1, -1, -1, -1};
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, theme_.color.letterbox.r, theme_.color.letterbox.g, theme_.color.letterbox.b, 255);
-    SDL_RenderClear(r);
 
     const PixelRect content = viewport_.Content();
     SetClip(content);
     // A flat ground: the panels cover it, and a stretched picture would cost a full-screen blit.
-    spritePainter_.Fill(content, theme_.color.background);
+    Fill(content, theme_.color.background);
 
     pressed_ = nullptr;
     focused_ = nullptr;
@@ -138,8 +147,193 @@ void SdlRenderer::Draw(const engine::Screen& screen) {
     seenEntrances_.clear();
     DrawObject(screen.Root(), content, Pop{});
     entrances_.swap(seenEntrances_);
+    DropHidden();
+    stats_.commands = static_cast<int>(commands_.size());
+}
+
+namespace {
+
+// Whole pixels: what a rectangle may touch (outer) and what it surely covers (inner).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    bool Contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+    long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+    PixelBox And(const PixelBox& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+};
+
+PixelBox Outer(const PixelRect& r, float margin = 0) {
+    return {static_cast<int>(std::floor(r.x - margin)), static_cast<int>(std::floor(r.y - margin)),
+            static_cast<int>(std::ceil(r.x + r.w + margin)), static_cast<int>(std::ceil(r.y + r.h + margin))};
+}
+
+PixelBox Inner(const PixelRect& r) {
+    return {static_cast<int>(std::ceil(r.x)), static_cast<int>(std::ceil(r.y)), static_cast<int>(std::floor(r.x + r.w)),
+            static_cast<int>(std::floor(r.y + r.h))};
+}
+
+}  // namespace
+
+// Drops the calls that later opaque ones cover entirely (a panel over the ground, a dialog over
+// the panel): a software renderer pays for every pixel it paints, seen or not.
+void SdlRenderer::DropHidden() {
+    const std::size_t n = commands_.size();
+    std::vector<PixelBox> touched(n), covered(n);
+    PixelBox clip{-1, -1, -1, -1};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Command& c = commands_[i];
+        switch (c.kind) {
+            case Command::Kind::Clip:
+                clip = Outer(c.rect);
+                continue;
+            case Command::Kind::Fill:
+                touched[i] = Outer(c.rect).And(clip);
+                if (c.color.a == 255) covered[i] = Inner(c.rect).And(clip);
+                break;
+            case Command::Kind::Sprite: {
+                // A turning sprite sweeps the circle around its rectangle.
+                const float spin = c.angle != 0 ? std::max(c.rect.w, c.rect.h) : 0.0f;
+                touched[i] = Outer(c.rect, spin).And(clip);
+                if (c.sprite->Sliced() && c.sprite->flatCenter && c.color.a == 255 && c.angle == 0) {
+                    covered[i] = Inner(SpritePainter::Middle(*c.sprite, c.rect, c.unitScale)).And(clip);
+                }
+                break;
+            }
+            case Command::Kind::Picture: touched[i] = Outer(c.rect).And(clip); break;
+            case Command::Kind::Text: {
+                // Glyphs reach past the block's box by up to a line; a glow by its blur.
+                const float line = c.block->lines > 0 ? c.block->height / static_cast<float>(c.block->lines) : c.block->height;
+                const float margin = line + (c.glow ? c.glowStyle.radius * 4 : 0.0f) + 2;
+                touched[i] = Outer(PixelRect{c.rect.x, c.rect.y, c.block->width, c.block->height}, margin).And(clip);
+                break;
+            }
+        }
+    }
+    // The largest covers seen so far, from the top of the frame down.
+    std::vector<PixelBox> covers;
+    std::vector<bool> keep(n, true);
+    for (std::size_t k = n; k-- > 0;) {
+        if (commands_[k].kind == Command::Kind::Clip) continue;
+        const PixelBox& t = touched[k];
+        if (t.Empty() || std::any_of(covers.begin(), covers.end(), [&](const PixelBox& c) { return c.Contains(t); })) {
+            keep[k] = false;
+            continue;
+        }
+        if (covered[k].Area() > 0) {
+            covers.push_back(covered[k]);
+            std::sort(covers.begin(), covers.end(), [](const PixelBox& a, const PixelBox& b) { return a.Area() > b.Area(); });
+            if (covers.size() > 8) covers.pop_back();
+        }
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (keep[i]) commands_[out++] = commands_[i];
+    }
+    stats_.hidden = static_cast<int>(n - out);
+    commands_.resize(out);
+}
+
+void SdlRenderer::Fill(const PixelRect& rect, Rgba color) {
+    if (color.a == 0) return;
+    Command c;
+    c.kind = Command::Kind::Fill;
+    c.rect = rect;
+    c.color = color;
+    commands_.push_back(c);
+}
+
+namespace {
+
+// FNV-style mixing of whole words: equal lists give equal keys, a changed field a new one.
+struct KeyMixer {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void Add(std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull; h ^= h >> 29; }
+    void Add(float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        Add(static_cast<std::uint64_t>(bits));
+    }
+    void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+    void Add(const PixelRect& r) { Add(r.x); Add(r.y); Add(r.w); Add(r.h); }
+    void Add(Rgba c) { Add(static_cast<std::uint64_t>(c.r) | c.g << 8 | c.b << 16 | static_cast<std::uint64_t>(c.a) << 24); }
+};
+
+}  // namespace
+
+std::uint64_t SdlRenderer::FrameKey() const {
+    KeyMixer m;
+    m.Add(static_cast<std::uint64_t>(viewport_.PixelWidth()) << 32 | static_cast<std::uint32_t>(viewport_.PixelHeight()));
+    for (const Command& c : commands_) {
+        m.Add(static_cast<std::uint64_t>(c.kind));
+        m.Add(c.rect);
+        switch (c.kind) {
+            case Command::Kind::Clip: break;
+            case Command::Kind::Fill: m.Add(c.color); break;
+            case Command::Kind::Sprite:
+                m.Add(c.color);
+                m.Add(c.sprite);
+                m.Add(c.unitScale);
+                m.Add(c.angle);
+                m.Add(static_cast<std::uint64_t>(c.preserveAspect));
+                break;
+            case Command::Kind::Picture:
+                m.Add(c.color);
+                m.Add(c.key);
+                m.Add(static_cast<std::uint64_t>(c.version));
+                m.Add(static_cast<std::uint64_t>(c.width) << 32 | static_cast<std::uint32_t>(c.height));
+                m.Add(c.rgba);
+                break;
+            case Command::Kind::Text:
+                m.Add(c.block->key);
+                m.Add(c.alpha);
+                m.Add(static_cast<std::uint64_t>(c.glow));
+                if (c.glow) {
+                    m.Add(c.glowStyle.dilate);
+                    m.Add(c.glowStyle.softness);
+                    m.Add(c.glowStyle.radius);
+                    m.Add(c.glowStyle.color);
+                }
+                break;
+        }
+    }
+    // Zero means "not known": never the key of a real frame.
+    return m.h == 0 ? 1 : m.h;
+}
+
+void SdlRenderer::Replay() {
+    SDL_Renderer* r = window_.Renderer();
     SDL_RenderSetClipRect(r, nullptr);
-    currentClip_ = {-1, -1, -1, -1};
+    // Only the bars: the ground fill covers the rest, and every pixel costs a software renderer.
+    const PixelRect content = viewport_.Content();
+    const SDL_Rect inside{static_cast<int>(std::ceil(content.x)), static_cast<int>(std::ceil(content.y)),
+                          static_cast<int>(std::floor(content.x + content.w)) - static_cast<int>(std::ceil(content.x)),
+                          static_cast<int>(std::floor(content.y + content.h)) - static_cast<int>(std::ceil(content.y))};
+    const int W = viewport_.PixelWidth(), H = viewport_.PixelHeight();
+    const SDL_Rect bars[4] = {{0, 0, W, inside.y}, {0, inside.y + inside.h, W, H - inside.y - inside.h},
+                              {0, inside.y, inside.x, inside.h}, {inside.x + inside.w, inside.y, W - inside.x - inside.w, inside.h}};
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, theme_.color.letterbox.r, theme_.color.letterbox.g, theme_.color.letterbox.b, 255);
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(r, &bar);
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (const Command& c : commands_) {
+        switch (c.kind) {
+            case Command::Kind::Clip: {
+                const int x0 = static_cast<int>(std::floor(c.rect.x)), y0 = static_cast<int>(std::floor(c.rect.y));
+                const int x1 = static_cast<int>(std::ceil(c.rect.x + c.rect.w)), y1 = static_cast<int>(std::ceil(c.rect.y + c.rect.h));
+                const SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+                SDL_RenderSetClipRect(r, &clip);
+                break;
+            }
+            case Command::Kind::Fill: spritePainter_.Fill(c.rect, c.color); break;
+            case Command::Kind::Sprite: spritePainter_.Draw(*c.sprite, c.rect, c.color, c.unitScale, c.angle, c.preserveAspect); break;
+            case Command::Kind::Picture: spritePainter_.DrawPicture(c.key, c.version, c.width, c.height, c.rgba, c.rect, c.color, c.round); break;
+            case Command::Kind::Text: textPainter_.Draw(*c.block, c.rect.x, c.rect.y, c.alpha, c.glow ? &c.glowStyle : nullptr); break;
+        }
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    stats_.drawn = true;
     textPainter_.EndFrame();
     spritePainter_.EndFrame();
 }
@@ -213,10 +407,11 @@ void SdlRenderer::DrawFocusRing(const PixelRect& p, const PixelRect& clip, float
     // Drawn over the widget's own edge, so a neighbour never hides it.
     SetClip(clip);
     const float w = std::max(2.0f, theme_.focusRingWidth * viewport_.Scale());
-    const Rgba c = theme_.color.focusRing;
-    SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, static_cast<Uint8>(c.a * alpha));
-    const SDL_FRect sides[] = {{p.x, p.y, p.w, w}, {p.x, p.y + p.h - w, p.w, w}, {p.x, p.y, w, p.h}, {p.x + p.w - w, p.y, w, p.h}};
-    SDL_RenderFillRectsF(window_.Renderer(), sides, 4);
+    Rgba c = theme_.color.focusRing;
+    c.a = static_cast<std::uint8_t>(c.a * alpha);
+    for (const PixelRect& side : {PixelRect{p.x, p.y, p.w, w}, PixelRect{p.x, p.y + p.h - w, p.w, w}, PixelRect{p.x, p.y, w, p.h},
+                                  PixelRect{p.x + p.w - w, p.y, w, p.h}})
+        Fill(side, c);
 }
 
 void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& p, float alpha,
@@ -224,8 +419,17 @@ void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const e
     if (t.width <= 0 || t.height <= 0 || t.rgba.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) return;
     Rgba tint = ToRgba(color);
     tint.a = static_cast<std::uint8_t>(tint.a * alpha);
-    spritePainter_.DrawPicture(key, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(t.rgba.data())), t.width, t.height,
-                               t.rgba.data(), p, tint, round);
+    Command c;
+    c.kind = Command::Kind::Picture;
+    c.rect = p;
+    c.color = tint;
+    c.key = key;
+    c.version = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(t.rgba.data()));
+    c.width = t.width;
+    c.height = t.height;
+    c.rgba = t.rgba.data();
+    c.round = round;
+    commands_.push_back(c);
 }
 
 void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, const Pop& pop) {
@@ -271,15 +475,20 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, con
         SetClip(Intersect(currentClip_, PixelRect{p.x, p.y, p.w * fill, p.h}));
     }
     const float unitScale = viewport_.Scale() * std::abs(o.WorldScale().y) * pop.scale;
-    if (name.empty()) {
-        spritePainter_.Fill(dst, tint);
+    const Sprite* sprite = name.empty() ? nullptr : sprites_.Find(name);
+    if (sprite == nullptr) {
+        if (!name.empty()) WarnOnce(name);
+        Fill(dst, tint);
     } else {
-        const Sprite* probe = sprites_.Find(name);
-        const float angle = probe && probe->spins ? static_cast<float>(std::fmod(engine::Time::time * 360.0 * theme_.spinnerTurnsPerSecond, 360.0)) : 0.0f;
-        if (!spritePainter_.Draw(name, dst, tint, unitScale, angle, img->preserveAspect)) {
-            WarnOnce(name);
-            spritePainter_.Fill(dst, tint);
-        }
+        Command c;
+        c.kind = Command::Kind::Sprite;
+        c.rect = dst;
+        c.color = tint;
+        c.sprite = sprite;
+        c.unitScale = unitScale;
+        c.angle = sprite->spins ? static_cast<float>(std::fmod(engine::Time::time * 360.0 * theme_.spinnerTurnsPerSecond, 360.0)) : 0.0f;
+        c.preserveAspect = img->preserveAspect;
+        commands_.push_back(c);
     }
 }
 
@@ -332,10 +541,9 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
         SetClip(Intersect(outerClip, r));
         if (caret && field->HasSelection()) {
             const float a = widthOf(field->SelectionStart()), b = widthOf(field->SelectionEnd());
-            const Rgba c = theme_.color.selection;
-            SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, static_cast<Uint8>(c.a * alpha));
-            const SDL_FRect band{x + a, y, b - a, lineHeight};
-            SDL_RenderFillRectF(window_.Renderer(), &band);
+            Rgba c = theme_.color.selection;
+            c.a = static_cast<std::uint8_t>(c.a * alpha);
+            Fill(PixelRect{x + a, y, b - a, lineHeight}, c);
         }
     }
 
@@ -352,7 +560,7 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
         }
         if (glow.dilate > 0) glowPtr = &glow;
     }
-    textPainter_.Draw(block, x, y, alpha, glowPtr);
+    Text(block, x, y, alpha, glowPtr);
 
     if (caret && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
         float cx = x + caretX, cy = y;
@@ -361,10 +569,9 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
         } else {
             cy = y + block.runs.front().y;
         }
-        const Rgba c = theme_.color.caret;
-        SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, static_cast<Uint8>(c.a * alpha));
-        const SDL_FRect bar{cx + 1, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale), lineHeight * 0.76f};
-        SDL_RenderFillRectF(window_.Renderer(), &bar);
+        Rgba c = theme_.color.caret;
+        c.a = static_cast<std::uint8_t>(c.a * alpha);
+        Fill(PixelRect{cx + 1, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale), lineHeight * 0.76f}, c);
     }
     if (field != nullptr) SetClip(outerClip);
 }
@@ -384,14 +591,31 @@ void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::Inpu
     const TextBlock& block = textPainter_.Layout(field.Text(), style, 0);
     const float lineHeight = block.lines > 0 ? block.height / static_cast<float>(block.lines) : px * 1.35f;
     const float y = inner.y + (inner.h - lineHeight) / 2;
-    textPainter_.Draw(block, inner.x, y, alpha, nullptr);
+    Text(block, inner.x, y, alpha, nullptr);
     if (focused && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
-        const Rgba c = theme_.color.caret;
-        SDL_SetRenderDrawColor(window_.Renderer(), c.r, c.g, c.b, c.a);
-        const SDL_FRect bar{inner.x + block.width + 2, y + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * viewport_.Scale()),
-                            lineHeight * 0.76f};
-        SDL_RenderFillRectF(window_.Renderer(), &bar);
+        Fill(PixelRect{inner.x + block.width + 2, y + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * viewport_.Scale()),
+                       lineHeight * 0.76f},
+             theme_.color.caret);
     }
+}
+
+}  // namespace frontend
+
+namespace frontend {
+
+void SdlRenderer::Text(const TextBlock& block, float x, float y, float alpha, const Glow* glow) {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    if (alpha <= 0 || block.runs.empty()) return;
+    Command c;
+    c.kind = Command::Kind::Text;
+    c.rect = PixelRect{x, y, 0, 0};
+    c.block = &block;
+    c.alpha = alpha;
+    if (glow != nullptr) {
+        c.glow = true;
+        c.glowStyle = *glow;
+    }
+    commands_.push_back(c);
 }
 
 }  // namespace frontend

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Renderer.h"
 #include "frontend/FontSet.h"
@@ -24,21 +26,25 @@ namespace frontend {
 
 class SdlWindow;
 
-// Draws the screen tree into the window every frame: parents before children, siblings in
-// order; images (sprites, tinted, with pressed, disabled and on looks), raw pictures, rich-text
-// labels with their glow, input fields with their text and caret; scroll views clip what they
-// hold, and nothing draws outside the reference screen. Inactive objects and disabled
-// components draw nothing.
+// Draws the screen tree into the window: parents before children, siblings in order; images
+// (sprites, tinted, with pressed, disabled and on looks), raw pictures, rich-text labels with
+// their glow, input fields with their text and caret; scroll views clip what they hold, and
+// nothing draws outside the reference screen. Inactive objects and disabled components draw
+// nothing. Each frame is first written down as a list of drawing calls; a list equal to the
+// one on the screen is neither drawn nor presented, so a still screen costs almost nothing.
 class SdlRenderer final : public engine::Renderer {
 public:
     SdlRenderer(SdlWindow& window, FontSet& fonts, const Theme& theme = CurrentTheme());
     ~SdlRenderer() override;
 
-    // Draw, present, then `afterPresent` (the event pump, so input lands in the next frame).
+    // Draw and present when the frame differs from the one shown, then `afterPresent` (the
+    // event pump, so input lands in the next frame).
     void Render(const engine::Screen& screen) override;
     // Only the drawing, into the back buffer (a screenshot reads it before it is presented).
     void Draw(const engine::Screen& screen);
     void Present();
+    // The window lost or changed what it shows (exposed, resized): the next frame is drawn.
+    void Invalidate() { shownKey_ = 0; }
 
     std::function<void()> afterPresent;
 
@@ -48,6 +54,9 @@ public:
         int images = 0;
         int labels = 0;
         int culled = 0;
+        int commands = 0;
+        int hidden = 0;       // drawing calls dropped as covered by opaque ones above them
+        bool drawn = false;   // false: the frame equalled the one shown and was skipped
     };
     const Stats& LastStats() const { return stats_; }
     const Viewport& CurrentViewport() const { return viewport_; }
@@ -63,6 +72,33 @@ public:
     static constexpr double kEntranceSeconds = 0.25;
 
 private:
+    // One drawing call of a frame. Pointers stay valid until the frame is drawn: sprites live in
+    // the library, text blocks in the painter's cache, pictures in their widgets.
+    struct Command {
+        enum class Kind : std::uint8_t { Clip, Fill, Sprite, Picture, Text };
+        Kind kind = Kind::Fill;
+        PixelRect rect;
+        Rgba color;
+        const Sprite* sprite = nullptr;
+        float unitScale = 0, angle = 0;
+        bool preserveAspect = false;
+        const void* key = nullptr;            // picture
+        unsigned version = 0;
+        int width = 0, height = 0;
+        const unsigned char* rgba = nullptr;
+        bool round = false;                   // picture through a round mask
+        const TextBlock* block = nullptr;     // text, its top left corner at rect.x, rect.y
+        float alpha = 1;
+        bool glow = false;
+        Glow glowStyle;
+    };
+    void Record(const engine::Screen& screen);
+    void Fill(const PixelRect& rect, Rgba color);
+    void Text(const TextBlock& block, float x, float y, float alpha, const Glow* glow);
+    void DropHidden();
+    void Replay();
+    std::uint64_t FrameKey() const;
+
     // A subtree being drawn mid-entrance: scaled about `cx, cy` (pixels) and faded.
     struct Pop {
         float scale = 1;
@@ -97,6 +133,8 @@ private:
     // Labels that show an input field's text instead of their own.
     std::unordered_map<const engine::GameObject*, const engine::InputField*> fieldLabels_;
     PixelRect currentClip_{-1, -1, -1, -1};
+    std::vector<Command> commands_;
+    std::uint64_t shownKey_ = 0;   // the frame on the screen; 0 = unknown
     struct Entrance {
         std::string state;
         double since = -1;   // when it left the idle state; -1 while idle

@@ -300,6 +300,24 @@ Sprite OfferSplash(const Theme& t) {
     return Picture(Finish(c, 0, 0, 0, 0));
 }
 
+// A round badge in its own colour with a white mark: the ledger's credit and debit arrows, the
+// detail view's match and miss.
+Sprite Badge(Rgba fill, const std::function<C::Distance(float)>& mark) {
+    const float s = 96;
+    SpriteCanvas c(static_cast<int>(s), static_cast<int>(s));
+    c.Fill(C::Circle(s / 2, s / 2, s / 2 - 2), Paint::From(fill));
+    c.Fill(mark(s), Paint{1, 1, 1, 1});
+    return Picture(Round(c));
+}
+
+C::Distance Arrow(float s, bool down) {
+    const float tip = down ? s * 0.72f : s * 0.28f;
+    const float tail = down ? s * 0.26f : s * 0.74f;
+    const float wing = down ? s * 0.52f : s * 0.48f;
+    return C::Union(C::Capsule({s / 2, tail}, {s / 2, tip}, 5),
+                    C::Union(C::Capsule({s / 2, tip}, {s * 0.32f, wing}, 5), C::Capsule({s / 2, tip}, {s * 0.68f, wing}, 5)));
+}
+
 Sprite Disabled(const Theme& t, float radius) {
     return Picture(Button(t, t.color.disabled, t.color.disabled, t.color.disabledDark, ButtonLook::Disabled, radius));
 }
@@ -361,6 +379,10 @@ const std::vector<std::pair<std::string, Builder>>& Builders() {
         {"chip_selected", [](const Theme& t) { return Picture(Pill(t.color.surfaceRaised, t.color.primary, 88, t.outlineWidth + 2)); }},
         {"chip_disabled", [](const Theme& t) { return Picture(Pill(t.color.disabledDark, t.color.disabled, 88, t.outlineWidth)); }},
         {"coin", [](const Theme& t) { return Picture(Coin(t)); }},
+        {"credit", [](const Theme& t) { return Badge(t.color.success, [](float s) { return Arrow(s, true); }); }},
+        {"debit", [](const Theme& t) { return Badge(t.color.danger, [](float s) { return Arrow(s, false); }); }},
+        {"mark_match", [](const Theme& t) { return Badge(t.color.success, [](float s) { return C::Union(C::Capsule({s * 0.28f, s * 0.52f}, {s * 0.44f, s * 0.68f}, 6), C::Capsule({s * 0.44f, s * 0.68f}, {s * 0.74f, s * 0.34f}, 6)); }); }},
+        {"mark_miss", [](const Theme& t) { return Badge(t.color.danger, [](float s) { return C::Union(C::Capsule({s * 0.32f, s * 0.32f}, {s * 0.68f, s * 0.68f}, 6), C::Capsule({s * 0.68f, s * 0.32f}, {s * 0.32f, s * 0.68f}, 6)); }); }},
         {"rupee_badge", [](const Theme& t) { return Picture(RupeeBadge(t)); }},
         {"ball_black", [](const Theme& t) { return Picture(Ball(t.color.ballBlack, t.color.ballBlackLight)); }},
         {"ball_red", [](const Theme& t) { return Picture(Ball(t.color.ballRed, t.color.ballRedLight)); }},

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace frontend {
@@ -16,6 +18,9 @@ SpritePainter::~SpritePainter() {
     }
     for (auto& [key, p] : pictures_) {
         if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
+    }
+    for (auto& [key, e] : slices_) {
+        if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
     }
 }
 
@@ -32,10 +37,16 @@ SDL_Texture* SpritePainter::Texture(const Sprite& s) {
 
 bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint, float unitScale, float angle,
                          bool preserveAspect) {
-    const Sprite* s = sprites_.Find(name);
-    if (s == nullptr) return false;
+    const Sprite* found = sprites_.Find(name);
+    if (found == nullptr) return false;
+    Draw(*found, dst, tint, unitScale, angle, preserveAspect);
+    return true;
+}
+
+void SpritePainter::Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle, bool preserveAspect) {
+    const Sprite* s = &sprite;
     SDL_Texture* t = Texture(*s);
-    if (t == nullptr || tint.a == 0 || dst.w <= 0 || dst.h <= 0) return true;
+    if (t == nullptr || tint.a == 0 || dst.w <= 0 || dst.h <= 0) return;
     if (s->tintable) {
         SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     } else {
@@ -57,17 +68,16 @@ bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint,
         } else {
             SDL_RenderCopyF(renderer_, t, nullptr, &out);
         }
-        return true;
+        return;
     }
 
-    // Borders in window pixels, shrunk together when the rectangle is smaller than the corners.
-    float l = s->border[0] * unitScale, top = s->border[1] * unitScale, r = s->border[2] * unitScale, b = s->border[3] * unitScale;
-    const float kx = (l + r) > dst.w ? dst.w / (l + r) : 1.0f;
-    const float ky = (top + b) > dst.h ? dst.h / (top + b) : 1.0f;
-    l *= kx;
-    r *= kx;
-    top *= ky;
-    b *= ky;
+    DrawSliced(*s, t, dst, tint, unitScale);
+}
+
+void SpritePainter::DrawNine(const Sprite& sprite, SDL_Texture* t, const PixelRect& dst, Rgba tint, float unitScale) {
+    const Sprite* s = &sprite;
+    const PixelRect mid = Middle(*s, dst, unitScale);
+    const float l = mid.x - dst.x, top = mid.y - dst.y, r = dst.x + dst.w - mid.x - mid.w, b = dst.y + dst.h - mid.y - mid.h;
     const float sw = static_cast<float>(s->width), sh = static_cast<float>(s->height);
     const float sx[4] = {0, s->border[0], sw - s->border[2], sw};
     const float sy[4] = {0, s->border[1], sh - s->border[3], sh};
@@ -91,6 +101,136 @@ bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint,
             SDL_RenderCopyF(renderer_, t, &src, &out);
         }
     }
+}
+
+PixelRect SpritePainter::Middle(const Sprite& s, const PixelRect& dst, float unitScale) {
+    // Borders in window pixels, shrunk together when the rectangle is smaller than the corners.
+    float l = s.border[0] * unitScale, top = s.border[1] * unitScale, r = s.border[2] * unitScale, b = s.border[3] * unitScale;
+    const float kx = (l + r) > dst.w ? dst.w / (l + r) : 1.0f;
+    const float ky = (top + b) > dst.h ? dst.h / (top + b) : 1.0f;
+    l *= kx;
+    r *= kx;
+    top *= ky;
+    b *= ky;
+    return PixelRect{dst.x + l, dst.y + top, std::max(0.0f, dst.w - l - r), std::max(0.0f, dst.h - top - b)};
+}
+
+namespace {
+
+// Bilinear, on premultiplied alpha so that transparent texels bleed no colour into the edge.
+void ScalePiece(const Sprite& s, float sx, float sy, float sw, float sh, std::vector<std::uint32_t>& out, int outWidth, int dx, int dy,
+                int dw, int dh, const float tint[3]) {
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    auto texel = [&](int x, int y, int ch) {
+        x = std::clamp(x, static_cast<int>(sx), static_cast<int>(std::ceil(sx + sw)) - 1);
+        y = std::clamp(y, static_cast<int>(sy), static_cast<int>(std::ceil(sy + sh)) - 1);
+        return static_cast<float>(s.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(ch)]);
+    };
+    for (int j = 0; j < dh; ++j) {
+        const float v = sy + (static_cast<float>(j) + 0.5f) * sh / static_cast<float>(dh) - 0.5f;
+        const int y0 = static_cast<int>(std::floor(v));
+        const float fy = v - static_cast<float>(y0);
+        for (int i = 0; i < dw; ++i) {
+            const float u = sx + (static_cast<float>(i) + 0.5f) * sw / static_cast<float>(dw) - 0.5f;
+            const int x0 = static_cast<int>(std::floor(u));
+            const float fx = u - static_cast<float>(x0);
+            float acc[4] = {0, 0, 0, 0};
+            const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+            const int px[4] = {x0, x0 + 1, x0, x0 + 1}, py[4] = {y0, y0, y0 + 1, y0 + 1};
+            for (int k = 0; k < 4; ++k) {
+                const float a = texel(px[k], py[k], 3) / 255.0f;
+                for (int ch = 0; ch < 3; ++ch) acc[ch] += w[k] * texel(px[k], py[k], ch) * a;
+                acc[3] += w[k] * a;
+            }
+            std::uint32_t argb = 0;
+            if (acc[3] > 0.0005f) {
+                auto channel = [&](int ch) {
+                    return static_cast<std::uint32_t>(std::lround(std::clamp(acc[ch] / acc[3] * tint[ch], 0.0f, 255.0f)));
+                };
+                argb = static_cast<std::uint32_t>(std::lround(std::clamp(acc[3], 0.0f, 1.0f) * 255.0f)) << 24 | channel(0) << 16 |
+                       channel(1) << 8 | channel(2);
+            }
+            out[static_cast<std::size_t>(dy + j) * static_cast<std::size_t>(outWidth) + static_cast<std::size_t>(dx + i)] = argb;
+        }
+    }
+}
+
+}  // namespace
+
+bool SpritePainter::SliceKey::operator<(const SliceKey& o) const {
+    return std::tie(sprite, width, height, tint, scaleBits) < std::tie(o.sprite, o.width, o.height, o.tint, o.scaleBits);
+}
+
+// A sliced sprite drawn at one size and tint twice in a row is composed into a texture of that
+// size: four unscaled copies and a fill then replace nine stretched, tinted copies.
+void SpritePainter::DrawSliced(const Sprite& s, SDL_Texture* t, const PixelRect& dst, Rgba tint, float unitScale) {
+    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+    const int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0, h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
+    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > 4096LL * 4096LL) {
+        DrawNine(s, t, dst, tint, unitScale);
+        return;
+    }
+    SliceKey key{&s, w, h, s.tintable ? (static_cast<std::uint32_t>(tint.r) << 16 | tint.g << 8 | tint.b) : 0xffffffu, 0};
+    std::memcpy(&key.scaleBits, &unitScale, sizeof key.scaleBits);
+    Slices& e = slices_[key];
+    e.lastUsed = frame_;
+    if (e.texture == nullptr) {
+        // A size seen once may be an animation passing through; compose only what stays.
+        if (++e.uses < 2 || !Compose(e, s, w, h, tint, unitScale)) {
+            DrawNine(s, t, dst, tint, unitScale);
+            return;
+        }
+    }
+    if (s.flatCenter && tint.a == 255) {
+        SDL_SetTextureAlphaMod(e.texture, 255);
+        const SDL_Rect bands[4] = {{0, 0, w, e.y1}, {0, e.y2, w, h - e.y2}, {0, e.y1, e.x1, e.y2 - e.y1}, {e.x2, e.y1, w - e.x2, e.y2 - e.y1}};
+        for (const SDL_Rect& b : bands) {
+            if (b.w <= 0 || b.h <= 0) continue;
+            const SDL_Rect out{x0 + b.x, y0 + b.y, b.w, b.h};
+            SDL_RenderCopy(renderer_, e.texture, &b, &out);
+        }
+        const Rgba c = s.tintable ? Rgba{static_cast<std::uint8_t>(s.centerColor.r * tint.r / 255), static_cast<std::uint8_t>(s.centerColor.g * tint.g / 255),
+                                         static_cast<std::uint8_t>(s.centerColor.b * tint.b / 255), 255}
+                                  : s.centerColor;
+        Fill(PixelRect{static_cast<float>(x0 + e.x1), static_cast<float>(y0 + e.y1), static_cast<float>(e.x2 - e.x1), static_cast<float>(e.y2 - e.y1)}, c);
+        return;
+    }
+    SDL_SetTextureAlphaMod(e.texture, tint.a);
+    const SDL_Rect out{x0, y0, w, h};
+    SDL_RenderCopy(renderer_, e.texture, nullptr, &out);
+}
+
+bool SpritePainter::Compose(Slices& e, const Sprite& s, int w, int h, Rgba tint, float unitScale) {
+    const PixelRect mid = Middle(s, PixelRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, unitScale);
+    const int xs[4] = {0, static_cast<int>(std::lround(mid.x)), static_cast<int>(std::lround(mid.x + mid.w)), w};
+    const int ys[4] = {0, static_cast<int>(std::lround(mid.y)), static_cast<int>(std::lround(mid.y + mid.h)), h};
+    const float sw = static_cast<float>(s.width), sh = static_cast<float>(s.height);
+    const float sx[4] = {0, s.border[0], sw - s.border[2], sw};
+    const float sy[4] = {0, s.border[1], sh - s.border[3], sh};
+    const float k[3] = {s.tintable ? tint.r / 255.0f : 1.0f, s.tintable ? tint.g / 255.0f : 1.0f, s.tintable ? tint.b / 255.0f : 1.0f};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            // A flat middle is filled when drawn opaque; composed, it is that colour.
+            if (row == 1 && col == 1 && s.flatCenter) {
+                const std::uint32_t c = 0xff000000u | static_cast<std::uint32_t>(std::lround(s.centerColor.r * k[0])) << 16 |
+                                        static_cast<std::uint32_t>(std::lround(s.centerColor.g * k[1])) << 8 |
+                                        static_cast<std::uint32_t>(std::lround(s.centerColor.b * k[2]));
+                for (int y = ys[1]; y < ys[2]; ++y) std::fill_n(&pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(xs[1])], xs[2] - xs[1], c);
+                continue;
+            }
+            ScalePiece(s, sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row], pixels, w, xs[col], ys[row], xs[col + 1] - xs[col],
+                       ys[row + 1] - ys[row], k);
+        }
+    }
+    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (e.texture == nullptr) return false;
+    SDL_UpdateTexture(e.texture, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    e.x1 = xs[1];
+    e.x2 = xs[2];
+    e.y1 = ys[1];
+    e.y2 = ys[2];
     return true;
 }
 
@@ -158,6 +298,14 @@ void SpritePainter::Forget(const void* key) {
 
 void SpritePainter::EndFrame() {
     ++frame_;
+    for (auto it = slices_.begin(); it != slices_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+            it = slices_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
             if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ public:
     // `angle` in degrees, clockwise. False when there is no such sprite.
     bool Draw(std::string_view sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle = 0,
               bool preserveAspect = false);
+    void Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle = 0, bool preserveAspect = false);
+    // Where a sliced sprite's middle lands in `dst` (the corners and edges around it).
+    static PixelRect Middle(const Sprite& sprite, const PixelRect& dst, float unitScale);
     bool Has(std::string_view sprite) { return sprites_.Find(sprite) != nullptr; }
     // A flat rectangle, for images without a sprite.
     void Fill(const PixelRect& dst, Rgba color);
@@ -45,13 +49,30 @@ private:
         bool round = false;
         unsigned long long lastUsed = 0;
     };
+    struct SliceKey {
+        const Sprite* sprite;
+        int width, height;
+        std::uint32_t tint;
+        std::uint32_t scaleBits;
+        bool operator<(const SliceKey& o) const;
+    };
+    struct Slices {
+        SDL_Texture* texture = nullptr;
+        int x1 = 0, x2 = 0, y1 = 0, y2 = 0;   // the middle, in the texture
+        int uses = 0;
+        unsigned long long lastUsed = 0;
+    };
     unsigned long long frame_ = 0;
     SDL_Texture* Texture(const Sprite& s);
+    void DrawSliced(const Sprite& s, SDL_Texture* t, const PixelRect& dst, Rgba tint, float unitScale);
+    void DrawNine(const Sprite& s, SDL_Texture* t, const PixelRect& dst, Rgba tint, float unitScale);
+    bool Compose(Slices& e, const Sprite& s, int w, int h, Rgba tint, float unitScale);
 
     SDL_Renderer* renderer_;
     SpriteLibrary& sprites_;
     std::map<std::string, SDL_Texture*, std::less<>> textures_;
     std::map<const void*, Picture> pictures_;
+    std::map<SliceKey, Slices> slices_;
 };
 
 }  // namespace frontend

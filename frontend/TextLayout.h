@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ struct TextBlock {
     float width = 0;    // the widest line
     float height = 0;   // all lines with their spacing
     int lines = 0;
+    std::uint64_t key = 0;  // set by a cache: equal keys, equal blocks
 };
 
 // Lays a label's rich text out in lines: splits it by script so each run is shaped with the

@@ -70,18 +70,25 @@ const TextBlock& TextPainter::Layout(std::string_view markup, const TextStyle& s
            std::to_string(static_cast<int>(style.align)) + ":" + std::to_string(std::lround(wrapWidth)) + ":" +
            std::to_string(style.lineGap) + (style.rich ? "R" : "P");
     auto it = layouts_.find(key);
-    if (it == layouts_.end()) it = layouts_.emplace(std::move(key), LayoutEntry{TextLayout::Layout(fonts_, markup, style, wrapWidth), 0}).first;
+    if (it == layouts_.end()) {
+        const std::uint64_t id = std::hash<std::string>{}(key) | 1;
+        it = layouts_.emplace(std::move(key), LayoutEntry{TextLayout::Layout(fonts_, markup, style, wrapWidth), 0}).first;
+        it->second.block.key = id;
+    }
     it->second.lastUsed = frame_;
     return it->second.block;
 }
 
+// The run's colour is in the texture, so drawing it is a plain blend (a software renderer's
+// fast path), with only a fade left to modulate.
 TextPainter::Entry* TextPainter::RunTexture(const TextRun& run) {
-    const std::string key = RunKey(run);
+    std::string key = RunKey(run);
+    key += "\x1c" + std::to_string(run.color.r) + "," + std::to_string(run.color.g) + "," + std::to_string(run.color.b);
     auto it = textures_.find(key);
     if (it == textures_.end()) {
         Entry e;
         TTF_Font* font = fonts_.Get(run.script, run.bold, run.pixelSize, run.styleBits);
-        SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+        SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{run.color.r, run.color.g, run.color.b, 255}) : nullptr;
         if (s != nullptr) {
             e.texture = SDL_CreateTextureFromSurface(renderer_, s);
             e.width = s->w;
@@ -165,7 +172,6 @@ void TextPainter::Draw(const TextBlock& block, float x, float y, float alpha, co
     for (const TextRun& run : block.runs) {
         Entry* e = RunTexture(run);
         if (e == nullptr) continue;
-        SDL_SetTextureColorMod(e->texture, run.color.r, run.color.g, run.color.b);
         SDL_SetTextureAlphaMod(e->texture, static_cast<Uint8>(std::lround(run.color.a * alpha)));
         // Whole pixels keep glyphs sharp.
         const SDL_FRect dst{std::round(x + run.x), std::round(y + run.y), static_cast<float>(e->width), static_cast<float>(e->height)};

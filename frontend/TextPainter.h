@@ -22,8 +22,8 @@ struct Glow {
     Rgba color;
 };
 
-// Draws laid-out text: each run rendered once by SDL_ttf (HarfBuzz-shaped) into a white texture
-// tinted at draw time, so a colour change or a fade costs nothing. Layouts and textures are kept
+// Draws laid-out text: each run rendered once by SDL_ttf (HarfBuzz-shaped) into a texture in its
+// colour, faded at draw time, so a fade costs nothing. Layouts and textures are kept
 // while they are in use and dropped a few seconds after their label stops showing them.
 class TextPainter {
 public:

@@ -20,11 +20,21 @@
 #include "i18n/I18N.h"
 #include "i18n/LanguageCode.h"
 #include "numberdraw/GameplayManager.h"
+#include "profile/MyTransactionsManager.h"
+#include "profile/ProfilePlatform.h"
 #include "quiz/QuizManager.h"
 
 using core::PrefKeys;
 
 namespace {
+
+// What the desktop's share sheet names as its target: the text went to the clipboard.
+constexpr const char* kClipboardTarget = "clipboard";
+
+// The server keeps the consent as the text it was sent ("True", "false", …).
+bool Consented(const std::string& stored) {
+  return stored == "True" || stored == "true" || stored == "1";
+}
 
 std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N* manager) {
   return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
@@ -115,8 +125,10 @@ void ProfileManager::Start() {
   versionText->text = Services().device->ApplicationVersion();
   SetProfileMenuForGames(Services().prefs->GetInt(PrefKeys::PlayerType));
   changeUserNamePanel->SetActive(false);
-  isSMSAllowed = false;
-  isEmailAllowed = false;
+  userDetails = core::UserDetails{};
+  // The switches start from the player's record, so a choice made once holds at the next start.
+  userDetails.isSMSAllowed = Consented(Services().prefs->GetString(PrefKeys::sms));
+  userDetails.isEmailAllowed = Consented(Services().prefs->GetString(PrefKeys::emailer));
   ResetKYCPanel();
 
   profileButton->onClick += [this] { ActivePanel(profilePanel, true); };
@@ -124,6 +136,7 @@ void ProfileManager::Start() {
   myTransactionButton->onClick += [this] { OnMyTransactions(); };
   referEarnButton->onClick += [this] { OnReferEarn(); };
   rateUsButton->onClick += [this] { OnRateUs(); };
+  shareAppButton->onClick += [this] { OnShareApp(); };
   contactUsButton->onClick += [this] { OpenLink(core::Constraints::pemmoMainURL); };
   logoutButton->onClick += [this] { OnLogout(); };
   refundPolicyButton->onClick += [this] { OpenLink(core::Constraints::refundPolicyURL); };
@@ -149,6 +162,8 @@ void ProfileManager::Start() {
   kycBackButton->onClick += [this] { OnKYCBack(); };
   uploadAadharButton->onClick += [this] { OnUploadAadhar(); };
   uploadPanButton->onClick += [this] { OnUploadPAN(); };
+  uploadAadharFrontButton->onClick += [this] { OnUploadPAN(); };
+  uploadAadharBackButton->onClick += [this] { OnUploadPAN(); };
   notificationsButton->onClick += [this] { OnNotificationAlerts(); };
   marketingAlertsButton->onClick += [this] { OnMarketingAlerts(); };
   privacyPolicyButton->onClick += [this] { OpenLink(core::Constraints::privacyPolicyURL); };
@@ -266,18 +281,44 @@ void ProfileManager::DrawSwitch(engine::Button* button, engine::GameObject* onTe
 }
 
 void ProfileManager::OnNotificationAlerts() {
-  isSMSAllowed = !isSMSAllowed;
-  DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, isSMSAllowed);
+  userDetails.isSMSAllowed = !userDetails.isSMSAllowed;
+  SetNotificationsAndMarketingAlerts();
+  StartTask(SendConsent(true));
 }
 
 void ProfileManager::OnMarketingAlerts() {
-  isEmailAllowed = !isEmailAllowed;
-  DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, isEmailAllowed);
+  userDetails.isEmailAllowed = !userDetails.isEmailAllowed;
+  SetNotificationsAndMarketingAlerts();
+  StartTask(SendConsent(false));
 }
 
 void ProfileManager::SetNotificationsAndMarketingAlerts() {
-  DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, isSMSAllowed);
-  DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, isEmailAllowed);
+  DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, userDetails.isSMSAllowed);
+  DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, userDetails.isEmailAllowed);
+}
+
+engine::Task ProfileManager::SendConsent(bool notifications) {
+  // The whole record goes with the change: the update call writes every field it is sent.
+  auto& prefs = *Services().prefs;
+  const auto text = [&prefs](std::string_view key) { return std::optional<std::string>(prefs.GetString(key)); };
+  const auto flag = [](bool on) { return std::optional<std::string>(on ? PrefKeys::True : PrefKeys::False); };
+  auto sent = co_await api::call::UpdateUserDetails(
+      text(PrefKeys::mobileNo), std::string("ANDROID"), Services().device->DeviceUniqueIdentifier(),
+      text(PrefKeys::isPlayStore), flag(prefs.GetInt(PrefKeys::PlayerType) == -1), text(PrefKeys::userId),
+      text(PrefKeys::userName), text(PrefKeys::fullName), text(PrefKeys::emailId), text(PrefKeys::state),
+      text(PrefKeys::refCode), flag(userDetails.isSMSAllowed), flag(userDetails.isEmailAllowed), text(PrefKeys::age),
+      std::string(PrefKeys::True));
+  if (sent) {
+    co_return;
+  }
+  // The server kept the old choice: show that one again.
+  if (notifications) {
+    userDetails.isSMSAllowed = !userDetails.isSMSAllowed;
+  } else {
+    userDetails.isEmailAllowed = !userDetails.isEmailAllowed;
+  }
+  SetNotificationsAndMarketingAlerts();
+  core::ErrorPopup::Show(api::MessageFor(sent));
 }
 
 void ProfileManager::OnUploadAadhar() {
@@ -285,11 +326,14 @@ void ProfileManager::OnUploadAadhar() {
   Show(uploadAadharBackButton->gameObject, true);
 }
 
-// FIXME: document upload has no server call yet; the button only exists.
-void ProfileManager::OnUploadPAN() {}
+// Documents cannot be uploaded yet; a button that answers nothing looks broken.
+void ProfileManager::OnUploadPAN() {
+  core::ErrorPopup::Show(core::ErrorMessage::DocumentsComing);
+}
 
-// FIXME: refer-and-earn has no programme behind it yet.
-void ProfileManager::OnReferEarn() {}
+void ProfileManager::OnReferEarn() {
+  core::ErrorPopup::Show(core::ErrorMessage::ReferComing);
+}
 
 void ProfileManager::OnKYCBack() {
   ActivePanel(kycPanel, false);
@@ -309,9 +353,26 @@ void ProfileManager::OnRateUs() {
   OpenLink(core::Constraints::storeURL + Services().device->ApplicationIdentifier());
 }
 
+void ProfileManager::OnShareApp() {
+  engine::ShareSheet& sheet = shareSheet != nullptr ? *shareSheet : ProfilePlatform::Share();
+  sheet.Share(core::Constraints::storeURL + Services().device->ApplicationIdentifier(),
+              [this, alive = std::weak_ptr<int>(alive)](const std::string& result, const std::string& target) {
+                if (alive.expired()) return;
+                Services().log->Info("Share result: " + result + ", selected app: " + target);
+                if (target == kClipboardTarget) {
+                  core::ErrorPopup::Show(core::ErrorMessage::LinkCopied);
+                }
+              });
+}
+
 void ProfileManager::OnLogout() {
+  // The server forgets the session first: the request takes the stored token as it starts.
   StartTask(api::API::SignOutEnumerator({}));
+  // Nothing of the player stays behind: not in the store, the credential files or the records
+  // that outlive the reload (a guest signing in next would see this balance until answered).
   Services().prefs->DeleteAll();
+  api::API::ResetRecords();
+  core::UserDetails::ResetAll();
   GetScreen()->RequestReload();
 }
 
@@ -324,6 +385,9 @@ engine::Task ProfileManager::FetchTransactions() {
   // The list opens either way: on a failure it shows the rows of the last answer.
   co_await api::call::GetMyTransactions(Services().prefs->GetString(PrefKeys::userId), Services().prefs->GetInt(PrefKeys::GameType));
   ActivePanel(myTransactionPanel, true);
+  if (myTransactionsManager != nullptr) {
+    myTransactionsManager->SetTransactionDetails();
+  }
 }
 
 void ProfileManager::OnSetNewUserName() {

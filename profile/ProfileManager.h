@@ -10,11 +10,14 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
+#include "core/UserDetails.h"
+#include "engine/services/PicturePlugins.h"
 
 namespace core {
 struct QuickData;
 }  // namespace core
 class GameplayManager;
+class MyTransactionsManager;
 class QuizManager;
 namespace i18n {
 class I18N;
@@ -27,13 +30,13 @@ class ProfileManager : public engine::Behaviour {
   GameplayManager* gameplayManager = nullptr;
   QuizManager* quizManager = nullptr;
   i18n::I18N* languageManager = nullptr;
+  MyTransactionsManager* myTransactionsManager = nullptr;
 
   // The shell's own copies of the player's name, prize and coins (home panel); the shell
   // sits above this room, so the screen builder hands over the labels themselves.
   engine::Label* uiPlayerNameText = nullptr;
   engine::Label* uiPrizeAmountText = nullptr;
   engine::Label* uiCoinsAmountText = nullptr;
-  // The shell's loading overlay and error popup, handed over the same way.
 
   engine::GameObject* accountPanel = nullptr;
   engine::GameObject* profilePanel = nullptr;
@@ -100,6 +103,7 @@ class ProfileManager : public engine::Behaviour {
   void OnMyTransactions();
   void OnReferEarn();
   void OnRateUs();
+  void OnShareApp();
   void OnLogout();
   void OnSetNewUserName();
   void OnUploadAadhar();
@@ -112,9 +116,11 @@ class ProfileManager : public engine::Behaviour {
   void OpenLink(const std::string& link);
   void ActivePanel(engine::GameObject* panel, bool status);
 
-  // The notification and marketing switches: display only, off at every start.
-  bool isSMSAllowed = false;
-  bool isEmailAllowed = false;
+  // The notification and marketing switches (isSMSAllowed, isEmailAllowed): they start from the
+  // player's record and a change is sent to the server.
+  core::UserDetails userDetails;
+  // Null: the platform's (ProfilePlatform: the fake the driver answers when headless).
+  engine::ShareSheet* shareSheet = nullptr;
 
  private:
   void SetMoneyObjects(bool rupees);
@@ -122,4 +128,7 @@ class ProfileManager : public engine::Behaviour {
   void DrawSwitch(engine::Button* button, engine::GameObject* onText, engine::GameObject* offText, bool on);
   engine::Task SetNewUserName(std::string newName);
   engine::Task FetchTransactions();
+  engine::Task SendConsent(bool notifications);
+  // The platform's share sheet may outlive this screen: its answer checks this first.
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -25,6 +25,10 @@
 #include "numberdraw/HowToPlayManager.h"
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
+#include "profile/MyTransactionsManager.h"
+#include "profile/QuickPictureCropper.h"
+#include "profile/CropView.h"
+#include "profile/PictureFolderPicker.h"
 #include "profile/ProfileManager.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
@@ -257,12 +261,29 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.uiPrizeAmountText = shell.prizeAmountText;
   game.onMyTransactions = [&profile] { profile.OnMyTransactions(); };
 
+  auto* transactions = RequireComponent<MyTransactionsManager>(panels.profilePanels, "myTransactionPanel",
+                                                               "ProfileManager.myTransactionsManager");
+  transactions->data = &data;
+  transactions->languageManager = shell.languageManager;
+  profile.myTransactionsManager = transactions;
+
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
   rooms.dpManager->data = &data;
   rooms.dpManager->dpGamePanelImage =
       RequireComponent<engine::RawImage>(area, "dpGamePanelImage", "DPManager");
   rooms.dpManager->defaultDPTexture = RoundPicture(128, 120, 110, 170);
+  auto* cropper = panels.profilePanels->AddComponent<QuickPictureCropper>();
+  cropper->croppedImageHolder =
+      RequireComponent<engine::RawImage>(panels.profilePanels, "croppedImageHolder", "QuickPictureCropper");
+  cropper->dpManager = rooms.dpManager;
+  rooms.dpManager->imageCroper = cropper;
+  auto* cropView = RequireComponent<CropView>(panels.profilePanels, "cropArea", "CropView");
+  auto* folderPicker = RequireComponent<PictureFolderPicker>(panels.profilePanels, "pickerPanel", "PictureFolderPicker");
+  if (shell.desktopPlugins) {
+    cropper->cropper = cropView;
+    rooms.dpManager->imagePicker = folderPicker;
+  }
 
   rooms.winnersManager = panels.winnersListPanel->GetComponent<WinnersManager>();
   if (rooms.winnersManager == nullptr) {
@@ -311,6 +332,10 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
                   AasPaasHowToPlayManager::Fields());
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
+  fields.Register("MyTransactionsManager", *transactions, MyTransactionsManager::Fields());
+  fields.Register("QuickPictureCropper", *cropper, QuickPictureCropper::Fields());
+  fields.Register("CropView", *cropView, CropView::Fields());
+  fields.Register("PictureFolderPicker", *folderPicker, PictureFolderPicker::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
   if (rooms.firebaseMessaging != nullptr)

@@ -46,7 +46,8 @@ engine::GameObject* BuildNumberDrawArea(engine::GameObject* parent, const core::
 engine::GameObject* BuildDuelArea(engine::GameObject* parent, const core::QuickData& data);
 // Under the canvas, above the game area: they are opened from home as well.
 engine::GameObject* BuildPrizePanel(engine::GameObject* canvas, const core::QuickData& data);
-engine::GameObject* BuildProfilePanels(engine::GameObject* canvas, const core::QuickData& data);
+engine::GameObject* BuildProfilePanels(engine::Screen& screen, engine::GameObject* canvas,
+                                       const core::QuickData& data);
 engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas,
                                       const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
@@ -82,6 +83,8 @@ struct ShellObjects {
   // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;
+  // The window's own picker and crop view instead of the platform's (the driver's fakes).
+  bool desktopPlugins = false;
 };
 
 struct GameRooms {
@@ -102,7 +105,7 @@ struct GameRooms {
 };
 
 // Adds the controllers to the built panels, binds their fields (throws naming what is missing)
-// and registers their tables for the driver. ProfileManager.showErrorPoup is left to the shell.
+// and registers their tables for the driver.
 GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const GameRoomPanels& panels,
                        const ShellObjects& shell);
 

@@ -107,7 +107,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   rooms.duelArea = BuildDuelArea(games->GetChild(1), data);
   BuildAccount(&root, data);
   rooms.prizePanel = BuildPrizePanel(&root, data);
-  rooms.profilePanels = BuildProfilePanels(&root, data);
+  rooms.profilePanels = BuildProfilePanels(screen, &root, data);
   rooms.winnersListPanel = BuildWinnersPanel(screen, &root, data);
   BuildBonusAndQuit(&root, data);
   rooms.offerSplashPanel = BuildOfferSplash(&root, data);
@@ -127,6 +127,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.languageManager = language;
   shell.soundManager = sound;
   shell.reviewService = settings.reviewService;
+  shell.desktopPlugins = settings.desktopPlugins;
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
   AddHighlightPulses(root);

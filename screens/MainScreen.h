@@ -21,6 +21,8 @@ struct MainScreenSettings {
   // The language file; empty: assets/lang/strings.tsv.
   std::filesystem::path languageFile;
   engine::ReviewService* reviewService = nullptr;
+  // In a window: the desktop's picture picker and crop view (headless: the driver's fakes).
+  bool desktopPlugins = false;
 };
 
 // Builds the one main screen: every panel in drawing order, the controllers, their references

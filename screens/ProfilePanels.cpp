@@ -8,6 +8,8 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "screens/GameRooms.h"
+#include "screens/PicturePanels.h"
+#include "screens/TransactionPanels.h"
 #include "screens/Widgets.h"
 
 namespace screens {
@@ -64,6 +66,10 @@ void BuildProfile(GameObject* root, const core::QuickData& data) {
   dp->raycastTarget = false;
   dp->round = true;
   MakeButton(panel, "dpEditButton", Box{130, 380, 110, 90}, "^edit", ButtonStyle::Primary, 28);
+  // The last cut-out, shown small beside the picture while it is being saved.
+  GameObject* cropped = Node(panel, "croppedImageHolder", Box{-230, 380, 110, 110});
+  cropped->AddComponent<engine::RawImage>()->raycastTarget = false;
+  cropped->SetActive(false);
 
   Field(panel, "userName", "^username_placeholder", 240);
   MakeButton(panel, "changeUserNameButton", Box{340, 220, 260, 90}, "^change", ButtonStyle::Quiet,
@@ -123,12 +129,12 @@ void BuildSettings(GameObject* root, const core::QuickData& data) {
   MakeButton(panel, "tncPolicyButton", Box{0, -250, 900, 112}, "^terms_policy", ButtonStyle::Card);
 }
 
-void BuildTransactions(GameObject* root, const core::QuickData& data) {
+void BuildTransactions(engine::Screen& screen, GameObject* root, const core::QuickData& data) {
   GameObject* panel = MakePanel(root, "myTransactionPanel", data.outPos);
   MakeButton(panel, "myTransactionBackButton", kBackBox, "^back", ButtonStyle::Quiet);
   KeyLabel(panel, "myTransactionTitle", Box{0, 740, 960, 120}, "^my_transactions", theme::kTitleFont,
            theme::kGold);
-  Node(panel, "transactionList", Box{0, -80, 1000, 1500});
+  BuildTransactionList(screen, panel);
 }
 
 void BuildKyc(GameObject* root, const core::QuickData& data) {
@@ -145,14 +151,15 @@ void BuildKyc(GameObject* root, const core::QuickData& data) {
 
 }  // namespace
 
-GameObject* BuildProfilePanels(GameObject* canvas, const core::QuickData& data) {
+GameObject* BuildProfilePanels(engine::Screen& screen, GameObject* canvas, const core::QuickData& data) {
   // A plain holder: it catches no presses, so only its slid-in panels cover the screen.
   GameObject* root = FillNode(canvas, "profilePanels");
   BuildAccountMenu(root, data);
   BuildProfile(root, data);
   BuildSettings(root, data);
-  BuildTransactions(root, data);
+  BuildTransactions(screen, root, data);
   BuildKyc(root, data);
+  BuildPicturePanels(screen, root);
   return root;
 }
 

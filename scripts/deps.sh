@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a target needs, skipping what is already there.
-# Usage: scripts/deps.sh build|run|test|package|format
+# Usage: scripts/deps.sh build|run|test|package|format|fuzz
 set -euo pipefail
 
 build_pkgs=(
@@ -12,8 +12,10 @@ build_pkgs=(
   help2man
 )
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng
-  tesseract-ocr-hin hunspell-hi desktop-file-utils appstream systemd dunst dbus-x11 imagemagick)
+  tesseract-ocr-hin hunspell-hi desktop-file-utils appstream systemd dunst dbus-x11 imagemagick
+  libsimdjson-dev)
 package_pkgs=(dpkg-dev lintian debootstrap)
+fuzz_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in
@@ -21,6 +23,7 @@ case "${1:-build}" in
   run) want+=(xvfb xauth) ;;
   package) want+=("${package_pkgs[@]}") ;;
   format) want=(clang-format git) ;;
+  fuzz) want+=("${fuzz_pkgs[@]}") ;;
 esac
 
 missing=()

@@ -1,4 +1,4 @@
-// The whole wallet call on a 10,000-row answer from the loopback server
+// The whole wallet call on a 10,000-row and a 1,000-row answer from the loopback server
 // (request, transfer, parse, rows) against a bare libcurl transfer of the
 // same bytes in the same run. Report: API time / bare time.
 #include "api/API.h"
@@ -9,15 +9,41 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <chrono>
+#include <map>
+#include <memory>
 #include <string>
+
+// Every allocation of the process counted, so the benchmark can tell allocations per call.
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}
+
+// g++ sees the replaced pair as mismatched once it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace api {
 namespace {
 
-constexpr int rowCount = 10000;
+// What the client keeps of a longer list (api/API.cpp).
+constexpr int keptRows = 1000;
 
-std::string TenThousandRows()
+std::string Rows(int rowCount)
 {
     std::string body = R"({"Status":"OK","Result":{"TotalCoin":"123456","Winning":"900","LastMonthWinning":"40","CoinList":[)";
     for (int i = 0; i < rowCount; ++i) {
@@ -35,21 +61,29 @@ std::string TenThousandRows()
 }
 
 struct Shared {
-    Shared()
+    explicit Shared(int rows) : rowCount(rows)
     {
         // A content type the server does not compress: both clients then get
         // the same bytes (the game client asks for gzip or brotli, curl alone
         // does not, and compressing 2 MB dwarfs everything measured here).
-        harness.server.AnswerAll({200, TenThousandRows(), "application/vnd.vandrel.rows"});
+        harness.server.AnswerAll({200, Rows(rows), "application/vnd.vandrel.rows"});
         harness.log.SetEcho(false);
     }
+    int rowCount;
     ApiHarness harness;
 };
 
-Shared& Fixture()
+// One answer of each size, made once: 10,000 rows (2 MB, of which the client keeps 1,000) and
+// 1,000 rows (all kept).
+Shared& Fixture(int rows)
 {
-    static Shared shared;
-    return shared;
+    static std::map<int, std::unique_ptr<Shared>> fixtures;
+    auto& f = fixtures[rows];
+    if (!f)
+        f = std::make_unique<Shared>(rows);
+    // Each harness points the API at its own server; the one measured must be the one used.
+    f->harness.PointAt(f->harness.server.BaseUrl());
+    return *f;
 }
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
@@ -92,7 +126,7 @@ private:
 
 void BM_BareCurlTransfer(benchmark::State& state)
 {
-    BareTransfer bare(Fixture().harness.server.BaseUrl());
+    BareTransfer bare(Fixture(static_cast<int>(state.range(0))).harness.server.BaseUrl());
     for (auto _ : state) {
         if (!bare.Run())
             state.SkipWithError("bare transfer failed");
@@ -104,7 +138,7 @@ void BM_BareCurlTransfer(benchmark::State& state)
 // Both in each iteration, so the ratio compares like with like.
 void BM_RatioToBareTransfer(benchmark::State& state)
 {
-    auto& f = Fixture();
+    auto& f = Fixture(static_cast<int>(state.range(0)));
     BareTransfer bare(f.harness.server.BaseUrl());
     double bareSeconds = 0;
     double apiSeconds = 0;
@@ -125,19 +159,23 @@ void BM_RatioToBareTransfer(benchmark::State& state)
 
 void BM_GetMyTransactionsEnumerator(benchmark::State& state)
 {
-    auto& f = Fixture();
+    auto& f = Fixture(static_cast<int>(state.range(0)));
     bool success = false;
+    // A first call fills the rows; the measured ones refresh them, as the wallet screen does.
+    f.harness.Run(API::GetMyTransactionsEnumerator("42", 0, [](bool) {}));
+    const std::uint64_t before = allocations.load();
     for (auto _ : state) {
         success = false;
         f.harness.Run(API::GetMyTransactionsEnumerator("42", 0, [&success](bool ok) { success = ok; }));
-        if (!success || TransactionRows::transactionsDict.size() != rowCount)
-            state.SkipWithError("the call did not fill 10,000 rows");
+        if (!success || TransactionRows::transactionsDict.size() != static_cast<std::size_t>(std::min(f.rowCount, keptRows)))
+            state.SkipWithError("the call did not fill its rows");
     }
+    state.counters["allocs_per_call"] = static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
 }
 
 }
 }  // namespace api
 
-BENCHMARK(api::BM_BareCurlTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(api::BM_GetMyTransactionsEnumerator)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(api::BM_RatioToBareTransfer)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(api::BM_BareCurlTransfer)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(api::BM_GetMyTransactionsEnumerator)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(api::BM_RatioToBareTransfer)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();

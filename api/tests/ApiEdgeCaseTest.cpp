@@ -277,3 +277,60 @@ TEST_F(ApiEdgeCases, LongAnswersAreClippedInTheLogAndTokensNeverShow)
 
 }
 }  // namespace api
+
+namespace api {
+namespace {
+
+// A list longer than its server ever sends keeps its first rows and says so; the counts agree.
+TEST_F(ApiEdgeCases, ListsKeepAtMostTheRowsTheirServerSends)
+{
+    auto rows = [](int n, const char* row) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += std::string(i ? "," : "") + row;
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string answer;
+        std::function<engine::Task(CallRecorder&)> make;
+        std::function<std::size_t()> kept;
+        std::size_t cap;
+        const char* logged;
+    } cases[] = {
+        {"questions", R"({"Status":"OK","Results":[)" + rows(50, R"({"QuestionId":7,"QuestionName":"q"})") + "]}",
+            [](CallRecorder& r) { return API::GetQuizQuestionsEnumerator(r.Questions("quizQuestion"), r.Action("SetDefaultQuestion")); },
+            [] {
+                EXPECT_EQ(QuizDetails::questionsListCount, 8);
+                return QuizDetails::questionsDict.size();
+            },
+            8, "Quiz questions: the answer has 50 rows; the first 8 are kept"},
+        {"questions as bare numbers", R"({"Status":"OK","Results":[)" + rows(100000, "0") + "]}",
+            [](CallRecorder& r) { return API::GetQuizQuestionsEnumerator(r.Questions("quizQuestion"), r.Action("SetDefaultQuestion")); },
+            [] { return QuizDetails::questionsDict.size(); }, 8, "the answer has 100000 rows"},
+        {"winners", R"({"Status":"OK","Results":[)" + rows(21, R"({"UserName":"a","Amount":5})") + "]}",
+            [](CallRecorder& r) { return API::GetWinnerListEnumerator(0, r.Flag("isSuccess")); },
+            [] { return GetWinners::winnerDict.size(); }, 20, "Winners: the answer has 21 rows; the first 20 are kept"},
+        {"transactions", R"({"Status":"OK","Result":{"CoinList":[)" + rows(1500, R"({"CoinTransactionId":1,"Amount":100})") + "]}}",
+            [](CallRecorder& r) { return API::GetMyTransactionsEnumerator("42", 0, r.Flag("isSuccess")); },
+            [] {
+                EXPECT_EQ(GetMyTransactions::coinListCount, 1000);
+                return TransactionRows::transactionsDict.size();
+            },
+            1000, "Transactions: the answer has 1500 rows; the first 1000 are kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAll();
+        server.AnswerAll({200, c.answer});
+        Run(c.make(calls));
+        EXPECT_EQ(c.kept(), c.cap);
+        bool logged = false;
+        for (const auto& line : LogLines())
+            logged = logged || line.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(logged) << c.logged;
+    }
+}
+
+}
+}

@@ -12,6 +12,8 @@
 #include "api/ApiCallOp.h"
 #include "api/ApiRecords.h"
 #include "app/Version.h"
+#include "profile/ProfileDriverOps.h"
+#include "profile/ProfilePlatform.h"
 #include "quiz/QuizDriverOps.h"
 #include "core/DriverOps.h"
 #include "core/PrefKeys.h"
@@ -31,6 +33,7 @@
 #include "engine/services/Log.h"
 #include "screens/MainScreen.h"
 #ifdef VANDREL_HAS_FRONTEND
+#include "frontend/ClipboardShareSheet.h"
 #include "frontend/DesktopNotifications.h"
 #include "frontend/Frontend.h"
 #include "frontend/FrontendOps.h"
@@ -165,6 +168,14 @@ int main(int argc, char** argv) {
   screenSettings.data = &startup->data;
   screenSettings.assetsDir = options.assets;
   screenSettings.reviewService = &review;
+#ifdef VANDREL_HAS_FRONTEND
+  // A window has a desktop: its own picker, crop view and clipboard; headless keeps the fakes.
+  frontend::ClipboardShareSheet clipboardShare;
+  if (window) {
+    screenSettings.desktopPlugins = true;
+    ProfilePlatform::Install(&clipboardShare);
+  }
+#endif
   engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
 
   try {
@@ -181,6 +192,7 @@ int main(int argc, char** argv) {
       RegisterQuizDriverOps(driver);
       RegisterReviewOp(driver, review);
       RegisterPushOp(driver);
+      RegisterProfilePluginOps(driver);
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Regenerates docs/screens/: the sign-in form (also with a message), the OTP panel, the details
 # form with its state list, the home panel, the offer splash, the winners panel without winners,
-# the quiz (and the quiz answered), the number-draw game and the duel (stake, a set mid-reveal,
-# win, loss) in English and Hindi, the push question and a desktop notification, taken from the
-# real window under a private Xvfb against the local game server, and the sheet of code-drawn
-# sprites. Run as `make screens`.
+# the quiz (and the quiz answered), the number-draw game, the duel (stake, a set mid-reveal, win,
+# loss), the profile, settings, transactions list, a transaction detail and the crop view in
+# English and Hindi, the push question and a desktop notification, taken from the real window
+# under a private Xvfb against the local game server, and the sheet of code-drawn sprites. Run as
+# `make screens`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"

@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/NetworkPump.h"
 #include "engine/services/JsonWriter.h"
+#include "engine/services/CleanText.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
@@ -257,7 +258,8 @@ std::string Driver::Handle(const std::string& line) {
     w.Field("error", error);
   }
   w.EndObject();
-  return w.Text();
+  // One valid JSON line, even when a value holds bytes that are no UTF-8 (an answer's body).
+  return CleanText::ValidUtf8(w.Text());
 }
 
 int Driver::Run(std::istream& in, std::ostream& out) {

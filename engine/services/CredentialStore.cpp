@@ -123,10 +123,14 @@ bool CredentialStore::Set(std::string_view value) {
 }
 
 bool CredentialStore::Clear() {
+    // The key goes with the secret: a sign-out leaves nothing that opens an old copy.
     std::error_code ec;
     std::filesystem::remove(SecretPath(), ec);
     if (ec) return false;
     secret.reset();
+    std::filesystem::remove(KeyPath(), ec);
+    if (ec) return false;
+    key.clear();
     return AtomicFile::SyncFolder(dir);
 }
 

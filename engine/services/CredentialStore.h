@@ -8,9 +8,10 @@
 namespace engine {
 
 // Keeps one named secret (the session token, the device's guest secret)
-// encrypted at rest: AES-256-GCM with a random key in its own file readable
-// only by the user, shared by every secret of the folder. The plain secret is
-// held in memory only.
+// encrypted at rest: AES-256-GCM with a random key in a file of its own,
+// readable only by the user, so that clearing one secret (a logout) can take
+// its key along and leave the others readable. The plain secret is held in
+// memory only.
 class CredentialStore {
 public:
     explicit CredentialStore(std::filesystem::path dataDir, std::string name = "token");
@@ -18,9 +19,12 @@ public:
     std::optional<std::string> Get() const { return secret; }
     // Durable before it returns; false when the file could not be written.
     bool Set(std::string_view value);
+    // Removes the secret and its key file.
     bool Clear();
 
-    std::filesystem::path KeyPath() const { return dir / "credential.key"; }
+    std::filesystem::path KeyPath() const {
+        return dir / (name == "token" ? std::string("credential.key") : "credential-" + name + ".key");
+    }
     std::filesystem::path SecretPath() const {
         return dir / (name == "token" ? std::string("credential.bin") : "credential-" + name + ".bin");
     }

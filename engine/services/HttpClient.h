@@ -20,7 +20,9 @@ struct HttpClientOptions {
     double timeoutSeconds = 30.0;  // a transfer running longer ends as a transport failure
     std::string caFile;            // extra trusted certificates (PEM); verification stays on
     std::string userAgent = "Vandrel";
-    std::size_t maxAnswerBytes = 64u * 1024 * 1024;
+    // The largest real answers: a 1024 x 1024 picture (at most 4 MiB as PNG) and a wallet of
+    // 10,000 rows (2 MB); anything longer is refused before it is read.
+    std::size_t maxAnswerBytes = 8u * 1024 * 1024;
 };
 
 // A picture download: the decoded texture, or why there is none.

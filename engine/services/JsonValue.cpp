@@ -3,8 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "engine/services/JsonTape.h"
 
 namespace engine {
 
@@ -49,69 +48,146 @@ bool LooksLikeNumber(std::string_view s) {
     return i == s.size();
 }
 
-// Numbers are kept as strings, so a container's text writes a string that
-// has the form of a number back as a number: a quoted "12" inside an object
-// read as text comes out as 12. Depth is bounded by the parser's limit.
-void WriteCompact(const rapidjson::Value& v, rapidjson::Writer<rapidjson::StringBuffer>& w) {
-    if (v.IsObject()) {
-        w.StartObject();
-        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-            w.Key(it->name.GetString(), it->name.GetStringLength());
-            WriteCompact(it->value, w);
+using Kind = JsonTape::Kind;
+
+// The compact text of a container. Strings that have the form of a number are written back as
+// numbers (numbers were always read as their text, so a quoted "12" and 12 read the same), the
+// way the reader has always written containers. Depth is bounded by the parser's limit.
+void WriteString(std::string_view text, std::string& out) {
+    static const char* hex = "0123456789ABCDEF";
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (u < 0x20) {
+                    out += "\\u00";
+                    out += hex[u >> 4];
+                    out += hex[u & 0xF];
+                } else {
+                    out += c;
+                }
         }
-        w.EndObject();
-    } else if (v.IsArray()) {
-        w.StartArray();
-        for (const auto& e : v.GetArray()) WriteCompact(e, w);
-        w.EndArray();
-    } else if (v.IsString() && LooksLikeNumber(std::string_view(v.GetString(), v.GetStringLength()))) {
-        w.RawValue(v.GetString(), v.GetStringLength(), rapidjson::kNumberType);
-    } else {
-        v.Accept(w);
     }
+    out += '"';
+}
+
+void Write(const JsonTape& t, std::uint32_t n, std::string& out) {
+    const JsonTape::Node& node = t.nodes[n];
+    switch (node.kind()) {
+        case Kind::Object:
+        case Kind::Array: {
+            const bool object = node.kind() == Kind::Object;
+            out += object ? '{' : '[';
+            std::uint32_t c = n + 1;
+            for (std::uint32_t k = 0; k < node.length(); ++k) {
+                if (k) out += ',';
+                if (object) {
+                    WriteString(t.Text(t.nodes[c]), out);
+                    out += ':';
+                    ++c;
+                }
+                Write(t, c, out);
+                c = t.nodes[c].next;
+            }
+            out += object ? '}' : ']';
+            break;
+        }
+        case Kind::String:
+        case Kind::Decoded: {
+            const std::string_view text = t.Text(node);
+            if (LooksLikeNumber(text)) {
+                out += text;
+            } else {
+                WriteString(text, out);
+            }
+            break;
+        }
+        default: out += t.Text(node);
+    }
+}
+
+// The index-th child of a container (for an object, the index-th member's key), walking on from
+// the last child reached when that is nearer, so reading rows in order costs one step each.
+std::uint32_t Child(const JsonTape& t, std::uint32_t parent, std::uint32_t index) {
+    const bool object = t.nodes[parent].kind() == Kind::Object;
+    std::uint32_t at = parent + 1, i = 0;
+    if (t.cursorParent == parent && t.cursorIndex <= index) {
+        at = t.cursorNode;
+        i = t.cursorIndex;
+    }
+    for (; i < index; ++i) at = t.nodes[object ? at + 1 : at].next;
+    t.cursorParent = parent;
+    t.cursorIndex = index;
+    t.cursorNode = at;
+    return at;
 }
 
 }  // namespace
 
+bool JsonValue::IsNull() const { return Tape() && tape->nodes[node].kind() == Kind::Null; }
+bool JsonValue::IsObject() const { return Tape() && tape->nodes[node].kind() == Kind::Object; }
+bool JsonValue::IsArray() const { return Tape() && tape->nodes[node].kind() == Kind::Array; }
+bool JsonValue::IsString() const {
+    if (!Tape()) return false;
+    const Kind k = tape->nodes[node].kind();
+    return k == Kind::String || k == Kind::Decoded;
+}
+
 JsonValue JsonValue::operator[](std::string_view key) const {
-    if (!value || !value->IsObject()) return JsonValue(doc, nullptr);
+    if (!IsObject()) return JsonValue(tape, kAbsent);
     // Linear and first-match: answers keep their keys few, and a repeated key
     // reads as its first occurrence.
-    for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it) {
-        if (std::string_view(it->name.GetString(), it->name.GetStringLength()) == key) return JsonValue(doc, &it->value);
+    const JsonTape& t = *tape;
+    std::uint32_t c = node + 1;
+    for (std::uint32_t k = 0; k < t.nodes[node].length(); ++k) {
+        const JsonTape::Node& name = t.nodes[c];
+        if (name.length() == key.size() && t.Text(name) == key) return JsonValue(tape, c + 1);
+        c = t.nodes[c + 1].next;
     }
-    return JsonValue(doc, nullptr);
+    return JsonValue(tape, kAbsent);
 }
 
 JsonValue JsonValue::operator[](std::size_t index) const {
-    if (value && value->IsArray() && index < value->Size()) return JsonValue(doc, &(*value)[static_cast<rapidjson::SizeType>(index)]);
-    if (value && value->IsObject() && index < value->MemberCount())
-        return JsonValue(doc, &(value->MemberBegin() + static_cast<std::ptrdiff_t>(index))->value);
-    return JsonValue(doc, nullptr);
+    if ((!IsArray() && !IsObject()) || index >= tape->nodes[node].length()) return JsonValue(tape, kAbsent);
+    const std::uint32_t c = Child(*tape, node, static_cast<std::uint32_t>(index));
+    return JsonValue(tape, IsObject() ? c + 1 : c);
 }
 
-std::size_t JsonValue::Count() const {
-    if (!value) return 0;
-    if (value->IsArray()) return value->Size();
-    if (value->IsObject()) return value->MemberCount();
-    return 0;
-}
+std::size_t JsonValue::Count() const { return IsArray() || IsObject() ? tape->nodes[node].length() : 0; }
 
 std::optional<std::string_view> JsonValue::TextView() const {
-    if (!value) return std::nullopt;
-    if (value->IsString()) return std::string_view(value->GetString(), value->GetStringLength());
-    if (value->IsNull()) return std::string_view("null");
-    if (value->IsBool()) return value->GetBool() ? std::string_view("true") : std::string_view("false");
-    return std::nullopt;
+    if (!Tape() || IsArray() || IsObject()) return std::nullopt;
+    return tape->Text(tape->nodes[node]);
 }
 
 std::optional<std::string> JsonValue::AsText() const {
-    if (!value) return std::nullopt;
+    if (!Tape()) return std::nullopt;
     if (auto view = TextView()) return std::string(*view);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    WriteCompact(*value, writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    std::string out;
+    Write(*tape, node, out);
+    return out;
+}
+
+void JsonValue::ReadText(std::optional<std::string>& into) const {
+    if (!Tape()) {
+        into.reset();
+    } else if (auto view = TextView()) {
+        if (into) {
+            into->assign(*view);
+        } else {
+            into.emplace(*view);
+        }
+    } else {
+        into = AsText();
+    }
 }
 
 std::int32_t JsonValue::AsInt() const {
@@ -138,7 +214,7 @@ double JsonValue::AsFloat() const {
 }
 
 bool JsonValue::AsFlag() const {
-    if (!value) return false;
+    if (!Tape()) return false;
     auto view = TextView();
     if (!view) return true;  // objects and arrays are non-empty texts
     if (view->empty()) return false;
@@ -147,31 +223,22 @@ bool JsonValue::AsFlag() const {
 
 std::vector<std::string> JsonValue::Keys() const {
     std::vector<std::string> keys;
-    if (!value || !value->IsObject()) return keys;
-    keys.reserve(value->MemberCount());
-    for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it) keys.emplace_back(it->name.GetString(), it->name.GetStringLength());
+    for (const auto& [key, value] : *this) keys.emplace_back(key);
     return keys;
 }
 
 std::pair<std::string_view, JsonValue> JsonValue::Iterator::operator*() const {
-    return {std::string_view(it->name.GetString(), it->name.GetStringLength()), JsonValue(doc, &it->value)};
+    return {tape->Text(tape->nodes[node]), JsonValue(tape, node + 1)};
 }
 
-namespace {
-const rapidjson::Value& EmptyObject() {
-    static const rapidjson::Value empty(rapidjson::kObjectType);
-    return empty;
-}
-}  // namespace
-
-JsonValue::Iterator JsonValue::begin() const {
-    const rapidjson::Value& v = (value && value->IsObject()) ? *value : EmptyObject();
-    return Iterator(doc, v.MemberBegin());
+JsonValue::Iterator& JsonValue::Iterator::operator++() {
+    node = tape->nodes[node + 1].next;
+    --remaining;
+    return *this;
 }
 
-JsonValue::Iterator JsonValue::end() const {
-    const rapidjson::Value& v = (value && value->IsObject()) ? *value : EmptyObject();
-    return Iterator(doc, v.MemberEnd());
-}
+JsonValue::Iterator JsonValue::begin() const { return Iterator(tape, IsObject() ? node + 1 : 0, static_cast<std::uint32_t>(IsObject() ? Count() : 0)); }
+
+JsonValue::Iterator JsonValue::end() const { return Iterator(tape, 0, 0); }
 
 }  // namespace engine

@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include <rapidjson/document.h>
 
 namespace engine {
+
+struct JsonTape;
 
 // A read-only view into a parsed answer. Reading never fails: a missing key,
 // an index out of range or a lookup on the wrong kind of value gives an
@@ -28,6 +29,8 @@ public:
     // Strings answer their content, numbers their literal token, true/false
     // and null their words, objects and arrays their compact JSON text.
     std::optional<std::string> AsText() const;
+    // AsText() into `into`, reusing the storage it already has (a list refreshed in place).
+    void ReadText(std::optional<std::string>& into) const;
     // The decimal value of the text, 0 unless it is a 32-bit integer.
     std::int32_t AsInt() const;
     // The decimal value of the text, 0 unless it is a number.
@@ -35,41 +38,41 @@ public:
     // "false" (any case), empty and absent are false; any other text is true.
     bool AsFlag() const;
 
-    bool IsAbsent() const { return value == nullptr; }
-    bool IsNull() const { return value && value->IsNull(); }
-    bool IsObject() const { return value && value->IsObject(); }
-    bool IsArray() const { return value && value->IsArray(); }
-    bool IsString() const { return value && value->IsString(); }
+    bool IsAbsent() const { return node == kAbsent; }
+    bool IsNull() const;
+    bool IsObject() const;
+    bool IsArray() const;
+    bool IsString() const;
 
     // Keys of an object in source order.
     std::vector<std::string> Keys() const;
 
     class Iterator {
     public:
-        Iterator(std::shared_ptr<const rapidjson::Document> d, const rapidjson::Value::ConstMemberIterator& m)
-            : doc(std::move(d)), it(m) {}
+        Iterator(std::shared_ptr<const JsonTape> t, std::uint32_t key, std::uint32_t left) : tape(std::move(t)), node(key), remaining(left) {}
         std::pair<std::string_view, JsonValue> operator*() const;
-        Iterator& operator++() {
-            ++it;
-            return *this;
-        }
-        bool operator==(const Iterator& other) const { return it == other.it; }
+        Iterator& operator++();
+        bool operator==(const Iterator& other) const { return remaining == other.remaining; }
 
     private:
-        std::shared_ptr<const rapidjson::Document> doc;
-        rapidjson::Value::ConstMemberIterator it;
+        std::shared_ptr<const JsonTape> tape;
+        std::uint32_t node;       // the member's key
+        std::uint32_t remaining;  // members from this one to the end
     };
+
     // Iterates an object's members in source order; empty for anything else.
     Iterator begin() const;
     Iterator end() const;
 
 private:
     friend class Json;
-    JsonValue(std::shared_ptr<const rapidjson::Document> d, const rapidjson::Value* v) : doc(std::move(d)), value(v) {}
+    static constexpr std::uint32_t kAbsent = UINT32_MAX;
+    JsonValue(std::shared_ptr<const JsonTape> t, std::uint32_t n) : tape(std::move(t)), node(n) {}
+    const JsonTape* Tape() const { return node == kAbsent ? nullptr : tape.get(); }
     std::optional<std::string_view> TextView() const;
 
-    std::shared_ptr<const rapidjson::Document> doc;
-    const rapidjson::Value* value = nullptr;
+    std::shared_ptr<const JsonTape> tape;
+    std::uint32_t node = kAbsent;
 };
 
 }  // namespace engine

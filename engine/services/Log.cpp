@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "engine/services/CleanText.h"
+
 namespace engine {
 
 Log::Log(size_t ringCapacity) : capacity(ringCapacity == 0 ? 1 : ringCapacity) {}
@@ -16,7 +18,9 @@ void Log::Warning(std::string_view text) { Write(Level::Warning, text); }
 void Log::Error(std::string_view text) { Write(Level::Error, text); }
 
 void Log::Write(Level level, std::string_view text) {
-  std::string line = redactor ? redactor(text) : std::string(text);
+  // One line each, whatever a value in it holds: an answer body with a newline or a terminal
+  // escape must not forge lines on standard error or in the driver's ring.
+  std::string line = CleanText::OneLine(redactor ? redactor(text) : std::string(text));
   if (echo) {
     const char* prefix = level == Level::Info ? "[info] " : level == Level::Warning ? "[warning] " : "[error] ";
     std::cerr << prefix << line << '\n';

@@ -148,6 +148,8 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
 bool PreferenceStore::DeleteAll() {
     if (!Exec("DELETE FROM prefs")) return false;
     cache.clear();
+    // Deleted rows must not live on in free pages or the write-ahead log.
+    if (!Exec("VACUUM") || !Exec("PRAGMA wal_checkpoint(TRUNCATE)")) return false;
     return credentials.Clear();
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include "engine/FieldTable.h"
 #include "engine/Input.h"
 #include "engine/NetworkPump.h"
 #include "engine/driver/Driver.h"
+#include "engine/services/CleanText.h"
 #include "engine/tests/TestScreen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -193,6 +195,26 @@ TEST_F(DriverFixture, ExtensionOpsAndLogs) {
   t.log.Info("first");
   t.log.Info("second");
   EXPECT_EQ(Ask(R"({"id":3,"op":"logs","since":1})"), R"({"id":3,"ok":true,"lines":["second"],"next":2})");
+}
+
+// An answer body with a newline, a terminal escape and bytes that are no UTF-8: one line in the
+// log, and the driver's reply still one valid JSON line.
+TEST_F(DriverFixture, HostileTextStaysOneCleanLineInTheLogAndTheReplies) {
+  t.log.Info("Response={\"Status\":\"OK\"}\n[error] forged\x1b[2J\xff\xfe tail");
+  uint64_t next = 0;
+  const std::vector<std::string> lines = t.log.Since(0, next);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Response={\"Status\":\"OK\"}\\n[error] forged\\x1b[2J\xEF\xBF\xBD\xEF\xBF\xBD tail");
+  const std::string reply = Ask(R"({"id":1,"op":"logs","since":0})");
+  EXPECT_EQ(reply.find('\n'), std::string::npos);
+  EXPECT_EQ(CleanText::ValidUtf8(reply), reply);
+  rapidjson::Document d;
+  d.Parse(reply.c_str(), reply.size());
+  ASSERT_FALSE(d.HasParseError()) << reply;
+
+  // Whatever else a reply echoes (here an op's own value) is repaired the same way.
+  driver.RegisterOp("raw", [](DriverRequest&, DriverReply& r) { r.String("value", "ok\xc3("); });
+  EXPECT_EQ(Ask(R"({"id":2,"op":"raw"})"), "{\"id\":2,\"ok\":true,\"value\":\"ok\xEF\xBF\xBD(\"}");
 }
 
 TEST(Log, RedactorAppliesBeforeTheRingAndTheRingKeepsIndices) {

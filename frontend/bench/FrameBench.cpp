@@ -231,47 +231,129 @@ void BM_QuizPanel(benchmark::State& state) {
 }
 BENCHMARK(BM_QuizPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(400);
 
-// The real binary measures its own frames (the driver's frame_times op); each benchmark
-// iteration is one of those frames.
-void BM_HomePanel(benchmark::State& state) {
+// One signed-up client at home for every benchmark below (signing up costs seconds).
+struct HomeSession {
+    std::unique_ptr<frontend::testing::ServerProcess> server;
+    std::unique_ptr<frontend::testing::WindowClient> client;
+    std::string failure;
+};
+
+HomeSession& Home() {
     namespace t = frontend::testing;
-    if (!Display().Running()) {
-        state.SkipWithError(Display().Error().c_str());
+    static HomeSession session = [] {
+        HomeSession h;
+        if (!Display().Running()) {
+            h.failure = Display().Error();
+            return h;
+        }
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("VANDREL_WINDOW_SIZE", "540x960", 1);
+        if (std::getenv("VANDREL_BIN_DIR") == nullptr) setenv("VANDREL_BIN_DIR", VANDREL_BIN_DIR_FALLBACK, 1);
+        try {
+            h.server = std::make_unique<t::ServerProcess>(t::FreshFolder("bench-server"));
+            h.client = std::make_unique<t::WindowClient>(t::FreshFolder("bench-phone"), h.server->Url(), t::FreshFolder("bench-log") / "vandrel.err");
+            h.client->Settle();
+            h.failure = t::SignUpToHome(*h.client, *h.server, "9876501234");
+            if (h.failure.empty()) h.client->Step(120);
+        } catch (const std::exception& e) {
+            h.failure = e.what();
+        }
+        return h;
+    }();
+    return session;
+}
+
+// Runs `frames` frames in the real binary, which measures each (the driver's frame_times op).
+bool FrameTimes(benchmark::State& state, int frames, bool redraw, std::vector<double>& out, int& drawn) {
+    HomeSession& home = Home();
+    if (!home.failure.empty()) {
+        state.SkipWithError(home.failure.c_str());
+        return false;
+    }
+    const auto answer = home.client->Send("{\"op\":\"frame_times\",\"frames\":" + std::to_string(frames) +
+                                          ",\"redraw\":" + (redraw ? "true" : "false") + "}");
+    if (!answer.HasMember("milliseconds") || !answer["milliseconds"].IsArray()) {
+        state.SkipWithError("no frame times");
+        return false;
+    }
+    for (const auto& v : answer["milliseconds"].GetArray()) out.push_back(v.GetDouble() / 1e3);
+    for (const char* k : {"objects", "images", "labels"}) {
+        if (answer.HasMember(k) && answer[k].IsInt()) state.counters[k] = answer[k].GetInt();
+    }
+    drawn = answer.HasMember("drawn") && answer["drawn"].IsInt() ? answer["drawn"].GetInt() : 0;
+    return true;
+}
+
+void ReportFrames(benchmark::State& state, std::vector<double>& frames, int drawn) {
+    std::size_t i = 0;
+    const std::size_t n = frames.size();
+    for (auto _ : state) state.SetIterationTime(frames[std::min(i++, n - 1)]);
+    state.counters["drawn"] = static_cast<double>(drawn) / static_cast<double>(std::max<std::size_t>(1, n));
+    Percentiles(state, frames);
+    state.SetLabel("software");
+}
+
+// The home panel drawn every frame: what a frame costs while anything on it moves.
+void BM_HomePanel(benchmark::State& state) {
+    std::vector<double> frames;
+    int drawn = 0;
+    if (!FrameTimes(state, static_cast<int>(state.max_iterations), true, frames, drawn)) return;
+    ReportFrames(state, frames, drawn);
+}
+BENCHMARK(BM_HomePanel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The home panel left alone: a frame equal to the one shown is not drawn.
+void BM_HomePanelStill(benchmark::State& state) {
+    std::vector<double> frames;
+    int drawn = 0;
+    if (!FrameTimes(state, static_cast<int>(state.max_iterations), false, frames, drawn)) return;
+    ReportFrames(state, frames, drawn);
+}
+BENCHMARK(BM_HomePanelStill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The quit panel sliding in over home (Escape) and out again, a frame at a time: "drawn" is
+// the share of the frames in which the panel moved on the screen that were drawn (1.0 is the
+// full frame rate). The panel fills the screen's width, so it shows while its x is below 1,080.
+void BM_PanelSlide(benchmark::State& state) {
+    HomeSession& home = Home();
+    if (!home.failure.empty()) {
+        state.SkipWithError(home.failure.c_str());
         return;
     }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("VANDREL_WINDOW_SIZE", "540x960", 1);
-    if (std::getenv("VANDREL_BIN_DIR") == nullptr) setenv("VANDREL_BIN_DIR", VANDREL_BIN_DIR_FALLBACK, 1);
+    auto x = [&] {
+        const auto a = home.client->Send(R"({"op":"get","target":"UIManager.quitPanel"})");
+        return a.HasMember("anchored") ? a["anchored"][0].GetDouble() : 1e9;
+    };
     std::vector<double> frames;
-    try {
-        t::ServerProcess server(t::FreshFolder("bench-server"));
-        t::WindowClient client(t::FreshFolder("bench-phone"), server.Url(), t::FreshFolder("bench-log") / "vandrel.err");
-        client.Settle();
-        const std::string failure = t::SignUpToHome(client, server, "9876501234");
-        if (!failure.empty()) {
-            state.SkipWithError(failure.c_str());
-            return;
+    int moving = 0, drawnMoving = 0;
+    auto slide = [&] {
+        for (int i = 0; i < 30; ++i) {
+            const double before = x();
+            int drawn = 0;
+            if (!FrameTimes(state, 1, false, frames, drawn)) return false;
+            const double after = x();
+            if (after != before && std::min(before, after) < 1080) {
+                ++moving;
+                drawnMoving += drawn;
+            }
         }
-        client.Step(120);
-        const auto answer = client.Send("{\"op\":\"frame_times\",\"frames\":" + std::to_string(state.max_iterations) + "}");
-        if (!answer.HasMember("milliseconds") || !answer["milliseconds"].IsArray()) {
-            state.SkipWithError("no frame times");
-            return;
-        }
-        for (const auto& v : answer["milliseconds"].GetArray()) frames.push_back(v.GetDouble() / 1e3);
-        for (const char* k : {"objects", "images", "labels"}) {
-            if (answer.HasMember(k) && answer[k].IsInt()) state.counters[k] = answer[k].GetInt();
-        }
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+        return true;
+    };
+    if (!home.client->Ok(R"({"op":"sdl_push","events":[{"type":"key","key":"escape"}]})") || !slide()) {
+        state.SkipWithError("cannot press Escape");
+        return;
+    }
+    if (!home.client->Ok(R"({"op":"click","target":"UIManager.quitNo"})") || !slide()) {
+        state.SkipWithError("the quit panel did not come");
         return;
     }
     std::size_t i = 0;
     for (auto _ : state) state.SetIterationTime(frames[std::min(i++, frames.size() - 1)]);
+    state.counters["moving"] = moving;
+    state.counters["drawn"] = moving > 0 ? static_cast<double>(drawnMoving) / moving : 0.0;
     Percentiles(state, frames);
-    state.SetLabel("software");
 }
-BENCHMARK(BM_HomePanel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_PanelSlide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

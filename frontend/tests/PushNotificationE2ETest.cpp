@@ -40,7 +40,7 @@ std::filesystem::path OutDir() {
 class SessionBus {
  public:
   SessionBus() {
-    const std::string lines = Shell("dbus-launch --sh-syntax");
+    const std::string lines = Shell("timeout 10 dbus-launch --sh-syntax");
     address_ = Value(lines, "DBUS_SESSION_BUS_ADDRESS='");
     const std::string pid = Value(lines, "DBUS_SESSION_BUS_PID=");
     pid_ = pid.empty() ? -1 : std::stoi(pid);
@@ -107,11 +107,11 @@ TEST(PushNotificationWindow, ReceivedMessageIsShownByTheDesktopsNotifications) {
   for (int i = 0; i < 100 && !shown; ++i) {
     client.Step(5);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    shown = Shell("dunstctl count displayed 2>/dev/null").find('1') != std::string::npos;
+    shown = Shell("timeout 5 dunstctl count displayed 2>/dev/null").find('1') != std::string::npos;
   }
   ASSERT_TRUE(shown) << "the desktop showed no notification";
   const auto shot = out / "push_notification.png";
-  Shell("import -window root " + shot.string() + " 2>/dev/null");
+  Shell("timeout 20 import -window root " + shot.string() + " 2>/dev/null");
   ASSERT_TRUE(std::filesystem::exists(shot));
   const std::string read = Ocr(shot);
   EXPECT_NE(read.find("jackpot night"), std::string::npos) << "OCR of the screen: " << read;

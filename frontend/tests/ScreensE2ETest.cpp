@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -112,6 +113,8 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
+        // The screen's own picker, whatever file chooser the machine has.
+        setenv("VANDREL_FILE_CHOOSER", "none", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
         server_ = std::make_unique<ServerProcess>(FreshFolder("server"));
@@ -126,7 +129,9 @@ protected:
     }
 
     // Takes the screenshot and checks it: not blank, and in English its labels' words are read back.
-    Picture Shot(WindowClient& c, const std::string& file, const std::string& panel, bool english) {
+    // valuesToo: the panel shows the player's figures (numbers, dates, names) beside its captions,
+    // so in Hindi only the captions are Devanagari.
+    Picture Shot(WindowClient& c, const std::string& file, const std::string& panel, bool english, bool valuesToo = false) {
         const auto png = out_ / file;
         EXPECT_TRUE(c.Screenshot(png)) << file;
         Picture p = Load(png);
@@ -140,6 +145,8 @@ protected:
         // The language switch names Hindi in Hindi on every English form; nothing else may be.
         if (english) {
             EXPECT_LE(InDevanagari(texts), 1) << file << ": " << ::testing::PrintToString(texts);
+        } else if (valuesToo) {
+            EXPECT_GE(InDevanagari(texts), 3) << file << ": " << ::testing::PrintToString(texts);
         } else {
             EXPECT_GE(InDevanagari(texts) * 2, static_cast<int>(texts.size())) << file << ": " << ::testing::PrintToString(texts);
         }
@@ -300,6 +307,142 @@ TEST_F(ScreensE2E, MessagesStatesOfferAndWinnersInEnglishAndHindi) {
         EXPECT_TRUE(c.Visible("GameplayManager.winnersListPanel/noWinnersYet"));
         Shot(c, "winners_empty_" + lang + ".png", "GameplayManager.winnersListPanel", english);
     }
+
+// The account screens in the real window: profile, settings, the transactions list and a detail,
+// the desktop's picker over the pictures folder and the crop view, driven by real pointer events.
+TEST_F(ScreensE2E, ProfileTransactionsAndThePictureInEnglishAndHindi) {
+    const std::string number = "9123456781";
+    const auto pictures = FreshFolder("pictures");
+    {
+        // The gallery: one photo, larger than the picker hands over.
+        SDL_Surface* photo = SDL_CreateRGBSurfaceWithFormat(0, 1400, 1000, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(photo, nullptr);
+        for (int y = 0; y < photo->h; ++y) {
+            auto* row = static_cast<Uint8*>(photo->pixels) + y * photo->pitch;
+            for (int x = 0; x < photo->w; ++x) {
+                const bool ring = std::abs(std::hypot(x - 700.0, y - 500.0) - 300.0) < 40;
+                row[x * 4] = ring ? 250 : static_cast<Uint8>(40 + x * 150 / photo->w);
+                row[x * 4 + 1] = ring ? 200 : static_cast<Uint8>(90 + y * 120 / photo->h);
+                row[x * 4 + 2] = ring ? 60 : 170;
+                row[x * 4 + 3] = 255;
+            }
+        }
+        ASSERT_EQ(IMG_SavePNG(photo, (pictures / "sunset.png").c_str()), 0);
+        SDL_FreeSurface(photo);
+    }
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    auto c = Launch("phone-profile");
+    const auto push = [&](const std::string& events) { return c->Ok(R"({"op":"sdl_push","events":)" + events + "}"); };
+    const auto tap = [&](const std::string& target) {
+        EXPECT_TRUE(push(R"([{"type":"click","target":")" + target + R"("}])")) << target;
+        c->Step(4);
+        c->Settle();
+    };
+    ASSERT_EQ(SignUpToHome(*c, *server_, number), "");
+    const std::string userId = c->Send(R"({"op":"prefs"})")["prefs"]["userId"].GetString();
+    // A Seen game's server calls, as the game makes them.
+    ASSERT_TRUE(c->Ok(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[200,0,1,)" + userId + "]}"));
+    const std::string entry = c->Send(R"({"op":"record","name":"UserDetails.userNumberId"})")["value"].GetString();
+    ASSERT_TRUE(c->Ok(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId +
+                      R"(,0,200,0,"Seen Game Played",")" + entry + R"(",0,false]})"));
+    // The quiz passed as a player passes it: the three issued questions, each answered right.
+    ASSERT_TRUE(c->Ok(R"({"op":"call","api":"GetQuizQuestionsEnumerator","args":[]})"));
+    const auto cell = [&](int row, const std::string& key) {
+        auto v = c->Send(R"({"op":"record","name":"QuizDetails.questionsDict.)" + std::to_string(row) + "." + key + "\"}");
+        return v.HasMember("value") && v["value"].IsString() ? std::string(v["value"].GetString()) : std::string();
+    };
+    std::string questions, answers;
+    for (int i = 0; i < 3; ++i) {
+        questions += (i ? "," : "") + cell(i, "QuestionName");
+        answers += (i ? "," : "") + cell(i, cell(i, "Answer"));
+    }
+    ASSERT_TRUE(c->Ok(R"({"op":"call","api":"SetQuizPlayedEnumerator","args":[)" + WindowClient::Quote(cell(0, "QuestionId")) +
+                      "," + WindowClient::Quote(questions) + "," + WindowClient::Quote(answers) + ",true]}"));
+
+    const auto claimWelcome = [&] {
+        if (c->OnScreen("UIManager.welcomeBonusPanel")) tap("UIManager.welcomeBonusClaimButton");
+    };
+    claimWelcome();
+    tap("UIManager.gamesTypeButtons[0]");
+    claimWelcome();
+    tap("UIManager.userAccountButton");
+    ASSERT_TRUE(c->OnScreen("ProfileManager.accountPanel"));
+
+    const auto tour = [&](const std::string& lang, bool english) {
+        tap("ProfileManager.profileButton");
+        ASSERT_TRUE(c->OnScreen("ProfileManager.profilePanel"));
+        Shot(*c, "profile_" + lang + ".png", "/Root/profilePanels/profilePanel", english, true);
+        tap("ProfileManager.profileBackButton");
+        tap("ProfileManager.settingsButton");
+        ASSERT_TRUE(c->OnScreen("ProfileManager.settingsPanel"));
+        Shot(*c, "settings_" + lang + ".png", "/Root/profilePanels/settingsPanel", english, true);
+        tap("ProfileManager.settingsBackButton");
+        tap("ProfileManager.myTransactionButton");
+        ASSERT_TRUE(c->OnScreen("ProfileManager.myTransactionPanel"));
+        Shot(*c, "transactions_" + lang + ".png", "/Root/profilePanels/myTransactionPanel", english, true);
+        // The Seen stake is the second row, under the quiz's cashback or reward.
+        int seen = -1;
+        for (int i = 0; i < 4 && seen < 0; ++i) {
+            const std::string row = "MyTransactionsManager.tempTransacElements[" + std::to_string(i) + "]";
+            if (c->Visible(row + "/freeGameSeenHeader") && c->TextOf(row + "/transactionAmountText") == "200") seen = i;
+        }
+        ASSERT_GE(seen, 0);
+        tap("MyTransactionsManager.tempTransacElements[" + std::to_string(seen) + "]/moreDetailsButton");
+        const std::string view = "/Root/profilePanels/myTransactionPanel/transactionItem";
+        ASSERT_TRUE(c->Visible(view));
+        EXPECT_EQ(c->TextOf(view + "/detailCard/amountText"), "100+2x");
+        Shot(*c, "detail_" + lang + ".png", view, english, true);
+        tap(view + "/backButton");
+        tap("ProfileManager.myTransactionBackButton");
+    };
+    tour("en", true);
+
+    // Sharing on the desktop: the link goes to the clipboard and a notice says so.
+    tap("ProfileManager.shareAppButton");
+    EXPECT_TRUE(c->Visible("UIManager.errorMessagesList[20]")) << "the copied notice";
+
+    // The picture: the desktop's picker over the pictures folder, then the crop view.
+    tap("ProfileManager.profileButton");
+    tap("DPManager.dpEditButton");
+    tap("DPManager.newImageButton");
+    ASSERT_TRUE(c->OnScreen("PictureFolderPicker.entryContent")) << "the window's own picker";
+    tap("PictureFolderPicker.entryContent/pickerEntryTemplate");
+    c->Step(4);
+    ASSERT_TRUE(c->Visible("CropView.cropImage")) << "the crop view opens on the picked picture";
+    // Drag the picture by a real press, moves and release; zoom in with the wheel.
+    const auto before = c->Send(R"({"op":"get","target":"CropView.cropImage"})");
+    const float x0 = before["anchored"][0].GetFloat();
+    ASSERT_TRUE(push(R"([{"type":"mousedown","at":[540,1040]},{"type":"mousemove","at":[600,1040]},)"
+                     R"({"type":"mousemove","at":[680,1040]},{"type":"mouseup","at":[680,1040]}])"));
+    c->Step(4);
+    // Zoomed well in: the cut-out stays under the game server's request limit.
+    ASSERT_TRUE(push(R"([{"type":"wheel","dy":8,"at":[540,1040]}])"));
+    c->Step(4);
+    const auto after = c->Send(R"({"op":"get","target":"CropView.cropImage"})");
+    EXPECT_GT(after["anchored"][0].GetFloat(), x0) << "the drag moved the picture right";
+    EXPECT_GT(after["rect"][2].GetFloat(), before["rect"][2].GetFloat()) << "the wheel zoomed in";
+    Shot(*c, "crop_en.png", "/Root/profilePanels/cropPanel", true);
+    tap("CropView.cropDoneButton");
+    c->Settle();
+    EXPECT_FALSE(c->Visible("CropView.cropImage"));
+    EXPECT_FALSE(c->Visible("UIManager.errorMessagesList[21]")) << "the server took the picture";
+    // The uploaded picture, or the server's copy of it when an entry fetched it since.
+    EXPECT_NE(c->Send(R"({"op":"get","target":"DPManager.dpPicture"})")["sprite"].GetString(), std::string("defaultDPTexture"));
+    tap("ProfileManager.profileBackButton");
+
+    // Hindi, chosen on the settings panel.
+    tap("ProfileManager.settingsButton");
+    tap("ProfileManager.hiLanguageToggle");
+    tap("ProfileManager.settingsBackButton");
+    tour("hi", false);
+    tap("ProfileManager.profileButton");
+    tap("DPManager.dpEditButton");
+    tap("DPManager.newImageButton");
+    tap("PictureFolderPicker.entryContent/pickerEntryTemplate");
+    c->Step(4);
+    Shot(*c, "crop_hi.png", "/Root/profilePanels/cropPanel", false);
+    tap("CropView.cropCancelButton");
+    EXPECT_FALSE(c->Visible("CropView.cropImage"));
 }
 
 }  // namespace

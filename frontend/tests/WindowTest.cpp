@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "engine/Tween.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/AudioSource.h"
 #include "engine/ui/Button.h"
@@ -465,6 +466,81 @@ TEST_F(WindowTest, APanelLeavingItsIdleStateGrowsAndFadesIn) {
     engine_->Step(1);
     Grab();
     EXPECT_FALSE(Near(At(350, 770), white)) << "every showing enters again";
+}
+
+TEST_F(WindowTest, ASlicedPanelKeptAtItsSizeLooksAsDrawnFresh) {
+    GameObject* panel = nullptr;
+    Open([&](engine::Screen& s) {
+        for (const char* sprite : {"panel", "row", "input"}) {
+            panel = Box(s.Root(), sprite, 100, 100, 10, 10, Color{0.4f, 0.7f, 0.9f, 1}, sprite);
+            panel->SetActive(false);
+        }
+    });
+    for (const char* sprite : {"panel", "row", "input"}) {
+        for (GameObject* o : {engine_->MainScreen().Root().Find("panel"), engine_->MainScreen().Root().Find("row"),
+                              engine_->MainScreen().Root().Find("input")}) {
+            o->SetActive(o->name == sprite);
+        }
+        GameObject* o = engine_->MainScreen().Root().Find(sprite);
+        for (Vec2 size : {Vec2{700, 500}, Vec2{300, 90}}) {
+            o->rect.sizeDelta = size;
+            Grab();  // the first time at this size: drawn slice by slice
+            const std::vector<unsigned char> fresh = pixels_;
+            Grab();  // then from the texture kept for it
+            // Edges may land a pixel apart (whole pixels against fractional ones), no more.
+            const int perimeter = static_cast<int>(size.x + size.y);  // in pixels of this half-size window
+            EXPECT_LT(Differing(fresh, pixels_), perimeter) << sprite << " at " << size.x << "x" << size.y;
+            EXPECT_TRUE(Near(At(100 + size.x / 2, 100 + size.y / 2), Rgba{102, 178, 230, 255}, 40)) << sprite << ": tinted";
+        }
+    }
+}
+
+TEST_F(WindowTest, AStillScreenIsNotDrawnAgainAndAnyChangeIs) {
+    GameObject* box = nullptr;
+    engine::Label* label = nullptr;
+    Open([&](engine::Screen& s) {
+        box = Box(s.Root(), "Box", 100, 100, 300, 300, kRed);
+        label = Text(s.Root(), "Label", 100, 600, 800, 120, "Still", 60);
+    });
+    auto drawn = [&] {
+        engine_->Step(1);
+        return frontend_->Renderer().LastStats().drawn;
+    };
+    engine_->Step(2);
+    EXPECT_FALSE(drawn()) << "nothing changed";
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"text", [&] { label->text = "Moved"; }},
+        {"colour", [&] { box->GetComponent<engine::Image>()->color = kBlue; }},
+        {"sprite", [&] { box->GetComponent<engine::Image>()->sprite = "row"; }},
+        {"position", [&] { box->rect.anchoredPosition = {120, 100}; }},
+        {"scale", [&] { box->localScale = {0.5f, 0.5f, 1}; }},
+        {"hidden", [&] { box->SetActive(false); }},
+        {"shown", [&] { box->SetActive(true); }},
+        {"fill", [&] { box->GetComponent<engine::Image>()->fillAmount = 0.5f; }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_TRUE(drawn()) << what;
+        EXPECT_FALSE(drawn()) << what << ": drawn once, then still";
+    }
+
+    // A slide keeps the full frame rate until it lands.
+    engine::Tweens::AnchorPos(box->rect, Vec2{600, 100}, 0.5f);
+    int frames = 0;
+    for (int i = 0; i < 30; ++i) frames += drawn();
+    EXPECT_EQ(frames, 30);
+    engine_->Step(5);
+    EXPECT_FALSE(drawn()) << "landed";
+
+    // The window shown again must be painted again, though the screen did not change.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(frontend_->Window().Window());
+    SDL_PushEvent(&e);
+    engine_->Step(1);
+    EXPECT_TRUE(drawn()) << "exposed";
 }
 
 TEST_F(WindowTest, ScreenshotIsTheFrameAsPng) {

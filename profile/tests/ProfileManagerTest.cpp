@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <string>
 
+#include "api/TransactionRows.h"
+#include "core/Constraints.h"
+#include "core/UserDetails.h"
+#include "core/UserManager.h"
+#include "engine/services/FakePicturePlugins.h"
 #include "profile/tests/ProfileFixture.h"
 
 namespace {
@@ -84,16 +91,111 @@ TEST_F(ProfileManagerTest, AnEmptyNewUserNameShowsMessageFiveAndSendsNothing) {
 }
 
 TEST_F(ProfileManagerTest, TheSwitchesFlipAndShowTheirWords) {
+  server.Answer("/admin/api/user/UpdateUser", R"({"Status":"OK","Result":{"UserId":"42"}})");
   Build();
   EXPECT_FALSE(profile->onNotificationsText->ActiveSelf());
   EXPECT_TRUE(profile->offNotificationsText->ActiveSelf());
   profile->notificationsButton->Click();
-  EXPECT_TRUE(profile->isSMSAllowed);
+  EXPECT_TRUE(profile->userDetails.isSMSAllowed);
   EXPECT_TRUE(profile->onNotificationsText->ActiveSelf());
   EXPECT_FALSE(profile->offNotificationsText->ActiveSelf());
   EXPECT_EQ(profile->notificationsButton->gameObject->GetComponent<engine::Image>()->sprite,
             profile->onSprite);
-  EXPECT_FALSE(profile->isEmailAllowed) << "the other switch stays";
+  EXPECT_FALSE(profile->userDetails.isEmailAllowed) << "the other switch stays";
+}
+
+
+httplib::Params FormOf(const std::string& body) {
+  httplib::Params params;
+  httplib::detail::parse_query_text(body, params);
+  return params;
+}
+
+TEST_F(ProfileManagerTest, TheSwitchesStartFromTheRecordAndAChangeIsSent) {
+  Prefs().SetString("userId", "42");
+  Prefs().SetString("sms", "True");
+  Prefs().SetString("emailer", "false");
+  server.Answer("/admin/api/user/UpdateUser", R"({"Status":"OK","Result":{"UserId":"42","SMS":"True","Emailer":"True"}})");
+  core::UserManager::Bind(&Prefs());  // as the application's start-up does
+  Build();
+  EXPECT_TRUE(profile->userDetails.isSMSAllowed);
+  EXPECT_FALSE(profile->userDetails.isEmailAllowed);
+  profile->OnSettings();
+  EXPECT_TRUE(profile->onNotificationsText->ActiveSelf());
+  EXPECT_TRUE(profile->offMarketingText->ActiveSelf());
+
+  profile->marketingAlertsButton->Click();
+  Settle();
+  ASSERT_EQ(server.CountOf("/admin/api/user/UpdateUser"), 1);
+  const auto form = FormOf(server.Requests().back().body);
+  EXPECT_EQ(form.find("SMS")->second, "True");
+  EXPECT_EQ(form.find("Emailer")->second, "True");
+  EXPECT_EQ(form.find("UserId")->second, "42");
+  EXPECT_EQ(form.find("UserName")->second, "Ravi") << "the rest of the record goes unchanged";
+  EXPECT_EQ(form.find("FullName")->second, "Ravi Kumar");
+  EXPECT_TRUE(profile->userDetails.isEmailAllowed);
+  EXPECT_EQ(Prefs().GetString("emailer"), "True") << "the next start begins from the answer";
+  EXPECT_TRUE(shownErrors.empty());
+  core::UserManager::Bind(nullptr);
+}
+
+TEST_F(ProfileManagerTest, ARefusedChangePutsTheSwitchBackAndSaysSo) {
+  Prefs().SetString("userId", "42");
+  server.Answer("/admin/api/user/UpdateUser", R"({"Status":"Failed"})");
+  Build();
+  profile->notificationsButton->Click();
+  EXPECT_TRUE(profile->userDetails.isSMSAllowed);
+  Settle();
+  EXPECT_FALSE(profile->userDetails.isSMSAllowed);
+  EXPECT_TRUE(profile->offNotificationsText->ActiveSelf());
+  EXPECT_EQ(shownErrors, std::vector<int>{11});
+}
+
+TEST_F(ProfileManagerTest, ButtonsWithNothingBehindThemYetSayThatItIsComing) {
+  Build();
+  profile->referEarnButton->Click();
+  profile->uploadPanButton->Click();
+  profile->uploadAadharButton->Click();
+  EXPECT_TRUE(profile->uploadAadharFrontButton->gameObject->ActiveSelf());
+  profile->uploadAadharFrontButton->Click();
+  EXPECT_EQ(shownErrors, (std::vector<int>{19, 18, 18}));
+}
+
+TEST_F(ProfileManagerTest, ShareLogsTheOutcomeAndTheClipboardGetsANotice) {
+  engine::FakeShareSheet sheet;
+  Build();
+  profile->shareSheet = &sheet;
+  profile->shareAppButton->Click();
+  ASSERT_EQ(sheet.shared.size(), 1u);
+  EXPECT_EQ(sheet.shared[0].rfind(core::Constraints::storeURL, 0), 0u);
+  EXPECT_TRUE(Log().Contains("Share result: Completed, selected app: com.example.chat"));
+  EXPECT_TRUE(shownErrors.empty());
+
+  sheet.result = "Copied";
+  sheet.target = "clipboard";
+  profile->shareAppButton->Click();
+  EXPECT_TRUE(Log().Contains("Share result: Copied, selected app: clipboard"));
+  EXPECT_EQ(shownErrors, std::vector<int>{20});
+}
+
+TEST_F(ProfileManagerTest, LogoutLeavesAnEmptyStoreAndEmptyRecords) {
+  Build();
+  Prefs().SetString("token", "secret-token-value");
+  Prefs().SetInt("IsLoggedIn", 1);
+  core::UserDetails::userName = "Ravi";
+  core::UserDetails::token = "secret-token-value";
+  api::GetMyTransactions::totalCoin = "900";
+  api::TransactionRows::transactionsDict[0] = {{"Amount", "100"}};
+  const int reloadsBefore = engine->MainScreen().reloads;
+  profile->logoutButton->Click();
+  engine->Step(2);
+  EXPECT_TRUE(Prefs().Keys().empty());
+  EXPECT_FALSE(std::filesystem::exists(Prefs().Credentials().KeyPath()));
+  EXPECT_FALSE(core::UserDetails::userName.has_value());
+  EXPECT_FALSE(core::UserDetails::token.has_value());
+  EXPECT_FALSE(api::GetMyTransactions::totalCoin.has_value());
+  EXPECT_TRUE(api::TransactionRows::transactionsDict.empty());
+  EXPECT_EQ(engine->MainScreen().reloads, reloadsBefore + 1);
 }
 
 }  // namespace

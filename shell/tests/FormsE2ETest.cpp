@@ -144,7 +144,7 @@ TEST_F(ShellForms, DetailsFormFromTheKeyboard) {
   ASSERT_TRUE(client->Type("UIManager.referralCodeInputField", "").Ok());
   Press("return");
   client->Settle();
-  EXPECT_EQ(client->ShownError(), 18) << "the e-mail is checked before sending";
+  EXPECT_EQ(client->ShownError(), 22) << "the e-mail is checked before sending";
   ASSERT_TRUE(client->Type("UIManager.emailInputField", "ravi@mail.in").Ok());
   Press("return");
   client->Settle();
@@ -212,7 +212,7 @@ TEST_F(ShellForms, ChangedUserNameShowsEverywhereAndIsConfirmed) {
   ASSERT_TRUE(client->Type("ProfileManager.newUserNameField", "asha_rao").Ok()) << client->LastError();
   ASSERT_TRUE(client->Click("ProfileManager.setUserNameButton").Ok()) << client->LastError();
   client->Settle();
-  EXPECT_EQ(client->ShownError(), 20) << "the saved name is confirmed";
+  EXPECT_EQ(client->ShownError(), 24) << "the saved name is confirmed";
   for (const char* label : {"ProfileManager.userName", "GameplayManager.playerNameText", "/Root/gameTypePanel/homeHeader/homePlayerNameText"}) {
     EXPECT_EQ(client->TextOf(label), "asha_rao") << label;
   }
@@ -228,7 +228,7 @@ TEST_F(ShellForms, PageWithoutABrowserSaysSo) {
   client->Advance(4);
   ASSERT_TRUE(client->Click("UIManager.privacyEnButton").Ok());
   client->Step(2);
-  EXPECT_EQ(client->ShownError(), 19);
+  EXPECT_EQ(client->ShownError(), 23);
   EXPECT_EQ(client->Send(R"({"op":"urls"})").doc["urls"].Size(), 1u) << "nothing counts as opened";
 }
 

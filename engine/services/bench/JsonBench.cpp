@@ -4,6 +4,7 @@
 #include <string>
 
 #include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include "engine/services/Json.h"
 
@@ -95,5 +96,47 @@ void ReaderParseAndReadRows(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Answer().size()));
 }
 BENCHMARK(ReaderParseAndReadRows)->Unit(benchmark::kMillisecond);
+
+// simdjson's DOM: the parse alone (numbers become doubles and integers, not their text).
+void SimdjsonDomParse(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(Answer());
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        const auto error = parser.parse(padded).get(doc);
+        benchmark::DoNotOptimize(error);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Answer().size()));
+}
+BENCHMARK(SimdjsonDomParse)->Unit(benchmark::kMillisecond);
+
+// simdjson on demand, reading every row's ten keys as their text (numbers as raw tokens), the
+// way our reading rules need them.
+void SimdjsonOnDemandReadRows(benchmark::State& state) {
+    simdjson::ondemand::parser parser;
+    const simdjson::padded_string padded(Answer());
+    for (auto _ : state) {
+        std::map<int, std::map<std::string, std::string>> rows;
+        simdjson::ondemand::document doc = parser.iterate(padded);
+        int i = 0;
+        for (auto row : doc["Result"]["CoinList"].get_array()) {
+            auto& out = rows[i++];
+            for (auto field : row.get_object()) {
+                std::string_view key = field.unescaped_key().value();
+                auto v = field.value();
+                std::string text;
+                if (v.type() == simdjson::ondemand::json_type::string) {
+                    text = std::string(v.get_string().value());
+                } else {
+                    text = std::string(simdjson::trim(v.raw_json_token()));
+                }
+                out[std::string(key)] = std::move(text);
+            }
+        }
+        benchmark::DoNotOptimize(rows.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Answer().size()));
+}
+BENCHMARK(SimdjsonOnDemandReadRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

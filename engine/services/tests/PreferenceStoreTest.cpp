@@ -101,6 +101,9 @@ TEST(PreferenceStore, TokenNeverStandsInAnyFile) {
     EXPECT_EQ(prefs.Keys(), std::vector<std::string>{});
     EXPECT_FALSE(PreferenceStore(dir.path).HasKey("token"));
     EXPECT_FALSE(PreferenceStore(dir.path).HasKey("IsLoggedIn"));
+    // Nothing of the player stays readable: no key file, no plain value in any file.
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "credential.key"));
+    EXPECT_EQ(FilesContaining(dir.path, "mobileNo-value"), std::vector<std::string>{});
 }
 
 TEST(PreferenceStore, DeviceSecretIsSealedApartAndOutlivesLogout) {

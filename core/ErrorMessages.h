@@ -33,15 +33,35 @@ enum class ErrorMessage : int {
     ReferComing = 19,      // refer and earn
     LinkCopied = 20,       // the share text went to the clipboard
     PictureNotSaved = 21,  // the picture upload was refused; the old one stays
+    EmailInvalid = 22,     // the details form's e-mail is not an address
+    LinkUnavailable = 23,  // no browser could open a page
+    Saved = 24,            // a change to the account was stored
 };
 
-inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::PictureNotSaved) + 1;
+inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::Saved) + 1;
+
+// A notice tells of something that went right or is on its way; the rest are errors, and look it.
+constexpr bool IsNotice(ErrorMessage message)
+{
+    switch (message) {
+        case ErrorMessage::ContestsComing:
+        case ErrorMessage::BuyCoinsComing:
+        case ErrorMessage::Guest:
+        case ErrorMessage::DocumentsComing:
+        case ErrorMessage::ReferComing:
+        case ErrorMessage::LinkCopied:
+        case ErrorMessage::Saved:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // The language key of each message; the popup builds one label per key.
 inline constexpr std::array<std::string_view, kErrorMessageCount> kErrorMessageKeys = {
     "^err_0", "^err_1", "^err_2", "^err_3", "^err_4", "^err_5", "^err_6", "^err_7", "^err_8",
     "^err_9", "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15", "^err_16", "^err_17",
-    "^err_18", "^err_19", "^err_20", "^err_21",
+    "^err_18", "^err_19", "^err_20", "^err_21", "^err_22", "^err_23", "^err_24",
 };
 
 constexpr std::string_view ErrorMessageKey(ErrorMessage message)

@@ -56,9 +56,12 @@ struct Theme {
         Rgba diceShade = Hex(0xCCC7E3);
         Rgba glow = Hex(0xFFD76E);            // rich-text underlay glow
         Rgba caret = Hex(0xE0A21A);
+        Rgba selection = Hex(0xFFC433, 110);  // selected text in a field
+        Rgba focusRing = Hex(0x7FD4FF);        // the widget the keyboard reached
         Rgba scrim = Hex(0x05040F, 190);      // loading overlay behind the spinner
         Rgba dim = Hex(0x000000, 158);        // behind a modal panel
-        Rgba toast = Hex(0x9E1A2E, 245);      // the error notice
+        Rgba toast = Hex(0x9E1A2E);           // the error notice, opaque so nothing shows through
+        Rgba noticeToast = Hex(0x23604A);     // a notice: guest play, coming soon, saved
         Rgba marker = Hex(0xFFC433, 56);      // the state picker's selection band
     } color;
 
@@ -80,6 +83,7 @@ struct Theme {
     float outlineWidth = 3;    // hairline of cards and fields
     float buttonDepth = 10;    // the darker lip under a raised button
     float caretWidth = 4;
+    float focusRingWidth = 6;
     float caretBlinkSeconds = 0.53f;
     float spinnerTurnsPerSecond = 1.2f;
     float glowRadius = 10;     // underlay dilation 1 spreads this far, in reference units

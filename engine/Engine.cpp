@@ -82,6 +82,7 @@ void Engine::Frame() {
   screen->RunStarts();
   Input::BeginFrame();
   eventSystem.Process(*screen);
+  eventSystem.ProcessKeys(*screen);
   tasks.Sweep();
   screen->RunUpdates();
   tasks.RunDue();

@@ -9,6 +9,7 @@ struct KeyState {
   bool held = false;
   bool down = false;
   bool up = false;
+  bool consumed = false;
 };
 struct State {
   bool held = false;
@@ -37,9 +38,16 @@ bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
 Vec2 Input::MousePosition() { return S().position; }
 bool Input::HasPointer() { return S().hasPointer; }
 Vec2 Input::ScrollDelta() { return S().scroll; }
-bool Input::GetKeyDown(Key key) { return key != Key::Count && S().keys[K(key)].down; }
-bool Input::GetKey(Key key) { return key != Key::Count && (S().keys[K(key)].held || S().keys[K(key)].down); }
-bool Input::GetKeyUp(Key key) { return key != Key::Count && S().keys[K(key)].up; }
+bool Input::GetKeyDown(Key key) { return key != Key::Count && S().keys[K(key)].down && !S().keys[K(key)].consumed; }
+bool Input::GetKey(Key key) {
+  if (key == Key::Count) return false;
+  const KeyState& k = S().keys[K(key)];
+  return (k.held || k.down) && !k.consumed;
+}
+bool Input::GetKeyUp(Key key) { return key != Key::Count && S().keys[K(key)].up && !S().keys[K(key)].consumed; }
+void Input::ConsumeKey(Key key) {
+  if (key != Key::Count) S().keys[K(key)].consumed = true;
+}
 
 void Input::QueuePointerDown(Vec2 p) { S().queued.push_back({PointerEvent::Down, p}); }
 void Input::QueuePointerMove(Vec2 p) { S().queued.push_back({PointerEvent::Move, p}); }
@@ -66,7 +74,11 @@ void Input::BeginFrame() {
       s.held = false;
     }
   }
-  for (auto& k : s.keys) k.down = k.up = false;
+  for (auto& k : s.keys) {
+    // A consumed press stays consumed until the frame after its release.
+    if (k.up) k.consumed = false;
+    k.down = k.up = false;
+  }
   for (auto [key, pressed] : s.queuedKeys) {
     if (key == Key::Count) continue;
     KeyState& ks = s.keys[K(key)];

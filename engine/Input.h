@@ -6,7 +6,8 @@
 
 namespace engine {
 
-enum class Key { Escape, Space, Count };
+// Keys the game reads. Tab and Return move through and submit forms; Shift makes Tab go back.
+enum class Key { Escape, Space, Tab, Return, Shift, Up, Down, Count };
 
 // Input of the current frame: the primary pointer (mouse button 0 or the first touch) and keys.
 // Backends and the driver queue events; the engine applies them at the start of each frame,
@@ -32,6 +33,8 @@ class Input {
   static void QueuePointerUp(Vec2 position);
   static void QueueKeyDown(Key key);
   static void QueueKeyUp(Key key);
+  // A reader has acted on this press: nobody else sees the key until it is released.
+  static void ConsumeKey(Key key);
   static void QueueScroll(Vec2 delta);
 
   // Engine side.

@@ -29,10 +29,33 @@ SDL_Keycode KeyNamed(const std::string& name) {
     if (name == "return" || name == "enter") return SDLK_RETURN;
     if (name == "escape") return SDLK_ESCAPE;
     if (name == "space") return SDLK_SPACE;
-    throw engine::DriverError("unknown key \"" + name + "\" (backspace, return, escape or space)");
+    if (name == "tab") return SDLK_TAB;
+    if (name == "left") return SDLK_LEFT;
+    if (name == "right") return SDLK_RIGHT;
+    if (name == "up") return SDLK_UP;
+    if (name == "down") return SDLK_DOWN;
+    if (name == "home") return SDLK_HOME;
+    if (name == "end") return SDLK_END;
+    if (name == "delete") return SDLK_DELETE;
+    if (name == "insert") return SDLK_INSERT;
+    // Letters, for the control shortcuts (typed text comes as "text" events).
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return static_cast<SDL_Keycode>(name[0]);
+    throw engine::DriverError("unknown key \"" + name +
+                              "\" (backspace, return, escape, space, tab, left, right, up, down, home, end, delete, insert, a-z)");
 }
 
-SDL_Event Mouse(SDL_Window* window, Uint32 type, int x, int y) {
+SDL_Event Key(SDL_Window* window, Uint32 type, SDL_Keycode k, Uint16 mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = k;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event Mouse(SDL_Window* window, Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
@@ -41,7 +64,7 @@ SDL_Event Mouse(SDL_Window* window, Uint32 type, int x, int y) {
         e.motion.y = y;
     } else {
         e.button.windowID = SDL_GetWindowID(window);
-        e.button.button = SDL_BUTTON_LEFT;
+        e.button.button = button;
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = 1;
         e.button.x = x;
@@ -99,6 +122,17 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
         reply.Bool("on", f->Renderer().KrutidevDecoding());
     });
 
+    // The desktop's clipboard, as another program would fill it before a paste.
+    driver.RegisterOp("clipboard", [](engine::DriverRequest& req, engine::DriverReply& reply) {
+        if (req.Has("text") && SDL_SetClipboardText(req.String("text").c_str()) != 0)
+            throw engine::DriverError(std::string("the clipboard refused the text: ") + SDL_GetError());
+        if (req.Has("selection") && SDL_SetPrimarySelectionText(req.String("selection").c_str()) != 0)
+            throw engine::DriverError(std::string("the selection refused the text: ") + SDL_GetError());
+        char* text = SDL_GetClipboardText();
+        reply.String("text", text != nullptr ? text : "");
+        SDL_free(text);
+    });
+
     driver.RegisterOp("screenshot", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
         const std::string path = req.String("path");
         std::string error;
@@ -137,6 +171,13 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
                 if (type == "click" || type == "mousemove") queue.push_back(Mouse(w, SDL_MOUSEMOTION, x, y));
                 if (type == "click" || type == "mousedown") queue.push_back(Mouse(w, SDL_MOUSEBUTTONDOWN, x, y));
                 if (type == "click" || type == "mouseup") queue.push_back(Mouse(w, SDL_MOUSEBUTTONUP, x, y));
+            } else if (type == "middleclick") {
+                int x = 0, y = 0;
+                at(x, y);
+                SDL_Window* w = f->Window().Window();
+                queue.push_back(Mouse(w, SDL_MOUSEMOTION, x, y));
+                queue.push_back(Mouse(w, SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_MIDDLE));
+                queue.push_back(Mouse(w, SDL_MOUSEBUTTONUP, x, y, SDL_BUTTON_MIDDLE));
             } else if (type == "wheel") {
                 if (!ev.HasMember("dy") || !ev["dy"].IsNumber()) throw engine::DriverError("wheel needs \"dy\" (notches, up positive)");
                 SDL_Window* w = f->Window().Window();
@@ -165,17 +206,38 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
             } else if (type == "key") {
                 if (!ev.HasMember("key") || !ev["key"].IsString()) throw engine::DriverError("key needs \"key\"");
                 const SDL_Keycode k = KeyNamed(ev["key"].GetString());
-                for (Uint32 t : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
-                    SDL_Event e{};
-                    e.type = t;
-                    e.key.windowID = SDL_GetWindowID(f->Window().Window());
-                    e.key.state = t == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-                    e.key.keysym.sym = k;
-                    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
-                    queue.push_back(e);
+                // Modifiers as a keyboard sends them: the modifier key goes down first and up last.
+                std::vector<SDL_Keycode> held;
+                Uint16 mod = KMOD_NONE;
+                if (ev.HasMember("mod")) {
+                    if (!ev["mod"].IsArray()) throw engine::DriverError("mod must be an array of \"ctrl\" and \"shift\"");
+                    for (const auto& m : ev["mod"].GetArray()) {
+                        const std::string name = m.IsString() ? m.GetString() : "";
+                        if (name == "ctrl") {
+                            held.push_back(SDLK_LCTRL);
+                            mod |= KMOD_LCTRL;
+                        } else if (name == "shift") {
+                            held.push_back(SDLK_LSHIFT);
+                            mod |= KMOD_LSHIFT;
+                        } else {
+                            throw engine::DriverError("unknown modifier \"" + name + "\" (ctrl or shift)");
+                        }
+                    }
+                }
+                SDL_Window* w = f->Window().Window();
+                Uint16 down = KMOD_NONE;
+                for (SDL_Keycode h : held) {
+                    down |= h == SDLK_LCTRL ? KMOD_LCTRL : KMOD_LSHIFT;
+                    queue.push_back(Key(w, SDL_KEYDOWN, h, down));
+                }
+                queue.push_back(Key(w, SDL_KEYDOWN, k, mod));
+                queue.push_back(Key(w, SDL_KEYUP, k, mod));
+                for (auto h = held.rbegin(); h != held.rend(); ++h) {
+                    down &= static_cast<Uint16>(~(*h == SDLK_LCTRL ? KMOD_LCTRL : KMOD_LSHIFT));
+                    queue.push_back(Key(w, SDL_KEYUP, *h, down));
                 }
             } else {
-                throw engine::DriverError("unknown event type \"" + type + "\" (click, mousedown, mouseup, mousemove, wheel, text, key)");
+                throw engine::DriverError("unknown event type \"" + type + "\" (click, middleclick, mousedown, mouseup, mousemove, wheel, text, key)");
             }
             ++pushed;
         }

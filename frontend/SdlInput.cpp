@@ -9,7 +9,6 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollView.h"
 #include "frontend/SdlWindow.h"
-#include "frontend/TextLayout.h"
 
 namespace frontend {
 
@@ -49,20 +48,64 @@ void SdlInput::UpdateTextInput() {
 void SdlInput::ApplyText(const std::string& utf8) {
     engine::InputField* f = FocusedField();
     if (f == nullptr || utf8.empty()) return;
-    // Control characters never belong in a one-line field.
-    std::string clean;
-    for (char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean.push_back(c);
-    }
-    if (!clean.empty()) f->SetText(f->Text() + clean);
+    // The field drops what its content type refuses (control characters always).
+    f->Insert(utf8);
 }
 
-void SdlInput::Backspace() {
+namespace {
+// SDL hands out clipboard text that the caller frees.
+std::string TakeSdlText(char* text) {
+    std::string out = text != nullptr ? text : "";
+    SDL_free(text);
+    return out;
+}
+}  // namespace
+
+bool SdlInput::EditKey(const SDL_KeyboardEvent& key) {
     engine::InputField* f = FocusedField();
-    if (f == nullptr || f->Text().empty()) return;
-    std::u32string cps = TextLayout::Decode(f->Text());
-    cps.pop_back();
-    f->SetText(TextLayout::Encode(cps));
+    if (f == nullptr) return false;
+    const SDL_Keycode k = key.keysym.sym;
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    if ((ctrl && k == SDLK_v) || (shift && k == SDLK_INSERT)) {
+        if (SDL_HasClipboardText() == SDL_TRUE) f->Insert(TakeSdlText(SDL_GetClipboardText()));
+    } else if (ctrl && (k == SDLK_c || k == SDLK_INSERT)) {
+        if (f->HasSelection()) SDL_SetClipboardText(f->SelectedText().c_str());
+    } else if ((ctrl && k == SDLK_x) || (shift && k == SDLK_DELETE)) {
+        if (f->HasSelection()) {
+            SDL_SetClipboardText(f->SelectedText().c_str());
+            f->Insert("");
+        }
+    } else if (ctrl && k == SDLK_a) {
+        f->SelectAll();
+    } else if (k == SDLK_LEFT) {
+        f->MoveCaret(-1, shift);
+    } else if (k == SDLK_RIGHT) {
+        f->MoveCaret(1, shift);
+    } else if (k == SDLK_HOME) {
+        f->MoveHome(shift);
+    } else if (k == SDLK_END) {
+        f->MoveEnd(shift);
+    } else if (k == SDLK_BACKSPACE) {
+        f->DeleteBackward();
+    } else if (k == SDLK_DELETE) {
+        f->DeleteForward();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SdlInput::PasteSelectionAt(engine::Vec2 reference) {
+    engine::GameObject* hit = engine_.Events().HitTest(engine_.MainScreen(), reference);
+    engine::PointerHandler* h = engine::EventSystem::HandlerFor(hit);
+    auto* f = h != nullptr ? dynamic_cast<engine::InputField*>(h) : nullptr;
+    if (f == nullptr || !f->IsInteractable()) return;
+    engine_.Events().SetSelectedGameObject(f->gameObject);
+    // The desktop's primary selection where there is one, else the clipboard.
+    std::string text = SDL_HasPrimarySelectionText() == SDL_TRUE ? TakeSdlText(SDL_GetPrimarySelectionText()) : std::string();
+    if (text.empty() && SDL_HasClipboardText() == SDL_TRUE) text = TakeSdlText(SDL_GetClipboardText());
+    f->Insert(text);
 }
 
 void SdlInput::Pump() {
@@ -114,6 +157,11 @@ void SdlInput::Handle(const SDL_Event& e) {
             if (onWindowEvent) onWindowEvent();
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_MIDDLE) {
+                lastPosition_ = reference(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                PasteSelectionAt(lastPosition_);
+                break;
+            }
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseHeld_ = true;
             lastPosition_ = reference(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -175,17 +223,25 @@ void SdlInput::Handle(const SDL_Event& e) {
             }
             const bool down = e.type == SDL_KEYDOWN;
             const SDL_Keycode k = e.key.keysym.sym;
+            auto queue = [&](engine::Key key) {
+                if (e.key.repeat == 0) down ? engine::Input::QueueKeyDown(key) : engine::Input::QueueKeyUp(key);
+            };
+            if (down && EditKey(e.key)) break;
             if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-                if (e.key.repeat == 0) down ? engine::Input::QueueKeyDown(engine::Key::Escape) : engine::Input::QueueKeyUp(engine::Key::Escape);
+                queue(engine::Key::Escape);
             } else if (k == SDLK_SPACE) {
                 // In a field a space is text (it arrives as text input), not the game's key.
-                if (FocusedField() == nullptr && e.key.repeat == 0) {
-                    down ? engine::Input::QueueKeyDown(engine::Key::Space) : engine::Input::QueueKeyUp(engine::Key::Space);
-                }
-            } else if (down && k == SDLK_BACKSPACE) {
-                Backspace();
-            } else if (down && (k == SDLK_RETURN || k == SDLK_KP_ENTER) && e.key.repeat == 0) {
-                if (engine::InputField* f = FocusedField()) f->EndEdit();
+                if (FocusedField() == nullptr || !down) queue(engine::Key::Space);
+            } else if (k == SDLK_TAB) {
+                queue(engine::Key::Tab);
+            } else if (k == SDLK_LSHIFT || k == SDLK_RSHIFT) {
+                queue(engine::Key::Shift);
+            } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+                queue(engine::Key::Return);
+            } else if (k == SDLK_UP) {
+                queue(engine::Key::Up);
+            } else if (k == SDLK_DOWN) {
+                queue(engine::Key::Down);
             }
             break;
         }

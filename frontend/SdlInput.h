@@ -21,8 +21,9 @@ class SdlWindow;
 
 // Turns SDL's events into the engine's input: the mouse's left button or the first finger as
 // the primary pointer (in reference units, origin lower left), Escape and the phone's back key
-// as Escape, Space, typed text and Backspace into the focused input field, Return to end the
-// edit, the wheel as a scroll drag, and closing the window as quit.
+// as Escape, Space, Tab, Shift, Return and the up and down arrows as the engine's keys; typed
+// and pasted text, the caret keys and select all into the focused input field; the wheel as a
+// scroll drag, and closing the window as quit.
 class SdlInput {
 public:
     SdlInput(SdlWindow& window, engine::Engine& engine);
@@ -44,7 +45,10 @@ private:
     engine::InputField* FocusedField() const;
     void UpdateTextInput();
     void ApplyText(const std::string& utf8);
-    void Backspace();
+    // The desktop's editing keys on the focused field; false when the key is not one of them.
+    bool EditKey(const SDL_KeyboardEvent& key);
+    // The middle button pastes the desktop's selection into the field under the pointer.
+    void PasteSelectionAt(engine::Vec2 reference);
     void TrackFocus();
 
     SdlWindow& window_;

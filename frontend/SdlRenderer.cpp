@@ -134,8 +134,10 @@ void SdlRenderer::Record(const engine::Screen& screen) {
 
     pressed_ = nullptr;
     focused_ = nullptr;
+    keyboardFocus_ = false;
     if (engine::EventSystem* events = engine::EventSystem::Current()) {
         focused_ = events->currentSelectedGameObject;
+        keyboardFocus_ = events->keyboardFocus;
         if (engine::Input::GetMouseButton(0)) {
             engine::PointerHandler* h = engine::EventSystem::HandlerFor(events->HitTest(screen, engine::Input::MousePosition()));
             if (h != nullptr && h->IsInteractable()) pressed_ = h->gameObject;
@@ -326,7 +328,7 @@ void SdlRenderer::Replay() {
             }
             case Command::Kind::Fill: spritePainter_.Fill(c.rect, c.color); break;
             case Command::Kind::Sprite: spritePainter_.Draw(*c.sprite, c.rect, c.color, c.unitScale, c.angle, c.preserveAspect); break;
-            case Command::Kind::Picture: spritePainter_.DrawPicture(c.key, c.version, c.width, c.height, c.rgba, c.rect, c.color); break;
+            case Command::Kind::Picture: spritePainter_.DrawPicture(c.key, c.version, c.width, c.height, c.rgba, c.rect, c.color, c.round); break;
             case Command::Kind::Text: textPainter_.Draw(*c.block, c.rect.x, c.rect.y, c.alpha, c.glow ? &c.glowStyle : nullptr); break;
         }
     }
@@ -384,7 +386,7 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
         SetClip(clip);
         DrawImage(o, p, pop);
         if (const auto* rawImage = o.GetComponent<engine::RawImage>(); rawImage && rawImage->Enabled() && rawImage->texture)
-            DrawTexture(rawImage, *rawImage->texture, rawImage->color, p, pop.alpha);
+            DrawTexture(rawImage, *rawImage->texture, rawImage->color, p, pop.alpha, rawImage->round);
         if (field != nullptr && fieldText == nullptr) DrawInputField(o, *field, p, pop.scale, pop.alpha);
         if (const auto* label = o.GetComponent<engine::Label>(); label && label->Enabled()) {
             auto f = fieldLabels_.find(&o);
@@ -398,9 +400,22 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
     PixelRect childClip = clip;
     if (const auto* scroll = o.GetComponent<engine::ScrollView>(); scroll && scroll->Enabled()) childClip = Intersect(clip, p);
     for (std::size_t i = 0; i < o.ChildCount(); ++i) DrawObject(*o.GetChild(i), childClip, pop);
+    if (visible && keyboardFocus_ && focused_ == &o) DrawFocusRing(p, clip, pop.alpha);
 }
 
-void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& p, float alpha) {
+void SdlRenderer::DrawFocusRing(const PixelRect& p, const PixelRect& clip, float alpha) {
+    // Drawn over the widget's own edge, so a neighbour never hides it.
+    SetClip(clip);
+    const float w = std::max(2.0f, theme_.focusRingWidth * viewport_.Scale());
+    Rgba c = theme_.color.focusRing;
+    c.a = static_cast<std::uint8_t>(c.a * alpha);
+    for (const PixelRect& side : {PixelRect{p.x, p.y, p.w, w}, PixelRect{p.x, p.y + p.h - w, p.w, w}, PixelRect{p.x, p.y, w, p.h},
+                                  PixelRect{p.x + p.w - w, p.y, w, p.h}})
+        Fill(side, c);
+}
+
+void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& p, float alpha,
+                              bool round) {
     if (t.width <= 0 || t.height <= 0 || t.rgba.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) return;
     Rgba tint = ToRgba(color);
     tint.a = static_cast<std::uint8_t>(tint.a * alpha);
@@ -413,6 +428,7 @@ void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const e
     c.width = t.width;
     c.height = t.height;
     c.rgba = t.rgba.data();
+    c.round = round;
     commands_.push_back(c);
 }
 
@@ -501,12 +517,35 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
     style.rich = label.richText && !caret;
     float vertical = 0.5f;
     Alignment(label.alignment, style.align, vertical);
-    const TextBlock& block = textPainter_.Layout(text, style, label.wrap ? r.w : 0);
+    // What was typed stays on one line inside its field, scrolled so that the caret shows.
+    const engine::InputField* field = owner != fieldLabels_.end() ? owner->second : nullptr;
+    const TextBlock& block = textPainter_.Layout(text, style, label.wrap && field == nullptr ? r.w : 0);
     const float hx = style.align == HorizontalAlign::Left ? 0.0f : style.align == HorizontalAlign::Center ? 0.5f : 1.0f;
     const float lineHeight = block.lines > 0 ? block.height / static_cast<float>(block.lines) : px * 1.35f;
     const float height = block.runs.empty() ? lineHeight : block.height;
-    const float x = r.x + (r.w - block.width) * hx;
+    float x = r.x + (r.w - block.width) * hx;
     const float y = r.y + (r.h - height) * vertical;
+
+    auto widthOf = [&](std::size_t characters) {
+        if (characters == 0 || text.empty()) return 0.0f;
+        return textPainter_.Layout(engine::Utf8Prefix(text, characters), style, 0).width;
+    };
+    const PixelRect outerClip = currentClip_;
+    float caretX = 0;
+    if (field != nullptr) {
+        caretX = caret ? widthOf(field->CaretPosition()) : block.width;
+        if (block.width > r.w) {
+            const float caretRoom = std::max(2.0f, theme_.caretWidth * unitScale) + 2;
+            x = r.x - std::clamp(caretX - r.w + caretRoom, 0.0f, block.width - r.w + caretRoom);
+        }
+        SetClip(Intersect(outerClip, r));
+        if (caret && field->HasSelection()) {
+            const float a = widthOf(field->SelectionStart()), b = widthOf(field->SelectionEnd());
+            Rgba c = theme_.color.selection;
+            c.a = static_cast<std::uint8_t>(c.a * alpha);
+            Fill(PixelRect{x + a, y, b - a, lineHeight}, c);
+        }
+    }
 
     Glow glow;
     const Glow* glowPtr = nullptr;
@@ -524,18 +563,17 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
     Text(block, x, y, alpha, glowPtr);
 
     if (caret && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
-        float cx = x, cy = y;
-        if (!block.runs.empty()) {
-            const TextRun& last = block.runs.back();
-            cx = x + last.x + static_cast<float>(last.width);
-            cy = y + last.y;
-        } else {
+        float cx = x + caretX, cy = y;
+        if (block.runs.empty()) {
             cx = r.x + r.w * hx;
+        } else {
+            cy = y + block.runs.front().y;
         }
         Rgba c = theme_.color.caret;
         c.a = static_cast<std::uint8_t>(c.a * alpha);
-        Fill(PixelRect{cx + 2, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale), lineHeight * 0.76f}, c);
+        Fill(PixelRect{cx + 1, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale), lineHeight * 0.76f}, c);
     }
+    if (field != nullptr) SetClip(outerClip);
 }
 
 void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale,

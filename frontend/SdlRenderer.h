@@ -86,6 +86,7 @@ private:
         unsigned version = 0;
         int width = 0, height = 0;
         const unsigned char* rgba = nullptr;
+        bool round = false;                   // picture through a round mask
         const TextBlock* block = nullptr;     // text, its top left corner at rect.x, rect.y
         float alpha = 1;
         bool glow = false;
@@ -110,8 +111,10 @@ private:
     void DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& pop);
     void DrawImage(const engine::GameObject& o, const PixelRect& r, const Pop& pop);
     // A picture from pixels: a raw image's texture, or an image's sprite cut from one.
-    void DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& r, float alpha);
+    void DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& r, float alpha,
+                     bool round = false);
     void DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale, float alpha);
+    void DrawFocusRing(const PixelRect& p, const PixelRect& clip, float alpha);
     void DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale, float alpha);
     Pop EntranceOf(const engine::GameObject& o, const PixelRect& r, const Pop& outer);
     void SetClip(const PixelRect& clip);
@@ -126,6 +129,7 @@ private:
     Stats stats_;
     const engine::GameObject* pressed_ = nullptr;
     const engine::GameObject* focused_ = nullptr;
+    bool keyboardFocus_ = false;  // the focus came by Tab: it gets a ring
     // Labels that show an input field's text instead of their own.
     std::unordered_map<const engine::GameObject*, const engine::InputField*> fieldLabels_;
     PixelRect currentClip_{-1, -1, -1, -1};

@@ -244,16 +244,42 @@ void SpritePainter::Fill(const PixelRect& dst, Rgba color) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+namespace {
+// The picture's pixels with their alpha scaled by how much of each lies inside the inscribed
+// circle: about one pixel of soft edge instead of a stair-step.
+std::vector<unsigned char> RoundMasked(int width, int height, const unsigned char* rgba) {
+    std::vector<unsigned char> out(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    const float cx = static_cast<float>(width) / 2, cy = static_cast<float>(height) / 2;
+    const float radius = static_cast<float>(std::min(width, height)) / 2;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+            const float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            unsigned char& a = out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 + 3];
+            a = static_cast<unsigned char>(std::lround(a * coverage));
+        }
+    }
+    return out;
+}
+}  // namespace
+
 void SpritePainter::DrawPicture(const void* key, unsigned version, int width, int height, const unsigned char* rgba,
-                                const PixelRect& dst, Rgba tint) {
+                                const PixelRect& dst, Rgba tint, bool round) {
     if (width <= 0 || height <= 0 || rgba == nullptr) return;
     Picture& p = pictures_[key];
-    if (p.texture == nullptr || p.version != version) {
+    if (p.texture == nullptr || p.version != version || p.round != round) {
         if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
         p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
         p.version = version;
+        p.round = round;
         if (p.texture == nullptr) return;
-        SDL_UpdateTexture(p.texture, nullptr, rgba, width * 4);
+        if (round) {
+            SDL_UpdateTexture(p.texture, nullptr, RoundMasked(width, height, rgba).data(), width * 4);
+        } else {
+            SDL_UpdateTexture(p.texture, nullptr, rgba, width * 4);
+        }
+        // Scaled smoothly: a masked edge drawn larger than its pixels stays soft.
+        SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
     }
     p.lastUsed = frame_;

@@ -35,8 +35,9 @@ public:
     void Fill(const PixelRect& dst, Rgba color);
     // An RGBA picture (a downloaded avatar); `key` identifies it, `version` changes when its
     // pixels do, so the texture is rebuilt only then.
+    // `round`: through a circle inscribed in the picture, its edge anti-aliased.
     void DrawPicture(const void* key, unsigned version, int width, int height, const unsigned char* rgba,
-                     const PixelRect& dst, Rgba tint);
+                     const PixelRect& dst, Rgba tint, bool round = false);
     void Forget(const void* key);
     // Drops pictures not drawn for a while (their widgets are gone); call once a frame.
     void EndFrame();
@@ -45,6 +46,7 @@ private:
     struct Picture {
         SDL_Texture* texture = nullptr;
         unsigned version = 0;
+        bool round = false;
         unsigned long long lastUsed = 0;
     };
     struct SliceKey {

@@ -409,5 +409,9 @@ engine::Task ProfileManager::SetNewUserName(std::string newName) {
   }
   userName->text = newName;
   Services().prefs->SetString(PrefKeys::userName, newName);
+  // Every place that shows the name shows the new one, and the player hears it was saved.
+  if (gameplayManager != nullptr) SetText(gameplayManager->playerNameText, newName);
+  SetText(uiPlayerNameText, newName);
   changeUserNamePanel->SetActive(false);
+  core::ErrorPopup::Show(core::ErrorMessage::Saved);
 }

@@ -40,6 +40,7 @@ void AnimatorStateView::Update() {
   if (message != shownMessage) {
     shownMessage = message;
     shownFor = 0;
+    if (onMessageShown) onMessageShown(message);
   }
   shownFor += engine::Time::deltaTime;
   if (autoHideSeconds > 0 && shownFor >= autoHideSeconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Behaviour.h"
@@ -20,6 +21,8 @@ class AnimatorStateView : public engine::Behaviour {
   // When set, a change of which child is active restarts the auto-hide time: a new message gets
   // its full time even when it arrives while an earlier one is on show.
   engine::GameObject* messages = nullptr;
+  // Called when a message comes on show (its index among `messages`' children), to dress the body.
+  std::function<void(int)> onMessageShown;
 
   // An animator with the states idle and shown, "On" leading in and "Off" back, and its view.
   static AnimatorStateView* AddTo(engine::GameObject* object, const std::string& idle, const std::string& shown);

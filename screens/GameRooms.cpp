@@ -1,5 +1,7 @@
 #include "screens/GameRooms.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -62,27 +64,35 @@ constexpr BankQuestion kQuestionBank[] = {
     {"2", "How many days are there in a week?", {"Five", "Six", "Seven"}, 2},
 };
 
-// A plain round picture: shown where a player has no picture of their own.
+// A plain picture: a head and shoulders on a disc, shown where a player has no picture of their
+// own. The window rounds every profile picture itself; the disc keeps a margin inside the square.
 std::shared_ptr<engine::Texture> RoundPicture(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   auto texture = std::make_shared<engine::Texture>();
   texture->width = size;
   texture->height = size;
   texture->rgba.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
-  const float centre = static_cast<float>(size - 1) / 2.0f;
-  const float radius = static_cast<float>(size) / 2.0f;
+  const float centre = static_cast<float>(size) / 2.0f;
+  const float radius = static_cast<float>(size) / 2.0f - 2.0f;
+  // Coverage of a shape whose signed distance is d: a one-pixel soft edge.
+  const auto cover = [](float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); };
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const float dx = static_cast<float>(x) - centre;
-      const float dy = static_cast<float>(y) - centre;
-      if (dx * dx + dy * dy > radius * radius) {
-        continue;
-      }
+      const float px = static_cast<float>(x) + 0.5f - centre;
+      const float py = static_cast<float>(y) + 0.5f - centre;
+      const float disc = cover(std::sqrt(px * px + py * py) - radius);
+      if (disc <= 0.0f) continue;
+      const float hy = py + radius * 0.22f;
+      const float head = cover(std::sqrt(px * px + hy * hy) - radius * 0.3f);
+      const float sy = py - radius * 0.95f;
+      const float shoulders = py > radius * 0.25f ? cover(std::sqrt(px * px + sy * sy) - radius * 0.62f) : 0.0f;
+      const float light = std::max(head, shoulders);
       const std::size_t at =
           (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
-      texture->rgba[at] = r;
-      texture->rgba[at + 1] = g;
-      texture->rgba[at + 2] = b;
-      texture->rgba[at + 3] = 255;
+      const auto mix = [light](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(c + (235.0f - c) * light)); };
+      texture->rgba[at] = mix(r);
+      texture->rgba[at + 1] = mix(g);
+      texture->rgba[at + 2] = mix(b);
+      texture->rgba[at + 3] = static_cast<std::uint8_t>(std::lround(255.0f * disc));
     }
   }
   return texture;

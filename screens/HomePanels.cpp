@@ -20,6 +20,14 @@ void BuildGameCard(GameObject* parent, const std::string& name, float y, const s
   KeyLabel(card->gameObject, "subtitle", Box{20, -60, 860, 80}, subtitleKey, theme::kSmallFont, theme::kMuted, false);
 }
 
+void BuildWayIn(GameObject* panel, const std::string& name, float x, const std::string& titleKey, const std::string& subtitleKey,
+                const std::string& sign, engine::Color accent) {
+  engine::Button* way = MakeButton(panel, name, Box{x, -395, 470, 190}, "", ButtonStyle::Card);
+  Paint(Node(way->gameObject, "sign", Box{-165, 0, 90, 90}), accent, false, sign);
+  KeyLabel(way->gameObject, "label", Box{55, 30, 340, 80}, titleKey, theme::kButtonFont, theme::kText, false);
+  KeyLabel(way->gameObject, "subtitle", Box{55, -40, 340, 60}, subtitleKey, theme::kSmallFont, theme::kMuted, false);
+}
+
 void BuildBonusInfo(GameObject* panel) {
   GameObject* info = FillNode(panel, "bonusInfo");
   AnimatorStateView* view = AnimatorStateView::AddTo(info, "BonusInfoIdle", "BonusInfoShown");
@@ -43,6 +51,8 @@ void BuildHome(GameObject* canvas, const core::QuickData& data) {
   GameObject* header = Node(panel, "homeHeader", Box{0, 820, 1080, 280});
   Paint(header, theme::kCard);
   KeyLabel(header, "homeTitle", Box{0, 60, 900, 100}, "^home_title", theme::kHeadingFont, theme::kGold);
+  // The account menu (profile, settings, logout) from the game choice too.
+  MakeButton(header, "homeAccountButton", Box{440, 60, 180, 90}, "^account", ButtonStyle::Quiet, theme::kSmallFont);
   ValueLabel(header, "homePlayerNameText", Box{-300, -70, 420, 80}, "", theme::kBodyFont, theme::kText, false);
   KeyLabel(header, "homeCoinsCaption", Box{150, -35, 240, 50}, "^coins", theme::kSmallFont, theme::kMuted);
   ValueLabel(header, "homeCoinsAmountText", Box{150, -90, 240, 70}, "", theme::kBodyFont, theme::kGold);
@@ -54,8 +64,9 @@ void BuildHome(GameObject* canvas, const core::QuickData& data) {
   BuildGameCard(games, "aasPaasGameButton", 0, "^game_aaspaas", "^game_aaspaas_sub", theme::kGreen);
   BuildGameCard(games, "byPaasGameButton", -300, "^game_bypaas", "^game_bypaas_sub", theme::kRed);
 
-  MakeButton(panel, "realGameButton", Box{-240, -390, 460, 130}, "^play_real");
-  MakeButton(panel, "freeGameButton", Box{240, -390, 460, 130}, "^play_free", ButtonStyle::Secondary);
+  // Two ways in, each a card of its own with what it is played for, not the halves of a switch.
+  BuildWayIn(panel, "realGameButton", -245, "^play_real", "^play_real_sub", "rupee", theme::kGreen);
+  BuildWayIn(panel, "freeGameButton", 245, "^play_free", "^play_free_sub", "coin", theme::kGold);
   MakeButton(panel, "bonusInfoButton", Box{-250, -550, 440, 110}, "^bonus_info", ButtonStyle::Quiet);
   MakeButton(panel, "advisoryButton", Box{240, -550, 480, 110}, "^advisory", ButtonStyle::Quiet, theme::kSmallFont);
 

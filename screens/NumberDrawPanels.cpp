@@ -15,6 +15,7 @@
 #include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/HowToPlayManager.h"
 #include "screens/ToggleMark.h"
+#include "screens/ShowWhenText.h"
 #include "screens/Widgets.h"
 
 namespace screens::numberdraw {
@@ -136,7 +137,9 @@ void BuildTopBar(GameObject* area) {
   GameObject* bar = Node(area, "gameTopBar", Box{0, 860, 1080, 200});
   Paint(bar, theme::kCard);
   GameObject* picture = Node(bar, "dpGamePanelImage", Box{-460, 0, 130, 130});
-  picture->AddComponent<engine::RawImage>()->raycastTarget = false;
+  auto* dp = picture->AddComponent<engine::RawImage>();
+  dp->raycastTarget = false;
+  dp->round = true;
   ValueLabel(bar, "playerNameText", Box{-190, 45, 400, 70}, "", theme::kBodyFont, theme::kText, false);
   KeyLabel(bar, "coinTextObj", Box{-320, -40, 160, 60}, "^coins", theme::kSmallFont, theme::kMuted, false);
   engine::Label* rupeeText = KeyLabel(bar, "rupeeTextObj", Box{-320, -40, 160, 60}, "^rupees",
@@ -163,7 +166,9 @@ void BuildDraw(GameObject* area) {
   GameObject* strip = Node(area, "topWinnerStrip", Box{0, 600, 1000, 90});
   Paint(strip, theme::kCardRaised, false, "rounded");
   KeyLabel(strip, "topWinnerTitle", Box{-340, 0, 300, 90}, "^top_winner", theme::kSmallFont, theme::kMuted);
-  ValueLabel(strip, "winnerNameText", Box{20, 0, 420, 90}, "", theme::kBodyFont, theme::kText);
+  engine::Label* topWinner = ValueLabel(strip, "winnerNameText", Box{20, 0, 420, 90}, "", theme::kBodyFont, theme::kText);
+  // No winner yet: no empty "Top winner" bar.
+  ShowWhenText::Add(area, topWinner, strip);
   ValueLabel(strip, "winnerAmountText", Box{370, 0, 240, 90}, "", theme::kBodyFont, theme::kGold);
 
   KeyLabel(area, "nextResultTitle", Box{-200, 510, 500, 70}, "^next_result", theme::kSmallFont, theme::kMuted);

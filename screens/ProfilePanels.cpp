@@ -60,8 +60,11 @@ void BuildProfile(GameObject* root, const core::QuickData& data) {
   KeyLabel(panel, "profileTitle", Box{0, 740, 960, 120}, "^profile_title", theme::kTitleFont, theme::kGold);
 
   engine::Button* change = MakeButton(panel, "changeDPButton", Box{0, 500, 300, 300}, "", ButtonStyle::Card);
-  GameObject* picture = FillNode(change->gameObject, "dpPicture");
-  picture->AddComponent<engine::RawImage>()->raycastTarget = false;
+  // Inside the card with a margin, so that the round picture sits in its frame.
+  GameObject* picture = Node(change->gameObject, "dpPicture", Box{0, 0, 260, 260});
+  auto* dp = picture->AddComponent<engine::RawImage>();
+  dp->raycastTarget = false;
+  dp->round = true;
   MakeButton(panel, "dpEditButton", Box{130, 380, 110, 90}, "^edit", ButtonStyle::Primary, 28);
   // The last cut-out, shown small beside the picture while it is being saved.
   GameObject* cropped = Node(panel, "croppedImageHolder", Box{-230, 380, 110, 110});

@@ -4,6 +4,7 @@
 #include "screens/ListSnap.h"
 #include "screens/Panels.h"
 #include "screens/StateList.h"
+#include "screens/StateNameView.h"
 #include "screens/Widgets.h"
 #include "shell/SplashVideoPlayer.h"
 #include "shell/StateSelector.h"
@@ -40,8 +41,9 @@ void BuildSignIn(GameObject* canvas, const core::QuickData& data) {
 
   KeyLabel(panel, "mobilePrefix", Box{-370, 170, 140, 130}, "^mobile_prefix", theme::kInputFont, theme::kText);
   // No limit on the field: a number of the wrong length gets its own message.
-  MakeInput(panel, "mobileNoInputField", Box{80, 170, 720, 130}, "^mobile_placeholder", 0);
-  MakeButton(panel, "requestOtpButton", Box{0, -10, 880, 140}, "^request_otp");
+  MakeInput(panel, "mobileNoInputField", Box{80, 170, 720, 130}, "^mobile_placeholder", 0)->contentType =
+      engine::InputField::ContentType::IntegerNumber;
+  MakeButton(panel, "requestOtpButton", Box{0, -10, 880, 140}, "^request_otp")->isDefault = true;
   MakeButton(panel, "guestButton", Box{0, -190, 880, 120}, "^guest_play", ButtonStyle::Secondary);
 
   GameObject* languages = Node(panel, "languageButtons", Box{0, -720, 880, 110});
@@ -58,9 +60,10 @@ void BuildOtp(GameObject* canvas, const core::QuickData& data) {
   newUser->gameObject->SetActive(false);
   KeyLabel(panel, "otpSentTo", Box{0, 500, 960, 80}, "^otp_sent_to", theme::kBodyFont, theme::kMuted);
   ValueLabel(panel, "userMobNoLabel", Box{0, 410, 960, 90}, "", theme::kHeadingFont, theme::kText);
-  MakeInput(panel, "otpInputField", Box{0, 220, 620, 150}, "^otp_placeholder", kOtpLength);
+  MakeInput(panel, "otpInputField", Box{0, 220, 620, 150}, "^otp_placeholder", kOtpLength)->contentType =
+      engine::InputField::ContentType::IntegerNumber;
   ValueLabel(panel, "otpTimer", Box{0, 70, 600, 90}, "", theme::kHeadingFont, theme::kGold);
-  MakeButton(panel, "submitOTP", Box{0, -110, 880, 140}, "^otp_submit");
+  MakeButton(panel, "submitOTP", Box{0, -110, 880, 140}, "^otp_submit")->isDefault = true;
   engine::Button* resend = MakeButton(panel, "resendOTPButton", Box{0, -290, 620, 110}, "^otp_resend", ButtonStyle::Quiet);
   if (auto* label = resend->gameObject->GetComponentInChildren<engine::Label>(true)) label->color = data.disabledRedColor;
   resend->interactable = false;
@@ -85,9 +88,11 @@ void BuildConsentRow(GameObject* parent, const std::string& rowName, const std::
 
 void BuildStatePicker(GameObject* panel) {
   GameObject* blocker = MakePanel(panel, "stateScrollBlocker", Vec2{0, 0}, theme::kDim);
+  // A card of its own under the title, the list and the buttons: the form never shows through.
+  Paint(Node(blocker, "statePickerCard", Box{0, -10, 960, 1380}), theme::kCard, false, "popup");
   KeyLabel(blocker, "statePickerTitle", Box{0, 560, 900, 100}, "^state_placeholder", theme::kHeadingFont, theme::kGold);
-  MakeButton(blocker, "stateSelectCancel", Box{-220, -580, 400, 120}, "^state_cancel", ButtonStyle::Secondary);
-  MakeButton(blocker, "stateSelectDone", Box{220, -580, 400, 120}, "^state_done");
+  MakeButton(blocker, "stateSelectCancel", Box{-220, -580, 400, 120}, "^state_cancel", ButtonStyle::Secondary)->isCancel = true;
+  MakeButton(blocker, "stateSelectDone", Box{220, -580, 400, 120}, "^state_done")->isDefault = true;
 
   GameObject* listObject = Node(panel, "statesListObject", Box{0, 0, kStateViewportWidth, kStateViewportHeight});
   Paint(listObject, theme::kCard, true, "rounded");
@@ -120,9 +125,16 @@ void BuildStatePicker(GameObject* panel) {
     item->rect.pivot = Vec2{0.5f, 0.5f};
     item->rect.anchoredPosition = Vec2{0, -kStateViewportHeight / 2 - static_cast<float>(i) * kStateItemHeight};
     item->rect.sizeDelta = Vec2{kStateViewportWidth - 40, kStateItemHeight};
-    ValueLabel(item, "label", Box{0, 0, kStateViewportWidth - 60, kStateItemHeight}, name, 40, theme::kText);
+    // Named in English (the value the server takes), shown in the game's language; the longest
+    // names take a smaller size so that they keep to two lines inside their row.
+    const std::string key = std::string("^state_name_") + (i < 10 ? "0" : "") + std::to_string(i);
+    const float size = name.size() > 24 ? 32.0f : 40.0f;
+    KeyLabel(item, "label", Box{0, 0, kStateViewportWidth - 60, kStateItemHeight}, key, size, theme::kText);
     auto* selector = item->AddComponent<StateSelector>();
     selector->stateSelectorRef = marker;
+    // A tap on a row brings it to the marker, which chooses it.
+    auto* row = item->AddComponent<engine::Button>();
+    row->onClick += [snap, i] { snap->StepTo(static_cast<int>(i)); };
   }
   // Hidden until the state button opens it, so no item writes a choice before then.
   blocker->SetActive(false);
@@ -133,16 +145,21 @@ void BuildStatePicker(GameObject* panel) {
 
 void BuildUserDetails(GameObject* canvas, const core::QuickData& data) {
   GameObject* panel = MakePanel(canvas, "userdetailsPanel", data.outPos);
-  KeyLabel(panel, "detailsTitle", Box{0, 820, 960, 120}, "^details_title", theme::kHeadingFont, theme::kGold);
+  MakeButton(panel, "userDetailsBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+  KeyLabel(panel, "detailsTitle", Box{0, 790, 600, 120}, "^details_title", theme::kHeadingFont, theme::kGold);
   MakeInput(panel, "userNameInputField", Box{0, 660, 900, 120}, "^username_placeholder", 20);
   MakeInput(panel, "fullNameInputField", Box{0, 520, 900, 120}, "^fullname_placeholder", 40);
-  MakeInput(panel, "emailInputField", Box{0, 380, 900, 120}, "^email_placeholder", 60);
+  MakeInput(panel, "emailInputField", Box{0, 380, 900, 120}, "^email_placeholder", 60)->contentType =
+      engine::InputField::ContentType::EmailAddress;
   MakeInput(panel, "referralCodeInputField", Box{0, 240, 900, 120}, "^referral_placeholder", 12);
 
   engine::Button* state = MakeButton(panel, "stateButton", Box{0, 100, 900, 120}, "", ButtonStyle::Card);
   KeyLabel(state->gameObject, "stateLabel", Box{0, 0, 840, 120}, "^state_placeholder", theme::kInputFont, theme::kMuted, false);
   engine::Label* chosen = ValueLabel(state->gameObject, "stateText", Box{0, 0, 840, 120}, "", theme::kInputFont, theme::kText, false);
   chosen->gameObject->SetActive(false);
+  chosen->SetEnabled(false);  // holds the English name; stateShown draws it
+  engine::Label* shown = ValueLabel(state->gameObject, "stateShown", Box{0, 0, 840, 120}, "", theme::kInputFont, theme::kText, false);
+  shown->gameObject->SetActive(false);
 
   MakeCheckRow(panel, "ageDeclarationCheckBox", Box{0, -30, 900, 100}, "^age_declaration");
   MakeCheckRow(panel, "tncCheckBox", Box{0, -140, 900, 100}, "^tnc_declaration");
@@ -154,9 +171,13 @@ void BuildUserDetails(GameObject* canvas, const core::QuickData& data) {
 
   BuildConsentRow(panel, "smsConsent", "smsButton", Box{0, -360, 900, 120}, "^sms_title");
   BuildConsentRow(panel, "emailConsent", "emailButton", Box{0, -490, 900, 120}, "^email_title");
-  MakeButton(panel, "submitUserDetails", Box{0, -720, 900, 140}, "^details_submit");
+  MakeButton(panel, "submitUserDetails", Box{0, -720, 900, 140}, "^details_submit")->isDefault = true;
 
   BuildStatePicker(panel);
+  auto* view = state->gameObject->AddComponent<StateNameView>();
+  view->value = chosen;
+  view->shown = shown;
+  view->rows = panel->Find("statesListObject/viewport/content");
 }
 
 }  // namespace screens

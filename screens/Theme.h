@@ -23,6 +23,7 @@ inline constexpr engine::Color kTextDark = core::ToColor(kPalette.textOnPaper);
 inline constexpr engine::Color kMuted = core::ToColor(kPalette.textSecondary);
 inline constexpr engine::Color kDim = core::ToColor(kPalette.dim);
 inline constexpr engine::Color kToast = core::ToColor(kPalette.toast);
+inline constexpr engine::Color kNoticeToast = core::ToColor(kPalette.noticeToast);
 inline constexpr engine::Color kMarker = core::ToColor(kPalette.marker);
 inline constexpr engine::Color kTransparent{0.0f, 0.0f, 0.0f, 0.0f};
 

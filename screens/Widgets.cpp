@@ -85,6 +85,8 @@ engine::Button* MakeButton(GameObject* parent, const std::string& name, Box box,
   }
   Paint(o, fill, true, sprite);
   auto* button = o->AddComponent<engine::Button>();
+  // Every "Back" of a panel is what Escape presses while that panel is on top.
+  button->isCancel = key == "^back";
   if (!key.empty()) KeyLabel(o, "label", Box{0, 0, box.w - 24, box.h}, key, fontSize, text);
   return button;
 }

@@ -5,6 +5,7 @@
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "screens/GameRooms.h"
+#include "screens/ShowWhenText.h"
 #include "screens/Widgets.h"
 
 namespace screens {
@@ -17,7 +18,9 @@ namespace {
 // One winner: picture, name, amount and the two money signs (the list always shows coins).
 void BuildWinnerEntry(GameObject* entry, float pictureSize, float width) {
   GameObject* picture = Node(entry, "displayPicture", Box{-width / 2 + pictureSize / 2 + 20, 0, pictureSize, pictureSize});
-  picture->AddComponent<engine::RawImage>()->raycastTarget = false;
+  auto* face = picture->AddComponent<engine::RawImage>();
+  face->raycastTarget = false;
+  face->round = true;
   const float textX = pictureSize / 2 + 40;
   ValueLabel(entry, "winnerName", Box{textX - 60, 22, width - pictureSize - 200, 60}, "", theme::kBodyFont, theme::kText,
              false);
@@ -35,7 +38,9 @@ void BuildPlace(GameObject* parent, const std::string& name, Box box, const std:
   Paint(place, theme::kCard, false, "rounded");
   KeyLabel(place, "rank", Box{0, box.h / 2 - 40, box.w, 60}, rankKey, theme::kSmallFont, theme::kGold);
   GameObject* picture = Node(place, "displayPicture", Box{0, 40, 170, 170});
-  picture->AddComponent<engine::RawImage>()->raycastTarget = false;
+  auto* face = picture->AddComponent<engine::RawImage>();
+  face->raycastTarget = false;
+  face->round = true;
   ValueLabel(place, "winnerName", Box{0, -90, box.w - 20, 60}, "", theme::kSmallFont, theme::kText);
   ValueLabel(place, "winAmount", Box{-20, -150, box.w - 100, 56}, "", theme::kSmallFont, theme::kGold);
   Paint(Node(place, "coinSymbol", Box{box.w / 2 - 50, -150, 50, 50}), theme::kGold, false, "coin");
@@ -58,6 +63,14 @@ GameObject* BuildWinnersPanel(engine::Screen& screen, GameObject* canvas, const 
   BuildPlace(podium, "winner1", Box{0, 20, 330, 420}, "^rank_1");
   BuildPlace(podium, "winner2", Box{-345, -10, 330, 400}, "^rank_2");
   BuildPlace(podium, "winner3", Box{345, -10, 330, 400}, "^rank_3");
+  // With no winner yet the podium's cards and the list would stand empty: say so instead.
+  GameObject* noWinners = Node(panel, "noWinnersYet", Box{0, 200, 900, 760});
+  Paint(noWinners, theme::kCard, false, "rounded");
+  Paint(Node(noWinners, "picture", Box{0, 140, 300, 300}), theme::kGold, false, "coin");
+  KeyLabel(noWinners, "text", Box{0, -170, 820, 260}, "^no_winners_yet", theme::kHeadingFont, theme::kText);
+  engine::Label* first = podium->Find("winner1/winnerName")->GetComponent<engine::Label>();
+  ShowWhenText::Add(panel, first, podium);
+  ShowWhenText::Add(panel, first, noWinners, true);
 
   GameObject* listObject = Node(panel, "winnersScroll", Box{0, -420, 1000, 1080});
   Paint(listObject, theme::kCard, false, "rounded");
@@ -69,6 +82,7 @@ GameObject* BuildWinnersPanel(engine::Screen& screen, GameObject* canvas, const 
   content->rect.anchoredPosition = Vec2{0, 0};
   content->rect.sizeDelta = Vec2{0, 0};
   scroll->content = content;
+  ShowWhenText::Add(panel, first, listObject);
 
   engine::Label* notice = KeyLabel(listObject, "noMoreRecordFound", Box{0, 0, 900, 120}, "^no_more_records",
                                    theme::kBodyFont, theme::kMuted);

@@ -7,7 +7,7 @@ build_pkgs=(
   cmake ninja-build g++ make pkg-config
   libcurl4-openssl-dev libsqlite3-dev libssl-dev rapidjson-dev libcpp-httplib-dev
   libcli11-dev libstb-dev libicu-dev libpq-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev libfreetype-dev
   fonts-noto-core fonts-lohit-deva libnotify-dev libwebkit2gtk-4.1-dev
   help2man
 )

@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "api/Calls.h"
 #include "api/RemainingTime.h"
 #include "core/Constraints.h"
+#include "core/LoadingOverlay.h"
 #include "core/PrefKeys.h"
 #include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
@@ -147,6 +149,7 @@ void UIManager::WireButtons() {
   }
   prizeButton->onClick += [this] { OnPrizeButton(); };
   userAccountButton->onClick += [this] { OnAccount(); };
+  if (homeAccountButton != nullptr) homeAccountButton->onClick += [this] { OnAccount(); };
   retryButton->onClick += [this] { RetryEntry(); };
 }
 
@@ -165,6 +168,7 @@ void UIManager::WireSignInForms() {
   stateSelectDone->onClick += [this] { OnStateSelectResponse(true); };
   stateSelectCancel->onClick += [this] { OnStateSelectResponse(false); };
   submitUserDetails->onClick += [this] { OnSubmitUserDetails(); };
+  if (userDetailsBackButton != nullptr) userDetailsBackButton->onClick += [this] { OnUserDetailsBack(); };
   smsButton->onClick += [this] { OnSMSButton(); };
   emailButton->onClick += [this] { OnEmailButton(); };
 
@@ -275,7 +279,10 @@ void UIManager::StopMusic() {
   if (music != nullptr && music->IsPlaying()) music->Play();
 }
 
-void UIManager::OpenUrl(const std::string& url) { Services().device->OpenURL(url); }
+void UIManager::OpenUrl(const std::string& url) {
+  // A tap that opens nothing must say why.
+  if (!Services().device->OpenURL(url)) ShowError(ErrorMessage::LinkUnavailable);
+}
 
 bool UIManager::IsSignedIn() { return Services().prefs->GetInt(PrefKeys::IsLoggedIn) == 1; }
 
@@ -444,7 +451,8 @@ void UIManager::OnGuestGameSelection() {
   if (guestEntryPending) return;
   guestEntryPending = true;
   ShowError(ErrorMessage::Guest);
-  StartTask(DelayedCall(3.0f, [this] {
+  // The spinner stands from the tap: the guest entry takes its own hold before this one ends.
+  StartTask(DelayedCall(3.0f, [this, busy = std::make_shared<core::LoadingOverlay::Guard>(core::LoadingOverlay::Hold())] {
     guestEntryPending = false;
     OnGuestGame();
   }));
@@ -531,6 +539,8 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
           .Field("bonusInfoCloseButton", &UIManager::bonusInfoCloseButton)
           .Field("prizeButton", &UIManager::prizeButton)
           .Field("userAccountButton", &UIManager::userAccountButton)
+          .Field("homeAccountButton", &UIManager::homeAccountButton)
+          .Field("userDetailsBackButton", &UIManager::userDetailsBackButton)
           .Field("realGameButton", &UIManager::realGameButton)
           .Field("freeGameButton", &UIManager::freeGameButton)
           .List("languageButtons", &UIManager::languageButtons, "languageButtons")

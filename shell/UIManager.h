@@ -100,6 +100,7 @@ class UIManager : public engine::Behaviour {
   engine::Button* bonusInfoCloseButton = nullptr;
   engine::Button* prizeButton = nullptr;
   engine::Button* userAccountButton = nullptr;
+  engine::Button* homeAccountButton = nullptr;
   engine::Button* realGameButton = nullptr;
   engine::Button* freeGameButton = nullptr;
   std::vector<engine::Button*> languageButtons;  // [0] EN, [1] HI, on the sign-in form
@@ -156,6 +157,7 @@ class UIManager : public engine::Behaviour {
   engine::Button* privacyEnButton = nullptr;
   engine::Button* privacyHiButton = nullptr;
   engine::Button* submitUserDetails = nullptr;
+  engine::Button* userDetailsBackButton = nullptr;
 
   void Awake() override;
   void Start() override;
@@ -207,6 +209,7 @@ class UIManager : public engine::Behaviour {
   void OnResendOTPSuccess();
   void OnResendOTPFailed();
   void OnOTPPanelBackButton();
+  void OnUserDetailsBack();
   void ResetInputField(engine::InputField* inputField);
   void OnStateButton();
   void OnStateSelectResponse(bool isDone);

@@ -30,8 +30,8 @@ core::QuickData::Stage UIManager::ShownSignInStage() const {
 }
 
 void UIManager::OnSignToogle(core::QuickData::Stage stage) {
+  // The typed number stays: a player who picked the wrong tab should not type it again.
   data->gameStage = stage;
-  ResetInputField(mobileNoInputField);
 }
 
 void UIManager::OnRequestOTP() {
@@ -186,9 +186,17 @@ void UIManager::OnResendOTPSuccess() {
 void UIManager::OnResendOTPFailed() { ShowError(ErrorMessage::Refused); }
 
 void UIManager::OnOTPPanelBackButton() {
+  // Back to the number as it was typed, to mend it or ask again.
   ActivePanel(OTPPanel, false);
-  ResetInputField(mobileNoInputField);
   ResetInputField(otpInputField);
+}
+
+void UIManager::OnUserDetailsBack() {
+  // The account exists once its OTP was verified: back to the sign-in form, where it signs in.
+  ActivePanel(userdetailsPanel, false);
+  ActivePanel(OTPPanel, false);
+  ResetInputField(otpInputField);
+  otpTimerTask.Stop();
 }
 
 void UIManager::ResetInputField(engine::InputField* inputField) {
@@ -257,6 +265,8 @@ void UIManager::OnSubmitUserDetails() {
   if (state.empty()) return ShowError(ErrorMessage::StateEmpty);
   if (!ageDeclarationCheckBox->IsOn()) return ShowError(ErrorMessage::AgeNotDeclared);
   if (!tncCheckBox->IsOn()) return ShowError(ErrorMessage::TncNotAccepted);
+  const std::string& email = emailInputField->Text();
+  if (!email.empty() && !engine::IsEmailAddress(email)) return ShowError(ErrorMessage::EmailInvalid);
   StartTask(UpdateUserDetails(userName, fullName, state));
 }
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,6 +24,26 @@
 #include <pthread.h>
 
 namespace {
+// The fonts the offer picture is set in: the given assets folder's, else the installed game's
+// (<prefix>/share/vandrel beside <prefix>/bin), else an "assets" folder beside or above the
+// executable (a build tree), else the system's.
+std::string FontsDir(const std::string& assets) {
+    namespace fs = std::filesystem;
+    if (!assets.empty()) return (fs::path(assets) / "fonts").string();
+    std::error_code ec;
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    const auto hasFonts = [&ec](const fs::path& dir) { return fs::is_regular_file(dir / "NotoSans-Bold.ttf", ec); };
+    if (!ec) {
+        if (const fs::path installed = (exeDir / "../share/vandrel/fonts").lexically_normal(); hasFonts(installed)) return installed.string();
+        for (fs::path dir = exeDir; !dir.empty(); dir = dir.parent_path()) {
+            if (hasFonts(dir / "assets" / "fonts")) return (dir / "assets" / "fonts").string();
+            if (dir == dir.root_path()) break;
+        }
+    }
+    // The installed package takes the same files from the system's Noto fonts.
+    return "/usr/share/fonts/truetype/noto";
+}
+
 bool ParseTime(const std::string& text, int& minuteOfDay) {
     int h = 0, m = 0;
     char tail = 0;
@@ -97,6 +118,8 @@ int main(int argc, char** argv) {
     app.add_option("--operator-key-file", operatorKeyFile,
                    "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
+    std::string assets;
+    app.add_option("--assets", assets, "the game's assets folder, for the fonts of the offer picture (default: found from the executable)");
     // For end-to-end tests: numbers that would otherwise be chance.
     std::string seenNumbers;
     std::string playerNumbers;
@@ -117,6 +140,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*seedOption) options.seed = seed;
+    options.fontsDir = FontsDir(assets);
     options.requestDeadline = std::chrono::seconds(deadlineSeconds);
     options.keepAlive = std::chrono::seconds(keepAliveSeconds);
     // The key is a secret: from a file or the environment, never from the command line that

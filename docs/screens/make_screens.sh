@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Regenerates docs/screens/: the sign-in form, the OTP panel, the home panel, the quiz (and the quiz
-# answered), the number-draw game, the duel (entry, stake, rules, a set mid-reveal, win, loss), the
-# profile, settings, transactions list, a transaction detail and the crop view in English and
-# Hindi, the push question and a desktop notification, adding cash through the payment page (also
-# in Chromium) and the how-to video, taken from the real window under a private Xvfb against the
-# local game server, and the sheet of code-drawn sprites. Run as `make screens`.
+# Regenerates docs/screens/: the sign-in form (also with a message), the OTP panel, the details
+# form with its state list, the home panel, the offer splash, the winners panel without winners,
+# the quiz (and the quiz answered), the number-draw game, the duel (entry, stake, rules, a set
+# mid-reveal, win, loss), the profile, settings, transactions list, a transaction detail and the
+# crop view in English and Hindi, the push question and a desktop notification, adding cash through
+# the payment page (also in Chromium) and the how-to video, taken from the real window under a
+# private Xvfb against the local game server, and the sheet of code-drawn sprites. Run as
+# `make screens`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"

@@ -1,5 +1,7 @@
 #include "engine/driver/Driver.h"
 
+#include "engine/services/Device.h"
+
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -281,8 +283,11 @@ void Describe(GameObject& o, DriverReply& r) {
   r.Bool("active", o.ActiveSelf());
   r.Bool("visible", o.ActiveInHierarchy());
   if (auto* h = EventSystem::HandlerFor(&o); h && h->gameObject == &o) r.Bool("interactable", h->IsInteractable());
+  if (EventSystem* es = EventSystem::Current()) r.Bool("focused", es->currentSelectedGameObject == &o);
   if (auto* input = o.GetComponent<InputField>()) {
     r.String("text", input->Text());
+    r.Int("caret", static_cast<int64_t>(input->CaretPosition()));
+    r.Floats("selection", {static_cast<float>(input->SelectionStart()), static_cast<float>(input->SelectionEnd())});
   } else if (auto* label = o.GetComponent<Label>()) {
     r.String("text", label->text);
   } else if (auto* inner = o.GetComponentInChildren<Label>(true)) {
@@ -328,7 +333,12 @@ void Describe(GameObject& o, DriverReply& r) {
 Key ParseKey(const std::string& k) {
   if (k == "escape") return Key::Escape;
   if (k == "space") return Key::Space;
-  throw DriverError("unknown key '" + k + "' (escape or space)");
+  if (k == "tab") return Key::Tab;
+  if (k == "return") return Key::Return;
+  if (k == "shift") return Key::Shift;
+  if (k == "up") return Key::Up;
+  if (k == "down") return Key::Down;
+  throw DriverError("unknown key '" + k + "' (escape, space, tab, shift+tab, return, shift, up or down)");
 }
 
 void CheckShown(GameObject& o, const std::string& target) {
@@ -389,11 +399,18 @@ void Driver::RegisterBuiltins() {
     r.Bool("isOn", t->IsOn());
   });
   RegisterOp("key", [](DriverRequest& q, DriverReply&) {
-    const Key key = ParseKey(q.String("key"));
+    std::string name = q.String("key");
+    // "shift+tab" is Tab pressed while Shift is held, in one frame.
+    const bool shifted = name == "shift+tab";
+    if (shifted) name = "tab";
+    const Key key = ParseKey(name);
     const std::string action = q.Has("action") ? q.String("action") : "press";
+    if (shifted && action != "press") throw DriverError("shift+tab is a press only");
     if (action == "press") {
+      if (shifted) Input::QueueKeyDown(Key::Shift);
       Input::QueueKeyDown(key);
       Input::QueueKeyUp(key);
+      if (shifted) Input::QueueKeyUp(Key::Shift);
     } else if (action == "hold") {
       Input::QueueKeyDown(key);
     } else if (action == "release") {
@@ -457,6 +474,13 @@ void Driver::RegisterBuiltins() {
     r.Bool("muted", m.muted);
   });
   RegisterOp("urls", [this](DriverRequest&, DriverReply& r) { r.Strings("urls", engine.OpenedUrls()); });
+  // Whether the device has a browser; setting it false plays a machine without one.
+  RegisterOp("browser", [this](DriverRequest& q, DriverReply& r) {
+    Device* device = engine.services.device;
+    if (device == nullptr) throw DriverError("this run has no device service");
+    if (q.Has("available")) device->SetBrowserAvailable(q.Bool("available"));
+    r.Bool("available", device->BrowserAvailable());
+  });
   RegisterOp("screen", [this](DriverRequest&, DriverReply& r) {
     r.Int("reloads", engine.MainScreen().reloads);
     r.Bool("quit", engine.QuitRequested());

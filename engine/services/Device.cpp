@@ -101,22 +101,38 @@ std::string Device::LanguageName(const std::string& code) {
     return name.empty() ? "Unknown" : name;
 }
 
-void Device::OpenURL(const std::string& url) {
+bool Device::BrowserAvailable() const {
+    if (browserOverride.has_value()) return *browserOverride;
+    if (options.headless) return true;
+    // xdg-open is how a desktop opens an address; without it nothing can.
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/xdg-open").c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool Device::OpenURL(const std::string& url) {
+    if (url.empty() || !BrowserAvailable()) return false;
     opened.push_back(url);
     if (onOpenURL) onOpenURL(url);
-    if (options.headless || url.empty()) return;
+    if (options.headless) return true;
     // The system's opener, without a shell, so the address is never parsed as a command.
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0) {
-        children.push_back(pid);
-    }
+    const bool started = posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
+    if (started) children.push_back(pid);
     // Reap finished openers without blocking the frame.
     std::erase_if(children, [](pid_t child) { return ::waitpid(child, nullptr, WNOHANG) != 0; });
     posix_spawn_file_actions_destroy(&actions);
+    return started;
 }
 
 void Device::Quit() {

@@ -33,7 +33,12 @@ public:
     // The language code: "en", "hi", ...
     const std::string& SystemLanguageCode() const { return languageCode; }
 
-    void OpenURL(const std::string& url);
+    // False when no browser could take the address (the caller tells the player so).
+    bool OpenURL(const std::string& url);
+    // Whether this machine has a browser to open addresses in: the system's opener on PATH in a
+    // window; headless, as the driver sets it (yes until told otherwise).
+    bool BrowserAvailable() const;
+    void SetBrowserAvailable(bool available) { browserOverride = available; }
     const std::vector<std::string>& OpenedUrls() const { return opened; }
 
     void Quit();
@@ -54,6 +59,7 @@ private:
     std::string languageName;
     std::vector<std::string> opened;
     bool quitRequested = false;
+    std::optional<bool> browserOverride;
     std::vector<int> children;
 };
 

@@ -123,7 +123,7 @@ TEST_F(DriverFixture, BadRequestsAreAnswersNotCrashes) {
       {R"({"id":5,"op":"step","frames":-1})", R"({"id":5,"ok":false,"error":"frames must be between 0 and 10000000"})"},
       {R"({"id":6,"op":"type","target":"UIManager.OTPPanel","text":"x"})",
        R"({"id":6,"ok":false,"error":"UIManager.OTPPanel is not a text input"})"},
-      {R"({"id":7,"op":"key","key":"enter"})", R"x({"id":7,"ok":false,"error":"unknown key 'enter' (escape or space)"})x"},
+      {R"({"id":7,"op":"key","key":"enter"})", R"x({"id":7,"ok":false,"error":"unknown key 'enter' (escape, space, tab, shift+tab, return, shift, up or down)"})x"},
       {R"({"id":8,"op":"swipe","from":[1],"to":[2,3]})", R"({"id":8,"ok":false,"error":"field 'from' must be [x, y]"})"},
       {R"({"id":{"nested":true},"op":"screen"})", R"({"id":{"nested":true},"ok":true,"reloads":0,"quit":false})"},
   };

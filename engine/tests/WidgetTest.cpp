@@ -190,6 +190,181 @@ TEST(InputField, CharacterLimitCountsCharactersNotBytes) {
   EXPECT_EQ(changes.size(), before) << "no change, no event";
 }
 
+TEST(InputField, EditsAtTheCaretAndReplacesTheSelection) {
+  TestScreen t;
+  auto* field = t.Root().CreateChild("userNameInputField")->AddComponent<InputField>();
+  field->characterLimit = 8;
+  field->SetText("ravi");
+  EXPECT_EQ(field->CaretPosition(), 4u) << "a set text puts the caret at its end";
+  field->MoveHome();
+  field->Insert("dr ");
+  EXPECT_EQ(field->Text(), "dr ravi");
+  EXPECT_EQ(field->CaretPosition(), 3u);
+  field->Insert("kumar");  // one character of room left: only "k" goes in, the tail stays
+  EXPECT_EQ(field->Text(), "dr kravi");
+  field->MoveEnd();
+  field->DeleteBackward();
+  field->MoveCaret(-100);
+  field->DeleteForward();
+  EXPECT_EQ(field->Text(), "r krav");
+  field->SelectAll();
+  EXPECT_EQ(field->SelectedText(), "r krav");
+  field->Insert("\xE0\xA4\xB0\xE0\xA4\xB5\xE0\xA4\xBF");  // Devanagari replaces the whole selection
+  EXPECT_EQ(field->Text(), "\xE0\xA4\xB0\xE0\xA4\xB5\xE0\xA4\xBF");
+  EXPECT_EQ(field->CaretPosition(), 3u) << "the caret counts characters, not bytes";
+  field->MoveCaret(-1);
+  field->MoveCaret(-1, true);
+  EXPECT_EQ(field->SelectedText(), "\xE0\xA4\xB5");
+  field->MoveCaret(1);
+  EXPECT_FALSE(field->HasSelection());
+  EXPECT_EQ(field->CaretPosition(), 2u) << "an arrow lands on the side of the selection it points to";
+}
+
+TEST(InputField, ContentTypeDropsWhatTheFieldRefuses) {
+  TestScreen t;
+  auto* field = t.Root().CreateChild("mobileNoInputField")->AddComponent<InputField>();
+  struct Case {
+    InputField::ContentType type;
+    std::string in, out;
+  } cases[] = {
+      {InputField::ContentType::IntegerNumber, "+91 98765-43210", "919876543210"},
+      {InputField::ContentType::IntegerNumber, "\xE0\xA5\xAA\xE0\xA5\xA8", ""},  // Devanagari digits are not ASCII digits
+      {InputField::ContentType::EmailAddress, " ravi @mail.in\n", "ravi@mail.in"},
+      {InputField::ContentType::Standard, "Ravi\tKumar\r\n\x1B[31m", "RaviKumar[31m"},
+      {InputField::ContentType::Standard, "abc\xE2\x80\xAE" "fed\xC2\x85", "abcfed"},  // bidi override, C1 next line
+  };
+  for (const Case& c : cases) {
+    field->contentType = c.type;
+    field->SetText(c.in);
+    EXPECT_EQ(field->Text(), c.out) << c.in;
+    field->SetText("");
+    field->Insert(c.in);
+    EXPECT_EQ(field->Text(), c.out) << "typed or pasted: " << c.in;
+  }
+}
+
+TEST(InputField, EmailAddressCheck) {
+  for (const char* good : {"ravi@mail.in", "a.b+c@x.co.in"}) EXPECT_TRUE(IsEmailAddress(good)) << good;
+  for (const char* bad : {"", "ravi", "ravi@", "@mail.in", "ravi@mail", "ravi@@mail.in", "ra vi@mail.in", "ravi@mail.", "ravi@.in",
+                          "ravi@mail..in", "a@b@c.in"})
+    EXPECT_FALSE(IsEmailAddress(bad)) << bad;
+}
+
+// A sign-in form: a field and two buttons on one panel, a row of two below, and a slid-out panel.
+struct FormFixture : ::testing::Test {
+  TestScreen t;
+  GameObject* form = nullptr;
+  InputField* mobile = nullptr;
+  Button* getOtp = nullptr;
+  Button* guest = nullptr;
+  Button* left = nullptr;
+  Button* right = nullptr;
+  Button* hidden = nullptr;
+  Button* back = nullptr;
+  std::vector<std::string> pressed;
+  std::vector<std::string> ended;
+
+  Button* MakeButton(GameObject* parent, const std::string& name, Vec2 at) {
+    GameObject* o = parent->CreateChild(name);
+    o->rect.Place({0.5f, 0.5f}, at, {300, 100});
+    o->AddComponent<Image>();
+    auto* b = o->AddComponent<Button>();
+    b->onClick += [this, name] { pressed.push_back(name); };
+    return b;
+  }
+  void SetUp() override {
+    form = t.Root().CreateChild("userPanel");
+    form->rect.Stretch();
+    // Built out of visual order on purpose: the order comes from the positions.
+    guest = MakeButton(form, "guestButton", {0, -100});
+    right = MakeButton(form, "languageButtonHi", {200, -400});
+    left = MakeButton(form, "languageButtonEn", {-200, -390});
+    getOtp = MakeButton(form, "requestOtpButton", {0, 100});
+    getOtp->isDefault = true;
+    GameObject* field = form->CreateChild("mobileNoInputField");
+    field->rect.Place({0.5f, 0.5f}, {0, 300}, {600, 100});
+    field->AddComponent<Image>();
+    mobile = field->AddComponent<InputField>();
+    mobile->onEndEdit += [this](const std::string& s) { ended.push_back(s); };
+    GameObject* away = t.Root().CreateChild("OTPPanel");
+    away->rect.Stretch();
+    away->rect.anchoredPosition = {2000, 0};  // slid out to the right
+    hidden = MakeButton(away, "submitOTP", {0, 0});
+    hidden->isDefault = true;
+    back = MakeButton(away, "otpPanelBackButton", {-300, 800});
+    back->isCancel = true;
+    t.Step(1);
+  }
+  void Press(Key k, bool shift = false) {
+    if (shift) Input::QueueKeyDown(Key::Shift);
+    Input::QueueKeyDown(k);
+    Input::QueueKeyUp(k);
+    if (shift) Input::QueueKeyUp(Key::Shift);
+    t.Step(1);
+  }
+  GameObject* Focus() { return t.E().Events().currentSelectedGameObject; }
+};
+
+TEST_F(FormFixture, TabWalksTheShownWidgetsInReadingOrder) {
+  const std::vector<GameObject*> expected = {mobile->gameObject, getOtp->gameObject, guest->gameObject, left->gameObject,
+                                             right->gameObject};
+  for (GameObject* o : expected) {
+    Press(Key::Tab);
+    EXPECT_EQ(Focus(), o) << "forward, expected " << o->name;
+  }
+  Press(Key::Tab);
+  EXPECT_EQ(Focus(), expected.front()) << "wraps round; the slid-out panel is never reached";
+  Press(Key::Tab, true);
+  EXPECT_EQ(Focus(), expected.back()) << "Shift+Tab goes back";
+  EXPECT_TRUE(pressed.empty()) << "moving the focus presses nothing";
+
+  guest->interactable = false;
+  GameObject* overlay = t.Root().CreateChild("loadingPanel");
+  overlay->rect.Stretch();
+  overlay->AddComponent<Image>();
+  overlay->AddComponent<Button>();
+  t.Step(1);
+  EXPECT_TRUE(t.E().Events().FocusOrder(t.S()).size() == 1) << "an overlay leaves only itself";
+}
+
+TEST_F(FormFixture, ReturnPressesTheFocusedButtonOrTheFormsDefault) {
+  Press(Key::Return);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"requestOtpButton"})) << "nothing focused: the shown default";
+  Press(Key::Tab);  // the field
+  mobile->Insert("98");
+  Press(Key::Return);
+  EXPECT_EQ(ended, (std::vector<std::string>{"98"})) << "the edit ends first";
+  EXPECT_EQ(pressed.back(), "requestOtpButton");
+  Press(Key::Tab);
+  Press(Key::Tab);  // the guest button
+  Press(Key::Return);
+  EXPECT_EQ(pressed.back(), "guestButton");
+  Press(Key::Space);
+  EXPECT_EQ(pressed.back(), "guestButton") << "Space presses what the keyboard reached";
+  EXPECT_EQ(pressed.size(), 4u);
+}
+
+TEST_F(FormFixture, EscapePressesTheShownBackOnlyAndIsThenSpent) {
+  int escapesSeen = 0;
+  Press(Key::Escape);
+  escapesSeen += Input::GetKeyDown(Key::Escape);
+  EXPECT_EQ(escapesSeen, 1) << "no way back shown: readers of Escape get it";
+  back->gameObject->Parent()->rect.anchoredPosition = {0, 0};
+  form->SetActive(false);
+  t.Step(1);
+  Input::QueueKeyDown(Key::Escape);
+  t.Step(1);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"otpPanelBackButton"}));
+  EXPECT_FALSE(Input::GetKey(Key::Escape)) << "a held press that went to Back is nobody else's";
+  t.Step(3);
+  EXPECT_FALSE(Input::GetKey(Key::Escape));
+  Input::QueueKeyUp(Key::Escape);
+  t.Step(1);
+  Input::QueueKeyDown(Key::Escape);
+  t.Step(1);
+  EXPECT_EQ(pressed.size(), 2u) << "the next press is a new one";
+}
+
 TEST(ScrollView, NormalisedPositionMovesTheContent) {
   TestScreen t;
   GameObject* view = t.Root().CreateChild("numberStrip");

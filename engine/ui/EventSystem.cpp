@@ -1,9 +1,15 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/PointerHandler.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/ScrollView.h"
 
 namespace engine {
@@ -26,7 +32,12 @@ GameObject* EventSystem::HitTest(const Screen& screen, Vec2 point) const {
         break;
       }
     }
-    if (takes && o.rect.ScreenRect().Contains(point)) hit = &o;
+    if (!takes || !o.rect.ScreenRect().Contains(point)) return;
+    // A scroll view shows its content only inside itself: what lies outside cannot be pressed.
+    for (const GameObject* up = o.Parent(); up != nullptr; up = up->Parent()) {
+      if (up->GetComponent<ScrollView>() != nullptr && !up->rect.ScreenRect().Contains(point)) return;
+    }
+    hit = &o;
   });
   return const_cast<GameObject*>(hit);
 }
@@ -65,6 +76,7 @@ void EventSystem::Process(Screen& screen) {
         pressed = h;
         pressedObject = h ? h->gameObject : nullptr;
         currentSelectedGameObject = (h && h->IsInteractable()) ? h->gameObject : nullptr;
+        keyboardFocus = false;
         dragTarget = DragHandlerFor(hit);
         dragObject = dragTarget ? dragTarget->gameObject : nullptr;
         pressPosition = lastPosition = e.position;
@@ -92,6 +104,115 @@ void EventSystem::Process(Screen& screen) {
       }
     }
   }
+}
+
+namespace {
+bool Focusable(const PointerHandler* h) {
+  return dynamic_cast<const Button*>(h) || dynamic_cast<const Toggle*>(h) || dynamic_cast<const InputField*>(h);
+}
+}  // namespace
+
+std::vector<PointerHandler*> EventSystem::FocusOrder(const Screen& screen) const {
+  struct Entry {
+    PointerHandler* handler;
+    Vec2 centre;
+  };
+  std::vector<Entry> found;
+  const Rect screenRect{{0, 0}, {RectTransform::kReferenceWidth, RectTransform::kReferenceHeight}};
+  screen.ForEachDrawn([&](const GameObject& o) {
+    for (auto& c : o.Components()) {
+      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      if (h == nullptr || !Focusable(h) || !h->IsInteractable()) continue;
+      const Rect r = o.rect.ScreenRect();
+      const Vec2 centre{(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2};
+      // What a tap at its centre would reach: covered, off-screen and slid-out widgets are out.
+      if (!screenRect.Contains(centre) || HandlerFor(HitTest(screen, centre)) != h) continue;
+      found.push_back({h, centre});
+    }
+  });
+  // Rows first (top down), widgets of one row left to right; a row is what lies within a
+  // small band of its first widget's height.
+  std::stable_sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.centre.y > b.centre.y; });
+  constexpr float kRowBand = 40;
+  for (size_t i = 0; i < found.size();) {
+    size_t j = i + 1;
+    while (j < found.size() && found[i].centre.y - found[j].centre.y < kRowBand) ++j;
+    std::stable_sort(found.begin() + static_cast<long>(i), found.begin() + static_cast<long>(j),
+                     [](const Entry& a, const Entry& b) { return a.centre.x < b.centre.x; });
+    i = j;
+  }
+  std::vector<PointerHandler*> order;
+  order.reserve(found.size());
+  for (const Entry& e : found) order.push_back(e.handler);
+  return order;
+}
+
+Button* EventSystem::ShownButton(const Screen& screen, bool cancel) const {
+  for (PointerHandler* h : FocusOrder(screen)) {
+    auto* b = dynamic_cast<Button*>(h);
+    if (b != nullptr && (cancel ? b->isCancel : b->isDefault)) return b;
+  }
+  return nullptr;
+}
+
+void EventSystem::MoveFocus(const Screen& screen, bool backward) {
+  const std::vector<PointerHandler*> order = FocusOrder(screen);
+  if (order.empty()) return;
+  auto at = std::find_if(order.begin(), order.end(), [&](PointerHandler* h) { return h->gameObject == currentSelectedGameObject; });
+  size_t next;
+  if (at == order.end()) {
+    next = backward ? order.size() - 1 : 0;
+  } else {
+    const size_t i = static_cast<size_t>(at - order.begin());
+    next = backward ? (i + order.size() - 1) % order.size() : (i + 1) % order.size();
+  }
+  currentSelectedGameObject = order[next]->gameObject;
+  keyboardFocus = true;
+}
+
+void EventSystem::ProcessKeys(Screen& screen) {
+  if (Input::GetKeyDown(Key::Tab)) {
+    MoveFocus(screen, Input::GetKey(Key::Shift));
+    Input::ConsumeKey(Key::Tab);
+  }
+  // The back key takes a shown way back first; readers of Escape see it only when there is none.
+  if (Input::GetKeyDown(Key::Escape)) {
+    if (Button* back = ShownButton(screen, true)) {
+      Input::ConsumeKey(Key::Escape);
+      back->Click();
+      return;
+    }
+  }
+  GameObject* selected = currentSelectedGameObject;
+  if (selected != nullptr && !(Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Return))) return;
+  // A selection that has gone under an overlay or off the screen is not what the keys press.
+  if (selected != nullptr) {
+    const std::vector<PointerHandler*> reachable = FocusOrder(screen);
+    if (std::none_of(reachable.begin(), reachable.end(), [&](PointerHandler* h) { return h->gameObject == selected; })) selected = nullptr;
+  }
+  // Space presses what the keyboard has reached, as on a desktop form.
+  if (keyboardFocus && selected != nullptr && Input::GetKeyDown(Key::Space)) {
+    if (auto* b = selected->GetComponent<Button>(); b && b->IsInteractable()) {
+      Input::ConsumeKey(Key::Space);
+      b->Click();
+      return;
+    }
+    if (auto* t = selected->GetComponent<Toggle>(); t && t->IsInteractable()) {
+      Input::ConsumeKey(Key::Space);
+      t->OnPointerClick();
+      return;
+    }
+  }
+  if (!Input::GetKeyDown(Key::Return)) return;
+  Input::ConsumeKey(Key::Return);
+  if (selected != nullptr) {
+    if (auto* b = selected->GetComponent<Button>(); b && b->IsInteractable()) {
+      b->Click();
+      return;
+    }
+    if (auto* f = selected->GetComponent<InputField>()) f->EndEdit();
+  }
+  if (Button* b = ShownButton(screen, false)) b->Click();
 }
 
 void EventSystem::Forget(const GameObject* o) {

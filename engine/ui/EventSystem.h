@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -9,6 +10,7 @@ namespace engine {
 class GameObject;
 class Screen;
 class PointerHandler;
+class Button;
 class ScrollView;
 
 // Routes pointer input to widgets and keeps the current selection.
@@ -29,9 +31,26 @@ class EventSystem {
   static PointerHandler* HandlerFor(GameObject* hit);
   static ScrollView* DragHandlerFor(GameObject* hit);
 
-  void SetSelectedGameObject(GameObject* o) { currentSelectedGameObject = o; }
+  void SetSelectedGameObject(GameObject* o) {
+    currentSelectedGameObject = o;
+    keyboardFocus = false;
+  }
   // Engine side: this frame's pointer events.
   void Process(Screen& screen);
+  // Engine side: this frame's Tab and Return. Tab and Shift+Tab move the selection over the
+  // widgets a pointer could press now, in reading order; Return presses the selected button, or
+  // ends the field's edit and presses the shown form's default button.
+  void ProcessKeys(Screen& screen);
+  // The widgets (buttons, toggles, fields) that a pointer could press now: shown, interactable,
+  // on the screen and not covered at their centre. Top to bottom, then left to right.
+  std::vector<PointerHandler*> FocusOrder(const Screen& screen) const;
+  // A shown, uncovered button marked default (isDefault) or back (isCancel), nullptr if none.
+  Button* ShownButton(const Screen& screen, bool cancel) const;
+  // Moves the selection one step; wraps at the ends.
+  void MoveFocus(const Screen& screen, bool backward);
+  // The selection came from the keyboard (the window draws it then).
+  bool keyboardFocus = false;
+
   // An object is going away: drop every reference to it.
   void Forget(const GameObject* o);
 

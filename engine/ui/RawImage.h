@@ -22,6 +22,8 @@ class RawImage : public Behaviour {
   std::string source;
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;
+  // Drawn through a round mask with a smooth edge (profile pictures).
+  bool round = false;
 
   bool TakesPointer() const override { return raycastTarget && Enabled(); }
 };

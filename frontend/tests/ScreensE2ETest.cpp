@@ -220,6 +220,94 @@ TEST_F(ScreensE2E, SignInOtpAndHomeInEnglishAndHindi) {
     }
 }
 
+// The sign-in form with its message, the details form with the state list, the offer splash on
+// a signed-in start and the winners panel of a day without winners, in both languages.
+TEST_F(ScreensE2E, MessagesStatesOfferAndWinnersInEnglishAndHindi) {
+    for (const bool english : {true, false}) {
+        const std::string lang = english ? "en" : "hi";
+        const std::string number = english ? "9123456782" : "9123456783";
+        const auto phone = FreshFolder("phone-polish-" + lang);
+        {
+            WindowClient c(phone, server_->Url(), FreshFolder("polish-log-" + lang) / "vandrel.err");
+            c.Settle();
+            if (!english) {
+                ASSERT_TRUE(c.Ok(R"({"op":"click","target":"UIManager.languageButtons[1]"})"));
+                c.Settle();
+            }
+            ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.signUpToggle"}]})"));
+            c.Step(4);
+            ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":"98765"}]})"));
+            c.Step(4);
+            ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"key","key":"return"}]})"));
+            c.Step(20);
+            ASSERT_TRUE(c.Visible("UIManager.errorMessagesList[0]"));
+            Shot(c, "signin_message_" + lang + ".png", "UIManager.userPanel", english);
+
+            c.Send(R"({"op":"advance","seconds":4})");
+            ASSERT_TRUE(c.Ok(R"({"op":"type","target":"UIManager.mobileNoInputField","text":")" + number + "\"}"));
+            ASSERT_TRUE(c.Ok(R"({"op":"click","target":"UIManager.requestOtpButton"})"));
+            c.Settle();
+            ASSERT_TRUE(c.OnScreen("UIManager.OTPPanel"));
+            ASSERT_TRUE(c.Ok(R"({"op":"type","target":"UIManager.otpInputField","text":")" + server_->LastOtpFor(number) + "\"}"));
+            ASSERT_TRUE(c.Ok(R"({"op":"click","target":"UIManager.submitOTP"})"));
+            c.Settle();
+            ASSERT_TRUE(c.OnScreen("UIManager.userdetailsPanel"));
+            ASSERT_TRUE(c.Ok(R"({"op":"type","target":"UIManager.userNameInputField","text":"asha_)" + lang + "\"}"));
+            ASSERT_TRUE(c.Ok(R"({"op":"type","target":"UIManager.fullNameInputField","text":"Asha Rao"})"));
+            ASSERT_TRUE(c.Ok(R"({"op":"click","target":"UIManager.stateButton"})"));
+            c.Step(2);
+            ASSERT_TRUE(c.Ok(R"({"op":"click","target":"UIManager.statesListObject/viewport/content/Assam"})"));
+            c.Step(60);
+            EXPECT_EQ(c.TextOf("UIManager.stateText"), "Assam");
+            // Read back by the picker's own words: the form under it is dimmed on purpose.
+            Shot(c, "details_states_" + lang + ".png", "UIManager.stateScrollBlocker", english);
+            for (const char* step : {R"({"op":"click","target":"UIManager.stateSelectDone"})",
+                                     R"({"op":"toggle","target":"UIManager.ageDeclarationCheckBox","on":true})",
+                                     R"({"op":"toggle","target":"UIManager.tncCheckBox","on":true})",
+                                     R"({"op":"click","target":"UIManager.submitUserDetails"})"}) {
+                ASSERT_TRUE(c.Ok(step)) << step;
+                c.Step(2);
+            }
+            c.Settle();
+            ASSERT_TRUE(c.OnScreen("UIManager.gameTypePanel"));
+            c.Send(R"({"op":"quit"})");
+        }
+        // A signed-in start comes home and offers today's jackpots.
+        WindowClient c(phone, server_->Url(), FreshFolder("polish-log2-" + lang) / "vandrel.err");
+        c.Settle();
+        c.Send(R"({"op":"advance","seconds":3})");
+        c.Settle();
+        ASSERT_TRUE(c.Visible("OfferSplashManager.closeButton")) << "the offer splash came";
+        const auto offer = out_ / ("offer_" + lang + ".png");
+        ASSERT_TRUE(c.Screenshot(offer));
+        const std::string read = Ocr(offer);
+        for (const char* word : {"jackpots", "play", "now"}) EXPECT_NE(read.find(word), std::string::npos) << word << " in:\n" << read;
+        ASSERT_TRUE(c.Ok(R"({"op":"click","target":"OfferSplashManager.closeButton"})"));
+        c.Settle();
+
+        const auto claimBonus = [&c] {
+            if (!c.OnScreen("UIManager.welcomeBonusPanel")) return;
+            ASSERT_TRUE(c.Ok(R"({"op":"click","target":"UIManager.welcomeBonusClaimButton"})"));
+            c.Settle();
+        };
+        claimBonus();
+        if (!english) {
+            // Every start is in English; the home's switch brings Hindi back.
+            ASSERT_TRUE(c.Ok(R"({"op":"click","target":"UIManager.homeLanguageButtons[1]"})"));
+            c.Settle();
+            claimBonus();
+        }
+        const auto play = c.Send(R"({"op":"click","target":"UIManager.freeGameButton"})");
+        ASSERT_TRUE(play["ok"].GetBool()) << (play.HasMember("error") ? play["error"].GetString() : "");
+        c.Settle();
+        claimBonus();
+        ASSERT_TRUE(c.Ok(R"({"op":"click","target":"GameplayManager.winnersButton"})"));
+        c.Settle();
+        EXPECT_FALSE(c.Visible("GameplayManager.winnersListPanel/topThreeWinners")) << "no empty podium";
+        EXPECT_TRUE(c.Visible("GameplayManager.winnersListPanel/noWinnersYet"));
+        Shot(c, "winners_empty_" + lang + ".png", "GameplayManager.winnersListPanel", english);
+    }
+
 // The account screens in the real window: profile, settings, the transactions list and a detail,
 // the desktop's picker over the pictures folder and the crop view, driven by real pointer events.
 TEST_F(ScreensE2E, ProfileTransactionsAndThePictureInEnglishAndHindi) {

@@ -17,7 +17,11 @@ public:
 
     static std::string EncodePng(int width, int height, const unsigned char* rgba);
     static std::string Avatar(int n);   // 96×96 round face in one of several colours
-    static std::string Offer();         // 540×960 banner
+    // 540×960 banner: today's two jackpots and a call to play, in English and Hindi, set in the
+    // Noto fonts of `fontsDir`; without them the same picture without its words.
+    static std::string Offer(const std::string& fontsDir, long jackpot100, long jackpot500);
+    // A number with Indian digit grouping: 500000 → "5,00,000".
+    static std::string Grouped(long value);
 };
 
 }  // namespace vserver

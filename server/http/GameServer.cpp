@@ -14,6 +14,7 @@
 #include "server/game/JsonOut.h"
 #include "server/game/Payments.h"
 #include "server/game/Pictures.h"
+#include "server/game/RewardTable.h"
 #include "server/game/QuizJudge.h"
 #include "server/game/QuizQuestions.h"
 #include "server/game/Schema.h"
@@ -123,7 +124,7 @@ struct GameServer::Impl {
             pool.Add(postgres ? Database::Open(options.dbPath) : Database::OpenReader(options.dbPath));
         }
         for (int i = 0; i < 8; ++i) opponentPictures[i] = Pictures::Avatar(i);
-        offerPicture = Pictures::Offer();
+        offerPicture = Pictures::Offer(options.fontsDir, RewardTable::TopPrize(100), RewardTable::TopPrize(500));
         PushStream::Options streamOptions;
         streamOptions.host = options.host;
         streamOptions.port = options.pushPort;

@@ -32,6 +32,8 @@ struct GameServerOptions {
     // UpdateUser carries a Base64 PNG: a photograph of 1024 x 1024 pixels, form-encoded.
     std::size_t pictureBodyLimit = 8 * 1024 * 1024;
     bool logRequests = false;  // one line per request on standard error: method, path, status
+    // Where the Noto fonts of the offer picture are; without them it is drawn without words.
+    std::string fontsDir;
     int threads = 64;
     // Connections to the database: on PostgreSQL requests run side by side on this many; on
     // SQLite this many read beside the one that writes.

@@ -8,8 +8,10 @@
 #include "server/tests/GameFlow.h"
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <vector>
@@ -246,6 +248,36 @@ TEST(Quiz, ThreeDistinctBilingualQuestions) {
         seen.insert(one.begin(), one.end());
     }
     EXPECT_GT(seen.size(), 15u) << "questions come from the whole bank";
+}
+
+TEST(Pictures, AmountsAreGroupedTheIndianWay) {
+    const std::pair<long, const char*> cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {50000, "50,000"}, {500000, "5,00,000"}, {12345678, "1,23,45,678"}, {-1500, "-1,500"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(Pictures::Grouped(value), text) << value;
+}
+
+TEST(Pictures, OfferIsSetInWordsWhenTheFontsAreThere) {
+    // Light pixels (text, the button) in the band of the title and in the jackpot cards' band.
+    const auto lightIn = [](const std::string& png, int top, int bottom) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()), &w, &h, &n, 4);
+        int light = 0;
+        for (int y = top; px != nullptr && y < bottom && y < h; ++y) {
+            for (int x = 0; x < w; ++x) light += px[(y * w + x) * 4] > 200 && px[(y * w + x) * 4 + 1] > 150;
+        }
+        stbi_image_free(px);
+        return light;
+    };
+    const char* assets = std::getenv("VANDREL_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    const std::string set = Pictures::Offer(std::string(assets) + "/fonts", 50000, 500000);
+    const std::string bare = Pictures::Offer("/nonexistent", 50000, 500000);
+    ASSERT_TRUE(Pictures::SanitisePng(set).has_value());
+    ASSERT_TRUE(Pictures::SanitisePng(bare).has_value()) << "without its fonts it is still a picture";
+    EXPECT_GT(lightIn(set, 190, 300), 2000) << "the title in both languages";
+    EXPECT_GT(lightIn(set, 400, 480), 2000) << "the first jackpot's amount";
+    EXPECT_EQ(lightIn(bare, 190, 300), 0);
+    EXPECT_NE(set, Pictures::Offer(std::string(assets) + "/fonts", 70000, 500000)) << "the amounts are drawn, not fixed";
 }
 
 TEST(Pictures, UploadIsCheckedStoredAndServed) {

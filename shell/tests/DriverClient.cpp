@@ -1,5 +1,7 @@
 #include "shell/tests/DriverClient.h"
 
+#include "core/ErrorMessages.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -165,7 +167,7 @@ bool DriverClient::Visible(const std::string& target) { return Get(target).Flag(
 std::string DriverClient::TextOf(const std::string& target) { return Get(target).Text("text"); }
 
 int DriverClient::ShownError() {
-  for (int i = 0; i < 22; ++i) {
+  for (int i = 0; i < core::kErrorMessageCount; ++i) {
     if (Visible("UIManager.errorMessagesList[" + std::to_string(i) + "]")) return i;
   }
   return -1;

@@ -112,7 +112,7 @@ TEST_F(MainScreenTest, FirstFramesShowTheSignInFormWithEveryMessage) {
   EXPECT_TRUE(PanelIn(ui->userPanel));
   EXPECT_FALSE(PanelIn(ui->gameTypePanel));
   EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
-  EXPECT_EQ(ui->errorMessagesList.size(), 22u);
+  EXPECT_EQ(ui->errorMessagesList.size(), static_cast<std::size_t>(core::kErrorMessageCount));
   EXPECT_EQ(ui->gamesTypeButtons.size(), 3u);
   EXPECT_EQ(data.gameStage, core::QuickData::Stage::signIn);
   EXPECT_EQ(ShownMessage(), -1);

@@ -472,9 +472,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellScripted, GuestReachesTheGameArea) {
   Start();
   ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
-  // Nothing seems to happen during the notice, so a player taps again: still one guest sign-in.
+  // A second tap during the notice meets the spinner: still one guest sign-in.
   client->Advance(1);
-  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
+  EXPECT_FALSE(client->Click("UIManager.guestButton").Ok());
   client->Advance(3.2);
   client->Settle();
   EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));

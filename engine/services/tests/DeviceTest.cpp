@@ -55,4 +55,8 @@ TEST(Device, HeadlessRecordsAddressesAndQuit) {
     device.Quit();
     EXPECT_TRUE(device.QuitRequested());
     EXPECT_EQ(quits, 1);
+
+    device.SetBrowserAvailable(false);
+    EXPECT_FALSE(device.OpenURL("https://example.com/c.pdf")) << "no browser: the caller hears it";
+    EXPECT_EQ(device.OpenedUrls().size(), 2u) << "and nothing counts as opened";
 }

@@ -624,7 +624,7 @@ Call<IndividualDetail> GetTransactionDetail(Text userNumberId)
 namespace {
 
 template <class Record>
-void Route3(const Outcome<Record>& o, const API::Action& accepted, const API::Action& refused,
+void RunForRoute(const Outcome<Record>& o, const API::Action& accepted, const API::Action& refused,
     const API::Action& failed)
 {
     Run(o.Failed() ? failed : o.Accepted() ? accepted : refused);
@@ -636,7 +636,7 @@ engine::Task API::SignInEnumerator(Text mobileNo, bool isGuest, Action SignInSuc
     Action UserNotExistAction, Action NetworkErrorAction)
 {
     auto outcome = co_await call::SignIn(std::move(mobileNo), isGuest);
-    Route3(outcome, SignInSuccessAction, UserNotExistAction, NetworkErrorAction);
+    RunForRoute(outcome, SignInSuccessAction, UserNotExistAction, NetworkErrorAction);
 }
 
 engine::Task API::SignUpEnumerator(Text mobileNo, Action SignUpSuccessAction,
@@ -653,14 +653,14 @@ engine::Task API::VerifyOtpEnumerator(Text mobileNo, Text otp, Action ValidOtpAc
     Action invalidOtpAction, Action NetworkErrorAction)
 {
     auto outcome = co_await call::VerifyOtp(std::move(mobileNo), std::move(otp));
-    Route3(outcome, ValidOtpAction, invalidOtpAction, NetworkErrorAction);
+    RunForRoute(outcome, ValidOtpAction, invalidOtpAction, NetworkErrorAction);
 }
 
 engine::Task API::ResendOtpEnumerator(Text mobileNo, bool isGuest, Action ResendSuccessAction,
     Action ResendFailAction, Action NetworkErrorAction)
 {
     auto outcome = co_await call::ResendOtp(std::move(mobileNo), isGuest);
-    Route3(outcome, ResendSuccessAction, ResendFailAction, NetworkErrorAction);
+    RunForRoute(outcome, ResendSuccessAction, ResendFailAction, NetworkErrorAction);
 }
 
 engine::Task API::UpdateUserDetailsEnumerator(Text mobileNo, Text deviceType, Text deviceToken,
@@ -672,14 +672,14 @@ engine::Task API::UpdateUserDetailsEnumerator(Text mobileNo, Text deviceType, Te
         std::move(deviceToken), std::move(isPlayStore), std::move(isGuest), std::move(userId),
         std::move(userName), std::move(fullName), std::move(emailId), std::move(state),
         std::move(refCode), std::move(isSms), std::move(isEmail), std::move(isAge), std::move(isTnC));
-    Route3(outcome, updateSuccessAction, updateFailAction, networkErrorAction);
+    RunForRoute(outcome, updateSuccessAction, updateFailAction, networkErrorAction);
 }
 
 engine::Task API::GetUserNameForGuestEnumerator(Text userId, Action getSuccessAction,
     Action getFailAction, Action networkErrorAction)
 {
     auto outcome = co_await call::GetUserNameForGuest(std::move(userId));
-    Route3(outcome, getSuccessAction, getFailAction, networkErrorAction);
+    RunForRoute(outcome, getSuccessAction, getFailAction, networkErrorAction);
 }
 
 engine::Task API::SetNewUserUserNameEnumerator(Text userId, Text newUserName, FlagCallback isSuccess)

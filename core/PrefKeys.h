@@ -43,7 +43,7 @@ struct PrefKeys {
     static constexpr std::string_view GameplayAmount = "GameplayAmount";
     static constexpr std::string_view LastTopWinner = "LastTopWinner";
     static constexpr std::string_view LastTopWinnerAmount = "LastTopWinnerAmount";
-    // The account the joining day's welcome panel was shown to.
+    // The accounts the joining day's welcome panel was shown to, comma-separated.
     static constexpr std::string_view WelcomeBonusShownTo = "WelcomeBonusShownTo";
 
     // Stored booleans are these words.

@@ -169,4 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
         JackpotCase{"serverError", 500, "", "(absent)"}),
     [](const ::testing::TestParamInfo<JackpotCase>& param) { return std::string(param.param.name); });
 
+TEST_F(GameplayDataTest, TheJackpotAnswerLeavesAnotherCallsOverlayUp) {
+  // As after a guest sign-in: the guest chain still holds the overlay when the jackpots arrive.
+  server.Answer(kJackpotPath, R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":"1"},"Coin500":{"JackpotAmount":"5"}}})");
+  Build();
+  auto chain = core::LoadingOverlay::Hold();
+  game->GetJackpotAmount();
+  Settle();
+  EXPECT_EQ(server.CountOf(kJackpotPath), 2);
+  EXPECT_TRUE(overlay->ActiveSelf());
+  chain.Release();
+  EXPECT_FALSE(overlay->ActiveSelf());
+}
+
 }  // namespace

@@ -3,7 +3,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
 
-.PHONY: all build asan run test bench screens clean
+.PHONY: all build asan run test bench screens package package-check clean
 
 all: build
 
@@ -28,6 +28,17 @@ test:
 
 bench: build
 	@scripts/bench.sh
+
+# The Debian package in $(BUILD)/package/, checked by lintian.
+package: build
+	@scripts/deps.sh package
+	@rm -f $(BUILD)/package/vandrel_*.deb
+	@cd $(BUILD) && cpack -G DEB
+	@lintian --fail-on error,warning $(BUILD)/package/vandrel_*.deb && echo "lintian: no errors or warnings"
+
+# Installs the package on a clean Debian 12 made by debootstrap and plays it there (root, ~1 min).
+package-check: package
+	@packaging/check-clean-bookworm.sh $(BUILD)/package/vandrel_*.deb
 
 screens:
 	@docs/screens/make_screens.sh

@@ -42,6 +42,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,14 +85,19 @@ void Report(const API::FlagCallback& callback, bool success)
 // The login endpoint both signs in and (re)sends the OTP.
 engine::HttpRequest LoginRequest(const Text& mobileNo, bool isGuest)
 {
-    return ServerRequest::Form(Path(core::Constraints::userBaseURL, "Login"),
-        {
-            {"MobileNo", mobileNo},
-            {"DeviceType", "ANDROID"},
-            {"DeviceToken", DeviceToken()},
-            {"IsPlayStore", "false"},
-            {"IsGuest", isGuest ? "True" : "False"},
-        });
+    std::vector<ServerRequest::Field> fields{
+        {"MobileNo", mobileNo},
+        {"DeviceType", "ANDROID"},
+        {"DeviceToken", DeviceToken()},
+        {"IsPlayStore", "false"},
+        {"IsGuest", isGuest ? "True" : "False"},
+    };
+    // The identifier alone does not open a guest account: the device also shows the secret
+    // the server gave it at its first guest sign-in.
+    std::string secret = Services().prefs->GetString(engine::PreferenceStore::kDeviceSecretKey);
+    if (isGuest && !secret.empty())
+        fields.emplace_back("DeviceSecret", std::move(secret));
+    return ServerRequest::Form(Path(core::Constraints::userBaseURL, "Login"), fields);
 }
 
 
@@ -160,6 +167,9 @@ Call<SignedIn> SignIn(Text mobileNo, bool isGuest)
         core::UserDetails::logInToken = core::UserDetails::token;
         Services().prefs->SetString(core::PrefKeys::userId, core::UserDetails::userId.value_or(""));
         Services().prefs->SetString(core::PrefKeys::token, core::UserDetails::token.value_or(""));
+        // Only a guest's first sign-in is answered with the device's secret.
+        if (auto secret = result["DeviceSecret"].AsText(); secret && !secret->empty())
+            Services().prefs->SetString(engine::PreferenceStore::kDeviceSecretKey, *secret);
     }};
 }
 
@@ -579,6 +589,9 @@ Call<> SaveContest(std::int32_t contestId, std::int32_t myUserNo)
         SavedContestDetails::otherUserNo = r["OtherUserNo"].AsInt();
         SavedContestDetails::isGameWon = r["IsGameWon"].AsFlag();
         SavedContestDetails::addedOn = r["AddedOn"].AsText();
+        // The outcome, where the server tells it with the third set.
+        const auto won = r["AmountWon"];
+        SavedContestDetails::amountWon = won.IsAbsent() ? std::nullopt : std::optional<std::int32_t>(won.AsInt());
     }};
 }
 
@@ -691,6 +704,21 @@ engine::Task API::SetNewUserUserNameEnumerator(Text userId, Text newUserName, Fl
 engine::Task API::CheckAuthTokenEnumerator()
 {
     co_await call::CheckAuthToken();
+}
+
+// Not a call::Call: an awaited call is cancelled with its task, and this one must outlive it.
+engine::Task API::SignOutEnumerator(FlagCallback isSuccess)
+{
+    auto request = ServerRequest::Form(Path(core::Constraints::userBaseURL, "Logout"), {});
+    ServerRequest::AuthorizeWithStoredToken(request);
+    // Started outside the task: a logout deletes the store and reloads the screen at once,
+    // which would cancel a transfer the task owned, and the revocation must still arrive.
+    auto response = std::make_shared<std::optional<engine::HttpResponse>>();
+    Services().http->Start(std::move(request), [response](engine::HttpResponse r) { *response = std::move(r); });
+    auto answered = [response] { return response->has_value(); };
+    co_await engine::WaitUntil(answered);
+    ServerAnswer answer(**response, "Response=", Log());
+    Report(isSuccess, !answer.Failed() && answer.IsOk());
 }
 
 engine::Task API::GetMinimumAppVersionEnumerator()

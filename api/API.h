@@ -62,6 +62,10 @@ public:
         Action getFailAction, Action networkErrorAction);
     static engine::Task SetNewUserUserNameEnumerator(Text userId, Text newUserName,
         FlagCallback isSuccess);
+    // Revokes the account's tokens on the server (the stored token's). The
+    // request leaves when the task starts and is not cancelled with it, so a
+    // logout may delete the store and reload right after starting it.
+    static engine::Task SignOutEnumerator(FlagCallback isSuccess);
     static engine::Task CheckAuthTokenEnumerator();
     static engine::Task GetMinimumAppVersionEnumerator();
     static engine::Task GetRemainingTimeEnumerator(FlagCallback isSuccess);

@@ -54,6 +54,10 @@ Ops MakeOperations()
         a.ExpectCount(2);
         return API::SetNewUserUserNameEnumerator(a.Text(0), a.Text(1), r.Flag("isSuccess"));
     };
+    ops["SignOutEnumerator"] = [](CallArgs& a, CallRecorder& r) {
+        a.ExpectCount(0);
+        return API::SignOutEnumerator(r.Flag("isSuccess"));
+    };
     ops["CheckAuthTokenEnumerator"] = [](CallArgs& a, CallRecorder&) {
         a.ExpectCount(0);
         return API::CheckAuthTokenEnumerator();

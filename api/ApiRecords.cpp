@@ -30,6 +30,7 @@ namespace {
 
 std::string Json(const std::optional<std::string>& text) { return JsonText::Quote(text); }
 std::string Json(std::int32_t value) { return std::to_string(value); }
+std::string Json(const std::optional<std::int32_t>& value) { return value ? std::to_string(*value) : "null"; }
 std::string Json(bool value) { return value ? "true" : "false"; }
 std::string Json(const RowMap& rows) { return JsonText::Rows(rows); }
 

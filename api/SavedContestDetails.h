@@ -16,6 +16,9 @@ struct SavedContestDetails {
     static inline std::int32_t otherUserNo = 0;
     static inline bool isGameWon = false;
     static inline std::optional<std::string> addedOn;
+    // The contest's outcome, when the server carries it in this answer (the third set's);
+    // absent otherwise.
+    static inline std::optional<std::int32_t> amountWon;
 
     static void Reset()
     {
@@ -27,6 +30,7 @@ struct SavedContestDetails {
         otherUserNo = 0;
         isGameWon = false;
         addedOn.reset();
+        amountWon.reset();
     }
 
     template <class Visitor>
@@ -40,6 +44,7 @@ struct SavedContestDetails {
         visit("otherUserNo", otherUserNo);
         visit("isGameWon", isGameWon);
         visit("addedOn", addedOn);
+        visit("amountWon", amountWon);
     }
 };
 

@@ -1,7 +1,7 @@
 # Fails when a file includes a room above or beside its own, in the order of docs/architecture.md.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 # Files under tests/ and bench/ folders are left out; only they may include testkit/.
-# server/ may use engine/ only, and only app/ may use server/.
+# server/ may use engine/ and the pure Krutidev conversion of i18n/ only, and only app/ may use server/.
 
 file(READ "${SOURCE_DIR}/docs/architecture.md" doc)
 string(FIND "${doc}" "<!-- rooms, highest first" start)
@@ -41,7 +41,8 @@ foreach(room ${rooms} server)
       if(used STREQUAL "testkit")
         set(wrong TRUE)
       elseif(room STREQUAL "server")
-        if(NOT used STREQUAL "engine")
+        # The quiz judge reads Hindi answers in the Krutidev form the client sends.
+        if(NOT used STREQUAL "engine" AND NOT line MATCHES "\"i18n/QuickUnicodeToKrutidev\\.h\"")
           set(wrong TRUE)
         endif()
       elseif(used STREQUAL "server")

@@ -10,6 +10,11 @@ function(vandrel_warnings target)
     -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
 endfunction()
 
+# Tests and benchmarks are never shipped: they keep plain libc calls (see the hardening below).
+function(vandrel_unshipped target)
+  target_compile_options(${target} PRIVATE -U_FORTIFY_SOURCE)
+endfunction()
+
 # vandrel_library(NAME SOURCES ... DEPS ...)
 function(vandrel_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -38,6 +43,7 @@ function(vandrel_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   vandrel_warnings(${name})
+  vandrel_unshipped(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(skip)
     return()
@@ -59,8 +65,17 @@ function(vandrel_benchmark name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   vandrel_warnings(${name})
+  vandrel_unshipped(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# The hardening Debian builds its own packages with (dpkg-buildflags): fortified libc calls, the
+# stack protector, and relocations made read-only at start. The sanitizer tree has its own checks.
+option(VANDREL_HARDEN "Build with Debian's hardening flags" ON)
+if(VANDREL_HARDEN AND NOT VANDREL_SANITIZE)
+  add_compile_options(-fstack-protector-strong $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
 
 # cpp-httplib, found once: the game server and the tests' loopback servers use it.
 find_package(PkgConfig REQUIRED)

@@ -36,6 +36,7 @@ public:
     static inline std::string faqURL;
     static inline std::string storeURL;
     static inline std::string vandrelMainURL;
+    static inline std::string pushTopic = "TestTopic";  // the deployment's push topic
     static inline std::string pemmoMainURL;
 };
 

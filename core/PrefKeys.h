@@ -43,6 +43,11 @@ struct PrefKeys {
     static constexpr std::string_view GameplayAmount = "GameplayAmount";
     static constexpr std::string_view LastTopWinner = "LastTopWinner";
     static constexpr std::string_view LastTopWinnerAmount = "LastTopWinnerAmount";
+    // Push messages: the player's answer to the game's question (1 allowed, 0 declined), the
+    // last message handled, and the token switch (1 when registration at start is off).
+    static constexpr std::string_view push_notifications_allowed = "push_notifications_allowed";
+    static constexpr std::string_view push_last_event_id = "push_last_event_id";
+    static constexpr std::string_view push_token_on_init_disabled = "push_token_on_init_disabled";
     // The accounts the joining day's welcome panel was shown to, comma-separated.
     static constexpr std::string_view WelcomeBonusShownTo = "WelcomeBonusShownTo";
 
@@ -60,7 +65,7 @@ struct PrefKeys {
         std::string_view key;
         bool isInt;
     };
-    static constexpr std::array<Entry, 37> all = {{
+    static constexpr std::array<Entry, 40> all = {{
         {userId, false}, {token, false}, {userName, false}, {fullName, false}, {mobileNo, false}, {state, false},
         {emailId, false}, {refCode, false}, {age, false}, {deviceType, false}, {deviceToken, false}, {addedOn, false},
         {updatedOn, false}, {lastLogin, false}, {sms, false}, {emailer, false}, {isPlayStore, false}, {isDeleted, false},
@@ -68,6 +73,7 @@ struct PrefKeys {
         {IsReplay, true}, {IsLanguageSet, true}, {game_language, false}, {SoundState, false}, {GamePlayCountForReview, true},
         {ConsecutiveLostCount, true}, {GuestGameCount, true}, {GameCategory, true}, {GamePrice, true}, {GameplayAmount, true},
         {LastTopWinner, false}, {LastTopWinnerAmount, false}, {WelcomeBonusShownTo, false},
+        {push_notifications_allowed, true}, {push_last_event_id, true}, {push_token_on_init_disabled, true},
     }};
 };
 

@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -15,6 +16,13 @@
 namespace core {
 
 namespace {
+
+bool IsTopicName(const std::string& topic) {
+    if (topic.empty() || topic.size() > 900) return false;
+    for (unsigned char c : topic)
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.' && c != '~' && c != '%') return false;
+    return true;
+}
 
 using rapidjson::Value;
 
@@ -40,6 +48,13 @@ public:
         const Value& v = Get(key);
         if (!v.IsString()) Fail(prefix + key, "must be a text");
         return std::string(v.GetString(), v.GetStringLength());
+    }
+
+    // A setting that may be left out.
+    std::string TextOr(const char* key, std::string fallback) {
+        seen.insert(key);
+        if (object->FindMember(key) == object->MemberEnd()) return fallback;
+        return Text(key);
     }
 
     std::string Url(const char* key) {
@@ -141,27 +156,87 @@ std::string Settings::CheckServiceBaseUrl(const std::string& url) {
     const std::string host = rest.substr(0, rest.find_first_of("/?#"));
     if (host.empty()) return "has no host";
     if (rest.size() > host.size() && rest.substr(host.size()) != "/") return "must be a scheme and host only, without a path";
+    // host, host:port, [v6] or [v6]:port; names of letters, digits, dots and hyphens.
+    const std::size_t close = host.front() == '[' ? host.find(']') : std::string::npos;
+    if (host.front() == '[' && close == std::string::npos) return "has an unclosed [ in its host";
+    const std::size_t colon = host.front() == '[' ? (host.size() > close + 1 ? close + 1 : std::string::npos) : host.find(':');
+    const std::string name = host.substr(0, colon);
+    if (colon != std::string::npos) {
+        const std::string port = host.substr(colon + 1);
+        if (host[colon] != ':' || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(port) < 1 || std::stoi(port) > 65535)
+            return "has a bad port: it must be a number from 1 to 65535";
+    }
+    const char* allowed = name.front() == '[' ? "[]:.0123456789abcdefABCDEF" : ".-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (name.empty() || name.find_first_not_of(allowed) != std::string::npos) return "has a bad host name";
     if (http) {
-        const std::string name = host.front() == '[' ? host.substr(0, host.find(']') + 1) : host.substr(0, host.rfind(':'));
         if (!engine::HttpClient::IsLoopbackHost(name)) return "may use plain http only for a loopback host";
     }
     return "";
 }
 
-Settings Settings::Parse(std::string_view text, const std::string& source) {
+namespace {
+
+Settings FromDocument(const rapidjson::Document& doc, const std::string& source);
+
+rapidjson::Document ParseObject(std::string_view text, const std::string& source) {
     rapidjson::Document doc;
     doc.Parse(text.data(), text.size());
     if (doc.HasParseError())
         throw SettingsError("settings file " + source + ": not valid JSON at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
                             rapidjson::GetParseError_En(doc.GetParseError()));
     if (!doc.IsObject()) throw SettingsError("settings file " + source + ": must hold a JSON object");
+    return doc;
+}
 
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SettingsError("settings file " + path.string() + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Lays the player's settings over the packaged ones, section by section. Only settings the
+// packaged file has may be named, so a misspelt one is reported against the player's file.
+void Overlay(rapidjson::Document& base, const rapidjson::Document& player, const std::string& source) {
+    auto& alloc = base.GetAllocator();
+    for (auto section = player.MemberBegin(); section != player.MemberEnd(); ++section) {
+        const std::string name(section->name.GetString(), section->name.GetStringLength());
+        auto target = base.FindMember(section->name);
+        if (target == base.MemberEnd() || !target->value.IsObject())
+            throw SettingsError("settings file " + source + ": setting \"" + name + "\" is not a known setting");
+        if (!section->value.IsObject()) throw SettingsError("settings file " + source + ": setting \"" + name + "\" must be an object");
+        for (auto entry = section->value.MemberBegin(); entry != section->value.MemberEnd(); ++entry) {
+            auto slot = target->value.FindMember(entry->name);
+            if (slot == target->value.MemberEnd())
+                throw SettingsError("settings file " + source + ": setting \"" + name + "." + entry->name.GetString() + "\" is not a known setting");
+            slot->value.CopyFrom(entry->value, alloc);
+        }
+    }
+}
+
+}  // namespace
+
+Settings Settings::Parse(std::string_view text, const std::string& source) { return FromDocument(ParseObject(text, source), source); }
+
+Settings Settings::Load(const std::filesystem::path& path, const std::filesystem::path& playerFile) {
+    const std::string baseText = ReadText(path);
+    Parse(baseText, path.string());  // the packaged file must stand on its own
+    rapidjson::Document merged = ParseObject(baseText, path.string());
+    Overlay(merged, ParseObject(ReadText(playerFile), playerFile.string()), playerFile.string());
+    return FromDocument(merged, playerFile.string());
+}
+
+namespace {
+
+Settings FromDocument(const rapidjson::Document& doc, const std::string& source) {
     Settings s;
     {
         Section d(doc, "deployment", source);
         auto& o = s.deployment;
         o.serviceBaseURL = d.Text("serviceBaseURL");
-        if (auto why = CheckServiceBaseUrl(o.serviceBaseURL); !why.empty()) d.Fail("deployment.serviceBaseURL", why);
+        if (auto why = Settings::CheckServiceBaseUrl(o.serviceBaseURL); !why.empty()) d.Fail("deployment.serviceBaseURL", why);
         if (o.serviceBaseURL.back() == '/') o.serviceBaseURL.pop_back();
         o.privacyPolicyURL = d.Url("privacyPolicyURL");
         o.tncURL = d.Url("tncURL");
@@ -178,6 +253,8 @@ Settings Settings::Parse(std::string_view text, const std::string& source) {
         o.versionCode = d.Int("versionCode", 0);
         o.requestTimeoutSeconds = d.Float("requestTimeoutSeconds", 0.1, 3600);
         o.culture = d.Text("culture");
+        o.pushTopic = d.TextOr("pushTopic", o.pushTopic);
+        if (!IsTopicName(o.pushTopic)) d.Fail("deployment.pushTopic", "must be 1 to 900 letters, digits or -_.~%");
         d.RefuseUnknown();
     }
     {
@@ -222,13 +299,9 @@ Settings Settings::Parse(std::string_view text, const std::string& source) {
     return s;
 }
 
-Settings Settings::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SettingsError("settings file " + path.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string());
-}
+}  // namespace
+
+Settings Settings::Load(const std::filesystem::path& path) { return Parse(ReadText(path), path.string()); }
 
 void Settings::OverrideServer(const std::string& url) {
     if (auto why = CheckServiceBaseUrl(url); !why.empty()) throw SettingsError("--server " + url + ": " + why);
@@ -246,6 +319,7 @@ void Settings::ApplyToConstraints() const {
     Constraints::storeURL = deployment.storeURL;
     Constraints::vandrelMainURL = deployment.vandrelMainURL;
     Constraints::pemmoMainURL = deployment.pemmoMainURL;
+    Constraints::pushTopic = deployment.pushTopic;
 }
 
 }  // namespace core

@@ -31,6 +31,7 @@ struct DeploymentSettings {
     int versionCode = 0;
     double requestTimeoutSeconds = 30.0;
     std::string culture;  // empty: the environment's locale
+    std::string pushTopic = "TestTopic";  // every installation of a deployment hears this topic
 };
 
 // The settings file: every authored QuickData value and every deployment setting.
@@ -39,6 +40,9 @@ struct Settings {
     DeploymentSettings deployment;
 
     static Settings Load(const std::filesystem::path& path);
+    // The packaged file with the player's own file laid over it: each setting the player's file
+    // names replaces the packaged one (lists whole); a setting the packaged file lacks is an error.
+    static Settings Load(const std::filesystem::path& path, const std::filesystem::path& playerFile);
     static Settings Parse(std::string_view text, const std::string& source);
 
     // Replaces serviceBaseURL (--server), with the same checks as the file's.

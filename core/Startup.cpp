@@ -13,8 +13,18 @@ std::filesystem::path Startup::SettingsPath(const engine::LaunchOptions& launch)
 
 namespace {
 
+// The player's own settings.json in their config folder, when there is one.
+std::filesystem::path PlayerSettingsFile(const engine::LaunchOptions& launch) {
+    if (launch.configDir.empty()) return {};
+    const auto file = std::filesystem::path(launch.configDir) / "settings.json";
+    std::error_code ec;
+    return std::filesystem::exists(file, ec) ? file : std::filesystem::path();
+}
+
 Settings LoadSettings(const engine::LaunchOptions& launch) {
-    Settings s = Settings::Load(Startup::SettingsPath(launch));
+    const auto packaged = Startup::SettingsPath(launch);
+    const auto player = PlayerSettingsFile(launch);
+    Settings s = player.empty() ? Settings::Load(packaged) : Settings::Load(packaged, player);
     if (!launch.server.empty()) s.OverrideServer(launch.server);
     // --request-timeout wins over the file when it was given.
     if (launch.requestTimeout != engine::LaunchOptions{}.requestTimeout) {

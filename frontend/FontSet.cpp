@@ -109,4 +109,10 @@ bool FontSet::IsBoldName(std::string_view fontName) {
            lower.find("heavy") != std::string::npos || lower.find("semibold") != std::string::npos;
 }
 
+bool FontSet::IsKrutidevName(std::string_view fontName) {
+    std::string lower(fontName);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("krutidev") != std::string::npos;
+}
+
 }  // namespace frontend

@@ -35,6 +35,8 @@ public:
     static std::optional<Script> ScriptOf(char32_t codepoint);
     // Whether `bold` is meant by a label's font name ("Bold", "NotoSans-Bold", ...).
     static bool IsBoldName(std::string_view fontName);
+    // Whether a label's font name means Krutidev-encoded text ("Krutidev", "KrutiDev010", ...).
+    static bool IsKrutidevName(std::string_view fontName);
 
     bool Shaped() const { return shaped_; }
 

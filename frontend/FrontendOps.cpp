@@ -87,6 +87,12 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
         reply.Int("objects", stats.objects).Int("images", stats.images).Int("labels", stats.labels).Int("culled", stats.culled);
     });
 
+    // The Krutidev labels' decoder, on by default; off shows what such a label held before.
+    driver.RegisterOp("krutidev_decoding", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
+        if (req.Has("on")) f->Renderer().SetKrutidevDecoding(req.Bool("on"));
+        reply.Bool("on", f->Renderer().KrutidevDecoding());
+    });
+
     driver.RegisterOp("screenshot", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
         const std::string path = req.String("path");
         std::string error;

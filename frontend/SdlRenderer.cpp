@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "i18n/QuickKrutidevToUnicode.h"
 #include "engine/services/Log.h"
 #include "engine/services/Texture.h"
 #include "engine/ui/Animator.h"
@@ -268,7 +269,17 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, con
     }
 }
 
-void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale, float alpha) {
+const std::string& SdlRenderer::Decoded(const std::string& krutidev) {
+    auto found = decoded_.find(krutidev);
+    if (found != decoded_.end()) return found->second;
+    // Bounded: a label whose text changes every frame must not grow the map without end.
+    if (decoded_.size() >= 512) decoded_.clear();
+    return decoded_.emplace(krutidev, i18n::QuickKrutidevToUnicode::KrutiDevToUnicode(krutidev)).first->second;
+}
+
+void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& labelText, const PixelRect& r, float worldScale, float alpha) {
+    const bool krutidev = krutidevDecoding_ && FontSet::IsKrutidevName(label.font);
+    const std::string& text = krutidev ? Decoded(labelText) : labelText;
     const float unitScale = viewport_.Scale() * worldScale;
     const float px = label.fontSize * unitScale;
     const auto owner = fieldLabels_.find(label.gameObject);

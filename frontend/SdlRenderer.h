@@ -52,6 +52,12 @@ public:
     const Stats& LastStats() const { return stats_; }
     const Viewport& CurrentViewport() const { return viewport_; }
 
+    // Labels in the Krutidev font (FontSet::IsKrutidevName) hold Krutidev-encoded text; no
+    // Krutidev font ships, so they are decoded to Unicode and drawn with the Devanagari face.
+    // Off shows the codes as they stand, in Latin letters.
+    void SetKrutidevDecoding(bool on) { krutidevDecoding_ = on; }
+    bool KrutidevDecoding() const { return krutidevDecoding_; }
+
     // How long a panel's entrance lasts when its animator leaves its idle state (the error
     // popup, the bonus notes): it grows from 90 % and fades in.
     static constexpr double kEntranceSeconds = 0.25;
@@ -95,6 +101,10 @@ private:
     // Keyed by animator; rebuilt every frame from the animators drawn, so gone ones drop out.
     std::unordered_map<const void*, Entrance> entrances_;
     std::unordered_map<const void*, Entrance> seenEntrances_;
+    bool krutidevDecoding_ = true;
+    // Krutidev texts already decoded; labels keep their text for many frames.
+    std::unordered_map<std::string, std::string> decoded_;
+    const std::string& Decoded(const std::string& krutidev);
 };
 
 }  // namespace frontend

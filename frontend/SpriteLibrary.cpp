@@ -353,6 +353,11 @@ const std::vector<std::pair<std::string, Builder>>& Builders() {
         {"button_danger", [](const Theme& t) { return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised, t.radius.medium)); }},
         {"button_danger_pressed", [](const Theme& t) { return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Pressed, t.radius.medium)); }},
         {"button_danger_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
+        // A quiz option once answered: the mark stays in full colour on the closed question.
+        {"option_right", [](const Theme& t) { return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised, t.radius.medium)); }},
+        {"option_right_disabled", [](const Theme& t) { return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised, t.radius.medium)); }},
+        {"option_wrong", [](const Theme& t) { return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised, t.radius.medium)); }},
+        {"option_wrong_disabled", [](const Theme& t) { return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised, t.radius.medium)); }},
         {"chip_selected", [](const Theme& t) { return Picture(Pill(t.color.surfaceRaised, t.color.primary, 88, t.outlineWidth + 2)); }},
         {"chip_disabled", [](const Theme& t) { return Picture(Pill(t.color.disabledDark, t.color.disabled, 88, t.outlineWidth)); }},
         {"coin", [](const Theme& t) { return Picture(Coin(t)); }},

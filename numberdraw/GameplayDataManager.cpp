@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "api/API.h"
+#include "api/Calls.h"
 #include "engine/Services.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
@@ -41,8 +42,25 @@ void GameplayDataManager::Awake() {
 }
 
 void GameplayDataManager::Start() {
-  StartTask(api::API::GetSeenWinningNumberEnumerator(seenWinningNumberDelegate));
-  StartTask(api::API::GetBlindWinningNumberEnumerator(blindWinningNumberDelegate));
+  // Both go out at once; each answer reaches its own callback.
+  StartTask(
+      [](GameplayDataManager* self) -> engine::Task {
+        auto seen = co_await api::call::GetSeenWinningNumber();
+        if (seen) {
+          const auto& n = *seen;
+          self->seenWinningNumberDelegate(n[0], n[1], n[2], n[3], n[4], n[5]);
+        }
+      }(this),
+      "GetSeenWinningNumber");
+  StartTask(
+      [](GameplayDataManager* self) -> engine::Task {
+        auto blind = co_await api::call::GetBlindWinningNumber();
+        if (blind) {
+          const auto& n = *blind;
+          self->blindWinningNumberDelegate(n[0], n[1], n[2], n[3], n[4], n[5]);
+        }
+      }(this),
+      "GetBlindWinningNumber");
 }
 
 void GameplayDataManager::OnSeenWinningNumber(Text b1, Text b2, Text b3, Text b4, Text b5, Text r1) {
@@ -57,8 +75,13 @@ void GameplayDataManager::OnSeenWinningNumber(Text b1, Text b2, Text b3, Text b4
     }
     numbers[i] = *number;
   }
-  seenWinningBlackNumbers.insert(seenWinningBlackNumbers.end(), numbers.begin(),
-                                 numbers.begin() + blackCount);
+  const std::vector<std::int32_t> black(numbers.begin(), numbers.begin() + blackCount);
+  if (!GameplayManager::IsPlayableDraw(black, {numbers[5]})) {
+    // Repeated or out-of-range numbers are no combination a draw can give.
+    Services().log->Warning("Seen winning numbers out of range or repeated; not taken");
+    return;
+  }
+  seenWinningBlackNumbers.insert(seenWinningBlackNumbers.end(), black.begin(), black.end());
   seenWinningRedNumbers.push_back(numbers[5]);
   if (gameplayManager != nullptr) {
     gameplayManager->GetSeenWinningNumbers();

@@ -4,11 +4,16 @@
 #include "engine/services/Log.h"
 
 SwipeDetector::Swipe SwipeDetector::Poll(engine::Log* log) {
-  if (engine::Input::GetMouseButtonDown(0))
-    Press(engine::Input::MousePosition());
-  if (engine::Input::GetMouseButtonUp(0))
-    return Release(engine::Input::MousePosition(), log);
-  return Swipe::None;
+  // The frame's events in order: a quick stroke may press, move and release within one frame,
+  // and the pointer's position at the end of it would then make it a tap.
+  Swipe swipe = Swipe::None;
+  for (const engine::Input::PointerEvent& event : engine::Input::FramePointerEvents()) {
+    if (event.kind == engine::Input::PointerEvent::Down)
+      Press(event.position);
+    else if (event.kind == engine::Input::PointerEvent::Up)
+      swipe = Release(event.position, log);
+  }
+  return swipe;
 }
 
 void SwipeDetector::Press(engine::Vec2 position) { firstPressPos = position; }

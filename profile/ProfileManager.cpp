@@ -310,6 +310,7 @@ void ProfileManager::OnRateUs() {
 }
 
 void ProfileManager::OnLogout() {
+  StartTask(api::API::SignOutEnumerator({}));
   Services().prefs->DeleteAll();
   GetScreen()->RequestReload();
 }

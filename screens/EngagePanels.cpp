@@ -1,4 +1,7 @@
+#include "engage/QuickPingPong.h"
+#include "engine/ui/FontMaterials.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RawImage.h"
 #include "screens/AnimatorStateView.h"
 #include "screens/GameRooms.h"
@@ -26,6 +29,41 @@ GameObject* BuildOfferSplash(GameObject* canvas, const core::QuickData&) {
   MakeButton(frame, "closeButton", Box{390, 700, 130, 110}, "^close", ButtonStyle::Primary, 28);
   body->SetActive(false);
   return panel;
+}
+
+GameObject* BuildPushPermission(GameObject* canvas, const core::QuickData& data) {
+  GameObject* panel = nullptr;
+  GameObject* card = MakeDialogPanel(canvas, "pushPermissionPanel", data.outPos, Box{0, 0, 900, 560}, &panel);
+  KeyLabel(card, "pushPermissionText", Box{0, 100, 820, 260}, "^push_permission_text", theme::kBodyFont, theme::kText);
+  MakeButton(card, "pushPermissionLater", Box{-210, -170, 380, 130}, "^push_not_now", ButtonStyle::Secondary);
+  MakeButton(card, "pushPermissionAllow", Box{210, -170, 380, 130}, "^push_allow");
+  return panel;
+}
+
+const std::vector<std::string>& PulsingObjects() {
+  static const std::vector<std::string> names = {"mainPlayButton"};
+  return names;
+}
+
+const std::vector<std::string>& GlowingLabels() {
+  static const std::vector<std::string> names = {"jackpot20AmountText", "jackpot100AmountText", "jackpot20Text",
+                                                 "jackpot100Text"};
+  return names;
+}
+
+void AddHighlightPulses(GameObject& root) {
+  // Only inside the games: the sign-in form and home stay still, so that they cost nothing idle.
+  for (const std::string& name : PulsingObjects()) {
+    if (GameObject* o = root.FindDescendant(name)) o->AddComponent<QuickPingPong>();
+  }
+  const auto material = engine::FontMaterials::Shared(kJackpotFontAsset);
+  for (const std::string& name : GlowingLabels()) {
+    GameObject* o = root.FindDescendant(name);
+    if (auto* label = o != nullptr ? o->GetComponent<engine::Label>() : nullptr) label->material = material;
+  }
+  GameObject* driver = root.CreateChild("jackpotGlowDriver");
+  auto* glow = driver->AddComponent<QuickTextUnderlayPingPong>();
+  glow->richFontAsset = kJackpotFontAsset;
 }
 
 }  // namespace screens

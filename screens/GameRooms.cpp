@@ -5,21 +5,30 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Constraints.h"
+#include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
+#include "duel/AasPaasGameplaySettingsManager.h"
+#include "duel/AasPaasHowToPlayManager.h"
 #include "engage/OfferSplashManager.h"
+#include "engage/QuickFirebaseMessaging.h"
 #include "engage/QuickPlayStoreReviewManager.h"
 #include "engine/services/Texture.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "numberdraw/GameplayDataManager.h"
+#include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
+#include "numberdraw/HowToPlayManager.h"
 #include "numberdraw/PrizeManager.h"
 #include "profile/DPManager.h"
 #include "profile/ProfileManager.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "quiz/QuizManager.h"
+#include "screens/DuelPanels.h"
+#include "screens/NumberDrawPanels.h"
 
 namespace screens {
 
@@ -27,19 +36,22 @@ using engine::GameObject;
 
 namespace {
 
-// The built-in question bank the quiz falls back on when the server has none.
+// The built-in question bank the quiz falls back on when the server has none: questions of the
+// game server's own bank, under its identifiers, so a quiz played on them is judged like any other.
 struct BankQuestion {
+  const char* id;
   const char* question;
   const char* options[3];
   int correct;
 };
 
 constexpr BankQuestion kQuestionBank[] = {
-    {"How many black numbers does a draw have?", {"Five", "Six", "Four"}, 0},
-    {"What is 12 + 8?", {"18", "20", "22"}, 1},
-    {"Which of these is a colour?", {"Seven", "Monday", "Blue"}, 2},
-    {"How many hours are there in a day?", {"12", "24", "48"}, 1},
-    {"What is 5 x 3?", {"15", "8", "53"}, 0},
+    {"3", "Which is the national animal of India?", {"Tiger", "Lion", "Elephant"}, 0},
+    {"9", "Which bird is the national bird of India?", {"Sparrow", "Peacock", "Parrot"}, 1},
+    {"22", "How many sides does a triangle have?", {"Four", "Five", "Three"}, 2},
+    {"5", "Which river is the longest in India?", {"Ganga", "Yamuna", "Narmada"}, 0},
+    {"15", "Which fruit is called the king of fruits?", {"Banana", "Mango", "Apple"}, 1},
+    {"2", "How many days are there in a week?", {"Five", "Six", "Seven"}, 2},
 };
 
 // A plain round picture: shown where a player has no picture of their own.
@@ -104,6 +116,7 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
     quiz.quizModels.push_back(std::move(model));
   }
   for (const BankQuestion& entry : kQuestionBank) {
+    quiz.questionIdsList.emplace_back(entry.id);
     quiz.questionsList.emplace_back(entry.question);
     quiz.options0List.emplace_back(entry.options[0]);
     quiz.options1List.emplace_back(entry.options[1]);
@@ -112,6 +125,20 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
   }
   quiz.enFontAsset = "Default";
   quiz.hiFontAsset = "Krutidev";
+  quiz.rightSprite = "option_right";
+  quiz.wrongSprite = "option_wrong";
+  // Until questions arrive the panels hold real questions, so a quiz started early is still fair.
+  quiz.ShowBuiltInQuestions(0);
+}
+
+// The quiz and the game reach each other through callbacks connected here: the game starts the
+// quiz and reports it, the quiz hands back a passed or a failed quiz.
+void ConnectQuiz(QuizManager& quiz, GameplayManager& game, GameplaySetingManager& settings) {
+  settings.startQuiz = [&quiz](int quizIndex, float startDelay) { quiz.StartQuiz(quizIndex, startDelay); };
+  game.setQuizPlayedToServer = [&quiz] { quiz.SetQuizPlayedToServer(); };
+  game.isQuizSuccess = [&quiz] { return quiz.isQuizSuccess; };
+  quiz.onContinueGame = [&game] { game.OnContinueGame(); };
+  quiz.onWrongAnswer = [&game] { game.OnWrongAnswer(); };
 }
 
 }  // namespace
@@ -142,6 +169,19 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   game.prizeBackButton =
       RequireComponent<engine::Button>(panels.prizePanel, "prizeBackButton", "GameplayManager");
 
+  game.prizeMyTransacButton =
+      RequireComponent<engine::Button>(panels.prizePanel, "prizeMyTransacButton", "GameplayManager");
+  GameObject* soundObject = screen.Root().FindDescendant("SoundManager");
+  game.soundManager = soundObject != nullptr ? soundObject->GetComponent<core::SoundManager>() : nullptr;
+  game.numberTemplate = numberdraw::BuildDieTemplate(screen);
+  if (game.soundManager != nullptr) {
+    game.numberTemplate->GetComponent<DiceShowEffect>()->hitSoundTemplate = game.soundManager->fallAndHitSound;
+  }
+  GameObject& howToPlayPanel = Require(area, "howToPlayPanel", "HowToPlayManager");
+  rooms.howToPlayManager = howToPlayPanel.AddComponent<HowToPlayManager>();
+  HowToPlayManager::Fields().Bind(*rooms.howToPlayManager, howToPlayPanel, "HowToPlayManager");
+  game.howToPlayManager = rooms.howToPlayManager;
+
   rooms.gameplayDataManager = area->AddComponent<GameplayDataManager>();
   rooms.gameplayDataManager->data = &data;
   rooms.gameplayDataManager->gameplayManager = &game;
@@ -155,23 +195,44 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.gameplaySetingManager->gameplayManager = &game;
   rooms.gameplaySetingManager->settingPanel = &settingPanel;
   rooms.gameplaySetingManager->quizPanel = &quizPanel;
+  rooms.gameplaySetingManager->soundManager = game.soundManager;
+  game.gameplaySetingManager = rooms.gameplaySetingManager;
 
   rooms.quizManager = quizPanel.AddComponent<QuizManager>();
   QuizManager::Fields().Bind(*rooms.quizManager, quizPanel, "QuizManager");
   rooms.quizManager->data = &data;
   rooms.quizManager->languageManager = shell.languageManager;
+  rooms.quizManager->soundManager = shell.soundManager;
+  rooms.quizManager->settingPanel = &settingPanel;
   AddQuiz(*rooms.quizManager, &quizPanel);
+  game.quizManager = rooms.quizManager;
+  ConnectQuiz(*rooms.quizManager, game, *rooms.gameplaySetingManager);
 
   rooms.prizeManager = panels.prizePanel->AddComponent<PrizeManager>();
   PrizeManager::Fields().Bind(*rooms.prizeManager, *panels.prizePanel, "PrizeManager");
+  game.prizeManager = rooms.prizeManager;
 
   // Duel.
-  rooms.aasPaasGameplayManager = panels.duelArea->AddComponent<AasPaasGameplayManager>();
-  AasPaasGameplayManager::Fields().Bind(*rooms.aasPaasGameplayManager, *panels.duelArea,
-                                        "AasPaasGameplayManager");
-  rooms.aasPaasGameplayManager->data = &data;
-  rooms.aasPaasGameplayManager->aasPaasSprite = "aaspaas";
-  rooms.aasPaasGameplayManager->bypaasSprite = "bypaas";
+  GameObject* duel = panels.duelArea;
+  rooms.aasPaasGameplayManager = duel->AddComponent<AasPaasGameplayManager>();
+  AasPaasGameplayManager& contest = *rooms.aasPaasGameplayManager;
+  AasPaasGameplayManager::Fields().Bind(contest, *duel, "AasPaasGameplayManager");
+  contest.data = &data;
+  contest.soundManager = shell.soundManager;
+  contest.defaultDPTexture = RoundPicture(128, 120, 110, 170);
+  contest.numberTemplate =
+      BuildDuelNumberTemplate(screen, shell.soundManager != nullptr ? shell.soundManager->touchpadClickSound : nullptr);
+  GameObject& stakePanel = Require(duel, "aasPaasGameSettingsPanel", "AasPaasGameplaySettingsManager");
+  rooms.aasPaasGameplaySettingsManager = stakePanel.AddComponent<AasPaasGameplaySettingsManager>();
+  AasPaasGameplaySettingsManager& stake = *rooms.aasPaasGameplaySettingsManager;
+  AasPaasGameplaySettingsManager::Fields().Bind(stake, *duel, "AasPaasGameplaySettingsManager");
+  stake.data = &data;
+  stake.soundManager = shell.soundManager;
+  stake.aasPaasGameplayManager = &contest;
+  contest.aasPaasGameplaySettingsManager = &stake;
+  GameObject& rules = Require(duel, "aasPaasHowToPlayPanel", "AasPaasHowToPlayManager");
+  contest.aasPaasHowToPlayManager = rules.AddComponent<AasPaasHowToPlayManager>();
+  AasPaasHowToPlayManager::Fields().Bind(*contest.aasPaasHowToPlayManager, *duel, "AasPaasHowToPlayManager");
 
   // Profile, picture and winners.
   rooms.profileManager = panels.profilePanels->AddComponent<ProfileManager>();
@@ -184,6 +245,7 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   profile.uiPlayerNameText = shell.playerNameText;
   profile.uiCoinsAmountText = shell.coinsAmountText;
   profile.uiPrizeAmountText = shell.prizeAmountText;
+  game.onMyTransactions = [&profile] { profile.OnMyTransactions(); };
 
   rooms.dpManager = panels.profilePanels->AddComponent<DPManager>();
   DPManager::Fields().Bind(*rooms.dpManager, *panels.profilePanels, "DPManager");
@@ -217,15 +279,32 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
   rooms.playStoreReviewManager = splash->AddComponent<QuickPlayStoreReviewManager>();
   rooms.playStoreReviewManager->reviewService = shell.reviewService;
 
+  if (GameObject* permission = panels.pushPermissionPanel) {
+    rooms.firebaseMessaging = permission->AddComponent<QuickFirebaseMessaging>();
+    QuickFirebaseMessaging& push = *rooms.firebaseMessaging;
+    push.topic = core::Constraints::pushTopic;
+    QuickFirebaseMessaging::Fields().Bind(push, *permission, "QuickFirebaseMessaging");
+    push.panelInPos = data.inPos;
+    push.panelOutPos = data.outPos;
+    push.panelDuration = data.duration;
+  }
+
   fields.Register("GameplayManager", game, GameplayManager::Fields());
   fields.Register("GameplaySetingManager", *rooms.gameplaySetingManager, GameplaySetingManager::Fields());
   fields.Register("QuizManager", *rooms.quizManager, QuizManager::Fields());
   fields.Register("PrizeManager", *rooms.prizeManager, PrizeManager::Fields());
+  fields.Register("HowToPlayManager", *rooms.howToPlayManager, HowToPlayManager::Fields());
   fields.Register("AasPaasGameplayManager", *rooms.aasPaasGameplayManager, AasPaasGameplayManager::Fields());
+  fields.Register("AasPaasGameplaySettingsManager", *rooms.aasPaasGameplaySettingsManager,
+                  AasPaasGameplaySettingsManager::Fields());
+  fields.Register("AasPaasHowToPlayManager", *rooms.aasPaasGameplayManager->aasPaasHowToPlayManager,
+                  AasPaasHowToPlayManager::Fields());
   fields.Register("ProfileManager", profile, ProfileManager::Fields());
   fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
   fields.Register("WinnersManager", *rooms.winnersManager, WinnersManager::Fields());
   fields.Register("OfferSplashManager", *rooms.offerSplashManager, OfferSplashManager::Fields());
+  if (rooms.firebaseMessaging != nullptr)
+    fields.Register("QuickFirebaseMessaging", *rooms.firebaseMessaging, QuickFirebaseMessaging::Fields());
   return rooms;
 }
 

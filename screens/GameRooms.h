@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/QuickData.h"
 #include "engine/GameObject.h"
@@ -13,16 +14,25 @@ class GameplayManager;
 class GameplayDataManager;
 class GameplaySetingManager;
 class PrizeManager;
+class HowToPlayManager;
 class QuizManager;
 class AasPaasGameplayManager;
+class AasPaasGameplaySettingsManager;
+namespace core {
+class SoundManager;
+}  // namespace core
 class ProfileManager;
 class DPManager;
 class WinnersManager;
 class QuickPlayStoreReviewManager;
 class OfferSplashManager;
+class QuickFirebaseMessaging;
 namespace i18n {
 class I18N;
 }  // namespace i18n
+namespace core {
+class SoundManager;
+}  // namespace core
 
 // The game rooms' part of the main screen: the two game areas, the account menu and profile
 // panels, the prize and winners panels and the offer splash, with their controllers.
@@ -41,6 +51,14 @@ engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject
                                       const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
 engine::GameObject* BuildOfferSplash(engine::GameObject* canvas, const core::QuickData& data);
+// The font asset whose shared material makes every jackpot figure glow together.
+inline constexpr const char* kJackpotFontAsset = "JackpotGlow";
+// The objects that swell and the labels that glow to draw the eye, by name.
+const std::vector<std::string>& PulsingObjects();
+const std::vector<std::string>& GlowingLabels();
+void AddHighlightPulses(engine::GameObject& root);
+// The game's question about notifications, asked once; above the splash.
+engine::GameObject* BuildPushPermission(engine::GameObject* canvas, const core::QuickData& data);
 
 // The roots the Build functions answered.
 struct GameRoomPanels {
@@ -50,6 +68,7 @@ struct GameRoomPanels {
   engine::GameObject* profilePanels = nullptr;
   engine::GameObject* winnersListPanel = nullptr;
   engine::GameObject* offerSplashPanel = nullptr;
+  engine::GameObject* pushPermissionPanel = nullptr;
 };
 
 // What the shell hands over: its overlay and its own copies of the player's figures.
@@ -59,6 +78,7 @@ struct ShellObjects {
   engine::Label* coinsAmountText = nullptr;
   engine::Label* prizeAmountText = nullptr;
   i18n::I18N* languageManager = nullptr;
+  core::SoundManager* soundManager = nullptr;
   // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
   engine::ReviewService* reviewService = nullptr;
   std::string offerSplashImageURL;
@@ -69,13 +89,16 @@ struct GameRooms {
   GameplayDataManager* gameplayDataManager = nullptr;
   GameplaySetingManager* gameplaySetingManager = nullptr;
   PrizeManager* prizeManager = nullptr;
+  HowToPlayManager* howToPlayManager = nullptr;
   QuizManager* quizManager = nullptr;
   AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
+  AasPaasGameplaySettingsManager* aasPaasGameplaySettingsManager = nullptr;
   ProfileManager* profileManager = nullptr;
   DPManager* dpManager = nullptr;
   WinnersManager* winnersManager = nullptr;
   QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
   OfferSplashManager* offerSplashManager = nullptr;
+  QuickFirebaseMessaging* firebaseMessaging = nullptr;
 };
 
 // Adds the controllers to the built panels, binds their fields (throws naming what is missing)

@@ -111,6 +111,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   rooms.winnersListPanel = BuildWinnersPanel(screen, &root, data);
   BuildBonusAndQuit(&root, data);
   rooms.offerSplashPanel = BuildOfferSplash(&root, data);
+  rooms.pushPermissionPanel = BuildPushPermission(&root, data);
   BuildLoading(&root);
   BuildErrorPopup(&root);
 
@@ -124,9 +125,11 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   shell.coinsAmountText = LabelAt(root, "homeCoinsAmountText");
   shell.prizeAmountText = LabelAt(root, "homePrizeAmountText");
   shell.languageManager = language;
+  shell.soundManager = sound;
   shell.reviewService = settings.reviewService;
   shell.offerSplashImageURL = core::Constraints::serviceBaseURL + kOfferPicturePath;
   GameRooms controllersOfRooms = AddGameRooms(screen, data, rooms, shell);
+  AddHighlightPulses(root);
 
   ui->data = &data;
   ui->languageManager = language;
@@ -141,10 +144,13 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
   ui->playStoreReviewManager = controllersOfRooms.playStoreReviewManager;
   ui->offerSplashManager = controllersOfRooms.offerSplashManager;
   ui->soundManager = sound;
-  for (const char* name : {"gameHomeButton", "duelHomeButton"}) {
-    GameObject* home = root.FindDescendant(name);
-    auto* button = home != nullptr ? home->GetComponent<engine::Button>() : nullptr;
-    if (button != nullptr) button->onClick += [ui] { ui->OnGameAreaHome(); };
+  // The number-draw game has its own Home (a reload); the duel's way back is the shell's.
+  if (GameObject* home = root.FindDescendant("duelHomeButton")) {
+    if (auto* button = home->GetComponent<engine::Button>()) button->onClick += [ui] { ui->OnGameAreaHome(); };
+  }
+  // The duel's add-coins button answers as the shell's does.
+  if (GameObject* addCoins = root.FindDescendant("duelAddCoinsButton")) {
+    addCoins->GetComponent<engine::Button>()->onClick += [ui] { ui->OnAddCoins(); };
   }
   screen.Fields().Register("UIManager", *ui, UIManager::Fields());
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a target needs, skipping what is already there.
-# Usage: scripts/deps.sh build|run|test|format
+# Usage: scripts/deps.sh build|run|test|package|format
 set -euo pipefail
 
 build_pkgs=(
@@ -8,14 +8,18 @@ build_pkgs=(
   libcurl4-openssl-dev libsqlite3-dev libssl-dev rapidjson-dev libcpp-httplib-dev
   libcli11-dev libstb-dev libicu-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev
-  fonts-noto-core fonts-lohit-deva
+  fonts-noto-core fonts-lohit-deva libnotify-dev
+  help2man
 )
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng
+  tesseract-ocr-hin hunspell-hi desktop-file-utils appstream systemd dunst dbus-x11 imagemagick)
+package_pkgs=(dpkg-dev lintian debootstrap)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in
   test) want+=("${test_pkgs[@]}") ;;
   run) want+=(xvfb xauth) ;;
+  package) want+=("${package_pkgs[@]}") ;;
   format) want=(clang-format git) ;;
 esac
 

@@ -539,7 +539,8 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
           .List("languageButtons", &UIManager::languageButtons, "languageButtons")
           .List("homeLanguageButtons", &UIManager::homeLanguageButtons, "homeLanguageButtons")
           .Field("addCashButton", &UIManager::addCashButton)
-          .Field("addCoinsButton", &UIManager::addCoinsButton)
+          // A path: the number-draw game area has an add-coins button of its own, found first by name.
+          .Field("addCoinsButton", &UIManager::addCoinsButton, "userAccountPanel/addCoinsButton")
           .Field("accountsBackButton", &UIManager::accountsBackButton)
           .Field("paymentBackButton", &UIManager::paymentBackButton)
           .Field("welcomeBonusClaimButton", &UIManager::welcomeBonusClaimButton)

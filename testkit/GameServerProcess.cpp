@@ -11,7 +11,10 @@ namespace testkit {
 GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs)
     : otpLog(folder / "otp.log") {
   std::filesystem::create_directories(folder);
-  std::vector<std::string> args{"--db", (folder / "game.db").string(), "--port", "0", "--otp-log", otpLog.string()};
+  // Every client of a test shares the loopback address: the per-address limits are the server's
+  // own tests' subject, not something a test's many sign-ins should run into.
+  std::vector<std::string> args{"--db", (folder / "game.db").string(), "--port", "0", "--otp-log", otpLog.string(),
+                                "--otp-per-address", "100000", "--guests-per-address", "100000"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   process = std::make_unique<ChildProcess>(BinDir() + "/vandrel-server", args, folder / "server.err");
   for (;;) {

@@ -140,6 +140,15 @@ class ScriptedServer {
     std::lock_guard lock(mutex);
     return requests.size();
   }
+  // The latest request to `path` (an empty one when there was none).
+  ReceivedRequest Last(const std::string& path) const {
+    std::lock_guard lock(mutex);
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+      if (it->path == path) return *it;
+    }
+    return {};
+  }
+
   int CountOf(const std::string& path) const {
     std::lock_guard lock(mutex);
     return static_cast<int>(std::count_if(requests.begin(), requests.end(),

@@ -92,7 +92,7 @@ TEST_F(ApiDriverOps, EveryOperationIsCallableByItsName)
     // A name missing or misspelt in the op table would leave a QA script unable to reach it.
     const std::set<std::string> names = {"SignInEnumerator", "SignUpEnumerator", "VerifyOtpEnumerator",
         "ResendOtpEnumerator", "UpdateUserDetailsEnumerator", "GetUserNameForGuestEnumerator",
-        "SetNewUserUserNameEnumerator", "CheckAuthTokenEnumerator", "GetMinimumAppVersionEnumerator",
+        "SetNewUserUserNameEnumerator", "SignOutEnumerator", "CheckAuthTokenEnumerator", "GetMinimumAppVersionEnumerator",
         "GetRemainingTimeEnumerator", "GetSeenWinningNumberEnumerator", "GetBlindWinningNumberEnumerator",
         "GetDrawNumberEnumerator", "SetBlindDrawNumberEnumerator", "GetQuizQuestionsEnumerator",
         "SetQuizPlayedEnumerator", "GetCoinsEnumerator", "SetCoinsEnumerator", "GetJackpotEnumerator",

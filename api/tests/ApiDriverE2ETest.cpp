@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/services/Base64.h"
+#include "engine/services/Png.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/GameServerProcess.h"
 #include "testkit/TestFolders.h"
@@ -121,6 +124,50 @@ TEST_F(ApiDriverEndToEnd, AGuestsFirstGameEntryCallByCall)
     EXPECT_EQ(Record("SetCoinsTransaction.status"), R"("AlreadyPaid")");
 
     EXPECT_EQ(Call("NoSuchEnumerator", "[]").rfind("error: ", 0), 0u);
+}
+
+// A picture as large as the client uploads: 1024 pixels on its longer edge, with a
+// photograph's grain (which PNG cannot squeeze much).
+std::string PhotographPng()
+{
+    engine::Texture photo;
+    photo.width = 1024;
+    photo.height = 768;
+    photo.rgba.resize(static_cast<std::size_t>(photo.width * photo.height * 4));
+    std::mt19937 grain(11);
+    for (int y = 0; y < photo.height; ++y) {
+        for (int x = 0; x < photo.width; ++x) {
+            auto* p = &photo.rgba[static_cast<std::size_t>((y * photo.width + x) * 4)];
+            int noise = static_cast<int>(grain() % 48);
+            p[0] = static_cast<std::uint8_t>((x / 5 + noise) % 256);
+            p[1] = static_cast<std::uint8_t>((y / 4 + noise) % 256);
+            p[2] = static_cast<std::uint8_t>((x + y) / 9 + noise / 2);
+            p[3] = 255;
+        }
+    }
+    return engine::Base64::Encode(engine::Png::Encode(photo));
+}
+
+TEST_F(ApiDriverEndToEnd, AGuestComesBackUploadsAPhotographAndSignsOut)
+{
+    const std::string ok = R"([{"name":"isSuccess","args":[true]}])";
+    ASSERT_EQ(Call("SignInEnumerator", R"(["",true])"), R"([{"name":"SignInSuccessAction","args":[]}])");
+    const std::string userId = Record("UserDetails.userId");
+    // The second guest sign-in shows the secret the first one was given: the same account.
+    ASSERT_EQ(Call("SignInEnumerator", R"(["",true])"), R"([{"name":"SignInSuccessAction","args":[]}])");
+    EXPECT_EQ(Record("UserDetails.userId"), userId);
+
+    std::string picture = PhotographPng();
+    ASSERT_GT(picture.size(), 1024u * 1024u);
+    // Accepted whole: a body over the server's limit would be refused, a cut one not decode.
+    EXPECT_EQ(Call("SetUserDPEnumerator", "[" + userId + ",\"" + picture + "\"]"), ok);
+    EXPECT_EQ(Call("GetUserDPEnumerator", "[" + userId + "]"), ok);
+    std::string address = Record("UserDetails.profilePic");
+    EXPECT_NE(address.find("/admin/pic/user/"), std::string::npos) << address;
+
+    EXPECT_EQ(Call("SignOutEnumerator", "[]"), ok);
+    EXPECT_EQ(Call("GetUserDPEnumerator", "[" + userId + "]"), R"([{"name":"isSuccess","args":[false]}])")
+        << "the token was revoked";
 }
 
 }  // namespace

@@ -221,6 +221,24 @@ TEST_F(ApiEdgeCases, TransactionDetailPrefersTheSessionTokenThenTheStoredOne)
     EXPECT_EQ(calls.Trace(), Trace{"detailAction(detail 555)"});
 }
 
+TEST_F(ApiEdgeCases, AGuestKeepsTheDeviceSecretAndShowsItOnlyAsAGuest)
+{
+    server.AnswerAll({200, R"({"Status":"OK","Result":{"UserId":7,"Token":"tok-g","DeviceSecret":"sec-1"}})"});
+    Prefs().DeleteKey("deviceSecret");
+    Run(API::SignInEnumerator("", true, {}, {}, {}));
+    EXPECT_EQ(server.Requests().back().body.find("DeviceSecret"), std::string::npos) << "nothing to show yet";
+    EXPECT_EQ(Prefs().GetString("deviceSecret"), "sec-1");
+
+    server.AnswerAll({200, R"({"Status":"OK","Result":{"UserId":7,"Token":"tok-g2"}})"});
+    Run(API::SignInEnumerator("", true, {}, {}, {}));
+    const std::string body = server.Requests().back().body;
+    EXPECT_EQ(body.substr(body.size() - 19), "&DeviceSecret=sec-1") << body;
+    EXPECT_EQ(Prefs().GetString("deviceSecret"), "sec-1") << "an answer without a secret keeps the one held";
+
+    Run(API::SignInEnumerator("9876543210", false, {}, {}, {}));
+    EXPECT_EQ(server.Requests().back().body.find("DeviceSecret"), std::string::npos) << "a number's sign-in does not show it";
+}
+
 TEST_F(ApiEdgeCases, PathValuesStayInsideTheirSegment)
 {
     server.AnswerAll({200, R"({"Status":"OK"})"});

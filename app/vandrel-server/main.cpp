@@ -1,9 +1,20 @@
 // vandrel-server: the local game server. Arguments and signals only; the server lives in server/.
 #include "server/http/GameServer.h"
 
-#include <CLI/CLI.hpp>
+#include "app/Version.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -18,15 +29,36 @@ bool ParseTime(const std::string& text, int& minuteOfDay) {
     minuteOfDay = h * 60 + m;
     return true;
 }
+// "B1,B2,B3,B4,B5,R1": five distinct black numbers 1..68 and a red one 1..25.
+std::optional<std::array<int, 6>> ParseCombination(const std::string& text) {
+    std::array<int, 6> numbers{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::size_t end = i + 1 < numbers.size() ? text.find(',', at) : text.size();
+        if (end == std::string::npos) return std::nullopt;
+        const char* first = text.data() + at;
+        const char* last = text.data() + end;
+        auto [stop, error] = std::from_chars(first, last, numbers[i]);
+        if (error != std::errc{} || stop != last) return std::nullopt;
+        at = end + 1;
+    }
+    std::set<int> black(numbers.begin(), numbers.begin() + 5);
+    const bool inRange = std::all_of(numbers.begin(), numbers.begin() + 5, [](int n) { return n >= 1 && n <= 68; });
+    if (black.size() != 5 || !inRange || numbers[5] < 1 || numbers[5] > 25) return std::nullopt;
+    return numbers;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Vandrel game server"};
+    app.set_version_flag("--version", "vandrel-server " VANDREL_VERSION);
     vserver::GameServerOptions options;
     auto& s = options.settings;
     std::string otpLog;
     std::string drawTime = "00:00";
     std::uint64_t seed = 0;
+    std::string operatorKeyFile;
     app.add_option("--db", options.dbPath, "SQLite database file (created if missing)")->required();
     app.add_option("--host", options.host, "address to bind")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on; 0 picks a free one")->capture_default_str();
@@ -40,14 +72,57 @@ int main(int argc, char** argv) {
     app.add_option("--loss-bonus-limit", s.lossBonusLimit, "lost Seen games in a row that earn the loss bonus")->capture_default_str()->check(CLI::Range(1, 1000));
     app.add_option("--min-version", s.minimumVersion, "minimum client version code")->capture_default_str();
     app.add_option("--duel-max", s.duelMax, "duel numbers are 1..N")->capture_default_str()->check(CLI::Range(3, 200));
-    app.add_option("--public-url", s.publicUrl, "base address of served pictures (default: the request's Host)");
+    app.add_option("--public-url", s.publicUrl, "base address of served pictures (default: the listening address)");
+    app.add_option("--otp-per-address", s.otpRequestsPerAddressPerHour, "sign-in and sign-up requests one client address may make in an hour")->capture_default_str()->check(CLI::Range(1, 1000000));
+    app.add_option("--guests-per-address", s.guestsPerAddressPerHour, "guest accounts one client address may create in an hour")->capture_default_str()->check(CLI::Range(0, 1000000));
+    app.add_option("--token-lifetime", s.tokenLifetimeSeconds, "seconds a token stays valid after its last use")->capture_default_str()->check(CLI::Range(60, 365 * 86400));
+    app.add_option("--tokens-per-account", s.tokensPerAccount, "tokens one account may hold at once")->capture_default_str()->check(CLI::Range(1, 100));
+    int deadlineSeconds = 10, keepAliveSeconds = 1;
+    app.add_option("--request-deadline", deadlineSeconds, "seconds a client has to send a whole request")->capture_default_str()->check(CLI::Range(1, 600));
+    app.add_option("--keep-alive", keepAliveSeconds, "seconds an idle connection is kept open")->capture_default_str()->check(CLI::Range(1, 600));
+    app.add_option("--threads", options.threads, "request workers")->capture_default_str()->check(CLI::Range(2, 4096));
+    app.add_option("--connections-per-address", options.connectionsPerAddress, "open connections one client address may hold")->capture_default_str()->check(CLI::Range(1, 100000));
+    app.add_option("--push-port", options.pushPort, "port of the push channel's streams; 0 picks a free one")
+        ->capture_default_str();
+    app.add_option("--operator-key-file", operatorKeyFile,
+                   "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
+    // For end-to-end tests: numbers that would otherwise be chance.
+    std::string seenNumbers;
+    std::string playerNumbers;
+    app.add_option("--seen-numbers", seenNumbers, "fix every day's Seen combination: B1,B2,B3,B4,B5,R1");
+    app.add_option("--player-numbers", playerNumbers, "fix every entry's numbers: B1,B2,B3,B4,B5,R1");
     CLI11_PARSE(app, argc, argv);
+    for (auto [text, target, name] : {std::tuple{&seenNumbers, &s.seenNumbers, "--seen-numbers"},
+                                      std::tuple{&playerNumbers, &s.playerNumbers, "--player-numbers"}}) {
+        if (text->empty()) continue;
+        *target = ParseCombination(*text);
+        if (!*target) {
+            std::cerr << "vandrel-server: " << name << " must be five distinct numbers 1..68 and one 1..25" << std::endl;
+            return 2;
+        }
+    }
     if (!ParseTime(drawTime, s.drawMinuteOfDay)) {
         std::cerr << "vandrel-server: --draw-time must be HH:MM" << std::endl;
         return 2;
     }
     if (*seedOption) options.seed = seed;
+    options.requestDeadline = std::chrono::seconds(deadlineSeconds);
+    options.keepAlive = std::chrono::seconds(keepAliveSeconds);
+    // The key is a secret: from a file or the environment, never from the command line that
+    // every local user can read.
+    if (const char* key = std::getenv("VANDREL_OPERATOR_KEY"); key != nullptr) s.operatorKey = key;
+    if (!operatorKeyFile.empty()) {
+        std::ifstream keyFile(operatorKeyFile);
+        if (!keyFile || !std::getline(keyFile, s.operatorKey)) {
+            std::cerr << "vandrel-server: cannot read the operator key from " << operatorKeyFile << std::endl;
+            return 2;
+        }
+    }
+    if (!s.operatorKey.empty() && s.operatorKey.size() < 16) {
+        std::cerr << "vandrel-server: the operator key must have at least 16 characters" << std::endl;
+        return 2;
+    }
 
     std::ofstream otpFile;
     if (!otpLog.empty()) {
@@ -79,6 +154,7 @@ int main(int argc, char** argv) {
         {
             std::lock_guard guard(outputLock);
             std::cout << "listening on " << server.Url() << std::endl;
+            std::cout << "push streams on " << server.PushStreamUrl() << std::endl;
         }
         int received = 0;
         sigwait(&stopSignals, &received);

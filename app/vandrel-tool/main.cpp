@@ -5,13 +5,15 @@
 #include <iostream>
 #include <string>
 
+#include "app/Version.h"
 #include "i18n/LanguageCode.h"
 #include "i18n/LanguageTable.h"
+#include "i18n/QuickKrutidevToUnicode.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 
 namespace {
 
-int RunKrutidev() {
+int RunKrutidev(bool reverse) {
     std::string input;
     char buffer[1 << 16];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
@@ -22,7 +24,8 @@ int RunKrutidev() {
         return 1;
     }
     // The whole input at once: quote pairs may span lines.
-    const std::string output = i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(input);
+    const std::string output = reverse ? i18n::QuickKrutidevToUnicode::KrutiDevToUnicode(input)
+                                       : i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(input);
     const bool written = std::fwrite(output.data(), 1, output.size(), stdout) == output.size();
     return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -50,10 +53,14 @@ int RunLangCheck(const std::string& file) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Vandrel content tools"};
+    app.set_version_flag("--version", "vandrel-tool " VANDREL_VERSION);
+    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
     app.require_subcommand(1);
 
     auto* krutidev = app.add_subcommand("krutidev", "Convert Unicode Hindi (UTF-8) from standard input to "
                                                     "Krutidev on standard output");
+    bool reverse = false;
+    krutidev->add_flag("--reverse", reverse, "Krutidev from standard input to Unicode Hindi (UTF-8) on standard output");
     std::string file;
     auto* langCheck = app.add_subcommand("lang-check", "Validate a language file: repeated keys and short "
                                                        "entry lines, each with its line number");
@@ -62,7 +69,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (krutidev->parsed()) {
-        return RunKrutidev();
+        return RunKrutidev(reverse);
     }
     return RunLangCheck(file);
 }

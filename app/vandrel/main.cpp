@@ -11,8 +11,16 @@
 #include "api/API.h"
 #include "api/ApiCallOp.h"
 #include "api/ApiRecords.h"
+#include "app/Version.h"
+#include "quiz/QuizDriverOps.h"
 #include "core/DriverOps.h"
+#include "core/PrefKeys.h"
+#include "engage/PushDriverOp.h"
+#include "engage/PushPlatform.h"
 #include "engage/ReviewDriverOp.h"
+#include "engage/ServerPushService.h"
+#include "engine/services/DesktopNotifier.h"
+#include "engine/services/PreferenceStore.h"
 #include "core/RecordRegistry.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -23,6 +31,7 @@
 #include "engine/services/Log.h"
 #include "screens/MainScreen.h"
 #ifdef VANDREL_HAS_FRONTEND
+#include "frontend/DesktopNotifications.h"
 #include "frontend/Frontend.h"
 #include "frontend/FrontendOps.h"
 #endif
@@ -33,40 +42,52 @@ std::atomic<bool> stopRequested{false};
 
 extern "C" void OnSignal(int) { stopRequested.store(true); }
 
-std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vandrel";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/vandrel";
-  return (std::filesystem::temp_directory_path() / "vandrel").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::LaunchOptions options;
   uint64_t seed = 0;
   CLI::App cli{"Vandrel: the game client"};
+  cli.set_version_flag("--version", "vandrel " VANDREL_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window");
   cli.add_flag("--driver", options.driver, "Take automation commands on standard input (on a virtual clock)");
-  cli.add_option("--data-dir", options.dataDir, "Folder of the preference and credential stores (created if missing)");
-  cli.add_option("--server", options.server, "Game server origin; replaces serviceBaseURL of the settings");
+  cli.add_option("--data-dir", options.dataDir, "Folder of the preference and credential stores and of the player's settings.json "
+                 "(created if missing; default when installed: $XDG_DATA_HOME/vandrel and $XDG_CONFIG_HOME/vandrel)");
+  cli.add_option("--server", options.server, "Game server origin, https://HOST[:PORT] (http only to a loopback host); replaces serviceBaseURL of the settings");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of every random source");
   cli.add_option("--system-language", options.systemLanguage, "System language the device reports");
   cli.add_option("--request-timeout", options.requestTimeout, "Seconds before an HTTP request fails")
       ->check(CLI::PositiveNumber);
   cli.add_option("--settings", options.settings, "Settings file")->check(CLI::ExistingFile);
   cli.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+  std::string push;
+  cli.add_option("--push", push,
+                 "Push messages: \"server\" (the game server's channel; the default without --driver) or \"fake\" "
+                 "(answered by the driver's push op; the default with --driver)")
+      ->check(CLI::IsMember({"server", "fake"}));
   CLI11_PARSE(cli, argc, argv);
   if (seedOption->count() > 0) options.seed = seed;
+  // Before any window opens: a mistyped address is the commonest start-up error.
+  if (!options.server.empty()) {
+    if (const std::string why = core::Settings::CheckServiceBaseUrl(options.server); !why.empty()) {
+      std::cerr << "vandrel: --server " << options.server << ": " << why
+                << " (give the game server as https://HOST[:PORT], or http://127.0.0.1:PORT for a local one)\n";
+      return 2;
+    }
+  }
   options.assets = engine::FindAssetsDir(options.assets);
 
   engine::Log& log = engine::Log::Shared();
-  if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(options.dataDir, ec);
-  if (ec) {
-    std::cerr << "vandrel: cannot create the data folder " << options.dataDir << ": " << ec.message() << "\n";
+  const engine::PlayerFolders folders = engine::ResolvePlayerFolders(options.dataDir, engine::ExecutableDir());
+  options.dataDir = folders.data.string();
+  options.configDir = folders.config.string();
+  try {
+    engine::CreatePrivateFolder(folders.data);
+  } catch (const std::filesystem::filesystem_error& e) {
+    std::cerr << "vandrel: cannot create the data folder " << options.dataDir << ": " << e.code().message() << "\n";
     return 1;
   }
+  log.Info("Player data in " + options.dataDir + ", player settings in " + (folders.config / "settings.json").string());
 #ifdef VANDREL_HAS_FRONTEND
   // Made before the engine and gone after it: the engine's audio sources report to it.
   std::unique_ptr<frontend::Frontend> window;
@@ -105,6 +126,34 @@ int main(int argc, char** argv) {
   if (window) services.audio = &window->Audio();
 #endif
 
+  // Push messages: the game server's channel, shown on the desktop; or the fake the driver answers.
+  std::unique_ptr<engine::DesktopNotifier> notifier;
+  std::unique_ptr<ServerPushService> pushChannel;
+  if (push.empty()) push = options.driver ? "fake" : "server";
+  if (push == "server") {
+#ifdef VANDREL_HAS_FRONTEND
+    notifier = std::make_unique<frontend::DesktopNotifications>(&log);
+#endif
+    ServerPushOptions pushOptions;
+    pushOptions.serviceBaseURL = startup->settings.deployment.serviceBaseURL;
+    pushOptions.dataDir = options.dataDir;
+    pushOptions.http = services.http;
+    pushOptions.prefs = services.prefs;
+    pushOptions.notifier = notifier.get();
+    pushOptions.log = &log;
+    engine::PreferenceStore* prefs = services.prefs;
+    pushOptions.playerToken = [prefs]() -> std::optional<std::string> {
+      if (!prefs->HasKey(engine::PreferenceStore::kTokenKey)) return std::nullopt;
+      return prefs->GetString(engine::PreferenceStore::kTokenKey);
+    };
+    pushOptions.readyToAsk = [prefs] { return prefs->GetInt(core::PrefKeys::IsLoggedIn) == 1; };
+    pushChannel = std::make_unique<ServerPushService>(pushOptions);
+    PushPlatform::Install(pushChannel.get());
+  }
+  struct Uninstall {
+    ~Uninstall() { PushPlatform::Install(nullptr); }
+  } uninstallPush;
+
   engine::EngineOptions engineOptions;
   engineOptions.virtualTime = options.driver;
   engineOptions.waitForTransfers = options.driver;
@@ -129,7 +178,9 @@ int main(int argc, char** argv) {
       core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
       api::ApiRecords::Register(core::RecordRegistry::Instance());
       api::ApiCallOp::Register(driver);
+      RegisterQuizDriverOps(driver);
       RegisterReviewOp(driver, review);
+      RegisterPushOp(driver);
 #ifdef VANDREL_HAS_FRONTEND
       if (window) frontend::FrontendOps::Register(*window, driver);
 #endif

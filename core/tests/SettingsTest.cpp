@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -114,9 +115,74 @@ TEST(Settings, ServerOverride) {
     EXPECT_EQ(s.deployment.serviceBaseURL, "https://staging.example.com");
     EXPECT_THROW(s.OverrideServer("http://staging.example.com"), SettingsError);
     EXPECT_THROW(s.OverrideServer("staging.example.com"), SettingsError);
+    s.OverrideServer("http://[::1]:8080");
+    s.OverrideServer("https://[2001:db8::1]");
+    const struct {
+        const char* url;
+        const char* why;
+    } bad[] = {
+        {"https://", "has no host"},
+        {"https://game.example.com:http", "has a bad port"},
+        {"https://game.example.com:70000", "has a bad port"},
+        {"http://127.0.0.1:", "has a bad port"},
+        {"https://game example.com", "has a bad host name"},
+        {"https://user@game.example.com", "has a bad host name"},
+        {"https://[::1", "has an unclosed ["},
+        {"https://[::1]x", "has a bad port"},
+    };
+    for (const auto& c : bad) {
+        EXPECT_NE(Settings::CheckServiceBaseUrl(c.url).find(c.why), std::string::npos) << c.url << ": " << Settings::CheckServiceBaseUrl(c.url);
+    }
     // The HTTP client's loopback rule: a name that begins with 127. is a name.
     for (const char* notLoopback : {"http://127.evil.com", "http://127.0.0.1.evil.com:80", "http://localhost.evil.com"}) {
         EXPECT_THROW(s.OverrideServer(notLoopback), SettingsError) << notLoopback;
     }
-    EXPECT_EQ(s.deployment.serviceBaseURL, "https://staging.example.com");
+    EXPECT_EQ(s.deployment.serviceBaseURL, "https://[2001:db8::1]");
+}
+
+TEST(Settings, PlayerFileOverridesThePackagedOne) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto player = dir / "settings.json";
+    auto write = [&](const char* text) { std::ofstream(player, std::ios::trunc) << text; };
+    auto errorOf = [&]() -> std::string {
+        try {
+            Settings::Load(ShippedSettings(), player);
+        } catch (const SettingsError& e) {
+            return e.what();
+        }
+        return "";
+    };
+
+    write(R"({"deployment": {"serviceBaseURL": "https://play.example.org", "requestTimeoutSeconds": 5},
+              "quickData": {"inPos": [10, 20]}})");
+    const Settings s = Settings::Load(ShippedSettings(), player);
+    const Settings packaged = Settings::Load(ShippedSettings());
+    EXPECT_EQ(s.deployment.serviceBaseURL, "https://play.example.org");
+    EXPECT_EQ(s.deployment.requestTimeoutSeconds, 5);
+    EXPECT_EQ(s.quickData.inPos.x, 10);
+    EXPECT_EQ(s.quickData.inPos.y, 20);
+    // What the player's file leaves out stays as packaged.
+    EXPECT_EQ(s.deployment.tncURL, packaged.deployment.tncURL);
+    EXPECT_EQ(s.quickData.duration, packaged.quickData.duration);
+
+    // Errors name the player's file and the setting.
+    const struct {
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {R"({"deployment": {"serviceBaseUrl": "https://x.example"}})", "\"deployment.serviceBaseUrl\" is not a known setting"},
+        {R"({"display": {}})", "\"display\" is not a known setting"},
+        {R"({"deployment": "https://x.example"})", "\"deployment\" must be an object"},
+        {R"({"deployment": {"serviceBaseURL": "http://game.example.com"}})", "may use plain http only for a loopback host"},
+        {R"({"quickData": {"inPos": [1]}})", "\"quickData.inPos\" must be a list of 2 numbers"},
+        {"{ not json", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        const std::string error = errorOf();
+        EXPECT_NE(error.find(c.named), std::string::npos) << "wanted " << c.named << "\n got: " << error;
+        EXPECT_NE(error.find(player.string()), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }

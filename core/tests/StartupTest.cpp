@@ -70,3 +70,26 @@ TEST(Startup, SelectionsStartFromTheirAuthoredValuesEveryRun) {
     EXPECT_EQ(second.data.game, core::QuickData::Games::None);
     EXPECT_EQ(second.services->prefs.GetInt("GameplayAmount"), 1000);  // stored choices do persist
 }
+
+TEST(Startup, PlayerSettingsInTheConfigFolderOverrideThePackagedOnes) {
+    TempDir dir;
+    auto launch = Launch(dir);
+    launch.server.clear();
+    launch.configDir = (dir.path / "config").string();
+    {
+        core::Startup none(launch);  // no file there: the packaged settings as they are
+        EXPECT_EQ(none.settings.deployment.serviceBaseURL, core::Settings::Load(launch.settings).deployment.serviceBaseURL);
+    }
+    std::filesystem::create_directories(dir.path / "config");
+    std::ofstream(dir.path / "config" / "settings.json")
+        << R"({"deployment": {"serviceBaseURL": "http://127.0.0.1:8123", "requestTimeoutSeconds": 7}})";
+    {
+        core::Startup s(launch);
+        EXPECT_EQ(core::Constraints::serviceBaseURL, "http://127.0.0.1:8123");
+        EXPECT_EQ(s.services->http.Timeout(), 7);
+    }
+    // --server still has the last word.
+    launch.server = "http://127.0.0.1:9";
+    core::Startup s(launch);
+    EXPECT_EQ(core::Constraints::serviceBaseURL, "http://127.0.0.1:9");
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Regenerates docs/screens/: the sign-in form, the OTP panel and the home panel in English and
-# Hindi, taken from the real window under a private Xvfb against the local game server, and the
-# sheet of code-drawn sprites. Run as `make screens`.
+# Regenerates docs/screens/: the sign-in form, the OTP panel, the home panel, the quiz (and the quiz
+# answered), the number-draw game and the duel (stake, a set mid-reveal, win, loss) in English and
+# Hindi, the push question and a desktop notification, taken from the real window under a private
+# Xvfb against the local game server, and the sheet of code-drawn sprites. Run as `make screens`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -10,4 +11,13 @@ scripts/deps.sh test
 build/tools/frontend_sprite_sheet assets docs/screens/sprites.png
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_screens_e2e
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_numberdraw_screens_e2e
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_quiz_e2e
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_push_notification_e2e
+# The duel: the stake panel, a set mid-reveal, the win and the loss, in English and Hindi.
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/duel_screens_e2e
 ls -1 docs/screens/*.png

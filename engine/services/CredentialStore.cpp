@@ -20,7 +20,6 @@ constexpr std::size_t kKeySize = 32;
 constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
 constexpr std::string_view kMagic = "VCR1";
-constexpr std::string_view kAad = "token";
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -41,13 +40,13 @@ using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherDeleter>;
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 unsigned char* Bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
 
-std::optional<std::string> Encrypt(const std::string& key, std::string_view plain) {
+std::optional<std::string> Encrypt(const std::string& key, std::string_view aad, std::string_view plain) {
     std::string nonce(kNonceSize, '\0');
     if (RAND_bytes(Bytes(nonce), static_cast<int>(kNonceSize)) != 1) return std::nullopt;
     Cipher ctx(EVP_CIPHER_CTX_new());
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1) return std::nullopt;
     int len = 0;
-    if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, Bytes(kAad), static_cast<int>(kAad.size())) != 1) return std::nullopt;
+    if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, Bytes(aad), static_cast<int>(aad.size())) != 1) return std::nullopt;
     std::string cipher(plain.size() + 16, '\0');
     if (EVP_EncryptUpdate(ctx.get(), Bytes(cipher), &len, Bytes(plain), static_cast<int>(plain.size())) != 1) return std::nullopt;
     int total = len;
@@ -59,7 +58,7 @@ std::optional<std::string> Encrypt(const std::string& key, std::string_view plai
     return std::string(kMagic) + nonce + tag + cipher;
 }
 
-std::optional<std::string> Decrypt(const std::string& key, std::string_view blob) {
+std::optional<std::string> Decrypt(const std::string& key, std::string_view aad, std::string_view blob) {
     if (blob.size() < kMagic.size() + kNonceSize + kTagSize || blob.substr(0, kMagic.size()) != kMagic) return std::nullopt;
     blob.remove_prefix(kMagic.size());
     std::string_view nonce = blob.substr(0, kNonceSize);
@@ -68,7 +67,7 @@ std::optional<std::string> Decrypt(const std::string& key, std::string_view blob
     Cipher ctx(EVP_CIPHER_CTX_new());
     if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1) return std::nullopt;
     int len = 0;
-    if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, Bytes(kAad), static_cast<int>(kAad.size())) != 1) return std::nullopt;
+    if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, Bytes(aad), static_cast<int>(aad.size())) != 1) return std::nullopt;
     std::string plain(cipher.size() + 16, '\0');
     if (EVP_DecryptUpdate(ctx.get(), Bytes(plain), &len, Bytes(cipher), static_cast<int>(cipher.size())) != 1) return std::nullopt;
     int total = len;
@@ -81,7 +80,8 @@ std::optional<std::string> Decrypt(const std::string& key, std::string_view blob
 
 }  // namespace
 
-CredentialStore::CredentialStore(std::filesystem::path dataDir) : dir(std::move(dataDir)) {
+CredentialStore::CredentialStore(std::filesystem::path dataDir, std::string secretName)
+    : dir(std::move(dataDir)), name(std::move(secretName)) {
     std::filesystem::create_directories(dir);
     LoadSecret();
 }
@@ -110,13 +110,13 @@ void CredentialStore::LoadSecret() {
         loadProblem = "the credential key is missing or damaged; the stored sign-in is dropped";
         return;
     }
-    secret = Decrypt(key, *blob);
+    secret = Decrypt(key, name, *blob);
     if (!secret) loadProblem = "the stored credential could not be decrypted; the stored sign-in is dropped";
 }
 
 bool CredentialStore::Set(std::string_view value) {
     if (!LoadKey(true)) return false;
-    auto blob = Encrypt(key, value);
+    auto blob = Encrypt(key, name, value);
     if (!blob || !AtomicFile::Write(SecretPath(), *blob, 0600)) return false;
     secret = std::string(value);
     return true;

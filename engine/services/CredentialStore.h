@@ -7,12 +7,13 @@
 
 namespace engine {
 
-// Keeps one secret (the session token) encrypted at rest: AES-256-GCM with a
-// random key in its own file readable only by the user. The plain secret is
+// Keeps one named secret (the session token, the device's guest secret)
+// encrypted at rest: AES-256-GCM with a random key in its own file readable
+// only by the user, shared by every secret of the folder. The plain secret is
 // held in memory only.
 class CredentialStore {
 public:
-    explicit CredentialStore(std::filesystem::path dataDir);
+    explicit CredentialStore(std::filesystem::path dataDir, std::string name = "token");
 
     std::optional<std::string> Get() const { return secret; }
     // Durable before it returns; false when the file could not be written.
@@ -20,7 +21,9 @@ public:
     bool Clear();
 
     std::filesystem::path KeyPath() const { return dir / "credential.key"; }
-    std::filesystem::path SecretPath() const { return dir / "credential.bin"; }
+    std::filesystem::path SecretPath() const {
+        return dir / (name == "token" ? std::string("credential.bin") : "credential-" + name + ".bin");
+    }
     // Why the stored secret could not be read at start, empty when it could.
     const std::string& LoadProblem() const { return loadProblem; }
 
@@ -29,6 +32,7 @@ private:
     void LoadSecret();
 
     std::filesystem::path dir;
+    std::string name;  // also binds the sealed bytes to their purpose
     std::string key;  // 32 bytes once loaded
     std::optional<std::string> secret;
     std::string loadProblem;

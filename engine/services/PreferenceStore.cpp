@@ -1,6 +1,7 @@
 #include "engine/services/PreferenceStore.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -27,7 +28,8 @@ void BindText(sqlite3_stmt* s, int index, std::string_view text) {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path dataDir) : dir(std::move(dataDir)), credentials(dir) {
+PreferenceStore::PreferenceStore(std::filesystem::path dataDir)
+    : dir(std::move(dataDir)), credentials(dir), deviceSecret(dir, std::string(kDeviceSecretKey)) {
     const auto path = DatabasePath();
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         std::string why = db ? sqlite3_errmsg(db) : "out of memory";
@@ -84,8 +86,18 @@ int PreferenceStore::GetInt(std::string_view key) const {
     return v ? *v : 0;
 }
 
+const CredentialStore* PreferenceStore::Sealed(std::string_view key) const {
+    if (key == kTokenKey) return &credentials;
+    if (key == kDeviceSecretKey) return &deviceSecret;
+    return nullptr;
+}
+
+CredentialStore* PreferenceStore::Sealed(std::string_view key) {
+    return const_cast<CredentialStore*>(std::as_const(*this).Sealed(key));
+}
+
 std::string PreferenceStore::GetString(std::string_view key) const {
-    if (key == kTokenKey) return credentials.Get().value_or(std::string());
+    if (const auto* sealed = Sealed(key)) return sealed->Get().value_or(std::string());
     auto it = cache.find(key);
     if (it == cache.end()) return {};
     const std::string* v = std::get_if<std::string>(&it->second);
@@ -93,7 +105,7 @@ std::string PreferenceStore::GetString(std::string_view key) const {
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-    if (key == kTokenKey) return credentials.Get().has_value();
+    if (const auto* sealed = Sealed(key)) return sealed->Get().has_value();
     return cache.find(key) != cache.end();
 }
 
@@ -114,17 +126,17 @@ bool PreferenceStore::Write(std::string_view key, const Value& value) {
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
-    if (key == kTokenKey) return credentials.Set(std::to_string(value));
+    if (auto* sealed = Sealed(key)) return sealed->Set(std::to_string(value));
     return Write(key, value);
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    if (key == kTokenKey) return credentials.Set(value);
+    if (auto* sealed = Sealed(key)) return sealed->Set(value);
     return Write(key, std::string(value));
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
-    if (key == kTokenKey) return credentials.Clear();
+    if (auto* sealed = Sealed(key)) return sealed->Clear();
     Statement del(db, "DELETE FROM prefs WHERE key = ?1");
     if (!del) return false;
     BindText(del.get(), 1, key);
@@ -148,6 +160,7 @@ std::vector<std::string> PreferenceStore::Keys() const {
 std::map<std::string, PreferenceStore::Value, std::less<>> PreferenceStore::Entries() const {
     auto all = cache;
     if (auto token = credentials.Get()) all[std::string(kTokenKey)] = *token;
+    if (auto secret = deviceSecret.Get()) all[std::string(kDeviceSecretKey)] = *secret;
     return all;
 }
 

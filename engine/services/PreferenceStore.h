@@ -16,12 +16,14 @@ namespace engine {
 
 // The persistent key-value store. Integers and texts by key; an absent
 // integer reads 0 and an absent text the empty text. Every write is on disk
-// before the call returns. The key "token" lives in the credential store,
-// behind the same calls.
+// before the call returns. The keys "token" and "deviceSecret" live in the
+// credential store, behind the same calls. DeleteAll keeps the device's secret:
+// like the device identifier it belongs to the device, not to a session.
 class PreferenceStore {
 public:
     using Value = std::variant<int, std::string>;
     static constexpr std::string_view kTokenKey = "token";
+    static constexpr std::string_view kDeviceSecretKey = "deviceSecret";
 
     // Throws std::runtime_error naming the file when the store cannot be opened.
     explicit PreferenceStore(std::filesystem::path dataDir);
@@ -50,10 +52,14 @@ public:
 
 private:
     bool Write(std::string_view key, const Value& value);
+    // The credential store a key is sealed in, or null for a plain key.
+    const CredentialStore* Sealed(std::string_view key) const;
+    CredentialStore* Sealed(std::string_view key);
     bool Exec(const char* sql);
 
     std::filesystem::path dir;
     CredentialStore credentials;
+    CredentialStore deviceSecret;
     sqlite3* db = nullptr;
     std::map<std::string, Value, std::less<>> cache;
 };

@@ -15,7 +15,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool IsSecretKey(std::string_view key) { return EqualsIgnoreCase(key, "token") || EqualsIgnoreCase(key, "authorization"); }
+bool IsSecretKey(std::string_view key) {
+    return EqualsIgnoreCase(key, "token") || EqualsIgnoreCase(key, "authorization") || EqualsIgnoreCase(key, "devicesecret");
+}
 
 // End of the JSON string that opens at `open` (the index after its closing
 // quote), or npos when it does not close.

@@ -22,6 +22,7 @@
 #include "frontend/Frontend.h"
 #include "frontend/tests/WindowClient.h"
 #include "frontend/tests/XvfbDisplay.h"
+#include "i18n/QuickUnicodeToKrutidev.h"
 
 namespace {
 
@@ -147,6 +148,88 @@ void BM_ListOf1000Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListOf1000Rows)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// One quiz panel (a question and its three options) drawn with texts it has never shown, so every
+// frame decodes, shapes (HarfBuzz), rasterises and draws them afresh: in Hindi (Krutidev labels
+// decoded to Devanagari) against the same panel in English.
+struct QuizTexts {
+    std::string question;
+    std::string options[3];
+};
+
+const std::vector<QuizTexts>& Questions(bool inHindi) {
+    static const std::vector<QuizTexts> english = {
+        {"What is the capital of India?", {"Mumbai", "New Delhi", "Kolkata"}},
+        {"Which festival is known as the festival of lights?", {"Holi", "Diwali", "Eid"}},
+        {"Which instrument measures temperature?", {"Barometer", "Thermometer", "Compass"}},
+    };
+    static const std::vector<QuizTexts> hindi = [] {
+        const std::vector<QuizTexts> unicode = {
+            {"भारत की राजधानी क्या है?", {"मुंबई", "नई दिल्ली", "कोलकाता"}},
+            {"किस त्योहार को रोशनी का त्योहार कहा जाता है?", {"होली", "दिवाली", "ईद"}},
+            {"तापमान किस यंत्र से मापा जाता है?", {"बैरोमीटर", "थर्मामीटर", "कम्पास"}},
+        };
+        std::vector<QuizTexts> out;
+        for (const QuizTexts& q : unicode) {
+            QuizTexts k;
+            k.question = i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(q.question);
+            for (int o = 0; o < 3; ++o) k.options[o] = i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(q.options[o]);
+            out.push_back(k);
+        }
+        return out;
+    }();
+    return inHindi ? hindi : english;
+}
+
+void BM_QuizPanel(benchmark::State& state) {
+    const bool hindi = state.range(0) != 0;
+    engine::Log::Shared().SetEcho(false);
+    std::string error;
+    auto window = OpenWindow(error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::Services services;
+    services.audio = &window->Audio();
+    engine::Label* labels[4] = {};
+    auto build = [&](engine::Screen& s, engine::Services&) {
+        GameObject* page = s.Root().CreateChild("quizQuestion0");
+        page->rect.Stretch();
+        page->AddComponent<engine::Image>()->color = Color{0.09f, 0.07f, 0.19f, 1};
+        for (int i = 0; i < 4; ++i) {
+            GameObject* o = page->CreateChild(i == 0 ? "Question0" : "Option0" + std::to_string(i - 1));
+            o->rect.anchoredPosition = {0, i == 0 ? 260.0f : 20.0f - 180.0f * static_cast<float>(i - 1)};
+            o->rect.sizeDelta = {i == 0 ? 960.0f : 820.0f, i == 0 ? 260.0f : 150.0f};
+            labels[i] = o->AddComponent<engine::Label>();
+            labels[i]->fontSize = i == 0 ? 56 : 44;
+            labels[i]->wrap = true;
+            labels[i]->font = hindi ? "Krutidev" : "Default";
+            labels[i]->color = Color{1, 1, 1, 1};
+        }
+    };
+    {
+        engine::Engine game(services, build);
+        window->Attach(game);
+        game.Step(2);
+        const auto& questions = Questions(hindi);
+        std::vector<double> frames;
+        long n = 0;
+        for (auto _ : state) {
+            // A number of its own on every label: nothing drawn before can be reused.
+            const QuizTexts& q = questions[static_cast<std::size_t>(n) % questions.size()];
+            const std::string tag = " " + std::to_string(n++);
+            labels[0]->text = q.question + tag;
+            for (int o = 0; o < 3; ++o) labels[o + 1]->text = q.options[o] + tag;
+            const double start = ThreadSeconds();
+            game.Frame();
+            frames.push_back(ThreadSeconds() - start);
+        }
+        Percentiles(state, frames);
+        state.SetLabel(std::string(hindi ? "hindi " : "english ") + window->Window().RendererName());
+    }
+}
+BENCHMARK(BM_QuizPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 // The real binary measures its own frames (the driver's frame_times op); each benchmark
 // iteration is one of those frames.

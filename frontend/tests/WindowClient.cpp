@@ -11,9 +11,11 @@
 
 namespace frontend::testing {
 
-WindowClient::WindowClient(const std::filesystem::path& dataDir, const std::string& server, const std::filesystem::path& logFile) {
+WindowClient::WindowClient(const std::filesystem::path& dataDir, const std::string& server, const std::filesystem::path& logFile,
+                           const std::vector<std::string>& extraArgs) {
     std::vector<std::string> args{"--driver", "--data-dir", dataDir.string(), "--server", server, "--seed", "7"};
     for (auto& arg : testkit::AssetsArguments()) args.push_back(arg);
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     process_ = std::make_unique<testkit::ChildProcess>(BinDir() + "/vandrel", args, logFile);
     const auto ready = process_->ReadLine(60);
     if (!ready || ready->find("\"ready\"") == std::string::npos) throw std::runtime_error("vandrel did not get ready: " + ready.value_or("(nothing)"));

@@ -24,7 +24,8 @@ using testkit::FreshFolder;
 
 class WindowClient {
 public:
-    WindowClient(const std::filesystem::path& dataDir, const std::string& server, const std::filesystem::path& logFile);
+    WindowClient(const std::filesystem::path& dataDir, const std::string& server, const std::filesystem::path& logFile,
+                 const std::vector<std::string>& extraArgs = {});
 
     // One request (without "id"); the answer. An answer that does not come is a failed test.
     rapidjson::Document Send(const std::string& json);

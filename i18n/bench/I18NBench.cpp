@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "i18n/LanguageTable.h"
+#include "i18n/QuickKrutidevToUnicode.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 
 namespace {
@@ -51,6 +52,19 @@ void BM_Krutidev(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_Krutidev)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// 1 MB of Krutidev text (the same prose converted) back to Unicode; bytes are the Krutidev input's.
+void BM_KrutidevReverse(benchmark::State& state) {
+    std::string krutidev = i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(HindiText(2 * kMB));
+    krutidev.resize(kMB);
+    while (!krutidev.empty() && (static_cast<unsigned char>(krutidev.back()) & 0xC0) == 0x80) krutidev.pop_back();
+    if (!krutidev.empty() && static_cast<unsigned char>(krutidev.back()) >= 0xC0) krutidev.pop_back();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(i18n::QuickKrutidevToUnicode::KrutiDevToUnicode(krutidev));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * krutidev.size()));
+}
+BENCHMARK(BM_KrutidevReverse)->Unit(benchmark::kMillisecond);
 
 // 1 MB and 10 MB in the same run, interleaved five times, medians compared: a
 // linear conversion keeps the ratio near 10 (a little above: 10 MB outgrows the caches).

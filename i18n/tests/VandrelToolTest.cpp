@@ -57,6 +57,12 @@ TEST(VandrelTool, KrutidevConvertsStandardInput) {
     EXPECT_EQ(run.out, "Hkkjr ^jke*\nfganh\n");
 }
 
+TEST(VandrelTool, KrutidevReverseReadsKrutidevBack) {
+    const ToolRun run = RunTool("krutidev --reverse", "Hkkjr ^jke*\nfganh deZ\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "भारत 'राम'\nहिंदी कर्म\n");
+}
+
 TEST(VandrelTool, LangCheckAcceptsAValidFile) {
     const ToolRun run = RunTool("lang-check " + Fixture("lang_valid.tsv"), "");
     EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -62,6 +62,14 @@ TEST(SwipeDetectorTest, PollReadsThePointerEdgesAndLogs) {
   // A frame without edges reports nothing, whatever the last stroke was.
   engine::Input::BeginFrame();
   EXPECT_EQ(detector.Poll(&log), Swipe::None);
+
+  // A stroke within one frame is still a stroke from where it was pressed.
+  engine::Input::QueuePointerDown({800, 900});
+  engine::Input::QueuePointerMove({500, 880});
+  engine::Input::QueuePointerUp({300, 870});
+  engine::Input::BeginFrame();
+  EXPECT_EQ(detector.Poll(&log), Swipe::Left);
+  EXPECT_EQ(detector.firstPressPos, (engine::Vec2{800, 900}));
   engine::Input::Reset();
 }
 

@@ -1,69 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
-#include "engine/ui/Button.h"
-#include "engine/ui/Label.h"
-#include "i18n/I18N.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
-#include "quiz/QuizManager.h"
-#include "testkit/RoomFixture.h"
+#include "quiz/tests/QuizScreen.h"
 
 namespace {
 
-constexpr const char* kQuestionsPath = "/admin/api/Question/GetQuestion";
-const std::string kHindi = "\xE0\xA4\xAD\xE0\xA4\xBE\xE0\xA4\xB0\xE0\xA4\xA4";  // Bharat
-
-class QuizLanguageTest : public RoomFixture {
+class QuizLanguageTest : public QuizScreenTest {
  protected:
   void SetUp() override {
-    RoomFixture::SetUp();
-    languageFile = dataDir / "strings.tsv";
-    std::ofstream(languageFile) << "KEY\tEN\tHI\n^ok\tOK\tOK\n";
-    server.Answer(kQuestionsPath, R"({"Status":"OK","Results":[
-        {"QuestionId":1,"QuestionName":"Capital?","Option1":"A","Option2":"B","Option3":"C","Answer":"Option3",
-         "QuestionNameHindi":")" + kHindi + R"(","Option1Hindi":")" + kHindi + R"(","Option2Hindi":"b","Option3Hindi":"c"},
-        {"QuestionId":2,"QuestionName":"2+2","Option1":"3","Option2":"4","Option3":"5","Answer":"2",
-         "QuestionNameHindi":"2 = ?","Option1Hindi":")" + kHindi + R"(","Option2Hindi":"4","Option3Hindi":"5"}]})");
-    Start([this](engine::Screen& screen) {
-      auto* manager = screen.Root().CreateChild("I18N")->AddComponent<i18n::I18N>();
-      manager->_languageFile = languageFile.string();
-      language = manager;
-      engine::GameObject* panel = screen.Root().CreateChild("quizGameplayPanel");
-      panel->CreateChild("question")->AddComponent<engine::Label>();
-      panel->CreateChild("options");
-      engine::GameObject* pages = panel->CreateChild("quizQuestionsPanel");
-      quiz = panel->AddComponent<QuizManager>();
-      for (int q = 0; q < 2; ++q) {
-        engine::GameObject* page = pages->CreateChild("quizQuestion" + std::to_string(q));
-        QuizModel model;
-        model.question = page->CreateChild("Question")->AddComponent<engine::Label>();
-        for (int o = 0; o < 3; ++o) {
-          engine::GameObject* button = page->CreateChild("Option" + std::to_string(q) + std::to_string(o));
-          model.options.push_back(button->AddComponent<engine::Button>());
-          button->CreateChild("label")->AddComponent<engine::Label>();
-        }
-        quiz->quizModels.push_back(model);
-      }
-      QuizManager::Fields().Bind(*quiz, *panel, "QuizManager");
-      quiz->languageManager = manager;
-      quiz->enFontAsset = "Latin";
-      quiz->hiFontAsset = "Krutidev";
-    });
-    ASSERT_NE(i18n::I18N::instance(), nullptr);
-    Settle();
+    QuizScreenTest::SetUp();
+    Build();
   }
-
-  engine::Label* OptionLabel(int q, int o) {
-    return quiz->quizModels[static_cast<std::size_t>(q)]
-        .options[static_cast<std::size_t>(o)]
-        ->gameObject->GetComponentInChildren<engine::Label>();
-  }
-
-  std::filesystem::path languageFile;
-  i18n::I18N* language = nullptr;
-  QuizManager* quiz = nullptr;
+  const std::string krutidev = i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(kHindi);
 };
 
 TEST_F(QuizLanguageTest, EnglishShowsTheServersTextsAndTheRightOption) {
@@ -71,35 +21,57 @@ TEST_F(QuizLanguageTest, EnglishShowsTheServersTextsAndTheRightOption) {
   EXPECT_EQ(quiz->quizModels[0].question->text, "Capital?");
   EXPECT_EQ(quiz->quizModels[0].question->font, "Latin");
   EXPECT_EQ(OptionLabel(0, 2)->text, "C");
-  EXPECT_EQ(quiz->quizModels[0].correctOptionIndex, 2);
-  EXPECT_EQ(quiz->quizModels[1].correctOptionIndex, 1);
+  EXPECT_EQ(quiz->quizModels[0].correctOptionIndex, 1);
+  EXPECT_EQ(quiz->quizModels[1].correctOptionIndex, 2);
+  EXPECT_EQ(quiz->quizModels[2].correctOptionIndex, 0);
 }
 
 TEST_F(QuizLanguageTest, HindiShowsKrutidevExceptForMathsQuestions) {
   language->setLanguage(i18n::LanguageCode::HI);
   quiz->QuizLanguageConverstion();
-  const std::string krutidev = i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(kHindi);
   EXPECT_EQ(quiz->quizModels[0].question->text, krutidev);
   EXPECT_EQ(quiz->quizModels[0].question->font, "Krutidev");
   EXPECT_EQ(OptionLabel(0, 0)->text, krutidev);
   EXPECT_EQ(OptionLabel(0, 0)->font, "Krutidev");
-
-  EXPECT_EQ(quiz->quizModels[1].question->text, "2 = ?");
-  EXPECT_EQ(quiz->quizModels[1].question->font, "Latin") << "a maths question keeps the Latin font";
-  EXPECT_EQ(OptionLabel(1, 0)->text, kHindi);
-  EXPECT_EQ(quiz->quizModels[1].correctOptionIndex, 1);
+  EXPECT_EQ(quiz->quizModels[1].question->text, kMathsHindi) << "\"=\" keeps the question unconverted";
+  EXPECT_EQ(quiz->quizModels[1].question->font, "Latin");
+  EXPECT_EQ(OptionLabel(1, 2)->font, "Latin");
+  EXPECT_EQ(quiz->quizModels[2].question->font, "Krutidev") << "\"+\" is no maths sign";
+  EXPECT_EQ(quiz->quizModels[2].question->text, i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(kPlusHindi));
 }
 
-TEST_F(QuizLanguageTest, ALaterDeliveryReplacesTheQuestions) {
-  server.Answer(kQuestionsPath, R"({"Status":"OK","Results":[
-      {"QuestionId":9,"QuestionName":"New?","Option1":"x","Option2":"y","Option3":"z","Answer":"1",
-       "QuestionNameHindi":"n","Option1Hindi":"x","Option2Hindi":"y","Option3Hindi":"z"}]})");
+TEST_F(QuizLanguageTest, ASwitchRewritesTheLabelsButNotTheAnswersGiven) {
+  quiz->StartQuiz(0, 0);
+  Run(0.1);
+  Option(0, 0)->Click();  // "A", in English
+  quiz->quizModels[1].correctOptionIndex = 0;  // whatever the labels held, the table decides
+  language->setLanguage(i18n::LanguageCode::HI);
+  quiz->QuizLanguageConverstion();
+  EXPECT_EQ(OptionLabel(0, 0)->text, krutidev);
+  EXPECT_EQ(quiz->quizModels[1].correctOptionIndex, 2);
+  EXPECT_EQ(*api::QuizDetails::attendedQuizDict[0]["Answer"], "A");
+  EXPECT_EQ(*api::QuizDetails::attendedQuizDict[0]["Question"], "Capital?");
+
+  // Answered in Hindi: the Krutidev text as shown, and the server's Unicode question.
+  Run(data.duration + data.delayBetweenQuiz + 0.1);
+  Option(1, 2)->Click();
+  Run(data.duration + data.delayBetweenQuiz + 0.1);
+  Option(2, 1)->Click();
+  EXPECT_EQ(*api::QuizDetails::attendedQuizDict[2]["Answer"], "laal");
+  EXPECT_EQ(*api::QuizDetails::attendedQuizDict[2]["Question"], kPlusHindi);
+}
+
+TEST_F(QuizLanguageTest, ALaterDeliveryReplacesTheFirst) {
+  server.Answer(kQuestionsPath, ThreeQuestions("Newer?"));
   quiz->GetQuizQuestionFromServer();
   Settle();
-  ASSERT_EQ(quiz->quizDict.size(), 1u);
-  EXPECT_EQ(quiz->quizModels[0].question->text, "New?");
-  EXPECT_EQ(quiz->quizModels[0].correctOptionIndex, 0);
-  EXPECT_EQ(quiz->quizModels[1].question->text, "2+2") << "a panel the new table does not reach keeps its question";
+  EXPECT_EQ(quiz->quizModels[0].question->text, "Newer?");
+  language->setLanguage(i18n::LanguageCode::HI);
+  server.Answer(kQuestionsPath, ThreeQuestions("Newest?"));
+  quiz->GetQuizQuestionFromServer();
+  Settle();
+  EXPECT_EQ(quiz->quizDict[0]["QuestionName"], "Newest?");
+  EXPECT_EQ(quiz->quizModels[0].question->font, "Krutidev") << "the newest table shows in the current language";
 }
 
 }  // namespace

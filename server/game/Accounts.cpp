@@ -10,6 +10,10 @@
 #include "server/game/StatusReply.h"
 #include "server/game/Wallet.h"
 
+#include "server/game/Contests.h"
+
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 namespace vserver {
@@ -58,6 +62,42 @@ std::string Short(const FormFields& form, const std::string& name, std::size_t l
 std::string OtpHash(const std::string& mobileNo, const std::string& code) {
     return Crypto::Sha256Hex(mobileNo + ":" + code);
 }
+
+// A device identifier as clients make them: letters, digits and a few separators.
+bool IsDeviceId(const std::string& text) {
+    return text.size() >= 8 && text.size() <= 128 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                      c == '.' || c == ':';
+           });
+}
+
+// Invisible characters (zero-width, direction overrides, controls) let one name pass for another.
+bool HasInvisibleCharacters(const std::string& utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        std::size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+        UChar32 cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+        for (std::size_t k = 1; k <= extra && i + k < utf8.size(); ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        switch (u_charType(cp)) {
+            case U_CONTROL_CHAR:
+            case U_FORMAT_CHAR:
+            case U_LINE_SEPARATOR:
+            case U_PARAGRAPH_SEPARATOR:
+            case U_UNASSIGNED:
+            case U_PRIVATE_USE_CHAR:
+            case U_SURROGATE:
+                return true;
+            default:
+                break;
+        }
+        i += extra + 1;
+    }
+    return false;
+}
+
+std::string TokenHash(const std::string& token) { return Crypto::Sha256Hex(token); }
 }  // namespace
 
 std::int64_t Accounts::CreateUser(const std::string* mobileNo, bool guest, const FormFields& form) {
@@ -82,6 +122,18 @@ std::int64_t Accounts::CreateUser(const std::string* mobileNo, bool guest, const
 
 bool Accounts::SendOtp(const std::string& mobileNo) {
     std::int64_t now = ctx.clock.Now();
+    // A pending code stays valid until it expires or is used: asking again resends it, so a
+    // request from someone else who knows the number cannot void the code its owner holds.
+    auto pending = ctx.db.Prepare("SELECT code_hash, expires_at, seed FROM otps WHERE mobile_no = ?");
+    pending.Bind(mobileNo);
+    if (pending.Step() && now < pending.Int(1) && !pending.Text(2).empty()) {
+        std::string code = Crypto::DerivedDigits(ctx.serverKey, mobileNo + ":" + pending.Text(2), ctx.settings.otpLength);
+        // Codes made before a restart (another key) or with another length are not recomputable.
+        if (Crypto::EqualConstantTime(pending.Text(0), OtpHash(mobileNo, code))) {
+            ctx.otpOutbox.emplace_back(mobileNo, code);
+            return true;
+        }
+    }
     auto sends = ctx.db.Prepare("SELECT window_start, sends FROM otp_sends WHERE mobile_no = ?");
     sends.Bind(mobileNo);
     std::int64_t windowStart = now, count = 0;
@@ -95,22 +147,43 @@ bool Accounts::SendOtp(const std::string& mobileNo) {
         .Bind(windowStart)
         .Bind(count + 1)
         .Run();
-    std::string code = Crypto::RandomDigits(ctx.settings.otpLength);
-    // A new request replaces the old code and its count of wrong tries.
+    // The code is derived from a random seed and this run's key, so it can be resent without
+    // being stored; only its hash is kept.
+    std::string seed = Crypto::RandomToken();
+    std::string code = Crypto::DerivedDigits(ctx.serverKey, mobileNo + ":" + seed, ctx.settings.otpLength);
     auto q = ctx.db.Prepare(
-        "INSERT OR REPLACE INTO otps (mobile_no, code_hash, expires_at, wrong_tries) VALUES (?, ?, ?, 0)");
-    q.Bind(mobileNo).Bind(OtpHash(mobileNo, code)).Bind(ctx.clock.Now() + ctx.settings.otpExpirySeconds);
+        "INSERT OR REPLACE INTO otps (mobile_no, code_hash, expires_at, wrong_tries, seed) VALUES (?, ?, ?, 0, ?)");
+    q.Bind(mobileNo).Bind(OtpHash(mobileNo, code)).Bind(now + ctx.settings.otpExpirySeconds).Bind(seed);
     q.Run();
     ctx.otpOutbox.emplace_back(mobileNo, code);
     return true;
 }
 
+bool Accounts::AddressAllows(const char* kind, int limit) {
+    if (!ctx.limits) return true;
+    return ctx.limits->Take(std::string(kind) + ":" + ctx.clientAddress, limit, ctx.clock.Now());
+}
+
 std::string Accounts::IssueToken(std::int64_t userId) {
     std::string token = Crypto::RandomToken();
-    auto q = ctx.db.Prepare("INSERT INTO tokens (hash, user_id, created_at) VALUES (?, ?, ?)");
-    q.Bind(Crypto::Sha256Hex(token)).Bind(userId).Bind(ctx.clock.Now());
+    std::int64_t now = ctx.clock.Now();
+    auto q = ctx.db.Prepare("INSERT INTO tokens (hash, user_id, created_at, last_used) VALUES (?, ?, ?, ?)");
+    q.Bind(TokenHash(token)).Bind(userId).Bind(now).Bind(now);
     q.Run();
+    // A few sessions per account; signing in again retires the least recently used.
+    ctx.db.Prepare(
+          "DELETE FROM tokens WHERE user_id = ? AND hash NOT IN "
+          "(SELECT hash FROM tokens WHERE user_id = ? ORDER BY last_used DESC, rowid DESC LIMIT ?)")
+        .Bind(userId)
+        .Bind(userId)
+        .Bind(ctx.settings.tokensPerAccount)
+        .Run();
     return token;
+}
+
+Reply Accounts::SignOut(std::int64_t userId) {
+    ctx.db.Prepare("DELETE FROM tokens WHERE user_id = ?").Bind(userId).Run();
+    return StatusReply("OK");
 }
 
 void Accounts::Activate(std::int64_t userId) {
@@ -125,11 +198,22 @@ void Accounts::Activate(std::int64_t userId) {
 
 std::optional<std::int64_t> Accounts::Authenticate(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::nullopt;
+    std::string hash = TokenHash(token);
     auto q = ctx.db.Prepare(
-        "SELECT t.user_id FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.hash = ? AND u.is_deleted = 0");
-    q.Bind(Crypto::Sha256Hex(token));
+        "SELECT t.user_id, t.last_used FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.hash = ? AND u.is_deleted = 0");
+    q.Bind(hash);
     if (!q.Step()) return std::nullopt;
-    return q.Int(0);
+    std::int64_t userId = q.Int(0), idle = ctx.clock.Now() - q.Int(1);
+    std::int64_t lifetime = ctx.settings.tokenLifetimeSeconds;
+    if (idle >= lifetime) {
+        ctx.db.Prepare("DELETE FROM tokens WHERE hash = ?").Bind(hash).Run();
+        return std::nullopt;
+    }
+    // Use keeps a token alive; a coarse step spares most requests a write.
+    if (idle >= std::clamp<std::int64_t>(lifetime / 10, 1, 60)) {
+        ctx.db.Prepare("UPDATE tokens SET last_used = ? WHERE hash = ?").Bind(ctx.clock.Now()).Bind(hash).Run();
+    }
+    return userId;
 }
 
 bool Accounts::Exists(std::int64_t userId) {
@@ -149,40 +233,59 @@ std::optional<std::string> Accounts::Picture(std::int64_t userId) {
 Reply Accounts::Login(const FormFields& form) {
     bool guest = IsTrue(Require(form, "IsGuest"));
     const std::string& number = Require(form, "MobileNo");
-    std::int64_t userId = 0;
-    std::string token;
-    if (guest && number.empty()) {
-        // One guest account per device, so that a guest keeps its coins between starts.
-        std::string device = Short(form, "DeviceToken", 200);
-        std::optional<std::int64_t> existing;
-        if (!device.empty()) {
-            auto q = ctx.db.Prepare(
-                "SELECT id FROM users WHERE is_guest = 1 AND device_token = ? AND is_deleted = 0 ORDER BY id LIMIT 1");
-            q.Bind(device);
-            if (q.Step()) existing = q.Int(0);
-        }
-        userId = existing ? *existing : CreateUser(nullptr, true, form);
-        Activate(userId);
-        token = IssueToken(userId);
-    } else {
-        std::string mobileNo = MobileNo(form);
-        auto q = ctx.db.Prepare("SELECT id FROM users WHERE mobile_no = ? AND verified = 1 AND is_deleted = 0");
-        q.Bind(mobileNo);
-        if (!q.Step()) return StatusReply("UserNotExist");
-        userId = q.Int(0);
-        if (!SendOtp(mobileNo)) return StatusReply("TooManyOtpRequests");
-        // Never stored: only the OTP answer hands out a token that opens the account.
-        token = Crypto::RandomToken();
-    }
+    if (guest && number.empty()) return GuestLogin(form);
+    std::string mobileNo = MobileNo(form);
+    // Counted before the number is looked up, so the limit also slows a search for numbers.
+    if (!AddressAllows("otp", ctx.settings.otpRequestsPerAddressPerHour)) return StatusReply("TooManyOtpRequests");
+    auto q = ctx.db.Prepare("SELECT id FROM users WHERE mobile_no = ? AND verified = 1 AND is_deleted = 0");
+    q.Bind(mobileNo);
+    if (!q.Step()) return StatusReply("UserNotExist");
+    std::int64_t userId = q.Int(0);
+    if (!SendOtp(mobileNo)) return StatusReply("TooManyOtpRequests");
     JsonOut out;
     out.Begin().Field("Status", "OK").Key("Result").Begin();
-    out.Field("UserId", userId).Field("Token", token).FlagField("IsGuest", guest && number.empty());
+    // Never stored: only the OTP answer hands out a token that opens the account.
+    out.Field("UserId", userId).Field("Token", Crypto::RandomToken()).FlagField("IsGuest", false);
+    out.End().End();
+    return {200, out.Text()};
+}
+
+Reply Accounts::GuestLogin(const FormFields& form) {
+    std::string device = Short(form, "DeviceToken", 200);
+    if (!IsDeviceId(device)) throw ApiError::BadRequest("DeviceToken must be a device identifier");
+    // The identifier alone is no credential (another device can send it): a guest comes back with
+    // the secret the server gave it at its first sign-in.
+    const std::string* secret = Find(form, "DeviceSecret");
+    std::optional<std::int64_t> existing;
+    if (secret && !secret->empty() && secret->size() <= 128) {
+        auto q = ctx.db.Prepare(
+            "SELECT id FROM users WHERE is_guest = 1 AND device_token = ? AND guest_secret = ? AND is_deleted = 0");
+        q.Bind(device).Bind(TokenHash(*secret));
+        if (q.Step()) existing = q.Int(0);
+    }
+    std::string newSecret;
+    std::int64_t userId = 0;
+    if (existing) {
+        userId = *existing;
+    } else {
+        if (!AddressAllows("guest", ctx.settings.guestsPerAddressPerHour)) return StatusReply("TooManyGuests");
+        userId = CreateUser(nullptr, true, form);
+        newSecret = Crypto::RandomToken();
+        ctx.db.Prepare("UPDATE users SET guest_secret = ? WHERE id = ?").Bind(TokenHash(newSecret)).Bind(userId).Run();
+    }
+    Activate(userId);
+    std::string token = IssueToken(userId);
+    JsonOut out;
+    out.Begin().Field("Status", "OK").Key("Result").Begin();
+    out.Field("UserId", userId).Field("Token", token).FlagField("IsGuest", true);
+    if (!newSecret.empty()) out.Field("DeviceSecret", newSecret);
     out.End().End();
     return {200, out.Text()};
 }
 
 Reply Accounts::Signup(const FormFields& form) {
     std::string mobileNo = MobileNo(form);
+    if (!AddressAllows("otp", ctx.settings.otpRequestsPerAddressPerHour)) return StatusReply("TooManyOtpRequests");
     auto q = ctx.db.Prepare("SELECT id, verified FROM users WHERE mobile_no = ?");
     q.Bind(mobileNo);
     std::int64_t userId = 0;
@@ -204,6 +307,11 @@ Reply Accounts::VerifyOtp(const FormFields& form) {
     std::string mobileNo = MobileNo(form);
     const std::string& code = Require(form, "Otp");
     if (code.size() > 64) throw ApiError::BadRequest("Otp is too long");
+    // Wrong tries void a code; counted per address too, so that one address cannot void more
+    // codes an hour than the number may be sent.
+    const std::string wrongKey = "wrong-otp:" + ctx.clientAddress;
+    int wrongLimit = ctx.settings.otpRequestsPerAddressPerHour;
+    if (ctx.limits && !ctx.limits->Allows(wrongKey, wrongLimit, ctx.clock.Now())) return StatusReply("TooManyOtpRequests");
     auto q = ctx.db.Prepare("SELECT code_hash, expires_at, wrong_tries FROM otps WHERE mobile_no = ?");
     q.Bind(mobileNo);
     if (!q.Step()) return StatusReply("NoOtp");
@@ -215,6 +323,7 @@ Reply Accounts::VerifyOtp(const FormFields& form) {
         return StatusReply("OtpExpired");
     }
     if (!Crypto::EqualConstantTime(hash, OtpHash(mobileNo, code))) {
+        if (ctx.limits) ctx.limits->Take(wrongKey, wrongLimit, ctx.clock.Now());
         if (wrongTries + 1 >= ctx.settings.otpMaxWrongTries) {
             ctx.db.Prepare("DELETE FROM otps WHERE mobile_no = ?").Bind(mobileNo).Run();
         } else {
@@ -264,6 +373,8 @@ Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const 
         // Counted in characters, not bytes: a Hindi name takes three bytes a letter.
         auto letters = engine::Utf8::Count(userName);
         if (letters < 3 || letters > 30) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
+        if (HasInvisibleCharacters(userName)) throw ApiError::BadRequest("UserName holds invisible or control characters");
+        if (Contests::IsOpponentName(userName)) return StatusReply("UserNameTaken");
         auto taken = ctx.db.Prepare("SELECT 1 FROM users WHERE user_name = ? COLLATE NOCASE AND id <> ?");
         taken.Bind(userName).Bind(userId);
         if (taken.Step()) return StatusReply("UserNameTaken");

@@ -22,6 +22,8 @@ public:
     Reply VerifyOtp(const FormFields& form);
     Reply UpdateUser(std::int64_t userId, const std::string& token, const FormFields& form);
     Reply TokenCheck(std::int64_t userId);
+    // Revokes every token of the account.
+    Reply SignOut(std::int64_t userId);
 
     // The user a valid token belongs to.
     std::optional<std::int64_t> Authenticate(const std::string& token);
@@ -29,8 +31,12 @@ public:
     bool Exists(std::int64_t userId);
 
 private:
+    Reply GuestLogin(const FormFields& form);
+    // Counts a request of `kind` from the client's address; false when its hour's share is used.
+    bool AddressAllows(const char* kind, int limit);
     std::int64_t CreateUser(const std::string* mobileNo, bool guest, const FormFields& form);
-    // False when the number has had its share of codes this hour.
+    // Sends the pending code again, or a new one; false when the number has had its share of
+    // new codes this hour.
     bool SendOtp(const std::string& mobileNo);
     std::string IssueToken(std::int64_t userId);
     void Activate(std::int64_t userId);

@@ -6,6 +6,7 @@
 #include "server/game/StatusReply.h"
 #include "server/game/Wallet.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -23,6 +24,17 @@ constexpr int opponentPictures = 8;
 constexpr std::array<const char*, 4> winPatterns{"WWW", "WWL", "WLW", "LWW"};
 constexpr std::array<const char*, 4> lossPatterns{"LLL", "LLW", "LWL", "WLL"};
 }  // namespace
+
+bool Contests::IsOpponentName(std::string_view name) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::string_view opponent : opponentNames) {
+        if (opponent.size() == name.size() &&
+            std::equal(name.begin(), name.end(), opponent.begin(), [&](char a, char b) { return lower(a) == lower(b); })) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool Contests::PlayerWinsSet(int condition, int systemNo, int myNo, int otherNo) {
     int mine = std::abs(systemNo - myNo);
@@ -110,16 +122,13 @@ Reply Contests::Create(std::int64_t userId, int coinValue, int gameType, int con
         contestId = open.Int(0);
         ctx.db.Prepare("UPDATE contests SET condition = ?, updated_on = ? WHERE id = ?").Bind(condition).Bind(now).Bind(contestId).Run();
     } else {
-        bool win = ctx.random.Chance(0.5);
-        int amountWon = win ? coinValue * 18 / 10 : 0;
-        const auto& patterns = win ? winPatterns : lossPatterns;
-        const char* pattern = patterns[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(patterns.size()) - 1))];
+        // No outcome yet: AmountWon stays 0 until the stake is paid.
         const char* name = opponentNames[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(opponentNames.size()) - 1))];
         int picture = ctx.random.Range(0, opponentPictures - 1);
         auto q = ctx.db.Prepare(
             "INSERT INTO contests (user_id, coin_value, game_type, condition, amount_won, pattern, opponent_name, "
-            "opponent_pic, added_on, updated_on) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        q.Bind(userId).Bind(coinValue).Bind(gameType).Bind(condition).Bind(amountWon).Bind(pattern).Bind(name);
+            "opponent_pic, added_on, updated_on) VALUES (?, ?, ?, ?, 0, '', ?, ?, ?, ?)");
+        q.Bind(userId).Bind(coinValue).Bind(gameType).Bind(condition).Bind(name);
         q.Bind(picture).Bind(now).Bind(now);
         q.Run();
         contestId = ctx.db.LastInsertId();
@@ -129,6 +138,27 @@ Reply Contests::Create(std::int64_t userId, int coinValue, int gameType, int con
     WriteContest(out, contestId);
     out.End();
     return {200, out.Text()};
+}
+
+void Contests::Decide(std::int64_t contestId) {
+    auto q = ctx.db.Prepare("SELECT coin_value FROM contests WHERE id = ?");
+    q.Bind(contestId);
+    if (!q.Step()) return;
+    std::int64_t coinValue = q.Int(0);
+    bool win = ctx.random.Chance(0.5);
+    const auto& patterns = win ? winPatterns : lossPatterns;
+    const char* pattern = patterns[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(patterns.size()) - 1))];
+    ctx.db.Prepare("UPDATE contests SET amount_won = ?, pattern = ? WHERE id = ?")
+        .Bind(win ? coinValue * 18 / 10 : 0)
+        .Bind(pattern)
+        .Bind(contestId)
+        .Run();
+}
+
+void Contests::ExpireUnpaid() {
+    ctx.db.Prepare("DELETE FROM contests WHERE paid = 0 AND added_on < ?")
+        .Bind(ctx.clock.Now() - ctx.settings.unpaidLifetimeSeconds)
+        .Run();
 }
 
 Reply Contests::Save(std::int64_t userId, std::int64_t contestId, int myUserNo) {
@@ -143,7 +173,7 @@ Reply Contests::Save(std::int64_t userId, std::int64_t contestId, int myUserNo) 
     std::string pattern = q.Text(2);
     int played = static_cast<int>(q.Int(4));
     if (q.Int(5) != 0 || played >= 3) return StatusReply("ContestCompleted");
-    if (q.Int(3) == 0) return StatusReply("StakeNotPaid");
+    if (q.Int(3) == 0 || pattern.size() != 3) return StatusReply("StakeNotPaid");
 
     bool wins = pattern[static_cast<std::size_t>(played)] == 'W';
     Set set = DrawSet(ctx.random, condition, myUserNo, wins, ctx.settings.duelMax);
@@ -166,6 +196,13 @@ Reply Contests::Save(std::int64_t userId, std::int64_t contestId, int myUserNo) 
         .Field("OtherUserNo", set.otherNo)
         .FlagField("IsGameWon", wins)
         .Field("AddedOn", Clock::Iso(now));
+    if (played + 1 == 3) {
+        // The outcome, told only once the contest is over.
+        auto won = ctx.db.Prepare("SELECT amount_won FROM contests WHERE id = ?");
+        won.Bind(contestId);
+        won.Step();
+        out.Field("AmountWon", won.Int(0)).FlagField("IsGameCompleted", true);
+    }
     out.End().End();
     return {200, out.Text()};
 }

@@ -4,11 +4,13 @@
 #include "server/game/Reply.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace vserver {
 
-// Near-or-far contests against a simulated opponent. The outcome is fixed when the contest is
-// created; each saved set is then drawn to agree with it.
+// Near-or-far contests against a simulated opponent. The outcome is fixed when the stake is paid
+// (never before, so it cannot be known to a player deciding whether to pay); each saved set is
+// then drawn to agree with it, and the third set's answer tells it.
 class Contests {
 public:
     struct Set {
@@ -20,6 +22,13 @@ public:
 
     Reply Create(std::int64_t userId, int coinValue, int gameType, int condition);
     Reply Save(std::int64_t userId, std::int64_t contestId, int myUserNo);
+    // Fixes the outcome of a contest whose stake has just been paid.
+    void Decide(std::int64_t contestId);
+    // Removes unpaid contests older than the settings allow.
+    void ExpireUnpaid();
+
+    // The simulated opponents' names, which no player may take.
+    static bool IsOpponentName(std::string_view name);
 
     // Picks the system's and the opponent's numbers so that the player wins (or loses) the set
     // under the condition's rule: 0 nearer wins, 1 farther wins; a tie is the player's.

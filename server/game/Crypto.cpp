@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
@@ -49,6 +50,28 @@ std::string Crypto::Sha256Hex(std::string_view text) {
         throw std::runtime_error("SHA-256 failed");
     }
     return Hex(digest, size);
+}
+
+std::string Crypto::HmacSha256Hex(std::string_view key, std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
+              text.size(), digest, &size)) {
+        throw std::runtime_error("HMAC-SHA-256 failed");
+    }
+    return Hex(digest, size);
+}
+
+std::string Crypto::DerivedDigits(std::string_view key, std::string_view text, int count) {
+    std::string out;
+    for (int block = 0; static_cast<int>(out.size()) < count; ++block) {
+        std::string mac = HmacSha256Hex(key, std::string(text) + "#" + std::to_string(block));
+        for (std::size_t i = 0; i + 1 < mac.size() && static_cast<int>(out.size()) < count; i += 2) {
+            int byte = std::stoi(mac.substr(i, 2), nullptr, 16);
+            if (byte < 250) out.push_back(static_cast<char>('0' + byte % 10));
+        }
+    }
+    return out;
 }
 
 bool Crypto::EqualConstantTime(std::string_view a, std::string_view b) {

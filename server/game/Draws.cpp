@@ -2,10 +2,12 @@
 
 #include "server/db/Statement.h"
 #include "server/game/JsonOut.h"
+#include "server/game/PushQueue.h"
 #include "server/game/RewardTable.h"
 #include "server/game/Wallet.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace vserver {
 
@@ -35,9 +37,14 @@ int Draws::BlackMatches(const std::array<int, 5>& numbers, const std::array<int,
 
 Draws::Combination Draws::Insert(const char* kind, const std::string& date, std::int64_t drawnAt) {
     Combination c;
-    auto black = ctx.random.Distinct(5, 1, 68);
-    std::copy(black.begin(), black.end(), c.black.begin());
-    c.red = ctx.random.Range(1, 25);
+    if (const auto& fixed = ctx.settings.seenNumbers; fixed && std::string_view(kind) == "seen") {
+        std::copy(fixed->begin(), fixed->begin() + 5, c.black.begin());
+        c.red = (*fixed)[5];
+    } else {
+        auto black = ctx.random.Distinct(5, 1, 68);
+        std::copy(black.begin(), black.end(), c.black.begin());
+        c.red = ctx.random.Range(1, 25);
+    }
     c.drawnAt = drawnAt;
     auto q = ctx.db.Prepare(
         "INSERT INTO draws (kind, draw_date, drawn_at, b1, b2, b3, b4, b5, r1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -87,7 +94,24 @@ void Draws::Settle(const Combination& draw) {
             .Bind(e.id)
             .Run();
         if (won > 0) wallet.Post(e.userId, e.gameType, true, won, "Blind Game Won", Wallet::Kind::Reward, e.id);
+        TellBlindResult(e.userId, e.id, e.gameType, won);
     }
+}
+
+// The owner's devices hear the result of their entry when the draw that settles it is held.
+void Draws::TellBlindResult(std::int64_t userId, std::int64_t entryId, int gameType, int won) {
+    const std::string unit = gameType == 1 ? " rupees" : " coins";
+    PushMessage message;
+    message.title = "Blind draw result";
+    message.body = won > 0 ? "Your Blind numbers won " + std::to_string(won) + unit + "!"
+                           : "Your Blind numbers did not win this time.";
+    message.link = "vandrel://transactions";
+    message.sender = "vandrel-server";
+    message.data = {{"Kind", "BlindResult"},
+                    {"UserNumberId", std::to_string(entryId)},
+                    {"GameType", std::to_string(gameType)},
+                    {"AmountWon", std::to_string(won)}};
+    PushQueue(ctx).ToUser(userId, message);
 }
 
 Draws::Combination Draws::SeenFor(const std::string& date) {

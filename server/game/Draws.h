@@ -42,6 +42,7 @@ public:
 private:
     Combination Insert(const char* kind, const std::string& date, std::int64_t drawnAt);
     void Settle(const Combination& draw);
+    void TellBlindResult(std::int64_t userId, std::int64_t entryId, int gameType, int won);
     Reply Answer(const Combination& c);
 
     GameContext& ctx;

@@ -59,8 +59,38 @@ void Entries::WriteEntry(JsonOut& out, std::int64_t entryId) {
 Reply Entries::GetUserNumber(std::int64_t userId, const Stake& stake) {
     CheckStake(stake);
     std::int64_t now = ctx.clock.Now();
+    // Today's unpaid entry of this stake is answered again: drawing anew until the numbers match
+    // the day's public combination, and paying only then, would win at will.
+    auto open = ctx.db.Prepare(
+        "SELECT id FROM entries WHERE user_id = ? AND coin_value = ? AND game_type = ? AND game_category = ? "
+        "AND paid = 0 AND quiz_submitted = 0 AND settled = 0 AND game_date = ? ORDER BY id DESC LIMIT 1");
+    open.Bind(userId).Bind(stake.coinValue).Bind(stake.gameType).Bind(stake.gameCategory).Bind(Clock::Date(now));
+    if (open.Step()) {
+        std::int64_t entryId = open.Int(0);
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Key("Result");
+        WriteEntry(out, entryId);
+        out.End();
+        return {200, out.Text()};
+    }
     auto black = ctx.random.Distinct(5, 1, 68);
     int red = ctx.random.Range(1, 25);
+    if (stake.gameCategory == 1) {
+        // Another stake or wallet shows the numbers already on offer today: one look per paid game,
+        // not one per stake.
+        auto shown = ctx.db.Prepare(
+            "SELECT b1, b2, b3, b4, b5, r1 FROM entries WHERE user_id = ? AND game_category = 1 AND paid = 0 "
+            "AND quiz_submitted = 0 AND settled = 0 AND game_date = ? ORDER BY id DESC LIMIT 1");
+        shown.Bind(userId).Bind(Clock::Date(now));
+        if (shown.Step()) {
+            for (int i = 0; i < 5; ++i) black[static_cast<std::size_t>(i)] = static_cast<int>(shown.Int(i));
+            red = static_cast<int>(shown.Int(5));
+        }
+    }
+    if (const auto& fixed = ctx.settings.playerNumbers) {
+        black.assign(fixed->begin(), fixed->begin() + 5);
+        red = (*fixed)[5];
+    }
     auto q = ctx.db.Prepare(
         "INSERT INTO entries (user_id, coin_value, game_type, game_category, b1, b2, b3, b4, b5, r1, added_on, game_date) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -84,10 +114,11 @@ Reply Entries::SaveUserNumber(std::int64_t userId, const Stake& stake, const std
     }
     if (red < 1 || red > 25) throw ApiError(400, "InvalidNumbers", "the red number is 1..25");
 
-    // The entry GetUserNumber opened for this game; the client names it only by its stake.
+    // The entry GetUserNumber opened for this game; the client names it only by its stake. An
+    // unpaid entry that was saved before takes the new numbers: it is not in any draw yet.
     auto q = ctx.db.Prepare(
         "SELECT id FROM entries WHERE user_id = ? AND game_category = 0 AND coin_value = ? AND game_type = ? "
-        "AND saved = 0 AND quiz_submitted = 0 ORDER BY id DESC LIMIT 1");
+        "AND (saved = 0 OR paid = 0) AND quiz_submitted = 0 AND settled = 0 ORDER BY id DESC LIMIT 1");
     q.Bind(userId).Bind(stake.coinValue).Bind(stake.gameType);
     if (!q.Step()) return StatusReply("NoOpenEntry");
     std::int64_t entryId = q.Int(0);
@@ -151,17 +182,43 @@ Reply Entries::SubmitQuiz(std::int64_t userId, const Quiz& quiz) {
     }
     // The same rule as the client's counter: a Seen entry with nothing won is one more loss,
     // any other accepted result starts the run again.
+    // The run also keeps what its games cost (stake less cashback), the most its bonus may pay.
     bool lostSeen = category == 1 && won == 0;
-    ctx.db.Prepare(lostSeen ? "UPDATE users SET lost_streak = lost_streak + 1 WHERE id = ?"
-                            : "UPDATE users SET lost_streak = 0 WHERE id = ?")
-        .Bind(userId)
-        .Run();
+    if (lostSeen) {
+        int cost = stake - (quiz.isCorrectAnswer ? RewardTable::Cashback(stake) : 0);
+        ctx.db.Prepare("UPDATE users SET lost_streak = lost_streak + 1, loss_run_net = loss_run_net + ? WHERE id = ?")
+            .Bind(cost)
+            .Bind(userId)
+            .Run();
+    } else {
+        ctx.db.Prepare("UPDATE users SET lost_streak = 0, loss_run_net = 0, loss_bonus_paid = 0 WHERE id = ?").Bind(userId).Run();
+    }
 
     JsonOut out;
     out.Begin().Field("Status", "OK").Key("Result").Begin().Key("userNumber");
     WriteEntry(out, entryId);
     out.End().End();
     return {200, out.Text()};
+}
+
+void Entries::Paid(std::int64_t entryId) {
+    auto q = ctx.db.Prepare("SELECT user_id, game_category, game_date FROM entries WHERE id = ?");
+    q.Bind(entryId);
+    if (!q.Step() || q.Int(1) != 1) return;
+    // The other stakes' offers showed the same numbers: once these are played, they go.
+    ctx.db.Prepare(
+          "DELETE FROM entries WHERE user_id = ? AND game_category = 1 AND game_date = ? AND paid = 0 AND quiz_submitted = 0 "
+          "AND settled = 0 AND id <> ?")
+        .Bind(q.Int(0))
+        .Bind(q.Text(2))
+        .Bind(entryId)
+        .Run();
+}
+
+void Entries::ExpireUnpaid() {
+    ctx.db.Prepare("DELETE FROM entries WHERE paid = 0 AND added_on < ?")
+        .Bind(ctx.clock.Now() - ctx.settings.unpaidLifetimeSeconds)
+        .Run();
 }
 
 Reply Entries::Detail(std::int64_t userId, std::int64_t entryId) {

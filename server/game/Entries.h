@@ -31,6 +31,10 @@ public:
     Reply SaveUserNumber(std::int64_t userId, const Stake& stake, const std::array<int, 5>& black, int red);
     Reply SubmitQuiz(std::int64_t userId, const Quiz& quiz);
     Reply Detail(std::int64_t userId, std::int64_t entryId);
+    // After an entry's stake is paid: a Seen entry's numbers are no longer on offer at other stakes.
+    void Paid(std::int64_t entryId);
+    // Removes unpaid entries older than the settings allow.
+    void ExpireUnpaid();
 
 private:
     void WriteEntry(class JsonOut& out, std::int64_t entryId);

@@ -30,6 +30,28 @@ Reply Html(int status, const std::string& title, const std::string& body) {
 }
 }  // namespace
 
+namespace {
+constexpr std::int64_t pageLifetime = 3600;
+
+// A page's one-time code is signed rather than stored, so showing the page writes nothing; only
+// a payment made with it is recorded.
+std::string PageNonce(const std::string& key, std::int64_t id, std::int64_t amount, std::int64_t issued,
+                      const std::string& random) {
+    std::string head = std::to_string(issued) + "-" + random;
+    return head + "-" + Crypto::HmacSha256Hex(key, std::to_string(id) + ":" + std::to_string(amount) + ":" + head);
+}
+
+bool NonceValid(const std::string& key, std::int64_t id, std::int64_t amount, const std::string& nonce, std::int64_t now) {
+    std::size_t first = nonce.find('-');
+    std::size_t second = first == std::string::npos ? first : nonce.find('-', first + 1);
+    if (second == std::string::npos || nonce.size() > 200) return false;
+    auto issued = Number(nonce.substr(0, first));
+    if (!issued || now - *issued > pageLifetime || *issued > now) return false;
+    std::string expected = PageNonce(key, id, amount, *issued, nonce.substr(first + 1, second - first - 1));
+    return Crypto::EqualConstantTime(expected, nonce);
+}
+}  // namespace
+
 Reply Payments::Page(const std::string& idText, const std::string& amountText) {
     auto id = Number(idText);
     auto amount = Number(amountText);
@@ -39,10 +61,7 @@ Reply Payments::Page(const std::string& idText, const std::string& amountText) {
     auto user = ctx.db.Prepare("SELECT 1 FROM users WHERE id = ? AND is_deleted = 0");
     user.Bind(*id);
     if (!user.Step()) return Html(404, "Payment failed", "<p>No such account.</p>");
-    std::string nonce = Crypto::RandomToken();
-    auto q = ctx.db.Prepare("INSERT INTO payments (nonce, user_id, amount, created_at) VALUES (?, ?, ?, ?)");
-    q.Bind(nonce).Bind(*id).Bind(*amount).Bind(ctx.clock.Now());
-    q.Run();
+    std::string nonce = PageNonce(ctx.serverKey, *id, *amount, ctx.clock.Now(), Crypto::RandomToken().substr(0, 32));
     std::string a = std::to_string(*amount);
     std::string i = std::to_string(*id);
     return Html(200, "Add cash",
@@ -57,15 +76,23 @@ Reply Payments::Page(const std::string& idText, const std::string& amountText) {
 Reply Payments::Pay(const std::string& idText, const std::string& amountText, const std::string& nonce) {
     auto id = Number(idText);
     auto amount = Number(amountText);
-    if (!id || !amount || nonce.size() != 64) return Html(400, "Payment failed", "<p>The payment is not valid.</p>");
-    auto q = ctx.db.Prepare("SELECT user_id, amount, used FROM payments WHERE nonce = ?");
-    q.Bind(nonce);
-    if (!q.Step() || q.Int(0) != *id || q.Int(1) != *amount) {
+    std::int64_t now = ctx.clock.Now();
+    if (!id || !amount || *amount < 1 || *amount > maxAmount || !NonceValid(ctx.serverKey, *id, *amount, nonce, now)) {
         return Html(400, "Payment failed", "<p>The payment is not valid.</p>");
     }
+    auto user = ctx.db.Prepare("SELECT 1 FROM users WHERE id = ? AND is_deleted = 0");
+    user.Bind(*id);
+    if (!user.Step()) return Html(404, "Payment failed", "<p>No such account.</p>");
     // Pressing Pay again, or reloading, must not credit twice.
-    if (q.Int(2) == 0) {
-        ctx.db.Prepare("UPDATE payments SET used = 1 WHERE nonce = ?").Bind(nonce).Run();
+    auto used = ctx.db.Prepare("SELECT 1 FROM payments WHERE nonce = ?");
+    used.Bind(nonce);
+    if (!used.Step()) {
+        ctx.db.Prepare("INSERT INTO payments (nonce, user_id, amount, created_at, used) VALUES (?, ?, ?, ?, 1)")
+            .Bind(nonce)
+            .Bind(*id)
+            .Bind(*amount)
+            .Bind(now)
+            .Run();
         Wallet(ctx).Post(*id, 1, true, *amount, "Cash Added", Wallet::Kind::Payment);
     }
     Reply reply{303, "", "text/html; charset=utf-8"};

@@ -2,12 +2,18 @@
 
 #include "server/game/JsonOut.h"
 #include "server/game/QuestionBank.h"
+#include "server/game/QuizJudge.h"
 
 namespace vserver {
 
-Reply QuizQuestions::Pick(GameContext& ctx) {
+Reply QuizQuestions::Pick(GameContext& ctx, std::optional<std::int64_t> userId) {
     const auto& bank = QuestionBank::All();
     auto picked = ctx.random.Distinct(perQuiz, 0, static_cast<int>(bank.size()) - 1);
+    if (userId) {
+        std::vector<int> ids;
+        for (int index : picked) ids.push_back(bank[static_cast<std::size_t>(index)].id);
+        QuizJudge(ctx).RecordIssued(*userId, ids);
+    }
     JsonOut out;
     out.Begin().Field("Status", "OK").Key("Results").BeginArray();
     for (int index : picked) {

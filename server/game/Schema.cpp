@@ -1,5 +1,7 @@
 #include "server/game/Schema.h"
 
+#include "server/db/Statement.h"
+
 namespace vserver {
 
 void Schema::Apply(Database& db) {
@@ -100,6 +102,15 @@ CREATE TABLE IF NOT EXISTS entries (
 CREATE INDEX IF NOT EXISTS entries_user ON entries(user_id, id);
 CREATE INDEX IF NOT EXISTS entries_open_blind ON entries(settled, game_category);
 
+-- Quiz questions given to a signed-in player, by fetch (batch); the quiz judge counts only these.
+CREATE TABLE IF NOT EXISTS quiz_issued (
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  question_id INTEGER NOT NULL,
+  batch INTEGER NOT NULL,
+  issued_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS quiz_issued_user ON quiz_issued(user_id, batch);
+
 CREATE TABLE IF NOT EXISTS contests (
   id INTEGER PRIMARY KEY,
   user_id INTEGER NOT NULL REFERENCES users(id),
@@ -136,6 +147,55 @@ CREATE TABLE IF NOT EXISTS payments (
   created_at INTEGER NOT NULL,
   used INTEGER NOT NULL DEFAULT 0
 );
+
+CREATE TABLE IF NOT EXISTS push_devices (
+  id INTEGER PRIMARY KEY,
+  token_hash TEXT NOT NULL UNIQUE,
+  user_id INTEGER REFERENCES users(id),
+  created_at INTEGER NOT NULL,
+  last_seen INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS push_devices_user ON push_devices(user_id);
+
+CREATE TABLE IF NOT EXISTS push_topics (
+  device_id INTEGER NOT NULL REFERENCES push_devices(id),
+  topic TEXT NOT NULL,
+  PRIMARY KEY (device_id, topic)
+);
+CREATE INDEX IF NOT EXISTS push_topics_topic ON push_topics(topic);
+
+CREATE TABLE IF NOT EXISTS push_queue (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,  -- never reused: a device acknowledges by id
+  device_id INTEGER NOT NULL REFERENCES push_devices(id),
+  body TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS push_queue_device ON push_queue(device_id, id);
+)sql");
+    Migrate(db);
+}
+
+namespace {
+// Columns added after the first release: a database made by an older server gets them here.
+void AddColumn(Database& db, const char* table, const char* column, const char* declaration) {
+    auto info = db.Prepare(std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = ?");
+    info.Bind(column);
+    if (info.Step()) return;
+    db.Exec(std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + declaration);
+}
+}  // namespace
+
+void Schema::Migrate(Database& db) {
+    AddColumn(db, "tokens", "last_used", "INTEGER NOT NULL DEFAULT 0");
+    db.Exec("UPDATE tokens SET last_used = created_at WHERE last_used = 0");
+    AddColumn(db, "users", "guest_secret", "TEXT NOT NULL DEFAULT ''");
+    AddColumn(db, "users", "loss_run_net", "INTEGER NOT NULL DEFAULT 0");
+    AddColumn(db, "users", "loss_bonus_paid", "INTEGER NOT NULL DEFAULT 0");
+    AddColumn(db, "otps", "seed", "TEXT NOT NULL DEFAULT ''");
+    db.Exec(R"sql(
+CREATE INDEX IF NOT EXISTS tokens_user ON tokens(user_id, last_used);
+CREATE INDEX IF NOT EXISTS entries_unpaid ON entries(paid, added_on);
+CREATE INDEX IF NOT EXISTS contests_unpaid ON contests(paid, added_on);
 )sql");
 }
 

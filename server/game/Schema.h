@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "server/db/Database.h"
 
 namespace vserver {
@@ -8,6 +10,8 @@ class Schema {
 public:
     // Creates the tables on a new file; idempotent on an existing one.
     static void Apply(Database& db);
+    // Adds what later versions need to a database an older server made.
+    static void Migrate(Database& db);
 };
 
 }  // namespace vserver

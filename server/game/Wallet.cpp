@@ -2,10 +2,13 @@
 
 #include "server/db/Statement.h"
 #include "server/game/ApiError.h"
+#include "server/game/Contests.h"
+#include "server/game/Entries.h"
 #include "server/game/JsonOut.h"
 #include "server/game/RewardTable.h"
 #include "server/game/StatusReply.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vserver {
@@ -104,6 +107,8 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
         if (Balance(userId, walletType) < r.amount) return StatusReply("InsufficientBalance");
         if (table) {
             ctx.db.Prepare(std::string("UPDATE ") + table + " SET paid = 1 WHERE id = ?").Bind(targetId).Run();
+            if (r.contestId > 0) Contests(ctx).Decide(targetId);
+            if (r.userNumberId > 0) Entries(ctx).Paid(targetId);
             (r.userNumberId > 0 ? entryRef : contestRef) = targetId;
         }
         txId = Post(userId, walletType, false, r.amount, r.description, Kind::Stake, entryRef, contestRef);
@@ -111,17 +116,22 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
         // The only credit a client may ask for is the loss bonus, and only when the server's own
         // count of lost Seen games says it is due.
         if (!r.isBonus || r.amount != ctx.settings.lossBonusAmount) return StatusReply("CreditRefused");
-        auto q = ctx.db.Prepare("SELECT lost_streak FROM users WHERE id = ?");
+        auto q = ctx.db.Prepare("SELECT lost_streak, loss_run_net, loss_bonus_paid FROM users WHERE id = ?");
         q.Bind(userId);
-        if (!q.Step() || q.Int(0) < ctx.settings.lossBonusLimit) return StatusReply("BonusNotDue");
-        ctx.db.Prepare("UPDATE users SET lost_streak = 0 WHERE id = ?").Bind(userId).Run();
+        if (!q.Step() || q.Int(0) < ctx.settings.lossBonusLimit || q.Int(1) <= 0 || q.Int(2) != 0) {
+            return StatusReply("BonusNotDue");
+        }
+        // Never more than the games cost, so losing cannot earn coins; and once per run of
+        // losses, which only another result ends.
+        std::int64_t bonus = std::min<std::int64_t>(r.amount, q.Int(1));
+        ctx.db.Prepare("UPDATE users SET loss_run_net = 0, loss_bonus_paid = 1 WHERE id = ?").Bind(userId).Run();
         if (r.userNumberId > 0) {
             auto e = ctx.db.Prepare("SELECT 1 FROM entries WHERE id = ? AND user_id = ?");
             e.Bind(r.userNumberId).Bind(userId);
             if (e.Step()) entryRef = r.userNumberId;
         }
         walletType = 0;  // the loss bonus is paid in coins, never in rupees
-        txId = Post(userId, walletType, true, r.amount, "Bonus", Kind::Bonus, entryRef);
+        txId = Post(userId, walletType, true, bonus, "Bonus", Kind::Bonus, entryRef);
     }
 
     JsonOut out;

@@ -12,13 +12,19 @@
 #include "server/game/JsonOut.h"
 #include "server/game/Payments.h"
 #include "server/game/Pictures.h"
+#include "server/game/QuizJudge.h"
 #include "server/game/QuizQuestions.h"
 #include "server/game/Schema.h"
 #include "server/game/Wallet.h"
+#include "server/http/GuardedServer.h"
+#include "server/http/LogText.h"
+#include "server/game/PushQueue.h"
+#include "server/http/PushStream.h"
 #include "server/http/RequestFields.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -50,22 +56,25 @@ std::string ErrorBody(const std::string& status, const std::string& message) {
     return out.Text();
 }
 
-bool IsHostText(const std::string& host) {
-    if (host.empty() || host.size() > 255) return false;
-    for (char c : host) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-                  c == ':' || c == '[' || c == ']';
-        if (!ok) return false;
-    }
-    return true;
+ConnectionLimits LimitsOf(const GameServerOptions& o) {
+    ConnectionLimits limits;
+    limits.requestDeadline = o.requestDeadline;
+    limits.keepAlive = o.keepAlive;
+    limits.perAddress = static_cast<std::size_t>(o.connectionsPerAddress);
+    limits.workers = static_cast<std::size_t>(o.threads);
+    return limits;
 }
+
+bool IsWildcard(const std::string& host) { return host.empty() || host == "0.0.0.0" || host == "::"; }
 }  // namespace
 
 struct GameServer::Impl {
     GameServerOptions options;
     Database db;
     GameRandom random;
-    httplib::Server http;
+    GuardedServer http;
+    RateLimits limits;
+    const std::string serverKey = Crypto::RandomToken();
     std::thread thread;
     std::mutex lock;  // one request at a time on the database
     int port = 0;
@@ -74,19 +83,37 @@ struct GameServer::Impl {
     std::string opponentPictures[8];
     std::string offerPicture;
     bool stopped = false;
+    std::unique_ptr<PushStream> push;
 
     explicit Impl(GameServerOptions o)
-        : options(std::move(o)), db(options.dbPath), random(options.seed ? *options.seed : Crypto::RandomSeed()) {
+        : options(std::move(o)),
+          db(options.dbPath),
+          random(options.seed ? *options.seed : Crypto::RandomSeed()),
+          http(LimitsOf(options)) {
         Schema::Apply(db);
         for (int i = 0; i < 8; ++i) opponentPictures[i] = Pictures::Avatar(i);
         offerPicture = Pictures::Offer();
+        PushStream::Options streamOptions;
+        streamOptions.host = options.host;
+        streamOptions.port = options.pushPort;
+        push = std::make_unique<PushStream>(
+            [this](const std::function<void(GameContext&)>& work) {
+                std::lock_guard guard(lock);
+                GameContext ctx{db, options.settings, random, options.clock, {}, {}, {}, &limits, serverKey};
+                Transaction tx(db);
+                work(ctx);
+                tx.Commit();
+            },
+            streamOptions);
     }
 
+    // Never from the Host header: a client's header must not choose the addresses others are sent to.
     std::string BaseUrl(const httplib::Request& req) const {
         if (!options.settings.publicUrl.empty()) return options.settings.publicUrl;
-        std::string host = req.get_header_value("Host");
-        if (IsHostText(host)) return "http://" + host;
-        return "http://" + options.host + ":" + std::to_string(port);
+        // Bound to every interface: the address this connection reached, as the socket tells it.
+        std::string host = IsWildcard(options.host) ? req.local_addr : options.host;
+        if (host.find(':') != std::string::npos) host = "[" + host + "]";
+        return "http://" + host + ":" + std::to_string(port);
     }
 
     static void Write(httplib::Response& res, const Reply& reply) {
@@ -100,13 +127,19 @@ struct GameServer::Impl {
         std::vector<std::pair<std::string, std::string>> otps;
         try {
             std::lock_guard guard(lock);
-            GameContext ctx{db, options.settings, random, options.clock, {}, BaseUrl(req)};
+            GameContext ctx{db, options.settings, random, options.clock, {}, BaseUrl(req), req.remote_addr, &limits, serverKey};
             Transaction tx(db);
             Draws draws(ctx);
             std::int64_t due = draws.PreviousDrawTime(ctx.clock.Now());
-            if (due != heldDraw) draws.RunDue();
+            if (due != heldDraw) {
+                draws.RunDue();
+                // Once a draw period is also often enough to clear games nobody paid for.
+                Entries(ctx).ExpireUnpaid();
+                Contests(ctx).ExpireUnpaid();
+            }
             Reply reply = work(ctx);
             tx.Commit();
+            if (ctx.pushQueued) push->Wake();
             heldDraw = due;
             otps = std::move(ctx.otpOutbox);
             Write(res, reply);
@@ -114,7 +147,8 @@ struct GameServer::Impl {
             res.status = e.http;
             res.set_content(ErrorBody(e.status, e.what()), kJsonType);
         } catch (const std::exception& e) {
-            std::cerr << "vandrel-server: " << req.method << " " << req.path << ": " << e.what() << std::endl;
+            std::cerr << "vandrel-server: " << LogText(req.method) << " " << LogText(req.path) << ": " << LogText(e.what())
+                      << std::endl;
             res.status = 500;
             res.set_content(ErrorBody("ServerError", "the request could not be completed"), kJsonType);
         }
@@ -139,38 +173,146 @@ struct GameServer::Impl {
 
     std::map<std::string, std::set<std::string>> methods;  // path -> methods served
 
-    void Route(const char* method, const std::string& path, Work work) {
-        auto handler = [this, work](const httplib::Request& req, httplib::Response& res) {
-            Run(req, res, [&](GameContext& ctx) { return work(ctx, req); });
-        };
+    void Route(const char* method, const std::string& path, Work work, std::size_t bodyLimit = 0) {
+        if (bodyLimit == 0) bodyLimit = options.bodyLimit;
         if (std::string_view(method) == "GET") {
-            http.Get(path, handler);
+            http.Get(path, [this, work](const httplib::Request& req, httplib::Response& res) {
+                Run(req, res, [&](GameContext& ctx) { return work(ctx, req); });
+            });
         } else {
-            http.Post(path, handler);
+            // Read through the content reader: the library's own reading refuses form bodies over
+            // 8 KiB (a picture upload), below the server's limit, which still applies here.
+            http.Post(path, [this, work, bodyLimit](const httplib::Request& req, httplib::Response& res,
+                                                    const httplib::ContentReader& content) {
+                std::string body;
+                bool tooLarge = false;
+                bool whole = content([&](const char* data, std::size_t size) {
+                    tooLarge = body.size() + size > bodyLimit;
+                    if (!tooLarge) body.append(data, size);
+                    return !tooLarge;
+                });
+                if (tooLarge) res.status = 413;
+                if (!whole) {
+                    // Too large (the reader has set 413) or cut off; the rest cannot be read.
+                    if (res.status < 400) res.status = 400;
+                    res.set_content(ErrorBody(StatusName(res.status), "the body could not be read"), kJsonType);
+                    GuardedServer::CloseAfterThisRequest();
+                    return;
+                }
+                // The request is the library's own non-const object; its body is left empty on this path.
+                const_cast<httplib::Request&>(req).body = std::move(body);
+                Run(req, res, [&](GameContext& ctx) { return work(ctx, req); });
+            });
         }
         methods[path].insert(method);
     }
 
-    // After every route: the other method on a known path is 405, not 404.
+    // After every route: another method on a known path is 405, not 404.
     void RefuseOtherMethods() {
         auto refuse = [](const httplib::Request&, httplib::Response& res) {
             res.status = 405;
             res.set_content(ErrorBody("MethodNotAllowed", "wrong method for this path"), kJsonType);
         };
         for (const auto& [path, served] : methods) {
-            if (!served.count("GET")) http.Get(path, refuse);
-            if (!served.count("POST")) http.Post(path, refuse);
+            std::string allow = served.count("GET") ? "GET" : "";
+            if (served.count("POST")) allow += allow.empty() ? "POST" : ", POST";
+            auto refuseWithAllow = [refuse, allow](const httplib::Request& req, httplib::Response& res) {
+                refuse(req, res);
+                res.set_header("Allow", allow);
+            };
+            if (!served.count("GET")) http.Get(path, refuseWithAllow);
+            if (!served.count("POST")) http.Post(path, refuseWithAllow);
+            http.Put(path, refuseWithAllow);
+            http.Delete(path, refuseWithAllow);
+            http.Patch(path, refuseWithAllow);
+            http.Options(path, refuseWithAllow);
         }
     }
 
+    // Before a route reads anything: requests whose framing or headers can be read two ways.
+    static httplib::Server::HandlerResponse RefuseAmbiguous(const httplib::Request& req, httplib::Response& res) {
+        const char* problem = nullptr;
+        if (req.get_header_value_count("Content-Length") > 1) problem = "a second Content-Length";
+        if (req.has_header("Content-Length") && req.has_header("Transfer-Encoding")) problem = "Content-Length with Transfer-Encoding";
+        for (const auto& [name, value] : req.headers) {
+            if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) problem = "a NUL byte in a header";
+        }
+        if (!problem) return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 400;
+        res.set_header("Connection", "close");
+        res.set_content(ErrorBody("BadRequest", std::string("refused: ") + problem), kJsonType);
+        // The body was not read, so the connection cannot carry another request.
+        GuardedServer::CloseAfterThisRequest();
+        return httplib::Server::HandlerResponse::Handled;
+    }
+
     void Routes();
+    void PushRoutes();
 };
+
+// The push channel: a signed-in device registers and subscribes here, then opens its stream on
+// the channel's own listener; an operator publishes with the operator key.
+void GameServer::Impl::PushRoutes() {
+    using Req = const httplib::Request&;
+    const std::string base = "/admin/api/Push/";
+    auto device = [](GameContext& ctx, Req req) {
+        auto id = PushQueue(ctx).Device(req.get_header_value("X-Device-Token"));
+        if (!id) throw ApiError::Unauthorized();
+        return *id;
+    };
+    auto ok = [this](std::optional<std::string> token = std::nullopt) {
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Key("Result").Begin();
+        if (token) out.Field("DeviceToken", *token);
+        out.Field("StreamUrl", push->Url()).End().End();
+        return Reply{200, out.Text()};
+    };
+    // Reachability only: answers without touching the database's rows.
+    Route("GET", base + "Status", [ok](GameContext&, Req) { return ok(); });
+    Route("POST", base + "Register", [ok](GameContext& ctx, Req req) {
+        std::int64_t self = User(ctx, req);
+        JsonBody body(req.body.empty() ? std::string("{}") : req.body);
+        return ok(PushQueue(ctx).Register(self, body.OptionalText("DeviceToken", 64)));
+    });
+    Route("POST", base + "Unlink", [ok, device](GameContext& ctx, Req req) {
+        PushQueue(ctx).Unlink(device(ctx, req));
+        return ok();
+    });
+    Route("POST", base + "Subscribe", [ok, device](GameContext& ctx, Req req) {
+        std::int64_t id = device(ctx, req);
+        JsonBody body(req.body);
+        PushQueue(ctx).Subscribe(id, body.Text("Topic", 900));
+        return ok();
+    });
+    Route("POST", base + "Publish", [](GameContext& ctx, Req req) {
+        const std::string& key = ctx.settings.operatorKey;
+        if (key.empty()) throw ApiError(403, "Forbidden", "publishing is off: the server has no operator key");
+        if (!Crypto::EqualConstantTime(req.get_header_value("X-Operator-Key"), key))
+            throw ApiError(403, "Forbidden", "wrong operator key");
+        JsonBody body(req.body);
+        PushMessage message;
+        message.title = body.OptionalText("Title", 200);
+        message.body = body.OptionalText("Body", 2000);
+        message.link = body.OptionalText("Link", 2000);
+        message.sender = body.OptionalText("Sender", 200);
+        message.data = body.TextMap("Data", 50, 2000);
+        const int devices = PushQueue(ctx).Publish(body.Text("Topic", 900), message);
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Key("Result").Begin().Field("Devices", devices).End().End();
+        return Reply{200, out.Text()};
+    });
+}
 
 void GameServer::Impl::Routes() {
     const std::string user = "/admin/api/user/";
     const std::string User_ = "/admin/api/User/";
     using Req = const httplib::Request&;
     auto form = [](Req req) { return RequestFields::ParseForm(req.body); };
+    // Read from the raw target: the library's own reading takes "id=abc=14" as 14.
+    auto query = [](Req req) {
+        std::size_t mark = req.target.find('?');
+        return RequestFields::ParseForm(mark == std::string::npos ? std::string_view() : std::string_view(req.target).substr(mark + 1));
+    };
 
     Route("POST", user + "Login", [form](GameContext& ctx, Req req) { return Accounts(ctx).Login(form(req)); });
     Route("POST", user + "Signup", [form](GameContext& ctx, Req req) { return Accounts(ctx).Signup(form(req)); });
@@ -181,7 +323,8 @@ void GameServer::Impl::Routes() {
         if (id == fields.end()) throw ApiError::BadRequest("missing field UserId");
         std::int64_t self = Self(ctx, req, RequestFields::Id(id->second, "UserId"));
         return Accounts(ctx).UpdateUser(self, req.get_header_value("Authorization"), fields);
-    });
+    }, options.pictureBodyLimit);
+    Route("POST", user + "Logout", [](GameContext& ctx, Req req) { return Accounts(ctx).SignOut(User(ctx, req)); });
     Route("GET", user + "IsValidToken", [](GameContext& ctx, Req req) { return Accounts(ctx).TokenCheck(User(ctx, req)); });
     Route("GET", User_ + "getMinimumVersion", [](GameContext& ctx, Req req) {
         User(ctx, req);
@@ -211,12 +354,25 @@ void GameServer::Impl::Routes() {
         std::int64_t self = Self(ctx, req, body.Int("UserId"));
         return Entries(ctx).SaveUserNumber(self, stake, black, red);
     });
-    Route("GET", "/admin/api/Question/GetQuestion", [](GameContext& ctx, Req) { return QuizQuestions::Pick(ctx); });
+    // Open to all; a valid token ties the questions to their player.
+    Route("GET", "/admin/api/Question/GetQuestion", [](GameContext& ctx, Req req) {
+        std::optional<std::int64_t> player;
+        if (req.has_header("Authorization")) player = Accounts(ctx).Authenticate(req.get_header_value("Authorization"));
+        return QuizQuestions::Pick(ctx, player);
+    });
     Route("POST", "/admin/api/UserNumber/SubmitQuiz", [](GameContext& ctx, Req req) {
         JsonBody body(req.body);
         Entries::Quiz quiz{body.Int("UserNumberId"), body.Int("QuestionId"), body.Text("QuestionName"),
                            body.Text("GivenAnswer"), body.Flag("IsCorrectAnswer")};
-        return Entries(ctx).SubmitQuiz(User(ctx, req), quiz);
+        const std::int64_t player = User(ctx, req);
+        // The money rides on the outcome: the server judges it; the client's flag is only logged.
+        const QuizJudge::Verdict verdict = QuizJudge(ctx).Judge(player, quiz);
+        if (!verdict.passed) {
+            std::cerr << "vandrel-server: quiz of entry " << quiz.userNumberId << " judged failed: " << verdict.reason
+                      << (quiz.isCorrectAnswer ? " (the client claimed a pass)" : "") << std::endl;
+        }
+        quiz.isCorrectAnswer = verdict.passed;
+        return Entries(ctx).SubmitQuiz(player, quiz);
     });
     Route("GET", R"(/admin/api/UserNumber/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
         std::int64_t entry = RequestFields::Id(req.matches[1].str(), "the entry identifier");
@@ -263,21 +419,25 @@ void GameServer::Impl::Routes() {
         int contestId = body.Int("ContestId"), myNo = body.Int("MyUserNo");
         return Contests(ctx).Save(User(ctx, req), contestId, myNo);
     });
+    PushRoutes();
+
     Route("GET", "/admin/api/Add/GetUrl", [](GameContext& ctx, Req) {
         JsonOut out;
         out.Begin().Field("Status", "OK").Key("Result").Begin().Field("Url", ctx.baseUrl + "/admin/pic/offer.png").End().End();
         return Reply{200, out.Text()};
     });
 
-    Route("GET", "/admin/pay.aspx", [](GameContext& ctx, Req req) {
-        return Payments(ctx).Page(req.get_param_value("id"), req.get_param_value("amount"));
+    Route("GET", "/admin/pay.aspx", [query](GameContext& ctx, Req req) {
+        FormFields q = query(req);
+        return Payments(ctx).Page(q["id"], q["amount"]);
     });
     Route("POST", "/admin/pay.aspx", [form](GameContext& ctx, Req req) {
         FormFields f = form(req);
         return Payments(ctx).Pay(f["id"], f["amount"], f["nonce"]);
     });
-    Route("GET", "/admin/PaySuccess", [](GameContext&, Req req) {
-        return Payments::Success(req.get_param_value("id"), req.get_param_value("amount"));
+    Route("GET", "/admin/PaySuccess", [query](GameContext&, Req req) {
+        FormFields q = query(req);
+        return Payments::Success(q["id"], q["amount"]);
     });
 
     Route("GET", R"(/admin/pic/user/([^/]*)\.png)", [](GameContext& ctx, Req req) {
@@ -298,13 +458,10 @@ void GameServer::Impl::Routes() {
 
 GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(std::move(options))) {
     auto& http = impl->http;
-    int threads = impl->options.threads;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http.set_payload_max_length(impl->options.bodyLimit);
+    // The largest a route takes; each route holds its own body to its own limit.
+    http.set_payload_max_length(std::max(impl->options.bodyLimit, impl->options.pictureBodyLimit));
     http.set_keep_alive_max_count(1000);
-    // Idle and silent connections hold a worker and delay a stop; loopback clients reconnect freely.
-    http.set_keep_alive_timeout(1);
-    http.set_read_timeout(2, 0);
+    http.set_pre_routing_handler(&Impl::RefuseAmbiguous);
     // Answers are small; without this Nagle and delayed ACKs add 40 ms to a request.
     http.set_tcp_nodelay(true);
     // Keep the listening socket so Start() can raise the library's backlog of 5: a burst of
@@ -321,9 +478,10 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
         res.set_content(ErrorBody("ServerError", "the request could not be completed"), kJsonType);
     });
     if (impl->options.logRequests) {
-        // Paths and statuses only: tokens travel in headers and are never written.
-        http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            std::string line = req.method + " " + req.path + " " + std::to_string(res.status) + "\n";
+        // Paths and statuses only: tokens travel in headers and are never written. Control
+        // characters are escaped, so a path cannot write a line of its own.
+        http.SetRequestLogger([](const httplib::Request& req, const httplib::Response& res) {
+            std::string line = LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status) + "\n";
             std::fwrite(line.data(), 1, line.size(), stderr);
         });
     }
@@ -346,17 +504,23 @@ int GameServer::Start() {
     if (impl->listenSocket >= 0) ::listen(impl->listenSocket, SOMAXCONN);
     impl->thread = std::thread([this] { impl->http.listen_after_bind(); });
     for (int i = 0; i < 500 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    impl->push->Start();
     return port;
 }
 
 void GameServer::Stop() {
     if (impl->stopped) return;
     impl->stopped = true;
+    impl->push->Stop();
     impl->http.stop();
     if (impl->thread.joinable()) impl->thread.join();
 }
 
 int GameServer::Port() const { return impl->port; }
+
+std::string GameServer::PushStreamUrl() const { return impl->push->Url(); }
+
+int GameServer::OpenPushStreams() const { return impl->push->OpenStreams(); }
 
 std::string GameServer::Url() const { return "http://" + impl->options.host + ":" + std::to_string(impl->port); }
 

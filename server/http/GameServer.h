@@ -4,6 +4,7 @@
 #include "server/game/Reply.h"
 #include "server/game/ServerSettings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,8 +23,14 @@ struct GameServerOptions {
     // Called once per OTP after the request that made it has committed.
     std::function<void(const std::string& mobileNo, const std::string& code)> deliverOtp;
     std::size_t bodyLimit = 1024 * 1024;
+    // UpdateUser carries a Base64 PNG: a photograph of 1024 x 1024 pixels, form-encoded.
+    std::size_t pictureBodyLimit = 8 * 1024 * 1024;
     bool logRequests = false;  // one line per request on standard error: method, path, status
     int threads = 64;
+    int connectionsPerAddress = 32;  // below `threads`, so one address cannot hold every worker
+    std::chrono::milliseconds requestDeadline{10'000};  // a whole request, headers and body
+    std::chrono::milliseconds keepAlive{1'000};
+    int pushPort = 0;  // the push channel's streams listen here; 0 picks a free port
 };
 
 // The game server: every endpoint on cpp-httplib, state in SQLite. Requests run one at a time
@@ -41,6 +48,9 @@ public:
     void Stop();
     int Port() const;
     std::string Url() const;
+    // Where devices open their push streams.
+    std::string PushStreamUrl() const;
+    int OpenPushStreams() const;
 
 private:
     struct Impl;

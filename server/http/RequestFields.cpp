@@ -120,6 +120,24 @@ std::string JsonBody::Text(const char* key, std::size_t limit) const {
     return {v.GetString(), v.GetStringLength()};
 }
 
+std::string JsonBody::OptionalText(const char* key, std::size_t limit) const {
+    return doc.HasMember(key) ? Text(key, limit) : std::string();
+}
+
+std::map<std::string, std::string> JsonBody::TextMap(const char* key, std::size_t maxEntries, std::size_t limit) const {
+    std::map<std::string, std::string> out;
+    if (!doc.HasMember(key)) return out;
+    const auto& v = Get(key);
+    if (!v.IsObject() || v.MemberCount() > maxEntries)
+        throw ApiError::BadRequest(std::string(key) + " must be an object of at most " + std::to_string(maxEntries) + " texts");
+    for (const auto& m : v.GetObject()) {
+        if (!m.value.IsString() || m.name.GetStringLength() > limit || m.value.GetStringLength() > limit)
+            throw ApiError::BadRequest(std::string(key) + " must hold short texts");
+        out[{m.name.GetString(), m.name.GetStringLength()}] = {m.value.GetString(), m.value.GetStringLength()};
+    }
+    return out;
+}
+
 bool JsonBody::Flag(const char* key) const {
     const auto& v = Get(key);
     if (!v.IsBool()) throw ApiError::BadRequest(std::string(key) + " must be true or false");

@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ public:
     int Int(const char* key) const;
     std::string Text(const char* key, std::size_t limit = 8000) const;
     bool Flag(const char* key) const;
+    // Empty when the field is absent.
+    std::string OptionalText(const char* key, std::size_t limit = 8000) const;
+    std::map<std::string, std::string> TextMap(const char* key, std::size_t maxEntries, std::size_t limit) const;
 
 private:
     const rapidjson::Value& Get(const char* key) const;

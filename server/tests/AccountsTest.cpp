@@ -75,12 +75,9 @@ TEST(Accounts, OtpRules) {
     std::string first = s.LastOtp("9000000002");
     EXPECT_EQ(first.size(), 4u);
 
-    // A new request replaces the old code.
+    // A new request resends the pending code: it stays the one to type.
     ASSERT_EQ(s.PostForm("/admin/api/user/Signup", "MobileNo=9000000002" + device).Status(), "OK");
-    std::string second = s.LastOtp("9000000002");
-    if (first != second) {
-        EXPECT_EQ(s.PostForm("/admin/api/user/OTP", "MobileNo=9000000002&Otp=" + first).Status(), "InvalidOtp");
-    }
+    EXPECT_EQ(s.LastOtp("9000000002"), first);
 
     // Five wrong tries void the code, even the right one afterwards.
     ASSERT_EQ(s.PostForm("/admin/api/user/Signup", "MobileNo=9000000002" + device).Status(), "OK");
@@ -104,9 +101,14 @@ TEST(Accounts, OtpRules) {
     s.Advance(settings.otpExpirySeconds);
     EXPECT_EQ(s.PostForm("/admin/api/user/OTP", "MobileNo=9000000002&Otp=" + code).Status(), "OtpExpired");
 
-    // Six codes an hour per number, so fresh codes cannot be used to guess without end.
+    // Six new codes an hour per number, so fresh codes cannot be used to guess without end (three
+    // so far; resending a pending one makes none).
     const std::string login = "MobileNo=9000000002" + device + "&IsGuest=False";
-    EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK");
+        EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK") << "a resend";
+        s.Advance(settings.otpExpirySeconds);
+    }
     EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "TooManyOtpRequests");
     s.Advance(3600);
     EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK");
@@ -131,8 +133,9 @@ TEST(Accounts, GuestGetsAValidTokenAndAGeneratedName) {
     ASSERT_EQ(hindi.Status(), "OK") << hindi.body;
     EXPECT_EQ(Str(hindi.Result()["UserName"]), "\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xB9\xE0\xA5\x81\xE0\xA4\xB2");
     EXPECT_EQ(s.PostForm("/admin/api/user/UpdateUser", "UserId=" + id + "&UserName=" + std::string(31, 'x'), guest.token).http, 400);
-    // The same device comes back to the same guest account.
-    Player back = s.Guest("guest-device");
+    // The same device comes back to the same guest account with the secret it was given.
+    ASSERT_FALSE(guest.deviceSecret.empty());
+    Player back = s.Guest("guest-device", guest.deviceSecret);
     EXPECT_EQ(back.userId, guest.userId);
     EXPECT_EQ(s.Coins(back), 1000);
 }

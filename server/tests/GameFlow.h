@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/game/QuestionBank.h"
 #include "server/tests/TestServer.h"
 
 #include <array>
@@ -41,10 +42,18 @@ inline Answer AddCoins(TestServer& s, const Player& p, int amount, int type, con
                       p.token);
 }
 
+// A quiz on the first three bank questions: all answered right when `passed`, else all wrong.
 inline Answer Submit(TestServer& s, const Player& p, std::int64_t entry, bool passed) {
+    const auto& bank = QuestionBank::All();
+    std::string questions, answers;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Question& q = bank[i];
+        questions += (i ? "," : "") + q.name;
+        answers += (i ? "," : "") + q.options[passed ? q.answer - 1 : q.answer % 3];
+    }
     return s.PostJson("/admin/api/UserNumber/SubmitQuiz",
-                      "{\"UserNumberId\":" + Id(entry) +
-                          ",\"QuestionId\":3,\"QuestionName\":\"Q1,Q2,Q3\",\"GivenAnswer\":\"A,B,C\",\"IsCorrectAnswer\":" +
+                      "{\"UserNumberId\":" + Id(entry) + ",\"QuestionId\":" + Id(bank[0].id) + ",\"QuestionName\":\"" +
+                          questions + "\",\"GivenAnswer\":\"" + answers + "\",\"IsCorrectAnswer\":" +
                           (passed ? "true" : "false") + "}",
                       p.token);
 }

@@ -45,43 +45,45 @@ TEST(RewardTable, StakesAndCombinations) {
 }
 
 TEST(Seen, EntrySettledWithTheRewardTable) {
-    TestServer s(11);
+    ServerSettings settings;
+    settings.joiningBonus = 200000;  // enough stakes to play until a win
+    TestServer s(11, settings);
     Player p = s.SignUp("9200000001");
     Answer seen = s.Get("/admin/api/WinningNumber/GetSeenWinningNumber", p.token);
     ASSERT_EQ(seen.Status(), "OK");
     auto winning = Winning(seen);
     std::array<int, 5> black{winning[0], winning[1], winning[2], winning[3], winning[4]};
 
-    // Draw entries until one wins and one loses; the numbers are the server's, repeatable by seed.
+    // Play until one entry wins and one loses; the numbers are the server's, repeatable by seed.
     Entry win, lose;
+    int winAmount = 0;
     for (int i = 0; i < 400 && (!win.id || !lose.id); ++i) {
         Entry e = NewEntry(s, p, 200, 1);
         ASSERT_NE(e.id, 0);
         std::set<int> distinct(e.black.begin(), e.black.end());
         ASSERT_EQ(distinct.size(), 5u);
         ASSERT_TRUE(*distinct.begin() >= 1 && *distinct.rbegin() <= 68 && e.red >= 1 && e.red <= 25);
-        bool wins = RewardTable::Reward(Matches(e, black), e.red == winning[5], 200) > 0;
-        if (wins && !win.id) win = e;
-        if (!wins && !lose.id) lose = e;
+        if (i == 0) {
+            EXPECT_EQ(Submit(s, p, e.id, true).Status(), "StakeNotPaid") << "nothing is won without the stake";
+        }
+        int expected = RewardTable::Reward(Matches(e, black), e.red == winning[5], 200);
+        std::int64_t coins = s.Coins(p);
+        ASSERT_EQ(AddCoins(s, p, 200, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
+        Answer settled = Submit(s, p, e.id, true);
+        ASSERT_EQ(settled.Status(), "OK") << settled.body;
+        EXPECT_EQ(settled.Result()["userNumber"]["AmountWon"].GetInt(), expected);
+        EXPECT_EQ(settled.Result()["userNumber"]["GameCategory"].GetInt(), 1);
+        EXPECT_EQ(s.Coins(p), coins - 200 + (expected > 0 ? expected : 50)) << "a lost Seen game pays a 25 % cashback";
+        EXPECT_EQ(Submit(s, p, e.id, true).Status(), "AlreadySubmitted");
+        if (expected > 0 && !win.id) {
+            win = e;
+            winAmount = expected;
+        }
+        if (expected == 0 && !lose.id) lose = e;
     }
     ASSERT_NE(win.id, 0);
     ASSERT_NE(lose.id, 0);
-
-    EXPECT_EQ(Submit(s, p, win.id, true).Status(), "StakeNotPaid") << "nothing is won without the stake";
-    std::int64_t coins = s.Coins(p);
-    ASSERT_EQ(AddCoins(s, p, 200, 0, "Seen Game Played", win.id, 0, false).Status(), "OK");
-    Answer won = Submit(s, p, win.id, true);
-    ASSERT_EQ(won.Status(), "OK") << won.body;
-    int expected = RewardTable::Reward(Matches(win, black), win.red == winning[5], 200);
-    EXPECT_EQ(won.Result()["userNumber"]["AmountWon"].GetInt(), expected);
-    EXPECT_EQ(won.Result()["userNumber"]["GameCategory"].GetInt(), 1);
-    EXPECT_EQ(s.Coins(p), coins - 200 + expected);
-    EXPECT_EQ(Submit(s, p, win.id, true).Status(), "AlreadySubmitted");
-
-    ASSERT_EQ(AddCoins(s, p, 200, 0, "Seen Game Played", lose.id, 0, false).Status(), "OK");
-    Answer lost = Submit(s, p, lose.id, true);
-    EXPECT_EQ(lost.Result()["userNumber"]["AmountWon"].GetInt(), 0);
-    EXPECT_EQ(s.Coins(p), coins - 400 + expected + 50) << "a lost Seen game pays a 25 % cashback";
+    int expected = winAmount;
 
     Answer detail = s.Get("/admin/api/UserNumber/GetDetail/" + Id(win.id), p.token);
     ASSERT_EQ(detail.Status(), "OK");
@@ -150,7 +152,8 @@ TEST(Contest, SetsAgreeWithTheDecidedOutcome) {
         EXPECT_GT(std::string(c["UserName"].GetString()).size(), 0u);
         std::string pic = c["ProfilePic"].GetString();
         std::int64_t id = c["ContestId"].GetInt64();
-        int amountWon = c["AmountWon"].GetInt();
+        EXPECT_EQ(c["AmountWon"].GetInt(), 0) << "no outcome before the stake is paid";
+        int amountWon = -1;
         EXPECT_EQ(s.PostJson("/admin/api/Contest/SaveContest", "{\"ContestId\":" + Id(id) + ",\"MyUserNo\":10}", p.token).Status(),
                   "StakeNotPaid");
         // Asking again before paying answers the same contest: no redraw of a known loss.
@@ -172,6 +175,9 @@ TEST(Contest, SetsAgreeWithTheDecidedOutcome) {
             bool won = Contests::PlayerWinsSet(condition, sys, mine, other);
             EXPECT_EQ(r["IsGameWon"].GetBool(), won);
             setsWon += won ? 1 : 0;
+            // The outcome comes with the third set only.
+            EXPECT_EQ(r.HasMember("AmountWon"), set == 2);
+            if (set == 2) amountWon = r["AmountWon"].GetInt();
         }
         EXPECT_EQ(setsWon >= 2, amountWon > 0) << "sets won " << setsWon << ", amount " << amountWon;
         EXPECT_EQ(s.PostJson("/admin/api/Contest/SaveContest", "{\"ContestId\":" + Id(id) + ",\"MyUserNo\":10}", p.token).Status(),

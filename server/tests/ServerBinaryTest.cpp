@@ -97,7 +97,10 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     pid = fork();
     if (pid == 0) {
         std::freopen(out2.c_str(), "w", stdout);
-        execl(bin.c_str(), bin.c_str(), "--db", (dir / "game.db").c_str(), static_cast<char*>(nullptr));
+        // The operator's limits are settings of the binary.
+        execl(bin.c_str(), bin.c_str(), "--db", (dir / "game.db").c_str(), "--request-deadline", "5", "--keep-alive", "2",
+              "--connections-per-address", "8", "--threads", "16", "--token-lifetime", "3600", "--tokens-per-account", "3",
+              "--otp-per-address", "20", "--guests-per-address", "4", static_cast<char*>(nullptr));
         _exit(127);
     }
     first.clear();

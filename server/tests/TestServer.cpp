@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <random>
 #include <stdexcept>
 
@@ -21,7 +24,7 @@ const rapidjson::Value& Answer::Result() const {
     return it == json.MemberEnd() ? empty : it->value;
 }
 
-TestServer::TestServer(std::uint64_t seed, ServerSettings settings)
+TestServer::TestServer(std::uint64_t seed, ServerSettings settings, const std::function<void(GameServerOptions&)>& tune)
     : clock(std::make_shared<std::atomic<std::int64_t>>(startTime)), now(*clock) {
     std::random_device rd;
     dir = std::filesystem::temp_directory_path() / ("vandrel-server-test-" + std::to_string(rd()) + std::to_string(rd()));
@@ -37,6 +40,7 @@ TestServer::TestServer(std::uint64_t seed, ServerSettings settings)
         std::lock_guard guard(otpLock);
         otps[number] = code;
     };
+    if (tune) tune(options);
     server = std::make_unique<GameServer>(std::move(options));
     server->Start();
     client = std::make_unique<httplib::Client>("127.0.0.1", server->Port());
@@ -84,6 +88,22 @@ Answer TestServer::PostJson(const std::string& path, const std::string& body, co
     return Send(client->Post(path, headers, body, "application/json"));
 }
 
+Answer TestServer::PostFormFrom(const std::string& source, const std::string& path, const std::string& body) {
+    httplib::Client from("127.0.0.1", server->Port());
+    from.set_read_timeout(10, 0);
+    from.set_socket_options([source](socket_t sock) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source.c_str(), &local.sin_addr);
+        ::bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    });
+    return Send(from.Post(path, body, "application/x-www-form-urlencoded"));
+}
+
+Answer TestServer::PostJsonWith(const std::string& path, const std::string& body, const httplib::Headers& headers) {
+    return Send(client->Post(path, headers, body, "application/json"));
+}
+
 std::string TestServer::LastOtp(const std::string& mobileNo) {
     std::lock_guard guard(otpLock);
     auto it = otps.find(mobileNo);
@@ -95,14 +115,16 @@ Player TestServer::SignUp(const std::string& mobileNo) {
     if (up.Status() != "OK") throw std::runtime_error("sign-up failed: " + up.body);
     Answer otp = PostForm("/admin/api/user/OTP", "MobileNo=" + mobileNo + "&Otp=" + LastOtp(mobileNo));
     if (otp.Status() != "OK") throw std::runtime_error("OTP failed: " + otp.body);
-    return {otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString()};
+    return {otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString(), ""};
 }
 
-Player TestServer::Guest(const std::string& deviceToken) {
-    Answer in = PostForm("/admin/api/user/Login",
-                         "MobileNo=&DeviceType=ANDROID&DeviceToken=" + deviceToken + "&IsPlayStore=false&IsGuest=True");
+Player TestServer::Guest(const std::string& deviceToken, const std::string& deviceSecret) {
+    Answer in = PostForm("/admin/api/user/Login", "MobileNo=&DeviceType=ANDROID&DeviceToken=" + deviceToken +
+                                                      "&IsPlayStore=false&IsGuest=True&DeviceSecret=" + deviceSecret);
     if (in.Status() != "OK") throw std::runtime_error("guest sign-in failed: " + in.body);
-    return {in.Result()["UserId"].GetInt64(), in.Result()["Token"].GetString()};
+    const auto& r = in.Result();
+    return {r["UserId"].GetInt64(), r["Token"].GetString(),
+            r.HasMember("DeviceSecret") ? r["DeviceSecret"].GetString() : deviceSecret};
 }
 
 std::int64_t TestServer::Coins(const Player& p, int gameType) {
@@ -112,7 +134,22 @@ std::int64_t TestServer::Coins(const Player& p, int gameType) {
     return a.Result()["TotalCoin"].GetInt64();
 }
 
-std::string TestServer::Digest() {
+int TestServer::Rows(const std::string& table) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2((dir / "game.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM " + table).c_str(), -1, &q, nullptr) == SQLITE_OK &&
+            sqlite3_step(q) == SQLITE_ROW) {
+            count = sqlite3_column_int(q, 0);
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+std::string TestServer::Digest(const std::string& onlyTable) {
     sqlite3* db = nullptr;
     std::string out;
     if (sqlite3_open_v2((dir / "game.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -125,6 +162,7 @@ std::string TestServer::Digest() {
     while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
     sqlite3_finalize(list);
     for (const auto& table : tables) {
+        if (!onlyTable.empty() && table != onlyTable) continue;
         sqlite3_stmt* rows = nullptr;
         sqlite3_prepare_v2(db, ("SELECT * FROM " + table + " ORDER BY rowid").c_str(), -1, &rows, nullptr);
         out += "[" + table + "]";

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,7 @@ struct Answer {
 struct Player {
     std::int64_t userId = 0;
     std::string token;
+    std::string deviceSecret;  // a guest's, answered at its first sign-in
 };
 
 // An in-process server on a free loopback port with its own database, a clock the test moves,
@@ -36,23 +38,31 @@ class TestServer {
 public:
     static constexpr std::int64_t startTime = 1798020000;  // 2026-12-23T10:00:00Z
 
-    explicit TestServer(std::uint64_t seed = 7, ServerSettings settings = {});
+    explicit TestServer(std::uint64_t seed = 7, ServerSettings settings = {},
+                        const std::function<void(GameServerOptions&)>& tune = {});
     ~TestServer();
 
     Answer Get(const std::string& path, const std::string& token = "");
     Answer PostForm(const std::string& path, const std::string& body, const std::string& token = "");
     Answer PostJson(const std::string& path, const std::string& body, const std::string& token = "");
+    // A form request from another loopback address (127.0.0.0/8): some limits count per address.
+    Answer PostFormFrom(const std::string& source, const std::string& path, const std::string& body);
 
+    Answer PostJsonWith(const std::string& path, const std::string& body, const httplib::Headers& headers);
     std::string LastOtp(const std::string& mobileNo);
     Player SignUp(const std::string& mobileNo);  // sign-up plus OTP: a verified player
-    Player Guest(const std::string& deviceToken);
+    Player Guest(const std::string& deviceToken, const std::string& deviceSecret = "");
     std::int64_t Coins(const Player& p, int gameType = 0);
 
-    // Every row of every table, so a test can tell whether a request changed anything.
-    std::string Digest();
+    // Every row of every table (or of one), so a test can tell whether a request changed anything.
+    std::string Digest(const std::string& onlyTable = "");
+    std::string Ledger() { return Digest("transactions"); }
+    int Rows(const std::string& table);
     void Advance(std::int64_t seconds) { now += seconds; }
     std::string Url() const { return server->Url(); }
     int Port() const { return server->Port(); }
+    std::string PushStreamUrl() const { return server->PushStreamUrl(); }
+    int OpenPushStreams() const { return server->OpenPushStreams(); }
 
 private:
     Answer Send(const httplib::Result& result);

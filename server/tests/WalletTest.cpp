@@ -90,7 +90,8 @@ TEST(Wallet, LossBonusOnlyWhenTheServerCountedTheLosses) {
     }
     Answer bonus = AddCoins(s, p, 500, 1, "Bonus", last, 0, true);
     ASSERT_EQ(bonus.Status(), "OK") << bonus.body;
-    EXPECT_EQ(bonus.Result()["TotalAmount"].GetInt(), 1000 - 300 + 500);
+    EXPECT_EQ(bonus.Result()["Amount"].GetInt(), 300) << "no more than the three games cost";
+    EXPECT_EQ(bonus.Result()["TotalAmount"].GetInt(), 1000 - 300 + 300);
     EXPECT_EQ(AddCoins(s, p, 500, 1, "Bonus", last, 0, true).Status(), "BonusNotDue") << "the count starts again";
 
     // A Blind result in between breaks the run.
@@ -114,7 +115,7 @@ TEST(Wallet, PaymentPageCreditsTheRupeeWalletOnce) {
     Answer page = s.Get("/admin/pay.aspx?id=" + Id(p.userId) + "&amount=250");
     ASSERT_EQ(page.http, 200);
     std::smatch nonce;
-    ASSERT_TRUE(std::regex_search(page.body, nonce, std::regex("name=\"nonce\" value=\"([0-9a-f]{64})\"")));
+    ASSERT_TRUE(std::regex_search(page.body, nonce, std::regex("name=\"nonce\" value=\"([0-9]+-[0-9a-f]{32}-[0-9a-f]{64})\"")));
     std::string form = "id=" + Id(p.userId) + "&amount=250&nonce=" + nonce[1].str();
     Answer paid = s.PostForm("/admin/pay.aspx", form);
     EXPECT_EQ(paid.http, 303);

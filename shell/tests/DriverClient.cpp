@@ -51,8 +51,15 @@ bool Answer::IsNull(const char* key) const { return doc.IsObject() && doc.HasMem
 
 DriverClient::DriverClient(const Options& options) : stderrFile(options.dataDir / "client.err") {
   std::filesystem::create_directories(options.dataDir);
-  std::vector<std::string> args{"--headless", "--driver", "--data-dir", (options.dataDir / "data").string(),
-                                "--server", options.server, "--seed", "7"};
+  std::vector<std::string> args{"--headless", "--driver", "--seed", "7"};
+  if (options.passDataDir) {
+    args.push_back("--data-dir");
+    args.push_back((options.dataDir / "data").string());
+  }
+  if (!options.server.empty()) {
+    args.push_back("--server");
+    args.push_back(options.server);
+  }
   for (auto& arg : testkit::AssetsArguments()) args.push_back(arg);
   if (options.settings) {
     args.push_back("--settings");

@@ -40,7 +40,9 @@ class DriverClient {
  public:
   struct Options {
     std::filesystem::path dataDir;
-    std::string server;
+    std::string server;  // empty: the settings' own
+    // false: no --data-dir, the client's own folders (XDG when installed); dataDir keeps its stderr.
+    bool passDataDir = true;
     std::optional<std::string> settings;
     std::optional<double> requestTimeout;
     std::vector<std::string> extraArgs;

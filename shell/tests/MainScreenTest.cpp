@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -14,13 +15,20 @@
 #include <string>
 
 #include "api/API.h"
+#include "engage/QuickFirebaseMessaging.h"
+#include "engage/QuickPingPong.h"
 #include "core/Settings.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"
 #include "engine/Engine.h"
 #include "engine/services/ServiceSet.h"
+#include "engine/ui/FontMaterials.h"
+#include "engine/ui/Label.h"
+#include "screens/GameRooms.h"
 #include "screens/MainScreen.h"
+#include "quiz/QuizManager.h"
 #include "screens/StateList.h"
+#include "server/game/QuestionBank.h"
 #include "numberdraw/GameplayManager.h"
 #include "shell/UIManager.h"
 #include "testkit/ScriptedServer.h"
@@ -191,3 +199,52 @@ TEST_F(MainScreenLiveTest, HomeIsCoveredUntilEveryCheckOfTheArrivalHasAnswered) 
 }
 
 }  // namespace
+
+// The quiz's built-in questions are questions of the game server's own bank, with the same right
+// options, so a quiz played on them without the server's questions is judged like any other.
+TEST_F(MainScreenTest, TheBuiltInQuizIsQuestionsOfTheGameServersBank) {
+  ASSERT_NE(ui->quizManager, nullptr);
+  const QuizManager& quiz = *ui->quizManager;
+  {
+    ASSERT_GE(quiz.questionsList.size(), 3u);
+    ASSERT_EQ(quiz.questionIdsList.size(), quiz.questionsList.size());
+    for (std::size_t i = 0; i < quiz.questionsList.size(); ++i) {
+      const vserver::Question* found = nullptr;
+      for (const vserver::Question& q : vserver::QuestionBank::All()) {
+        if (std::to_string(q.id) == quiz.questionIdsList[i]) found = &q;
+      }
+      ASSERT_NE(found, nullptr) << quiz.questionIdsList[i];
+      EXPECT_EQ(found->name, quiz.questionsList[i]);
+      EXPECT_EQ(found->options[0], quiz.options0List[i]);
+      EXPECT_EQ(found->options[1], quiz.options1List[i]);
+      EXPECT_EQ(found->options[2], quiz.options2List[i]);
+      EXPECT_EQ(found->answer - 1, quiz.correctOptionIndexList[i]);
+    }
+    // This server has no questions: each panel holds a bank question with its right option.
+    for (std::size_t q = 0; q < 3; ++q) {
+      const auto at = std::find(quiz.questionsList.begin(), quiz.questionsList.end(), quiz.quizModels[q].question->text);
+      ASSERT_NE(at, quiz.questionsList.end()) << quiz.quizModels[q].question->text;
+      EXPECT_EQ(quiz.quizModels[q].correctOptionIndex, quiz.correctOptionIndexList[static_cast<std::size_t>(at - quiz.questionsList.begin())]);
+    }
+  }
+}
+
+TEST_F(MainScreenTest, HighlightPulsesSitOnTheirObjectsAndThePushQuestionIsBound) {
+  engine::GameObject& root = game->MainScreen().Root();
+  for (const std::string& name : screens::PulsingObjects()) {
+    engine::GameObject* o = root.FindDescendant(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_NE(o->GetComponent<QuickPingPong>(), nullptr) << name;
+  }
+  const auto glow = engine::FontMaterials::Shared(screens::kJackpotFontAsset);
+  for (const std::string& name : screens::GlowingLabels()) {
+    engine::GameObject* o = root.FindDescendant(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_EQ(o->GetComponent<engine::Label>()->material, glow) << name;
+  }
+  auto* push = root.GetComponentInChildren<QuickFirebaseMessaging>(true);
+  ASSERT_NE(push, nullptr);
+  EXPECT_EQ(push->topic, "TestTopic");
+  EXPECT_NE(push->permissionAllowButton, nullptr);
+  EXPECT_NE(push->permissionLaterButton, nullptr);
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <memory>
 #include <string>
 
@@ -134,6 +136,29 @@ TEST_F(ShellPlay, GuestPlaysFromTheSignInForm) {
   EXPECT_FALSE(client->TextOf("GameplayManager.blackWinningComb[0]").empty());
   EXPECT_FALSE(client->TextOf("GameplayManager.redWinningComb[0]").empty());
   EXPECT_FALSE(client->TextOf("GameplayManager.jackpot20AmountText").empty());
+}
+
+TEST_F(ShellPlay, LogoutEndsTheSessionOnTheServerToo) {
+  auto client = Launch(FreshFolder("phone"));
+  ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
+  client->Advance(3.2);
+  client->Settle();
+  const std::string token = client->Prefs()["token"];
+  ASSERT_FALSE(token.empty());
+  httplib::Client game(server->Url());
+  ASSERT_EQ(game.Get("/admin/api/user/IsValidToken", {{"Authorization", token}})->status, 200);
+
+  if (client->OnScreen("UIManager.welcomeBonusPanel")) {
+    ASSERT_TRUE(client->Click("UIManager.welcomeBonusClaimButton").Ok()) << client->LastError();
+    client->Settle();
+  }
+  ASSERT_TRUE(client->Click("UIManager.userAccountButton").Ok()) << client->LastError();
+  client->Settle();
+  ASSERT_TRUE(client->Click("ProfileManager.logoutButton").Ok()) << client->LastError();
+  client->Settle();
+  EXPECT_TRUE(client->Prefs()["token"].empty());
+  EXPECT_EQ(game.Get("/admin/api/user/IsValidToken", {{"Authorization", token}})->status, 401)
+      << "a token copied before the logout no longer opens the account";
 }
 
 TEST_F(ShellPlay, BackKeyAsksBeforeQuitting) {

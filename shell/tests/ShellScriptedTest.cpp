@@ -590,7 +590,7 @@ TEST_F(ShellScripted, EachGameAreaLeadsBackToTheGameChoice) {
     int game;
     const char* home;
   };
-  for (const Case& c : {Case{0, "/Root/gameLoadPanel/gamesPanel/numberDrawArea/gameplayPanel/gameHomeButton"},
+  for (const Case& c : {Case{0, "GameplayManager.gameHomeButton"},
                         Case{1, "/Root/gameLoadPanel/gamesPanel/duelArea/aasPaasGameplayPanel/duelHomeButton"}}) {
     SCOPED_TRACE(c.game);
     Start(SignedIn);
@@ -603,6 +603,8 @@ TEST_F(ShellScripted, EachGameAreaLeadsBackToTheGameChoice) {
     EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
     EXPECT_FALSE(client->LoadingShown());
     EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "1500");
+    // The number-draw game goes home through a reload; the duel slides back.
+    EXPECT_EQ(client->Send(R"({"op":"screen"})").Number("reloads"), c.game == 0 ? 1 : 0);
   }
 }
 
@@ -672,7 +674,7 @@ TEST_F(ShellScripted, TheWelcomeBonusIsShownOncePerAccount) {
   client->Settle();
   ASSERT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
   EXPECT_FALSE(client->OnScreen("UIManager.welcomeBonusPanel"));
-  ASSERT_TRUE(client->Click("/Root/gameLoadPanel/gamesPanel/numberDrawArea/gameplayPanel/gameHomeButton").Ok())
+  ASSERT_TRUE(client->Click("GameplayManager.gameHomeButton").Ok())
       << client->LastError();
   client->Settle();
   ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel"));

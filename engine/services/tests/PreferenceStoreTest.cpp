@@ -103,6 +103,26 @@ TEST(PreferenceStore, TokenNeverStandsInAnyFile) {
     EXPECT_FALSE(PreferenceStore(dir.path).HasKey("IsLoggedIn"));
 }
 
+TEST(PreferenceStore, DeviceSecretIsSealedApartAndOutlivesLogout) {
+    TempDir dir;
+    const std::string secret = "5ec7e7-device-secret-0123456789abcdef";
+    {
+        PreferenceStore prefs(dir.path);
+        prefs.SetString("token", kToken);
+        ASSERT_TRUE(prefs.SetString("deviceSecret", secret));
+        EXPECT_EQ(FilesContaining(dir.path, secret), std::vector<std::string>{});
+        EXPECT_EQ(prefs.GetString("token"), kToken) << "each secret has its own sealed file";
+    }
+    PreferenceStore prefs(dir.path);
+    EXPECT_EQ(prefs.GetString("deviceSecret"), secret);
+    // Logout ends the session; the secret belongs to the device, like its identifier.
+    EXPECT_TRUE(prefs.DeleteAll());
+    EXPECT_FALSE(prefs.HasKey("token"));
+    EXPECT_EQ(PreferenceStore(dir.path).GetString("deviceSecret"), secret);
+    EXPECT_TRUE(prefs.DeleteKey("deviceSecret"));
+    EXPECT_FALSE(PreferenceStore(dir.path).HasKey("deviceSecret"));
+}
+
 TEST(PreferenceStore, DamagedCredentialDropsTheSignInOnly) {
     TempDir dir;
     {

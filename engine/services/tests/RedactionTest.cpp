@@ -22,6 +22,7 @@ TEST(Redaction, Cases) {
         {R"({"TOKEN":12345})", "", R"({"TOKEN":"***"})"},
         {R"({"Token":null,"a":[1]})", "", R"({"Token":"***","a":[1]})"},
         {R"({"Authorization":"abc"})", "", R"({"Authorization":"***"})"},
+        {R"({"UserId":3,"DeviceSecret":"d3v1c3","IsGuest":true})", "", R"({"UserId":3,"DeviceSecret":"***","IsGuest":true})"},
         {"Authorization: s3cr3t-value\nnext line", "", "Authorization: ***\nnext line"},
         {"header authorization=Bearer xyz", "", "header authorization=***"},
         {"authorization failed for this user", "", "authorization failed for this user"},

@@ -1,0 +1,71 @@
+// Frame time of the number-draw game area during the dice reveal in the real window under a
+// private Xvfb (SDL's software renderer; CPU of the frame loop's thread, render and present
+// included): 93 touchpad buttons, six dice in flight, the whole main screen behind them.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/services/Log.h"
+#include "frontend/Frontend.h"
+#include "frontend/tests/XvfbDisplay.h"
+#include "screens/bench/RevealScene.h"
+
+namespace {
+
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void BM_RevealFrameInWindow(benchmark::State& state) {
+    engine::Log::Shared().SetEcho(false);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    static frontend::testing::XvfbDisplay display(1080, 1920);
+    if (!display.Running()) {
+        state.SkipWithError(display.Error().c_str());
+        return;
+    }
+    const char* assetsEnv = std::getenv("VANDREL_ASSETS");
+    const std::string assets = assetsEnv ? assetsEnv : VANDREL_ASSETS_FALLBACK;
+    frontend::FrontendOptions options;
+    options.window.width = 540;
+    options.window.height = 960;
+    options.window.vsync = false;
+    options.window.renderDriver = "software";
+    options.assets = assets;
+    std::string error;
+    auto window = frontend::Frontend::Open(options, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    bench::RevealScene scene(assets, [&](engine::Engine& game) { window->Attach(game); }, &window->Audio());
+    if (scene.TouchpadButtons() != 93 || scene.InFlight() != 6) {
+        state.SkipWithError("the reveal is not as described");
+        return;
+    }
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        scene.Frame();
+        frames.push_back(ThreadSeconds() - start);
+    }
+    std::sort(frames.begin(), frames.end());
+    const auto at = [&](double q) {
+        return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * static_cast<double>(frames.size())))];
+    };
+    state.counters["median_ms"] = at(0.5) * 1e3;
+    state.counters["p99_ms"] = at(0.99) * 1e3;
+    state.counters["dice_in_flight"] = scene.InFlight();
+    state.SetLabel(window->Window().RendererName());
+}
+BENCHMARK(BM_RevealFrameInWindow)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The number-draw game in the real window under a private Xvfb, against the local game server:
+// the settings panel, the touchpad mid-pick, the dice in flight and the win, loss and Blind end
+// panels, in English and in Hindi, played with real SDL clicks. The server's fixed numbers decide
+// each game. With VANDREL_SCREENS_OUT set, the screenshots are kept there (docs/screens/).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/tests/WindowClient.h"
+#include "frontend/tests/XvfbDisplay.h"
+
+namespace frontend::testing {
+namespace {
+
+const char* const kSeenNumbers = "8,15,22,50,61,9";
+const char* const kWinningDraw = "3,8,15,22,40,7";
+const char* const kLosingDraw = "1,2,3,4,5,6";
+
+std::filesystem::path OutDir() {
+    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
+    return FreshFolder("screens");
+}
+
+class NumberDrawScreensE2E : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
+        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
+        ASSERT_TRUE(display_->Running()) << display_->Error();
+        out_ = OutDir();
+        std::filesystem::create_directories(out_);
+        language_ = GetParam();
+    }
+
+    // A guest on a fresh phone, in the game area, in this run's language.
+    void Launch(const char* playerNumbers) {
+        client_.reset();
+        server_ = std::make_unique<ServerProcess>(
+            FreshFolder("server"), std::vector<std::string>{"--seen-numbers", kSeenNumbers, "--player-numbers", playerNumbers});
+        client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(), FreshFolder("log") / "vandrel.err");
+        client_->Settle();
+        if (language_ == "hi") Press("UIManager.languageButtons[1]");
+        Press("UIManager.guestButton");
+        Advance(3.5);
+        client_->Settle();
+        if (client_->OnScreen("UIManager.welcomeBonusPanel")) Press("UIManager.welcomeBonusClaimButton");
+        client_->Settle();
+        ASSERT_TRUE(client_->OnScreen("UIManager.gameLoadPanel"));
+    }
+
+    // A real click: SDL events at the target's centre, handled in the frames after.
+    void Press(const std::string& target) {
+        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":)" + WindowClient::Quote(target) + "}]}"))
+            << target;
+        client_->Step(4);
+    }
+
+    void Advance(double seconds) { client_->Step(static_cast<int>(seconds * 60)); }
+
+    void Shot(const std::string& name) {
+        const auto png = out_ / (name + "_" + language_ + ".png");
+        EXPECT_TRUE(client_->Screenshot(png)) << png;
+        EXPECT_GT(std::filesystem::file_size(png), 10000u) << png;
+    }
+
+    void Choose(bool seen, int turn) {
+        Press("GameplayManager.mainPlayButton");
+        Advance(0.6);
+        Press("GameplaySetingManager.priceButtons[0]");
+        Advance(0.6);
+        Press(seen ? "GameplaySetingManager.typeButtons[0]" : "GameplaySetingManager.typeButtons[1]");
+        Advance(0.6);
+        Press("GameplaySetingManager.turnButtons[" + std::to_string(turn) + "]");
+        Advance(0.3);
+    }
+
+    // Every question answered right, from the question table the client received.
+    void PassQuiz() {
+        Press("GameplaySetingManager.enterQuizButton");
+        client_->Settle();
+        for (int q = 0; q < 3; ++q) {
+            const std::string page = "QuizManager.quizQuestionsPanel[" + std::to_string(q) + "]";
+            for (int wait = 0; wait < 60 && !client_->OnScreen(page); ++wait) Advance(0.25);
+            rapidjson::Document table = client_->Send(R"({"op":"record","name":"QuizDetails.questionsDict"})");
+            // The English question names its row; a Hindi one is shown in Krutidev, so its row is
+            // the question's own index.
+            const std::string shown = client_->TextOf(page + "/Question" + std::to_string(q));
+            const rapidjson::Value* pick = nullptr;
+            if (table.HasMember("value") && table["value"].IsObject()) {
+                const auto& rows = table["value"];
+                for (auto it = rows.MemberBegin(); it != rows.MemberEnd(); ++it) {
+                    const auto& row = it->value;
+                    if (row.HasMember("QuestionName") && row["QuestionName"].IsString() &&
+                        shown == row["QuestionName"].GetString()) {
+                        pick = &row;
+                    }
+                }
+                const std::string key = std::to_string(q);
+                if (pick == nullptr && rows.HasMember(key.c_str())) pick = &rows[key.c_str()];
+            }
+            int right = 0;
+            if (pick != nullptr && pick->HasMember("Answer") && (*pick)["Answer"].IsString()) {
+                right = std::string((*pick)["Answer"].GetString()).back() - '1';
+            }
+            Press(page + "/Option" + std::to_string(q) + std::to_string(right));
+            Advance(1.5);
+        }
+        client_->Settle();
+    }
+
+    void AwaitEndPanel() {
+        for (int wait = 0; wait < 80 && !client_->OnScreen("GameplayManager.endGamePanel"); ++wait) Advance(0.25);
+        client_->Settle();
+        Advance(2.5);
+        ASSERT_TRUE(client_->OnScreen("GameplayManager.endGamePanel"));
+    }
+
+    std::unique_ptr<XvfbDisplay> display_;
+    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<WindowClient> client_;
+    std::filesystem::path out_;
+    std::string language_;
+};
+
+TEST_P(NumberDrawScreensE2E, SeenWonWithTheDiceInFlight) {
+    Launch(kWinningDraw);
+    Choose(true, 1);
+    Shot("numberdraw_settings");
+    PassQuiz();
+    for (int press = 0; press < 5; ++press) Press("GameplayManager.singleClickBlackButton");
+    Press("GameplayManager.singleClickRedButton");
+    Advance(1.2);
+    Shot("numberdraw_dice");
+    AwaitEndPanel();
+    EXPECT_TRUE(client_->Visible("GameplayManager.winResultPanel"));
+    Shot("numberdraw_win");
+}
+
+TEST_P(NumberDrawScreensE2E, SeenLost) {
+    Launch(kLosingDraw);
+    Choose(true, 0);
+    PassQuiz();
+    Press("GameplayManager.multiClickBlackButton");
+    Advance(2.6);
+    Press("GameplayManager.multiClickRedButton");
+    AwaitEndPanel();
+    EXPECT_TRUE(client_->Visible("GameplayManager.lostResultPanel"));
+    Shot("numberdraw_loss");
+}
+
+TEST_P(NumberDrawScreensE2E, BlindByTouchpad) {
+    Launch(kWinningDraw);
+    Choose(false, 2);
+    PassQuiz();
+    for (int n : {5, 17, 33}) Press("GameplayManager.balckDiceButtonsList[" + std::to_string(n - 1) + "]");
+    Shot("numberdraw_touchpad");
+    for (int n : {48, 68}) Press("GameplayManager.balckDiceButtonsList[" + std::to_string(n - 1) + "]");
+    Press("GameplayManager.redDiceButtonsList[11]");
+    Press("GameplayManager.numGoButton");
+    AwaitEndPanel();
+    EXPECT_TRUE(client_->Visible("GameplayManager.blindResultPanel"));
+    Shot("numberdraw_blind");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NumberDrawScreensE2E, ::testing::Values("en", "hi"),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+
+}  // namespace
+}  // namespace frontend::testing

@@ -1,0 +1,134 @@
+#include "server/game/PushQueue.h"
+
+#include "server/db/Statement.h"
+#include "server/game/ApiError.h"
+#include "server/game/Crypto.h"
+#include "server/game/JsonOut.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vserver {
+
+std::string PushMessage::Json() const {
+    JsonOut out;
+    out.Begin();
+    if (!title.empty() || !body.empty()) {
+        out.Key("Notification").Begin().Field("Title", title).Field("Body", body).End();
+    }
+    if (!link.empty()) out.Field("Link", link);
+    if (!sender.empty()) out.Field("From", sender);
+    if (!data.empty()) {
+        out.Key("Data").Begin();
+        for (const auto& [key, value] : data) out.Field(key, value);
+        out.End();
+    }
+    out.End();
+    return out.Text();
+}
+
+bool PushQueue::IsTopic(const std::string& topic) {
+    if (topic.empty() || topic.size() > 900) return false;
+    for (unsigned char c : topic)
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.' && c != '~' && c != '%') return false;
+    return true;
+}
+
+std::string PushQueue::Register(std::int64_t userId, const std::string& heldToken) {
+    const std::int64_t now = ctx.clock.Now();
+    if (auto device = Device(heldToken)) {
+        ctx.db.Prepare("UPDATE push_devices SET user_id = ?, last_seen = ? WHERE id = ?").Bind(userId).Bind(now).Bind(*device).Run();
+        return heldToken;
+    }
+    std::string token = Crypto::RandomToken();
+    ctx.db.Prepare("INSERT INTO push_devices (token_hash, user_id, created_at, last_seen) VALUES (?, ?, ?, ?)")
+        .Bind(Crypto::Sha256Hex(token))
+        .Bind(userId)
+        .Bind(now)
+        .Bind(now)
+        .Run();
+    // A player's old devices beyond the few they use go, with what waited for them.
+    auto old = ctx.db.Prepare(
+        "SELECT id FROM push_devices WHERE user_id = ? ORDER BY last_seen DESC, id DESC LIMIT -1 OFFSET ?");
+    old.Bind(userId).Bind(kDevicesPerAccount);
+    std::vector<std::int64_t> gone;
+    while (old.Step()) gone.push_back(old.Int(0));
+    for (std::int64_t id : gone) {
+        ctx.db.Prepare("DELETE FROM push_queue WHERE device_id = ?").Bind(id).Run();
+        ctx.db.Prepare("DELETE FROM push_topics WHERE device_id = ?").Bind(id).Run();
+        ctx.db.Prepare("DELETE FROM push_devices WHERE id = ?").Bind(id).Run();
+    }
+    return token;
+}
+
+void PushQueue::Unlink(std::int64_t deviceId) {
+    ctx.db.Prepare("UPDATE push_devices SET user_id = NULL WHERE id = ?").Bind(deviceId).Run();
+}
+
+std::optional<std::int64_t> PushQueue::Device(const std::string& token) {
+    if (token.size() != 64) return std::nullopt;
+    auto q = ctx.db.Prepare("SELECT id FROM push_devices WHERE token_hash = ?");
+    q.Bind(Crypto::Sha256Hex(token));
+    if (!q.Step()) return std::nullopt;
+    return q.Int(0);
+}
+
+void PushQueue::Subscribe(std::int64_t deviceId, const std::string& topic) {
+    if (!IsTopic(topic)) throw ApiError::BadRequest("a topic is 1 to 900 letters, digits or -_.~%");
+    auto count = ctx.db.Prepare("SELECT COUNT(*) FROM push_topics WHERE device_id = ? AND topic <> ?");
+    count.Bind(deviceId).Bind(topic);
+    count.Step();
+    if (count.Int(0) >= kTopicsPerDevice) throw ApiError::BadRequest("a device hears at most 20 topics");
+    ctx.db.Prepare("INSERT OR IGNORE INTO push_topics (device_id, topic) VALUES (?, ?)").Bind(deviceId).Bind(topic).Run();
+}
+
+void PushQueue::Queue(std::int64_t deviceId, const std::string& json) {
+    ctx.db.Prepare("INSERT INTO push_queue (device_id, body, created_at) VALUES (?, ?, ?)")
+        .Bind(deviceId)
+        .Bind(json)
+        .Bind(ctx.clock.Now())
+        .Run();
+    // A device that never comes back does not grow the queue without end: its oldest go.
+    ctx.db.Prepare(
+            "DELETE FROM push_queue WHERE device_id = ? AND id NOT IN "
+            "(SELECT id FROM push_queue WHERE device_id = ? ORDER BY id DESC LIMIT ?)")
+        .Bind(deviceId)
+        .Bind(deviceId)
+        .Bind(kQueuedPerDevice)
+        .Run();
+    ctx.pushQueued = true;
+}
+
+int PushQueue::QueueFor(Statement& devices, const PushMessage& message) {
+    std::vector<std::int64_t> ids;
+    while (devices.Step()) ids.push_back(devices.Int(0));
+    const std::string json = message.Json();
+    for (std::int64_t device : ids) Queue(device, json);
+    return static_cast<int>(ids.size());
+}
+
+int PushQueue::Publish(const std::string& topic, const PushMessage& message) {
+    if (!IsTopic(topic)) throw ApiError::BadRequest("a topic is 1 to 900 letters, digits or -_.~%");
+    auto devices = ctx.db.Prepare("SELECT device_id FROM push_topics WHERE topic = ?");
+    devices.Bind(topic);
+    return QueueFor(devices, message);
+}
+
+int PushQueue::ToUser(std::int64_t userId, const PushMessage& message) {
+    auto devices = ctx.db.Prepare("SELECT id FROM push_devices WHERE user_id = ?");
+    devices.Bind(userId);
+    return QueueFor(devices, message);
+}
+
+std::vector<PushQueue::Queued> PushQueue::Pending(std::int64_t deviceId, std::int64_t ackedId, std::int64_t afterId,
+                                                  int limit) {
+    if (ackedId > 0) ctx.db.Prepare("DELETE FROM push_queue WHERE device_id = ? AND id <= ?").Bind(deviceId).Bind(ackedId).Run();
+    ctx.db.Prepare("UPDATE push_devices SET last_seen = ? WHERE id = ?").Bind(ctx.clock.Now()).Bind(deviceId).Run();
+    std::vector<Queued> out;
+    auto q = ctx.db.Prepare("SELECT id, body FROM push_queue WHERE device_id = ? AND id > ? ORDER BY id LIMIT ?");
+    q.Bind(deviceId).Bind(std::max(afterId, ackedId)).Bind(limit);
+    while (q.Step()) out.push_back({q.Int(0), q.Text(1)});
+    return out;
+}
+
+}  // namespace vserver

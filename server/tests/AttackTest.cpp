@@ -1,0 +1,471 @@
+// The server against a modified client: each test is an attack, over real HTTP on loopback,
+// and checks the sound outcome and that the ledger holds what it must.
+#include "server/game/Base64.h"
+#include "server/game/Pictures.h"
+#include "server/game/RewardTable.h"
+#include "server/tests/GameFlow.h"
+#include "server/tests/RawClient.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+namespace vserver::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string device = "&DeviceType=ANDROID&DeviceToken=dev-00000001&IsPlayStore=false";
+const std::string loginPath = "/admin/api/user/Login";
+
+std::string GuestForm(const std::string& deviceId, const std::string& secret = "") {
+    return "MobileNo=&DeviceType=ANDROID&DeviceToken=" + deviceId + "&IsPlayStore=false&IsGuest=True&DeviceSecret=" + secret;
+}
+
+std::array<int, 6> SeenCombination(TestServer& s, const Player& p) {
+    Answer a = s.Get("/admin/api/WinningNumber/GetSeenWinningNumber", p.token);
+    const auto& r = a.Result();
+    return {r["B1"].GetInt(), r["B2"].GetInt(), r["B3"].GetInt(), r["B4"].GetInt(), r["B5"].GetInt(), r["R1"].GetInt()};
+}
+
+int Reward(const Entry& e, const std::array<int, 6>& winning, int stake) {
+    int matches = 0;
+    for (int b : e.black) matches += std::count(winning.begin(), winning.begin() + 5, b) > 0 ? 1 : 0;
+    return RewardTable::Reward(matches, e.red == winning[5] ? 1 : 0, stake);
+}
+
+Answer SaveSet(TestServer& s, const Player& p, std::int64_t contest, int mine) {
+    return s.PostJson("/admin/api/Contest/SaveContest", "{\"ContestId\":" + Id(contest) + ",\"MyUserNo\":" + Id(mine) + "}", p.token);
+}
+
+std::string UrlEncode(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+        out += plain ? std::string(1, static_cast<char>(c)) : std::string(escaped);
+    }
+    return out;
+}
+
+// Standard error written to a file while it lives.
+class StderrCapture {
+public:
+    StderrCapture() : path(std::filesystem::temp_directory_path() / ("vandrel-stderr-" + std::to_string(::getpid()))) {
+        std::fflush(stderr);
+        saved = ::dup(2);
+        int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, 2);
+        ::close(file);
+    }
+    ~StderrCapture() {
+        Restore();
+        std::filesystem::remove(path);
+    }
+    std::string Text() {
+        Restore();
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    void Restore() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        saved = -1;
+    }
+    std::filesystem::path path;
+    int saved = -1;
+};
+
+TEST(Attack, FishingForAWinningSeenEntryGetsTheSameEntryBack) {
+    TestServer s(3);
+    Player p = s.SignUp("9300000001");
+    SeenCombination(s, p);
+    Entry first = NewEntry(s, p, 100, 1);
+    ASSERT_NE(first.id, 0);
+    std::string before = s.Digest();
+    // The loop: ask until the numbers match the day's public combination, then pay only that one.
+    for (int i = 0; i < 50; ++i) {
+        Entry again = NewEntry(s, p, 100, 1);
+        ASSERT_EQ(again.id, first.id);
+        ASSERT_EQ(again.black, first.black);
+        ASSERT_EQ(again.red, first.red);
+    }
+    EXPECT_EQ(s.Digest(), before) << "asking again makes no rows";
+    EXPECT_EQ(s.Coins(p), 1000);
+
+    // Another stake or wallet is another entry, with the numbers already on offer: no more looks.
+    for (auto [stake, wallet] : {std::pair{200, 0}, std::pair{1000, 0}, std::pair{100, 1}}) {
+        Entry other = NewEntry(s, p, stake, 1, wallet);
+        EXPECT_NE(other.id, first.id);
+        EXPECT_EQ(other.black, first.black) << stake << "/" << wallet;
+        EXPECT_EQ(other.red, first.red);
+    }
+    // Paying is the only way to new numbers, at every stake: paid numbers are never offered again.
+    ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", first.id, 0, false).Status(), "OK");
+    Entry next = NewEntry(s, p, 100, 1);
+    EXPECT_NE(next.id, first.id);
+    EXPECT_NE(next.black, first.black);
+    EXPECT_EQ(NewEntry(s, p, 200, 1).black, next.black);
+    EXPECT_EQ(NewEntry(s, p, 100, 1).id, next.id);
+    EXPECT_EQ(s.Coins(p), 900);
+}
+
+TEST(Attack, PayingOnlyTheContestsAnnouncedAsWonIsImpossible) {
+    TestServer s(5);
+    Player p = s.SignUp("9300000002");
+    const std::string create = "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":0}";
+    int won = 0, lost = 0;
+    for (int round = 0; round < 10; ++round) {
+        Answer created = s.PostJson("/admin/api/Contest/ContestCreate", create, p.token);
+        ASSERT_EQ(created.Status(), "OK") << created.body;
+        EXPECT_EQ(created.Result()["AmountWon"].GetInt(), 0) << "nothing tells the outcome before payment";
+        std::int64_t id = created.Result()["ContestId"].GetInt64();
+        std::string ledger = s.Ledger();
+        EXPECT_EQ(SaveSet(s, p, id, 10).Status(), "StakeNotPaid") << "nor can an unpaid contest be played";
+        EXPECT_EQ(s.Ledger(), ledger);
+
+        std::int64_t coins = s.Coins(p);
+        ASSERT_EQ(AddCoins(s, p, 100, 0, "AasPaas Game Played", 0, id, false).Status(), "OK");
+        Answer third;
+        for (int set = 0; set < 3; ++set) third = SaveSet(s, p, id, 10 + 20 * set);
+        ASSERT_EQ(third.Status(), "OK") << third.body;
+        int amount = third.Result()["AmountWon"].GetInt();
+        EXPECT_TRUE(amount == 0 || amount == 180) << amount;
+        EXPECT_TRUE(third.Result()["IsGameCompleted"].GetBool());
+        EXPECT_EQ(s.Coins(p), coins - 100 + amount);
+        (amount > 0 ? won : lost)++;
+    }
+    EXPECT_GT(won, 0);
+    EXPECT_GT(lost, 0);
+}
+
+TEST(Attack, LosingOnPurposeNeverEarnsCoins) {
+    ServerSettings settings;
+    settings.joiningBonus = 2000;  // stakes for every round
+    TestServer s(9, settings);
+    Player p = s.SignUp("9300000003");
+    auto winning = SeenCombination(s, p);
+    // The pump: lose three 100-coin Seen games (the quiz passed, so each pays its cashback), claim
+    // the 500-coin loss bonus, and again, five rounds.
+    int credited = 0;
+    std::int64_t unrefunded = 0;
+    for (int round = 0; round < 5; ++round) {
+        std::int64_t start = s.Coins(p), last = 0;
+        for (int game = 0; game < 3; ++game) {
+            Entry e = NewEntry(s, p, 100, 1);
+            ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
+            // An entry that would win is thrown away with a failed quiz: a loss all the same.
+            ASSERT_EQ(Submit(s, p, e.id, Reward(e, winning, 100) == 0).Status(), "OK");
+            last = e.id;
+        }
+        std::int64_t cost = start - s.Coins(p);
+        Answer bonus = AddCoins(s, p, 500, 1, "Bonus", last, 0, true);
+        if (bonus.Status() == "OK") {
+            ++credited;
+            EXPECT_EQ(bonus.Result()["Amount"].GetInt(), cost) << "the bonus makes good what the games cost, no more";
+        } else {
+            EXPECT_EQ(bonus.Status(), "BonusNotDue");
+            unrefunded += cost;
+        }
+        EXPECT_LE(s.Coins(p), start) << "round " << round;
+    }
+    EXPECT_EQ(credited, 1) << "one bonus for one run of losses";
+    EXPECT_EQ(s.Coins(p), 2000 - unrefunded) << "the later rounds' games cost what they cost";
+    EXPECT_GT(unrefunded, 0);
+
+    // A result other than a Seen loss ends the run; the next run can earn its bonus.
+    Entry blind = NewEntry(s, p, 100, 0);
+    ASSERT_EQ(AddCoins(s, p, 100, 0, "Blind Game Played", blind.id, 0, false).Status(), "OK");
+    ASSERT_EQ(Submit(s, p, blind.id, false).Status(), "OK");
+    std::int64_t last = 0;
+    for (int game = 0; game < 3; ++game) {
+        Entry e = NewEntry(s, p, 100, 1);
+        ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
+        ASSERT_EQ(Submit(s, p, e.id, false).Status(), "OK");
+        last = e.id;
+    }
+    Answer bonus = AddCoins(s, p, 500, 1, "Bonus", last, 0, true);
+    ASSERT_EQ(bonus.Status(), "OK") << bonus.body;
+    EXPECT_EQ(bonus.Result()["Amount"].GetInt(), 300);
+}
+
+TEST(Attack, StrangersAskingForCodesCannotLockTheOwnerOut) {
+    ServerSettings settings;
+    settings.otpRequestsPerAddressPerHour = 5;
+    TestServer s(7, settings);
+    s.SignUp("9300000004");
+    const std::string login = "MobileNo=9300000004" + device + "&IsGuest=False";
+    ASSERT_EQ(s.PostForm(loginPath, login).Status(), "OK");
+    std::string code = s.LastOtp("9300000004");
+
+    // Strangers from a dozen addresses ask for codes for the owner's number: more than the
+    // number's hourly share, which would have locked it.
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(s.PostFormFrom("127.0.0." + std::to_string(10 + i), loginPath, login).Status(), "OK");
+        EXPECT_EQ(s.LastOtp("9300000004"), code) << "the pending code is sent again, not replaced";
+    }
+    // One address asking on and on is held back, sign-ups included.
+    for (int i = 0; i < 5; ++i) s.PostFormFrom("127.0.0.30", loginPath, login);
+    EXPECT_EQ(s.PostFormFrom("127.0.0.30", loginPath, login).Status(), "TooManyOtpRequests");
+    EXPECT_EQ(s.PostFormFrom("127.0.0.30", "/admin/api/user/Signup", "MobileNo=9300000099" + device).Status(), "TooManyOtpRequests");
+
+    // Wrong codes void a code after five tries; one address may try only its share, so it cannot
+    // void the number's codes faster than they may be sent.
+    std::string wrong = code == "000000" ? "111111" : "000000";
+    int voided = 0;
+    for (int i = 0; i < 40; ++i) {
+        s.PostFormFrom("127.0.0.31", loginPath, login);
+        Answer guess = s.PostFormFrom("127.0.0.32", "/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + wrong);
+        if (guess.Status() == "TooManyOtpRequests") break;
+        voided += s.LastOtp("9300000004") != code ? 1 : 0;
+        code = s.LastOtp("9300000004");
+    }
+    EXPECT_EQ(s.PostFormFrom("127.0.0.32", "/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + code).Status(), "TooManyOtpRequests");
+    EXPECT_LE(voided, 1) << "its five wrong tries void one code at most";
+
+    ASSERT_EQ(s.PostForm(loginPath, login).Status(), "OK");
+    code = s.LastOtp("9300000004");
+    Answer in = s.PostForm("/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + code);
+    EXPECT_EQ(in.Status(), "OK") << "the owner still signs in with the code they were sent";
+}
+
+TEST(Attack, GuestFloodAndBorrowedDeviceIdentifiers) {
+    ServerSettings settings;
+    settings.guestsPerAddressPerHour = 3;
+    TestServer s(7, settings);
+    std::string before = s.Digest();
+    for (const std::string& bad : {std::string(), std::string("x"), std::string("short"), std::string(129, 'a'),
+                                   std::string("dev%20ice-0001"), std::string("..%2F..%2Fdevice"), std::string("device%0A0001")}) {
+        EXPECT_EQ(s.PostForm(loginPath, GuestForm(bad)).http, 400) << bad;
+    }
+    EXPECT_EQ(s.Digest(), before) << "a refused identifier makes no account";
+
+    // The flood from one address: its share of guests, then nothing more, and no joining coins.
+    Player victim = s.Guest("victim-device-0001");
+    s.Guest("flood-device-0001");
+    s.Guest("flood-device-0002");
+    int users = s.Rows("users");
+    std::string ledger = s.Ledger();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(s.PostForm(loginPath, GuestForm("flood-device-1" + std::to_string(1000 + i))).Status(), "TooManyGuests");
+    }
+    EXPECT_EQ(s.Rows("users"), users);
+    EXPECT_EQ(s.Ledger(), ledger);
+    EXPECT_EQ(s.PostFormFrom("127.0.0.2", loginPath, GuestForm("other-address-0001")).Status(), "OK") << "another address has its own share";
+    s.Advance(3600);
+    EXPECT_EQ(s.PostForm(loginPath, GuestForm("flood-device-9999")).Status(), "OK") << "and so has the next hour";
+
+    // The device comes back with its secret; another device that knows only the identifier,
+    // or guesses a secret, gets a guest account of its own.
+    EXPECT_EQ(s.Guest("victim-device-0001", victim.deviceSecret).userId, victim.userId);
+    for (const std::string& secret : {std::string(), std::string("0000"), std::string(64, 'a')}) {
+        Answer in = s.PostFormFrom("127.0.0.3", loginPath, GuestForm("victim-device-0001", secret));
+        ASSERT_EQ(in.Status(), "OK") << in.body;
+        EXPECT_NE(in.Result()["UserId"].GetInt64(), victim.userId) << "secret '" << secret << "'";
+    }
+}
+
+TEST(Attack, TokensExpireAreFewAndEndAtSignOut) {
+    ServerSettings settings;
+    settings.tokenLifetimeSeconds = 600;
+    settings.tokensPerAccount = 2;
+    TestServer s(7, settings);
+    Player p = s.SignUp("9300000006");
+    const std::string check = "/admin/api/user/IsValidToken";
+    s.Advance(500);
+    EXPECT_EQ(s.Get(check, p.token).http, 200);
+    s.Advance(500);
+    EXPECT_EQ(s.Get(check, p.token).http, 200) << "use keeps a token alive";
+    s.Advance(600);
+    EXPECT_EQ(s.Get(check, p.token).http, 401) << "unused for its lifetime, it is gone";
+
+    auto signIn = [&] {
+        s.PostForm(loginPath, "MobileNo=9300000006" + device + "&IsGuest=False");
+        Answer otp = s.PostForm("/admin/api/user/OTP", "MobileNo=9300000006&Otp=" + s.LastOtp("9300000006"));
+        return std::string(otp.Result()["Token"].GetString());
+    };
+    std::string a = signIn(), b = signIn(), c = signIn();
+    EXPECT_EQ(s.Get(check, a).http, 401) << "a third session retires the oldest";
+    EXPECT_EQ(s.Get(check, b).http, 200);
+    EXPECT_EQ(s.Get(check, c).http, 200);
+
+    const std::string logout = "/admin/api/user/Logout";
+    std::string before = s.Digest();
+    EXPECT_EQ(s.PostForm(logout, "", "").http, 401);
+    EXPECT_EQ(s.PostForm(logout, "", std::string(64, 'f')).http, 401);
+    EXPECT_EQ(s.Digest(), before);
+    EXPECT_EQ(s.PostForm(logout, "", c).Status(), "OK");
+    EXPECT_EQ(s.Get(check, b).http, 401) << "sign-out revokes every token of the account";
+    EXPECT_EQ(s.Get(check, c).http, 401);
+}
+
+TEST(Attack, APhotographAsLargeAsTheClientSendsUploads) {
+    TestServer s;
+    Player p = s.SignUp("9300000008");
+    // Noise compresses worst of all: a bound on any 1024 x 1024 photograph.
+    std::vector<unsigned char> rgba(1024 * 1024 * 4);
+    std::mt19937 noise(4);
+    for (auto& byte : rgba) byte = static_cast<unsigned char>(noise());
+    std::string png = Pictures::EncodePng(1024, 1024, rgba.data());
+    std::string body = "UserId=" + Id(p.userId) + "&ProfilePic=" + UrlEncode(Base64::Encode(png));
+    ASSERT_GT(body.size(), 4u * 1024 * 1024);
+    Answer up = s.PostForm("/admin/api/user/UpdateUser", body, p.token);
+    ASSERT_EQ(up.Status(), "OK") << up.body.substr(0, 200);
+    Answer served = s.Get("/admin/pic/user/" + Id(p.userId) + ".png");
+    EXPECT_EQ(served.http, 200);
+    EXPECT_EQ(served.body, Pictures::SanitisePng(png).value_or("")) << "the stored picture is the server's re-encoding";
+    // Every other request keeps its smaller limit.
+    EXPECT_EQ(s.PostJson("/admin/api/Transaction/GetMyCoins", std::string(2 * 1024 * 1024, ' '), p.token).http, 413);
+}
+
+TEST(Attack, UnauthenticatedRequestsMakeNoRowsAndUnpaidGamesExpire) {
+    ServerSettings settings;
+    TestServer s(7, settings);
+    Player p = s.SignUp("9300000009");
+    const std::string page = "/admin/pay.aspx?id=" + Id(p.userId) + "&amount=100";
+    std::string before = s.Digest();
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(s.Get(page).http, 200);
+    for (const char* path : {"/admin/api/WinningNumber/GetBlindWinningNumber", "/admin/api/User/getRemainingTime",
+                             "/admin/api/Question/GetQuestion", "/admin/api/Add/GetUrl", "/admin/PaySuccess?id=1&amount=2"}) {
+        EXPECT_EQ(s.Get(path).http, 200) << path;
+    }
+    EXPECT_EQ(s.PostForm(loginPath, "MobileNo=9399999999" + device + "&IsGuest=False").Status(), "UserNotExist");
+    EXPECT_EQ(s.Digest(), before) << "nobody confirmed anything";
+
+    // A page still pays, once.
+    std::smatch nonce;
+    std::string html = s.Get(page).body;
+    ASSERT_TRUE(std::regex_search(html, nonce, std::regex("name=\"nonce\" value=\"([^\"]+)\"")));
+    std::string pay = "id=" + Id(p.userId) + "&amount=100&nonce=" + nonce[1].str();
+    EXPECT_EQ(s.PostForm("/admin/pay.aspx", pay).http, 303);
+    EXPECT_EQ(s.PostForm("/admin/pay.aspx", pay).http, 303);
+    EXPECT_EQ(s.Coins(p, 1), 100);
+    EXPECT_EQ(s.PostForm("/admin/pay.aspx", "id=" + Id(p.userId) + "&amount=100&nonce=1-2-3").http, 400);
+
+    // Games nobody paid for go once they are stale; a paid one stays.
+    Entry unpaid = NewEntry(s, p, 100, 1);
+    Entry paid = NewEntry(s, p, 200, 1);
+    ASSERT_EQ(AddCoins(s, p, 200, 0, "Seen Game Played", paid.id, 0, false).Status(), "OK");
+    ASSERT_EQ(s.PostJson("/admin/api/Contest/ContestCreate", "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":1}", p.token)
+                  .Status(),
+              "OK");
+    s.Advance(settings.unpaidLifetimeSeconds + 24 * 3600);
+    EXPECT_EQ(s.Get("/admin/api/UserNumber/GetDetail/" + Id(unpaid.id), p.token).http, 404);
+    EXPECT_EQ(s.Get("/admin/api/UserNumber/GetDetail/" + Id(paid.id), p.token).http, 200);
+    EXPECT_EQ(s.Rows("contests"), 0);
+}
+
+TEST(Attack, ForgedHostHeadersAndLogLines) {
+    TestServer s(7, {}, [](GameServerOptions& o) { o.logRequests = true; });
+    Player p = s.SignUp("9300000010");
+    httplib::Client c("127.0.0.1", s.Port());
+    httplib::Headers evil{{"Host", "evil.example:80"}, {"Authorization", p.token}};
+    auto record = c.Post("/admin/api/user/UpdateUser", evil, "UserId=" + Id(p.userId), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(record);
+    EXPECT_NE(record->body.find("\"ProfilePic\":\"" + s.Url() + "/admin/pic/user/"), std::string::npos) << record->body;
+    auto offer = c.Get("/admin/api/Add/GetUrl", evil);
+    ASSERT_TRUE(offer);
+    EXPECT_NE(offer->body.find("\"Url\":\"" + s.Url() + "/admin/pic/offer.png"), std::string::npos) << offer->body;
+    EXPECT_EQ(offer->body.find("evil"), std::string::npos);
+
+    StderrCapture capture;
+    RawClient raw(s.Port());
+    raw.Send("GET /admin/x%0D%0AGET%20/admin/api/user/Login%20200%1B[2J HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    raw.ReadAll(3s);
+    std::string log = capture.Text();
+    // The line of the request before may still be on its way: only lines of this request count.
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < log.size(); start = end + 1) {
+        end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.rfind("GET /admin/api/Add/GetUrl", 0) != 0) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1u) << log;
+    EXPECT_EQ(lines[0], "GET /admin/x\\x0d\\x0aGET /admin/api/user/Login 200\\x1b[2J 404") << log;
+}
+
+TEST(Attack, NamesThatImpersonate) {
+    TestServer s;
+    Player p = s.SignUp("9300000011");
+    Player other = s.SignUp("9300000012");
+    const std::string update = "/admin/api/user/UpdateUser";
+    ASSERT_EQ(s.PostForm(update, "UserId=" + Id(other.userId) + "&UserName=asha_r", other.token).Status(), "OK");
+    std::string before = s.Digest();
+    for (const char* name : {"asha%E2%80%8B_r",     // zero-width space
+                             "%E2%80%AEr_ahsa",     // right-to-left override
+                             "%E2%81%A6asha_r",     // left-to-right isolate
+                             "%EF%BB%BFasha_r",     // byte-order mark
+                             "as%E2%80%8Dha_r",     // zero-width joiner
+                             "as%C2%ADha_r",        // soft hyphen
+                             "as%C2%85ha_r",        // a C1 control
+                             "Aarav", "kAVYA", "Tara"}) {  // the opponents' names
+        Answer a = s.PostForm(update, "UserId=" + Id(p.userId) + "&UserName=" + name, p.token);
+        EXPECT_NE(a.Status(), "OK") << name;
+    }
+    EXPECT_EQ(s.Digest(), before);
+    EXPECT_EQ(s.PostForm(update, "UserId=" + Id(p.userId) + "&UserName=%E0%A4%85%E0%A4%B6%E0%A4%BE", p.token).Status(), "OK")
+        << "a Hindi name is no impersonation";
+}
+
+TEST(Attack, ProtocolQuirks) {
+    TestServer s;
+    Player p = s.SignUp("9300000013");
+    httplib::Client c("127.0.0.1", s.Port());
+    for (const std::string path : {"/admin/api/user/Login", "/admin/api/Transaction/GetMyCoins", "/admin/api/user/IsValidToken",
+                                   "/admin/api/UserNumber/GetDetail/1", "/admin/pay.aspx"}) {
+        std::vector<httplib::Result> answers;
+        answers.push_back(c.Put(path, "x", "text/plain"));
+        answers.push_back(c.Delete(path));
+        answers.push_back(c.Patch(path, "x", "text/plain"));
+        answers.push_back(c.Options(path));
+        for (const auto& r : answers) {
+            ASSERT_TRUE(r) << path;
+            EXPECT_EQ(r->status, 405) << path;
+        }
+    }
+    EXPECT_EQ(s.Get("/admin/api/user/Logout").http, 405);
+    EXPECT_EQ(s.PostForm("/admin/api/Add/GetUrl", "").http, 405);
+
+    std::string before = s.Digest();
+    // Two lengths: the first would end the body early and the rest would read as a second request.
+    std::string coins = "{\"UserId\":" + Id(p.userId) + ",\"GameType\":0}";
+    std::string smuggled = "GET /admin/api/Add/GetUrl HTTP/1.1\r\nHost: x\r\n\r\n";
+    RawClient twoLengths(s.Port());
+    twoLengths.Send("POST /admin/api/Transaction/GetMyCoins HTTP/1.1\r\nHost: x\r\nAuthorization: " + p.token +
+                    "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(coins.size()) +
+                    "\r\nContent-Length: " + std::to_string(coins.size() + smuggled.size()) + "\r\n\r\n" + coins + smuggled);
+    std::string answer = twoLengths.ReadAll(3s);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << "one answer, then the connection closes";
+
+    // A valid token followed by a NUL byte and more: not the token.
+    RawClient nul(s.Port());
+    nul.Send("GET /admin/api/user/IsValidToken HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: " + p.token +
+             std::string("\0junk", 5) + "\r\n\r\n");
+    answer = nul.ReadAll(3s);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+
+    // A malformed query value is malformed, not the number at its end.
+    EXPECT_EQ(s.Get("/admin/pay.aspx?id=abc=" + Id(p.userId) + "&amount=100").http, 400);
+    EXPECT_EQ(s.Get("/admin/pay.aspx?id=" + Id(p.userId) + "&amount=100=5").http, 400);
+    EXPECT_EQ(s.Digest(), before);
+}
+
+}  // namespace
+}  // namespace vserver::test

@@ -1,0 +1,246 @@
+// The push channel over real HTTP: registration, topics, the operator's publishing, queued
+// delivery to a device that comes back, and the Blind result sent to its owner alone.
+#include "server/tests/GameFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vserver::test {
+namespace {
+
+const char* kOperatorKey = "operator-key-for-tests-0123456789";
+
+ServerSettings WithOperatorKey() {
+    ServerSettings settings;
+    settings.operatorKey = kOperatorKey;
+    return settings;
+}
+
+struct Event {
+    std::int64_t id = 0;
+    std::string data;
+};
+
+// One device's stream read on a thread of its own until it is closed or the test ends.
+class StreamReader {
+public:
+    StreamReader(const std::string& url, const std::string& deviceToken, std::int64_t lastEventId = 0) {
+        const auto hostStart = url.find("//") + 2;
+        const auto pathStart = url.find('/', hostStart);
+        const std::string hostPort = url.substr(hostStart, pathStart - hostStart);
+        const std::string path = url.substr(pathStart);
+        const std::string host = hostPort.substr(0, hostPort.find(':'));
+        const int port = std::stoi(hostPort.substr(hostPort.find(':') + 1));
+        client_ = std::make_unique<httplib::Client>(host, port);
+        thread_ = std::thread([this, path, deviceToken, lastEventId] {
+            httplib::Client& client = *client_;
+            client.set_read_timeout(30, 0);
+            httplib::Headers headers{{"Authorization", "Bearer " + deviceToken}};
+            if (lastEventId > 0) headers.emplace("Last-Event-ID", std::to_string(lastEventId));
+            auto result = client.Get(
+                path, headers,
+                [this](const httplib::Response& response) {
+                    std::lock_guard guard(lock_);
+                    status_ = response.status;
+                    changed_.notify_all();
+                    return response.status == 200;
+                },
+                [this](const char* data, std::size_t length) {
+                    std::lock_guard guard(lock_);
+                    buffer_.append(data, length);
+                    Parse();
+                    changed_.notify_all();
+                    return !closing_;
+                });
+            std::lock_guard guard(lock_);
+            ended_ = true;
+            if (status_ == 0 && result) status_ = result->status;
+            changed_.notify_all();
+        });
+    }
+    ~StreamReader() { Close(); }
+
+    void Close() {
+        {
+            std::lock_guard guard(lock_);
+            closing_ = true;
+        }
+        if (client_) client_->stop();  // ends a read that waits for the next heartbeat
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // Waits up to `seconds` for the stream to carry `count` events (or to end).
+    std::vector<Event> WaitFor(std::size_t count, double seconds = 5) {
+        std::unique_lock guard(lock_);
+        changed_.wait_for(guard, std::chrono::duration<double>(seconds), [&] { return events_.size() >= count || ended_; });
+        return events_;
+    }
+    int WaitForStatus(double seconds = 5) {
+        std::unique_lock guard(lock_);
+        changed_.wait_for(guard, std::chrono::duration<double>(seconds), [&] { return status_ != 0; });
+        return status_;
+    }
+
+private:
+    void Parse() {
+        for (auto end = buffer_.find("\n\n"); end != std::string::npos; end = buffer_.find("\n\n")) {
+            const std::string block = buffer_.substr(0, end);
+            buffer_.erase(0, end + 2);
+            Event event;
+            bool any = false;
+            std::size_t start = 0;
+            while (start < block.size()) {
+                std::size_t stop = block.find('\n', start);
+                if (stop == std::string::npos) stop = block.size();
+                const std::string line = block.substr(start, stop - start);
+                if (line.rfind("id: ", 0) == 0) event.id = std::stoll(line.substr(4));
+                if (line.rfind("data: ", 0) == 0) {
+                    event.data = line.substr(6);
+                    any = true;
+                }
+                start = stop + 1;
+            }
+            if (any) events_.push_back(event);
+        }
+    }
+
+    std::unique_ptr<httplib::Client> client_;
+    std::thread thread_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::string buffer_;
+    std::vector<Event> events_;
+    int status_ = 0;
+    bool ended_ = false;
+    bool closing_ = false;
+};
+
+std::string Register(TestServer& s, const Player& p, const std::string& held = "") {
+    Answer a = s.PostJson("/admin/api/Push/Register", held.empty() ? "{}" : "{\"DeviceToken\":\"" + held + "\"}", p.token);
+    EXPECT_EQ(a.Status(), "OK") << a.body;
+    return a.Status() == "OK" ? a.Result()["DeviceToken"].GetString() : "";
+}
+
+Answer Subscribe(TestServer& s, const std::string& device, const std::string& topic) {
+    return s.PostJsonWith("/admin/api/Push/Subscribe", "{\"Topic\":\"" + topic + "\"}", {{"X-Device-Token", device}});
+}
+
+Answer Publish(TestServer& s, const std::string& topic, const std::string& key = kOperatorKey) {
+    return s.PostJsonWith("/admin/api/Push/Publish",
+                          "{\"Topic\":\"" + topic + "\",\"Title\":\"Jackpot night\",\"Body\":\"Play before midnight\","
+                          "\"Link\":\"vandrel://home\",\"Sender\":\"operator\",\"Data\":{\"campaign\":\"dec\"}}",
+                          {{"X-Operator-Key", key}});
+}
+
+TEST(Push, EachSubscribedDeviceGetsAPublishedMessageOnce) {
+    TestServer s(1, WithOperatorKey());
+    const std::string a = Register(s, s.SignUp("9300000001"));
+    const std::string b = Register(s, s.SignUp("9300000002"));
+    const std::string other = Register(s, s.SignUp("9300000003"));
+    ASSERT_EQ(Subscribe(s, a, "TestTopic").Status(), "OK");
+    ASSERT_EQ(Subscribe(s, b, "TestTopic").Status(), "OK");
+    ASSERT_EQ(Subscribe(s, other, "OtherTopic").Status(), "OK");
+    StreamReader readerA(s.PushStreamUrl(), a), readerB(s.PushStreamUrl(), b), readerOther(s.PushStreamUrl(), other);
+    ASSERT_EQ(readerA.WaitForStatus(), 200);
+    ASSERT_EQ(readerB.WaitForStatus(), 200);
+
+    Answer published = Publish(s, "TestTopic");
+    ASSERT_EQ(published.Status(), "OK") << published.body;
+    EXPECT_EQ(published.Result()["Devices"].GetInt(), 2);
+    const auto gotA = readerA.WaitFor(1);
+    const auto gotB = readerB.WaitFor(1);
+    ASSERT_EQ(gotA.size(), 1u);
+    ASSERT_EQ(gotB.size(), 1u);
+    EXPECT_NE(gotA[0].data.find("\"Title\":\"Jackpot night\""), std::string::npos) << gotA[0].data;
+    EXPECT_NE(gotA[0].data.find("\"campaign\":\"dec\""), std::string::npos);
+    EXPECT_NE(gotA[0].data.find("\"Link\":\"vandrel://home\""), std::string::npos);
+    EXPECT_TRUE(readerOther.WaitFor(1, 0.5).empty());
+    EXPECT_EQ(readerA.WaitFor(2, 0.5).size(), 1u);  // once
+}
+
+TEST(Push, AnOfflineDeviceGetsItsMessageOnceWhenItComesBack) {
+    TestServer s(1, WithOperatorKey());
+    const std::string device = Register(s, s.SignUp("9300000011"));
+    ASSERT_EQ(Subscribe(s, device, "TestTopic").Status(), "OK");
+    ASSERT_EQ(Publish(s, "TestTopic").Status(), "OK");  // nobody listening
+
+    std::int64_t last = 0;
+    {
+        StreamReader reader(s.PushStreamUrl(), device);
+        const auto got = reader.WaitFor(1);
+        ASSERT_EQ(got.size(), 1u);
+        last = got[0].id;
+    }
+    // Back again, acknowledging what it has: nothing is sent twice; a new message still comes.
+    StreamReader again(s.PushStreamUrl(), device, last);
+    ASSERT_EQ(again.WaitForStatus(), 200);
+    EXPECT_TRUE(again.WaitFor(1, 0.5).empty());
+    Answer second = Publish(s, "TestTopic");
+    ASSERT_EQ(second.Status(), "OK");
+    EXPECT_EQ(second.Result()["Devices"].GetInt(), 1) << second.body;
+    const auto next = again.WaitFor(1);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_GT(next[0].id, last);
+}
+
+TEST(Push, StreamsAndPublishingNeedTheirOwnCredentials) {
+    TestServer s(1, WithOperatorKey());
+    Player p = s.SignUp("9300000021");
+    const std::string device = Register(s, p);
+    ASSERT_EQ(device.size(), 64u);
+    EXPECT_NE(device, p.token);
+    // The player's session token is no device token, and a made-up one is refused.
+    EXPECT_EQ(StreamReader(s.PushStreamUrl(), p.token).WaitForStatus(), 401);
+    EXPECT_EQ(StreamReader(s.PushStreamUrl(), std::string(64, 'a')).WaitForStatus(), 401);
+    EXPECT_EQ(Subscribe(s, std::string(64, 'a'), "TestTopic").http, 401);
+    EXPECT_EQ(s.PostJson("/admin/api/Push/Register", "{}").http, 401);  // only a signed-in player registers
+
+    const std::string before = s.Digest();
+    EXPECT_EQ(Publish(s, "TestTopic", "wrong-key-wrong-key-wrong").http, 403);
+    EXPECT_EQ(Publish(s, "TestTopic", "").http, 403);
+    EXPECT_EQ(s.Digest(), before);
+    EXPECT_EQ(Subscribe(s, device, "bad topic!").http, 400);
+
+    TestServer closed(1);  // no operator key: publishing is off
+    EXPECT_EQ(Publish(closed, "TestTopic", "").http, 403);
+    // The same device registering again keeps its token.
+    EXPECT_EQ(Register(s, p, device), device);
+}
+
+TEST(Push, BlindResultReachesItsOwnerAloneWhenTheDrawIsHeld) {
+    TestServer s(5, WithOperatorKey());
+    Player owner = s.SignUp("9300000031");
+    Player bystander = s.SignUp("9300000032");
+    const std::string ownerDevice = Register(s, owner);
+    const std::string bystanderDevice = Register(s, bystander);
+
+    Entry e = NewEntry(s, owner, 100, 0);
+    ASSERT_EQ(AddCoins(s, owner, 100, 0, "Blind Game Played", e.id, 0, false).Status(), "OK");
+    Answer saved = s.PostJson("/admin/api/UserNumber/SaveUserNumber",
+                              "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + Id(owner.userId) +
+                                  ",\"B1\":4,\"B2\":5,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}",
+                              owner.token);
+    ASSERT_EQ(saved.Status(), "OK") << saved.body;
+    ASSERT_EQ(Submit(s, owner, e.id, true).Status(), "OK");
+
+    StreamReader ownerStream(s.PushStreamUrl(), ownerDevice), bystanderStream(s.PushStreamUrl(), bystanderDevice);
+    ASSERT_EQ(ownerStream.WaitForStatus(), 200);
+    EXPECT_TRUE(ownerStream.WaitFor(1, 0.3).empty());  // nothing before the draw
+    s.Advance(14 * 3600);
+    ASSERT_EQ(s.Get("/admin/api/WinningNumber/GetBlindWinningNumber").Status(), "OK");  // holds the draw
+
+    const auto got = ownerStream.WaitFor(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0].data.find("\"Kind\":\"BlindResult\""), std::string::npos) << got[0].data;
+    EXPECT_NE(got[0].data.find("\"UserNumberId\":\"" + Id(e.id) + "\""), std::string::npos);
+    EXPECT_NE(got[0].data.find("\"Link\":\"vandrel://transactions\""), std::string::npos);
+    EXPECT_TRUE(bystanderStream.WaitFor(1, 0.5).empty());
+}
+
+}  // namespace
+}  // namespace vserver::test

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/IndividualDetail.h"
-#include "api/RowMap.h"
+#include "api/records/IndividualDetail.h"
+#include "api/records/RowMap.h"
 #include "engine/Task.h"
 
 #include <cstdint>

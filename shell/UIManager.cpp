@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "api/Calls.h"
-#include "api/RemainingTime.h"
+#include "api/records/RemainingTime.h"
 #include "core/Constraints.h"
 #include "core/PrefKeys.h"
 #include "core/SoundManager.h"

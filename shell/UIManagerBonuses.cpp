@@ -3,9 +3,9 @@
 
 #include "api/API.h"
 #include "api/Calls.h"
-#include "api/GetMyTransactions.h"
-#include "api/GetWinners.h"
-#include "api/TransactionRows.h"
+#include "api/records/GetMyTransactions.h"
+#include "api/records/GetWinners.h"
+#include "api/records/TransactionRows.h"
 #include "core/PrefKeys.h"
 #include "engage/OfferSplashManager.h"
 #include "engage/QuickPlayStoreReviewManager.h"

@@ -1,35 +1,35 @@
 #include "api/API.h"
 
 #include "api/ApiServices.h"
-#include "api/AppVersionDetails.h"
-#include "api/BlindUserDrawNumbers.h"
-#include "api/BlindWinningNumbers.h"
+#include "api/records/AppVersionDetails.h"
+#include "api/records/BlindUserDrawNumbers.h"
+#include "api/records/BlindWinningNumbers.h"
 #include "api/CallSupport.h"
 #include "api/Calls.h"
-#include "api/CreateContestDetails.h"
-#include "api/CreatedContestDetails.h"
-#include "api/DetailsForGetMyTransactions.h"
-#include "api/DetailsForGetWinner.h"
-#include "api/DetailsForPostBlindUserNumber.h"
-#include "api/DetailsForUserNumbers.h"
-#include "api/GetCoinsTransaction.h"
-#include "api/GetMyTransactions.h"
-#include "api/GetTodayJackpot.h"
-#include "api/GetWinners.h"
-#include "api/QuizDetails.h"
-#include "api/RequestJson.h"
-#include "api/RemainingTime.h"
-#include "api/SaveContestDetails.h"
-#include "api/SavedContestDetails.h"
-#include "api/SeenWinningNumbers.h"
+#include "api/requests/CreateContestDetails.h"
+#include "api/records/CreatedContestDetails.h"
+#include "api/requests/DetailsForGetMyTransactions.h"
+#include "api/requests/DetailsForGetWinner.h"
+#include "api/requests/DetailsForPostBlindUserNumber.h"
+#include "api/requests/DetailsForUserNumbers.h"
+#include "api/records/GetCoinsTransaction.h"
+#include "api/records/GetMyTransactions.h"
+#include "api/records/GetTodayJackpot.h"
+#include "api/records/GetWinners.h"
+#include "api/records/QuizDetails.h"
+#include "api/requests/RequestJson.h"
+#include "api/records/RemainingTime.h"
+#include "api/requests/SaveContestDetails.h"
+#include "api/records/SavedContestDetails.h"
+#include "api/records/SeenWinningNumbers.h"
 #include "api/ServerAnswer.h"
-#include "api/ServerRequest.h"
-#include "api/SetCoinDetails.h"
-#include "api/SetCoinsTransaction.h"
-#include "api/SetQuizDetails.h"
-#include "api/TransactionRows.h"
-#include "api/UserDrawNumbers.h"
-#include "api/UserRecordReader.h"
+#include "api/requests/ServerRequest.h"
+#include "api/requests/SetCoinDetails.h"
+#include "api/records/SetCoinsTransaction.h"
+#include "api/requests/SetQuizDetails.h"
+#include "api/records/TransactionRows.h"
+#include "api/records/UserDrawNumbers.h"
+#include "api/records/UserRecordReader.h"
 #include "core/Constraints.h"
 #include "core/PrefKeys.h"
 #include "core/UserDetails.h"
@@ -636,7 +636,7 @@ Call<IndividualDetail> GetTransactionDetail(Text userNumberId)
 namespace {
 
 template <class Record>
-void Route3(const Outcome<Record>& o, const API::Action& accepted, const API::Action& refused,
+void RunForRoute(const Outcome<Record>& o, const API::Action& accepted, const API::Action& refused,
     const API::Action& failed)
 {
     Run(o.Failed() ? failed : o.Accepted() ? accepted : refused);
@@ -648,7 +648,7 @@ engine::Task API::SignInEnumerator(Text mobileNo, bool isGuest, Action SignInSuc
     Action UserNotExistAction, Action NetworkErrorAction)
 {
     auto outcome = co_await call::SignIn(std::move(mobileNo), isGuest);
-    Route3(outcome, SignInSuccessAction, UserNotExistAction, NetworkErrorAction);
+    RunForRoute(outcome, SignInSuccessAction, UserNotExistAction, NetworkErrorAction);
 }
 
 engine::Task API::SignUpEnumerator(Text mobileNo, Action SignUpSuccessAction,
@@ -665,14 +665,14 @@ engine::Task API::VerifyOtpEnumerator(Text mobileNo, Text otp, Action ValidOtpAc
     Action invalidOtpAction, Action NetworkErrorAction)
 {
     auto outcome = co_await call::VerifyOtp(std::move(mobileNo), std::move(otp));
-    Route3(outcome, ValidOtpAction, invalidOtpAction, NetworkErrorAction);
+    RunForRoute(outcome, ValidOtpAction, invalidOtpAction, NetworkErrorAction);
 }
 
 engine::Task API::ResendOtpEnumerator(Text mobileNo, bool isGuest, Action ResendSuccessAction,
     Action ResendFailAction, Action NetworkErrorAction)
 {
     auto outcome = co_await call::ResendOtp(std::move(mobileNo), isGuest);
-    Route3(outcome, ResendSuccessAction, ResendFailAction, NetworkErrorAction);
+    RunForRoute(outcome, ResendSuccessAction, ResendFailAction, NetworkErrorAction);
 }
 
 engine::Task API::UpdateUserDetailsEnumerator(Text mobileNo, Text deviceType, Text deviceToken,
@@ -684,14 +684,14 @@ engine::Task API::UpdateUserDetailsEnumerator(Text mobileNo, Text deviceType, Te
         std::move(deviceToken), std::move(isPlayStore), std::move(isGuest), std::move(userId),
         std::move(userName), std::move(fullName), std::move(emailId), std::move(state),
         std::move(refCode), std::move(isSms), std::move(isEmail), std::move(isAge), std::move(isTnC));
-    Route3(outcome, updateSuccessAction, updateFailAction, networkErrorAction);
+    RunForRoute(outcome, updateSuccessAction, updateFailAction, networkErrorAction);
 }
 
 engine::Task API::GetUserNameForGuestEnumerator(Text userId, Action getSuccessAction,
     Action getFailAction, Action networkErrorAction)
 {
     auto outcome = co_await call::GetUserNameForGuest(std::move(userId));
-    Route3(outcome, getSuccessAction, getFailAction, networkErrorAction);
+    RunForRoute(outcome, getSuccessAction, getFailAction, networkErrorAction);
 }
 
 engine::Task API::SetNewUserUserNameEnumerator(Text userId, Text newUserName, FlagCallback isSuccess)

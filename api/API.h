@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/IndividualDetail.h"
-#include "api/RowMap.h"
+#include "api/records/IndividualDetail.h"
+#include "api/records/RowMap.h"
 #include "engine/Task.h"
 
 #include <cstdint>
@@ -29,6 +29,7 @@ using TransactionDetailDelegate = std::function<void(const IndividualDetail& det
 // whose caller waits for a callback ends in exactly one callback; an answer
 // below 400 whose body is no JSON object takes the same route as a transport
 // failure. Arguments are copied into the task, so callers may pass temporaries.
+// Each is a thin callback form over its awaited form in api/Calls.h, which new code uses.
 class API {
 public:
     using Text = std::optional<std::string>;

@@ -4,9 +4,9 @@
 // docs/awaited-calls.md, "Adding a call").
 
 #include "api/Call.h"
-#include "api/RequestJson.h"
-#include "api/RowMap.h"
-#include "api/ServerRequest.h"
+#include "api/requests/RequestJson.h"
+#include "api/records/RowMap.h"
+#include "api/requests/ServerRequest.h"
 #include "engine/services/Json.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/Call.h"
-#include "api/IndividualDetail.h"
+#include "api/records/IndividualDetail.h"
 
 #include <array>
 #include <cstdint>

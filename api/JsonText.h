@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/RowMap.h"
+#include "api/records/RowMap.h"
 
 #include <optional>
 #include <string>

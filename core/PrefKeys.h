@@ -48,7 +48,7 @@ struct PrefKeys {
     static constexpr std::string_view push_notifications_allowed = "push_notifications_allowed";
     static constexpr std::string_view push_last_event_id = "push_last_event_id";
     static constexpr std::string_view push_token_on_init_disabled = "push_token_on_init_disabled";
-    // The account the joining day's welcome panel was shown to.
+    // The accounts the joining day's welcome panel was shown to, comma-separated.
     static constexpr std::string_view WelcomeBonusShownTo = "WelcomeBonusShownTo";
 
     // Stored booleans are these words.

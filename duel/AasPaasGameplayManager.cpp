@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "api/Calls.h"
-#include "api/CreatedContestDetails.h"
-#include "api/SavedContestDetails.h"
+#include "api/records/CreatedContestDetails.h"
+#include "api/records/SavedContestDetails.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
 #include "core/QuickData.h"

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "api/Calls.h"
-#include "api/AppVersionDetails.h"
-#include "api/CreatedContestDetails.h"
-#include "api/DecimalText.h"
-#include "api/GetMyTransactions.h"
+#include "api/records/AppVersionDetails.h"
+#include "api/records/CreatedContestDetails.h"
+#include "api/requests/DecimalText.h"
+#include "api/records/GetMyTransactions.h"
 #include "core/EnumNames.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"

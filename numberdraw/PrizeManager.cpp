@@ -1,6 +1,6 @@
 #include "numberdraw/PrizeManager.h"
 
-#include "api/GetTodayJackpot.h"
+#include "api/records/GetTodayJackpot.h"
 
 const engine::FieldTable<PrizeManager>& PrizeManager::Fields() {
   static const engine::FieldTable<PrizeManager> table =

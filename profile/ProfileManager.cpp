@@ -2,8 +2,8 @@
 
 #include "api/API.h"
 #include "api/Calls.h"
-#include "api/GetCoinsTransaction.h"
-#include "api/GetMyTransactions.h"
+#include "api/records/GetCoinsTransaction.h"
+#include "api/records/GetMyTransactions.h"
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"

@@ -1,6 +1,6 @@
 #include "profile/WinnersManager.h"
 
-#include "api/GetWinners.h"
+#include "api/records/GetWinners.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/HttpClient.h"

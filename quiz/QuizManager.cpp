@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "api/Calls.h"
-#include "api/QuizDetails.h"
+#include "api/records/QuizDetails.h"
 #include "core/LoadingOverlay.h"
 #include "core/PrefKeys.h"
 #include "core/QuickData.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/RowMap.h"
+#include "api/records/RowMap.h"
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"

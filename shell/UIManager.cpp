@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "api/Calls.h"
-#include "api/RemainingTime.h"
+#include "api/records/RemainingTime.h"
 #include "core/Constraints.h"
 #include "core/LoadingOverlay.h"
 #include "core/PrefKeys.h"
@@ -61,7 +61,16 @@ std::string UIManager::FormatClock(int seconds) {
 
 std::size_t UIManager::CharacterCount(const std::string& text) { return engine::Utf8::Count(text); }
 
-void UIManager::Awake() { instance = this; }
+void UIManager::Awake() {
+  instance = this;
+  // Connected before any behaviour's Start, so the first call of any room shows its overlay.
+  loadingConnection = core::LoadingOverlay::Connect([this](bool shown) {
+    if (loadingPanel != nullptr) loadingPanel->SetActive(shown);
+  });
+  errorConnection = core::ErrorPopup::Connect([this](core::ErrorMessage message) {
+    ShowErrorPoup(static_cast<int>(message));
+  });
+}
 
 void UIManager::OnDestroy() {
   loadingConnection = {};
@@ -70,12 +79,6 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::Start() {
-  loadingConnection = core::LoadingOverlay::Connect([this](bool shown) {
-    if (loadingPanel != nullptr) loadingPanel->SetActive(shown);
-  });
-  errorConnection = core::ErrorPopup::Connect([this](core::ErrorMessage message) {
-    ShowErrorPoup(static_cast<int>(message));
-  });
   auto& prefs = *Services().prefs;
   prefs.SetInt(PrefKeys::GamePlayCountForReview, prefs.GetInt(PrefKeys::GamePlayCountForReview) + 1);
 

@@ -3,9 +3,9 @@
 
 #include "api/API.h"
 #include "api/Calls.h"
-#include "api/GetMyTransactions.h"
-#include "api/GetWinners.h"
-#include "api/TransactionRows.h"
+#include "api/records/GetMyTransactions.h"
+#include "api/records/GetWinners.h"
+#include "api/records/TransactionRows.h"
 #include "core/PrefKeys.h"
 #include "engage/OfferSplashManager.h"
 #include "engage/QuickPlayStoreReviewManager.h"
@@ -57,10 +57,12 @@ engine::Task UIManager::JoiningBonusCheck() {
   }
   log.Info("User Date= " + dates.ShortDate(*joinedDate));
   if (today->Date() != joinedDate->Date()) co_return;
-  // Once per account: the joining day brings a player home many times.
+  // Once per account (a phone may serve several): the joining day brings a player home many times.
   auto& prefs = *Services().prefs;
-  if (prefs.GetString(PrefKeys::WelcomeBonusShownTo) == StoredUserId()) co_return;
-  prefs.SetString(PrefKeys::WelcomeBonusShownTo, StoredUserId());
+  const std::string shownTo = prefs.GetString(PrefKeys::WelcomeBonusShownTo);
+  const std::string account = "," + StoredUserId() + ",";
+  if (("," + shownTo + ",").find(account) != std::string::npos) co_return;
+  prefs.SetString(PrefKeys::WelcomeBonusShownTo, shownTo.empty() ? StoredUserId() : shownTo + "," + StoredUserId());
   ActivePanel(welcomeBonusPanel, true);
 }
 

@@ -2,8 +2,8 @@
 // (request, transfer, parse, rows) against a bare libcurl transfer of the
 // same bytes in the same run. Report: API time / bare time.
 #include "api/API.h"
-#include "api/GetMyTransactions.h"
-#include "api/TransactionRows.h"
+#include "api/records/GetMyTransactions.h"
+#include "api/records/TransactionRows.h"
 #include "api/tests/ApiHarness.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 #include "api/tests/ApiFixture.h"
 
 #include "api/API.h"
-#include "api/ApiCallOp.h"
-#include "api/ApiRecords.h"
+#include "api/driver/ApiCallOp.h"
+#include "api/records/ApiRecords.h"
 #include "core/RecordRegistry.h"
 #include "engine/driver/Driver.h"
 

@@ -3,13 +3,13 @@
 #include "api/tests/ApiFixture.h"
 
 #include "api/API.h"
-#include "api/CreatedContestDetails.h"
-#include "api/GetMyTransactions.h"
-#include "api/GetTodayJackpot.h"
-#include "api/GetWinners.h"
-#include "api/QuizDetails.h"
-#include "api/SavedContestDetails.h"
-#include "api/TransactionRows.h"
+#include "api/records/CreatedContestDetails.h"
+#include "api/records/GetMyTransactions.h"
+#include "api/records/GetTodayJackpot.h"
+#include "api/records/GetWinners.h"
+#include "api/records/QuizDetails.h"
+#include "api/records/SavedContestDetails.h"
+#include "api/records/TransactionRows.h"
 #include "core/UserDetails.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/CallRecorder.h"
+#include "api/driver/CallRecorder.h"
 #include "api/tests/ApiHarness.h"
 
 #include <gtest/gtest.h>

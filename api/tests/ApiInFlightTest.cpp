@@ -2,11 +2,11 @@
 #include "api/tests/ApiFixture.h"
 
 #include "api/API.h"
-#include "api/AppVersionDetails.h"
-#include "api/GetCoinsTransaction.h"
-#include "api/GetTodayJackpot.h"
-#include "api/GetWinners.h"
-#include "api/SeenWinningNumbers.h"
+#include "api/records/AppVersionDetails.h"
+#include "api/records/GetCoinsTransaction.h"
+#include "api/records/GetTodayJackpot.h"
+#include "api/records/GetWinners.h"
+#include "api/records/SeenWinningNumbers.h"
 
 #include <gtest/gtest.h>
 

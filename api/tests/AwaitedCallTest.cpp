@@ -3,7 +3,7 @@
 #include "api/tests/ApiFixture.h"
 
 #include "api/Calls.h"
-#include "api/GetCoinsTransaction.h"
+#include "api/records/GetCoinsTransaction.h"
 #include "core/LoadingOverlay.h"
 #include "core/UserDetails.h"
 #include "testkit/Until.h"

@@ -1,9 +1,9 @@
 // The small text rules every call relies on: identifier parsing, log
 // clipping, path segments and hand-built JSON.
-#include "api/DecimalText.h"
+#include "api/requests/DecimalText.h"
 #include "api/JsonText.h"
 #include "api/LogText.h"
-#include "api/ServerRequest.h"
+#include "api/requests/ServerRequest.h"
 
 #include <gtest/gtest.h>
 

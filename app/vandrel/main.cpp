@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "api/API.h"
-#include "api/ApiCallOp.h"
-#include "api/ApiRecords.h"
+#include "api/driver/ApiCallOp.h"
+#include "api/records/ApiRecords.h"
 #include "app/Version.h"
 #include "profile/ProfileDriverOps.h"
 #include "profile/ProfilePlatform.h"

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "api/API.h"
-#include "api/AppVersionDetails.h"
-#include "api/GetMyTransactions.h"
-#include "api/SavedContestDetails.h"
+#include "api/records/AppVersionDetails.h"
+#include "api/records/GetMyTransactions.h"
+#include "api/records/SavedContestDetails.h"
 #include "core/Settings.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"

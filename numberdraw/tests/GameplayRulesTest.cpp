@@ -8,6 +8,7 @@
 #include "engine/SoundSwitch.h"
 #include "engine/tests/TestScreen.h"
 #include "numberdraw/DiceShowEffect.h"
+#include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplayManager.h"
 
 namespace {
@@ -44,6 +45,19 @@ TEST(GameplayRulesTest, RewardTable) {
     EXPECT_EQ(game.RewardAmount(c.black, c.red), c.reward)
         << c.black << " black, " << c.red << " red at price " << static_cast<int>(c.price);
   }
+}
+
+TEST(GameplayRulesTest, ADrawIsAppendedToTheNumbersDrawnBefore) {
+  GameplayManager game;
+  GameplayDataManager draw;
+  game.gameplayDataManager = &draw;
+  game.drawnBlackNumbers = {8, 60};
+  game.drawnRedNumbers = {11};
+  draw.drawBlackNumbers = {3, 1, 4, 15, 9};
+  draw.drawRedNumbers = {2};
+  game.GetDrawnNumbers();
+  EXPECT_EQ(game.drawnBlackNumbers, (std::vector<std::int32_t>{8, 60, 3, 1, 4, 15, 9}));
+  EXPECT_EQ(game.drawnRedNumbers, (std::vector<std::int32_t>{11, 2}));
 }
 
 TEST(GameplayRulesTest, CashbackIsAQuarterOfTheStake) {

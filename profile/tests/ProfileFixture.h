@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "api/GetCoinsTransaction.h"
-#include "api/GetMyTransactions.h"
+#include "api/records/GetCoinsTransaction.h"
+#include "api/records/GetMyTransactions.h"
 #include "core/ErrorMessages.h"
 #include "core/QuickData.h"
 #include "engine/ui/Button.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "api/GetWinners.h"
+#include "api/records/GetWinners.h"
 #include "engine/services/Texture.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RawImage.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/QuizDetails.h"
+#include "api/records/QuizDetails.h"
 #include "core/QuickData.h"
 #include "core/SoundManager.h"
 #include "engine/Audio.h"

@@ -1,7 +1,7 @@
 // The number-draw game's money paths against a scripted server: the debit, the Blind submit,
 // the quiz report, and what the player sees when the server fails or answers oddly.
 
-#include "api/QuizDetails.h"
+#include "api/records/QuizDetails.h"
 #include "core/UserDetails.h"
 #include "screens/tests/NumberDrawFixture.h"
 

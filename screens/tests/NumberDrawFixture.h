@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "api/API.h"
-#include "api/GetMyTransactions.h"
+#include "api/records/GetMyTransactions.h"
 #include "core/Settings.h"
 #include "core/SoundManager.h"
 #include "core/UserDetails.h"

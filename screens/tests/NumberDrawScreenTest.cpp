@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
-#include "api/AppVersionDetails.h"
-#include "api/GetTodayJackpot.h"
+#include "api/records/AppVersionDetails.h"
+#include "api/records/GetTodayJackpot.h"
 #include "engine/Time.h"
 #include "engine/ui/AudioSource.h"
 #include "numberdraw/DiceShowEffect.h"

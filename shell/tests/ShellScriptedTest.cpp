@@ -660,6 +660,8 @@ TEST_F(ShellScripted, ALanguageSwitchKeepsTheSignUpTabsRequest) {
 }
 
 TEST_F(ShellScripted, TheWelcomeBonusIsShownOncePerAccount) {
+  // The picture fetch would bring back account 42's record; without it the stored account stands.
+  server.Answer(kUpdateUser, "", 500);
   server.Answer(kBlindWinning, kDrawnToday);
   server.Answer(kMyCoins, Wallet(kJoinedToday));
   Start(SignedIn);
@@ -681,6 +683,13 @@ TEST_F(ShellScripted, TheWelcomeBonusIsShownOncePerAccount) {
   EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
   EXPECT_FALSE(client->OnScreen("UIManager.welcomeBonusPanel"));
   EXPECT_GE(server.CountOf(kMyCoins), 4);  // every arrival did check
+
+  // Another account on the same phone, joined today too, gets its own showing, once.
+  for (const char* account : {"43", "42"}) {
+    client->Send(std::string(R"({"op":"set_pref","key":"userId","value":")") + account + R"("})");
+    Restart();
+    EXPECT_EQ(client->OnScreen("UIManager.welcomeBonusPanel"), std::string(account) == "43") << account;
+  }
 }
 
 TEST_F(ShellScripted, AChosenLanguageIsKeptOverARestart) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/API.h"
-#include "api/IndividualDetail.h"
-#include "api/RowMap.h"
+#include "api/records/IndividualDetail.h"
+#include "api/records/RowMap.h"
 
 #include <optional>
 #include <string>

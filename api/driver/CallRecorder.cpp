@@ -1,4 +1,4 @@
-#include "api/CallRecorder.h"
+#include "api/driver/CallRecorder.h"
 
 #include "api/JsonText.h"
 #include "engine/services/JsonWriter.h"

@@ -1,6 +1,6 @@
-#include "api/SetQuizDetails.h"
+#include "api/requests/SetQuizDetails.h"
 
-#include "api/DecimalText.h"
+#include "api/requests/DecimalText.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "api/SetCoinDetails.h"
+#include "api/requests/SetCoinDetails.h"
 
-#include "api/DecimalText.h"
+#include "api/requests/DecimalText.h"
 
 #include <utility>
 

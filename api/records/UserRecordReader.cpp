@@ -1,4 +1,4 @@
-#include "api/UserRecordReader.h"
+#include "api/records/UserRecordReader.h"
 
 #include "core/UserDetails.h"
 #include "engine/services/Json.h"

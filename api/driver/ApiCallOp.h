@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/CallArgs.h"
-#include "api/CallRecorder.h"
+#include "api/driver/CallArgs.h"
+#include "api/driver/CallRecorder.h"
 #include "engine/Task.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "api/DecimalText.h"
+#include "api/requests/DecimalText.h"
 
 #include <charconv>
 

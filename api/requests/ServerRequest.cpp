@@ -1,4 +1,4 @@
-#include "api/ServerRequest.h"
+#include "api/requests/ServerRequest.h"
 
 #include "api/ApiServices.h"
 #include "core/PrefKeys.h"

@@ -1,4 +1,4 @@
-#include "api/ApiCallOp.h"
+#include "api/driver/ApiCallOp.h"
 
 #include "api/API.h"
 #include "engine/Engine.h"

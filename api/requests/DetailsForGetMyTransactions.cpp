@@ -1,6 +1,6 @@
-#include "api/DetailsForGetMyTransactions.h"
+#include "api/requests/DetailsForGetMyTransactions.h"
 
-#include "api/DecimalText.h"
+#include "api/requests/DecimalText.h"
 
 namespace api {
 

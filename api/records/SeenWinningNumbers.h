@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/DrawNumbersRecord.h"
+#include "api/records/DrawNumbersRecord.h"
 
 namespace api {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/CoinBalanceRecord.h"
+#include "api/records/CoinBalanceRecord.h"
 
 namespace api {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/DetailsForUserNumbers.h"
+#include "api/requests/DetailsForUserNumbers.h"
 
 #include <cstdint>
 

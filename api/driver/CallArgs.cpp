@@ -1,4 +1,4 @@
-#include "api/CallArgs.h"
+#include "api/driver/CallArgs.h"
 
 #include <limits>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "profile/MyTransactionsManager.h"
 
-#include "api/GetMyTransactions.h"
+#include "api/records/GetMyTransactions.h"
 #include "engine/Screen.h"
 #include "profile/TransactionElementManager.h"
 

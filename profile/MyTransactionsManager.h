@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "api/RowMap.h"
-#include "api/TransactionRows.h"
+#include "api/records/RowMap.h"
+#include "api/records/TransactionRows.h"
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"

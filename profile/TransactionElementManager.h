@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "api/IndividualDetail.h"
+#include "api/records/IndividualDetail.h"
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"

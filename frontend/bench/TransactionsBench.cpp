@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "api/GetMyTransactions.h"
-#include "api/TransactionRows.h"
+#include "api/records/GetMyTransactions.h"
+#include "api/records/TransactionRows.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/services/Log.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "api/TransactionRows.h"
+#include "api/records/TransactionRows.h"
 #include "core/Constraints.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"

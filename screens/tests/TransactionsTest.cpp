@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "api/GetMyTransactions.h"
-#include "api/TransactionRows.h"
+#include "api/records/GetMyTransactions.h"
+#include "api/records/TransactionRows.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
 #include "engine/services/Dates.h"

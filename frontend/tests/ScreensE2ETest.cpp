@@ -131,7 +131,8 @@ protected:
     // Takes the screenshot and checks it: not blank, and in English its labels' words are read back.
     // valuesToo: the panel shows the player's figures (numbers, dates, names) beside its captions,
     // so in Hindi only the captions are Devanagari.
-    Picture Shot(WindowClient& c, const std::string& file, const std::string& panel, bool english, bool valuesToo = false) {
+    Picture Shot(WindowClient& c, const std::string& file, const std::string& panel, bool english, bool valuesToo = false,
+                 bool partlyCovered = false) {
         const auto png = out_ / file;
         EXPECT_TRUE(c.Screenshot(png)) << file;
         Picture p = Load(png);
@@ -159,7 +160,7 @@ protected:
                 if (read.find(w) == std::string::npos) missing.push_back(w);
             }
             // OCR misreads a word now and then; a renderer that drops text loses most of them.
-            EXPECT_LE(missing.size() * 4, words.size()) << file << ": OCR did not find " << ::testing::PrintToString(missing)
+            EXPECT_LE(missing.size() * (partlyCovered ? 2 : 4), words.size()) << file << ": OCR did not find " << ::testing::PrintToString(missing)
                                                          << " in:\n" << read;
         }
         return p;
@@ -241,7 +242,8 @@ TEST_F(ScreensE2E, MessagesStatesOfferAndWinnersInEnglishAndHindi) {
             ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"key","key":"return"}]})"));
             c.Step(20);
             ASSERT_TRUE(c.Visible("UIManager.errorMessagesList[0]"));
-            Shot(c, "signin_message_" + lang + ".png", "UIManager.userPanel", english);
+            // The message covers the form's title on purpose: OCR reads the rest.
+            Shot(c, "signin_message_" + lang + ".png", "UIManager.userPanel", english, false, true);
 
             c.Send(R"({"op":"advance","seconds":4})");
             ASSERT_TRUE(c.Ok(R"({"op":"type","target":"UIManager.mobileNoInputField","text":")" + number + "\"}"));

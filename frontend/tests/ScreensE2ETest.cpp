@@ -307,6 +307,7 @@ TEST_F(ScreensE2E, MessagesStatesOfferAndWinnersInEnglishAndHindi) {
         EXPECT_TRUE(c.Visible("GameplayManager.winnersListPanel/noWinnersYet"));
         Shot(c, "winners_empty_" + lang + ".png", "GameplayManager.winnersListPanel", english);
     }
+}
 
 // The account screens in the real window: profile, settings, the transactions list and a detail,
 // the desktop's picker over the pictures folder and the crop view, driven by real pointer events.

@@ -5,20 +5,16 @@
 
 namespace api::detail {
 
-CallBase::CallBase(engine::HttpRequest request, Reading how)
-    : rules(how)
-{
+CallBase::CallBase(engine::HttpRequest request, Reading how) : rules(how) {
     http.emplace(*ApiServices::Get().http, std::move(request));
 }
 
-ServerAnswer CallBase::Answer(Route& route, std::optional<std::string>& status, long& httpStatus)
-{
+ServerAnswer CallBase::Answer(Route& route, std::optional<std::string>& status, long& httpStatus) {
     engine::HttpResponse response = http->await_resume();
     engine::Log& log = *ApiServices::Get().log;
     httpStatus = response.status;
     if (!rules.parse) {
-        if (response.IsTransportFailure())
-            ServerAnswer::LogFailure(response, log);
+        if (response.IsTransportFailure()) ServerAnswer::LogFailure(response, log);
         route = response.IsTransportFailure() ? Route::NoNetwork : Route::Accepted;
         return ServerAnswer();
     }

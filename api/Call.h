@@ -43,8 +43,7 @@ struct Outcome {
 // The popup message for a call that did not succeed: a refusal is the server's
 // answer (11), anything else a lost connection (10).
 template <class Record>
-core::ErrorMessage MessageFor(const Outcome<Record>& outcome)
-{
+core::ErrorMessage MessageFor(const Outcome<Record>& outcome) {
     return outcome.Refused() ? core::ErrorMessage::Refused : core::ErrorMessage::NoNetwork;
 }
 
@@ -52,7 +51,7 @@ core::ErrorMessage MessageFor(const Outcome<Record>& outcome)
 struct Reading {
     std::string_view label;  // precedes the logged body
     ServerAnswer::LogBody logBody = ServerAnswer::LogBody::AfterTransportCheck;
-    bool parse = true;       // false: only whether the server answered matters
+    bool parse = true;  // false: only whether the server answered matters
 };
 
 namespace detail {
@@ -90,8 +89,7 @@ public:
     Call(engine::HttpRequest request, Reading reading, Reader reader)
         : CallBase(std::move(request), reading), read(reader) {}
     // Ends on `route` without sending (an argument the server could not take).
-    static Call Unsent(Route route)
-    {
+    static Call Unsent(Route route) {
         Outcome<Record> outcome;
         outcome.route = route;
         return Call(std::move(outcome));
@@ -100,14 +98,11 @@ public:
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
 
-    Outcome<Record> await_resume()
-    {
-        if (decided)
-            return std::move(*decided);
+    Outcome<Record> await_resume() {
+        if (decided) return std::move(*decided);
         Outcome<Record> outcome;
         ServerAnswer answer = Answer(outcome.route, outcome.status, outcome.httpStatus);
-        if (read)
-            read(answer, outcome);
+        if (read) read(answer, outcome);
         return outcome;
     }
 

@@ -4,8 +4,8 @@
 // docs/awaited-calls.md, "Adding a call").
 
 #include "api/Call.h"
-#include "api/requests/RequestJson.h"
 #include "api/records/RowMap.h"
+#include "api/requests/RequestJson.h"
 #include "api/requests/ServerRequest.h"
 #include "engine/services/Json.h"
 
@@ -29,8 +29,7 @@ std::string DeviceToken();
 // A JSON POST of the record, authorised with the stored token when asked.
 engine::HttpRequest JsonBody(std::string_view path, std::string body, bool authorize);
 template <class Record>
-engine::HttpRequest JsonRequest(std::string_view path, const Record& record, bool authorize)
-{
+engine::HttpRequest JsonRequest(std::string_view path, const Record& record, bool authorize) {
     return JsonBody(path, RequestJson::Write(record), authorize);
 }
 
@@ -41,10 +40,8 @@ engine::HttpRequest UpdateUserRequest(const std::vector<ServerRequest::Field>& f
 // An answer that could not be read leaves the call's status as it was; any
 // other stores its status, and only "OK" goes on to read the result.
 template <class Record>
-bool Accepted(const Outcome<Record>& outcome, Text& status)
-{
-    if (outcome.Failed())
-        return false;
+bool Accepted(const Outcome<Record>& outcome, Text& status) {
+    if (outcome.Failed()) return false;
     status = outcome.status;
     return outcome.Accepted();
 }
@@ -53,8 +50,7 @@ bool Accepted(const Outcome<Record>& outcome, Text& status)
 std::array<Text, 6> ReadNumbers(const engine::JsonValue& result);
 
 template <class Record>
-void StoreNumbers(const std::array<Text, 6>& numbers)
-{
+void StoreNumbers(const std::array<Text, 6>& numbers) {
     Record::B1 = numbers[0];
     Record::B2 = numbers[1];
     Record::B3 = numbers[2];
@@ -77,7 +73,7 @@ inline constexpr int maxTransactionRows = 1000;
 // answers how many it holds. Rows that already hold exactly these keys are
 // refilled in place, cell storage kept: a refreshed list costs no allocation
 // per row or cell.
-int FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys,
-    int maxRows, std::string_view what);
+int FillRows(RowMap& rows, const engine::JsonValue& list, std::initializer_list<const char*> keys, int maxRows,
+             std::string_view what);
 
 }  // namespace api::support

@@ -55,9 +55,9 @@ Call<SignedIn> SignIn(Text mobileNo, bool isGuest);
 Call<Tokened> SignUp(Text mobileNo);  // "UserExists" is a refusal with that status
 Call<Tokened> VerifyOtp(Text mobileNo, Text otp);
 Call<> ResendOtp(Text mobileNo, bool isGuest);
-Call<> UpdateUserDetails(Text mobileNo, Text deviceType, Text deviceToken, Text isPlayStore,
-    Text isGuest, Text userId, Text userName, Text fullName, Text emailId, Text state, Text refCode,
-    Text isSms, Text isEmail, Text isAge, Text isTnC);
+Call<> UpdateUserDetails(Text mobileNo, Text deviceType, Text deviceToken, Text isPlayStore, Text isGuest, Text userId,
+                         Text userName, Text fullName, Text emailId, Text state, Text refCode, Text isSms, Text isEmail,
+                         Text isAge, Text isTnC);
 Call<Text> GetUserNameForGuest(Text userId);  // the user name
 Call<> SetNewUserUserName(Text userId, Text newUserName);
 Call<> CheckAuthToken();  // accepted when the server answered at all
@@ -68,19 +68,18 @@ Call<Text> GetRemainingTime();  // accepted for any JSON answer, as the server s
 Call<Numbers> GetSeenWinningNumber();
 Call<Numbers> GetBlindWinningNumber();
 Call<Numbers> GetDrawNumber(std::int32_t coinValue, std::int32_t gameType, std::int32_t gameCategory,
-    std::int32_t userId);
-Call<Numbers> SetBlindDrawNumber(std::int32_t coinValue, std::int32_t gameType,
-    std::int32_t gameCategory, std::int32_t userId, std::int32_t b1, std::int32_t b2, std::int32_t b3,
-    std::int32_t b4, std::int32_t b5, std::int32_t r1);
+                            std::int32_t userId);
+Call<Numbers> SetBlindDrawNumber(std::int32_t coinValue, std::int32_t gameType, std::int32_t gameCategory,
+                                 std::int32_t userId, std::int32_t b1, std::int32_t b2, std::int32_t b3,
+                                 std::int32_t b4, std::int32_t b5, std::int32_t r1);
 Call<std::int32_t> GetQuizQuestions();  // the count; the rows are QuizDetails::questionsDict
 // Refused without sending when the entry or the question is no number.
 Call<QuizPlayed> SetQuizPlayed(Text questionId, Text question, Text answer, bool isCorrect);
 
 // Wallet, jackpot, winners and picture calls.
 Call<Text> GetCoins(Text userId);  // the total
-Call<Text> SetCoins(std::int32_t userId, std::int32_t gameType, std::int32_t amount,
-    std::int32_t transactionType, Text description, Text userNumberId, std::int32_t contestId,
-    bool isBonus);
+Call<Text> SetCoins(std::int32_t userId, std::int32_t gameType, std::int32_t amount, std::int32_t transactionType,
+                    Text description, Text userNumberId, std::int32_t contestId, bool isBonus);
 Call<Jackpots> GetJackpot();
 // Refused without sending when the user is no number.
 Call<Transactions> GetMyTransactions(Text userId, std::int32_t gameType);
@@ -89,8 +88,7 @@ Call<> SetUserDP(Text userId, Text userDP);
 Call<> GetUserDP(Text userId);
 
 // Contest calls; the answers are in CreatedContestDetails and SavedContestDetails.
-Call<> CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId,
-    std::int32_t condition);
+Call<> CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId, std::int32_t condition);
 Call<> SaveContest(std::int32_t contestId, std::int32_t myUserNo);
 
 Call<IndividualDetail> GetTransactionDetail(Text userNumberId);

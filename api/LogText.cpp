@@ -4,10 +4,8 @@
 
 namespace api {
 
-std::string LogText::Clip(std::string_view text)
-{
-    if (text.size() <= maxBodyBytes)
-        return std::string(text);
+std::string LogText::Clip(std::string_view text) {
+    if (text.size() <= maxBodyBytes) return std::string(text);
     // Never split a multi-byte character.
     std::string clipped(engine::Utf8::ClipBytes(text, maxBodyBytes));
     clipped += "\xE2\x80\xA6";

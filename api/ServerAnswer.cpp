@@ -7,17 +7,14 @@
 
 namespace api {
 
-ServerAnswer::ServerAnswer(const engine::HttpResponse& response, std::string_view label,
-    engine::Log& log, LogBody logBody)
-{
-    if (logBody == LogBody::Always)
-        log.Info(std::string(label) + LogText::Clip(response.body));
+ServerAnswer::ServerAnswer(const engine::HttpResponse& response, std::string_view label, engine::Log& log,
+                           LogBody logBody) {
+    if (logBody == LogBody::Always) log.Info(std::string(label) + LogText::Clip(response.body));
     if (response.IsTransportFailure()) {
         LogFailure(response, log);
         return;
     }
-    if (logBody == LogBody::AfterTransportCheck)
-        log.Info(std::string(label) + LogText::Clip(response.body));
+    if (logBody == LogBody::AfterTransportCheck) log.Info(std::string(label) + LogText::Clip(response.body));
     json = engine::Json::Parse(response.body);
     // Parse reads garbage as an empty object; only then is a second look
     // needed to tell it from a real "{}".
@@ -30,28 +27,19 @@ ServerAnswer::ServerAnswer(const engine::HttpResponse& response, std::string_vie
     failed = false;
 }
 
-void ServerAnswer::LogFailure(const engine::HttpResponse& response, engine::Log& log)
-{
+void ServerAnswer::LogFailure(const engine::HttpResponse& response, engine::Log& log) {
     std::string error = response.error;
-    if (error.empty())
-        error = response.transportError ? "no answer" : "HTTP " + std::to_string(response.status);
+    if (error.empty()) error = response.transportError ? "no answer" : "HTTP " + std::to_string(response.status);
     log.Error("Error 1:" + error);
 }
 
-std::optional<std::string> ServerAnswer::Status() const
-{
-    return json["Status"].AsText();
-}
+std::optional<std::string> ServerAnswer::Status() const { return json["Status"].AsText(); }
 
-bool ServerAnswer::IsOk() const
-{
+bool ServerAnswer::IsOk() const {
     auto status = Status();
     return status && *status == "OK";
 }
 
-engine::JsonValue ServerAnswer::Result() const
-{
-    return json["Result"];
-}
+engine::JsonValue ServerAnswer::Result() const { return json["Result"]; }
 
 }  // namespace api

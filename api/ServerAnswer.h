@@ -23,7 +23,7 @@ public:
     // Logs as every call does: "Error 1:" and the error on a failure, the
     // body (clipped) after its label otherwise.
     ServerAnswer(const engine::HttpResponse& response, std::string_view label, engine::Log& log,
-        LogBody logBody = LogBody::AfterTransportCheck);
+                 LogBody logBody = LogBody::AfterTransportCheck);
 
     // "Error 1:" and the HTTP client's error text.
     static void LogFailure(const engine::HttpResponse& response, engine::Log& log);

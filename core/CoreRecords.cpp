@@ -26,7 +26,8 @@ RecordRegistry::FieldReader FromTable(Fields fields) {
 Fields UserDetailsFields() {
     using U = UserDetails;
     Fields f;
-    for (const auto& [name, field] : U::TextFields()) f[std::string(name)] = [text = field] { return RecordJson::Text(*text); };
+    for (const auto& [name, field] : U::TextFields())
+        f[std::string(name)] = [text = field] { return RecordJson::Text(*text); };
     f["isGuest"] = [] { return RecordJson::Flag(U::isGuest); };
     f["serverStatus"] = [] { return RecordJson::Flag(U::serverStatus); };
     return f;

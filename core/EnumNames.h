@@ -14,11 +14,11 @@ namespace core {
 template <typename E>
 struct EnumNames;
 
-#define CORE_ENUM_NAMES(Type, ...)                                            \
-    template <>                                                               \
-    struct EnumNames<QuickData::Type> {                                       \
-        static constexpr std::string_view typeName = #Type;                   \
-        static constexpr std::string_view names[] = {__VA_ARGS__};            \
+#define CORE_ENUM_NAMES(Type, ...)                                 \
+    template <>                                                    \
+    struct EnumNames<QuickData::Type> {                            \
+        static constexpr std::string_view typeName = #Type;        \
+        static constexpr std::string_view names[] = {__VA_ARGS__}; \
     }
 
 CORE_ENUM_NAMES(Games, "None", "Morvale", "AasPaas", "ByPaas");

@@ -11,24 +11,24 @@ namespace core {
 
 // The messages of the shell's error popup, in the popup's order.
 enum class ErrorMessage : int {
-    NumberLength = 0,     // the mobile number is not 10 characters
-    UserNotExist = 1,     // sign-in: no such account
-    UserExists = 2,       // sign-up: the number is registered
-    OtpIncomplete = 3,    // the OTP is short, or its time ran out
-    OtpRejected = 4,      // the server rejected the OTP
+    NumberLength = 0,   // the mobile number is not 10 characters
+    UserNotExist = 1,   // sign-in: no such account
+    UserExists = 2,     // sign-up: the number is registered
+    OtpIncomplete = 3,  // the OTP is short, or its time ran out
+    OtpRejected = 4,    // the server rejected the OTP
     UserNameEmpty = 5,
     FullNameEmpty = 6,
     StateEmpty = 7,
     AgeNotDeclared = 8,
     TncNotAccepted = 9,
-    NoNetwork = 10,       // a call got no answer
-    Refused = 11,         // the server refused
+    NoNetwork = 10,  // a call got no answer
+    Refused = 11,    // the server refused
     ContestsComing = 12,
     BuyCoinsComing = 13,
     SomethingWrong = 14,
     NotEnoughCoins = 15,
     TryLater = 16,
-    Guest = 17,           // guest play starts, or the guest limit is reached
+    Guest = 17,            // guest play starts, or the guest limit is reached
     DocumentsComing = 18,  // KYC uploads
     ReferComing = 19,      // refer and earn
     LinkCopied = 20,       // the share text went to the clipboard
@@ -41,8 +41,7 @@ enum class ErrorMessage : int {
 inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::Saved) + 1;
 
 // A notice tells of something that went right or is on its way; the rest are errors, and look it.
-constexpr bool IsNotice(ErrorMessage message)
-{
+constexpr bool IsNotice(ErrorMessage message) {
     switch (message) {
         case ErrorMessage::ContestsComing:
         case ErrorMessage::BuyCoinsComing:
@@ -59,13 +58,12 @@ constexpr bool IsNotice(ErrorMessage message)
 
 // The language key of each message; the popup builds one label per key.
 inline constexpr std::array<std::string_view, kErrorMessageCount> kErrorMessageKeys = {
-    "^err_0", "^err_1", "^err_2", "^err_3", "^err_4", "^err_5", "^err_6", "^err_7", "^err_8",
-    "^err_9", "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15", "^err_16", "^err_17",
+    "^err_0",  "^err_1",  "^err_2",  "^err_3",  "^err_4",  "^err_5",  "^err_6",  "^err_7",  "^err_8",
+    "^err_9",  "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15", "^err_16", "^err_17",
     "^err_18", "^err_19", "^err_20", "^err_21", "^err_22", "^err_23", "^err_24",
 };
 
-constexpr std::string_view ErrorMessageKey(ErrorMessage message)
-{
+constexpr std::string_view ErrorMessageKey(ErrorMessage message) {
     return kErrorMessageKeys[static_cast<std::size_t>(message)];
 }
 

@@ -6,19 +6,16 @@
 namespace core {
 
 static_assert(VANDREL_ERROR_KEY_COUNT == kErrorMessageCount,
-    "the error messages and the ^err_ keys of assets/lang/strings.tsv differ in number");
+              "the error messages and the ^err_ keys of assets/lang/strings.tsv differ in number");
 
 // Each message's key is "^err_" and its index.
-constexpr bool KeysFollowTheIndexes()
-{
+constexpr bool KeysFollowTheIndexes() {
     for (int i = 0; i < kErrorMessageCount; ++i) {
         std::string_view key = kErrorMessageKeys[static_cast<std::size_t>(i)];
         std::string_view number = key.substr(std::string_view("^err_").size());
         int value = 0;
-        for (char c : number)
-            value = value * 10 + (c - '0');
-        if (!key.starts_with("^err_") || number.empty() || value != i)
-            return false;
+        for (char c : number) value = value * 10 + (c - '0');
+        if (!key.starts_with("^err_") || number.empty() || value != i) return false;
     }
     return true;
 }
@@ -26,14 +23,12 @@ static_assert(KeysFollowTheIndexes());
 
 namespace {
 
-engine::Event<ErrorMessage>& PopupReceivers()
-{
+engine::Event<ErrorMessage>& PopupReceivers() {
     static engine::Event<ErrorMessage> receivers;
     return receivers;
 }
 
-engine::Event<bool>& OverlayReceivers()
-{
+engine::Event<bool>& OverlayReceivers() {
     static engine::Event<bool> receivers;
     return receivers;
 }
@@ -46,17 +41,14 @@ void ErrorPopup::Show(ErrorMessage message) { PopupReceivers().Invoke(message); 
 
 ErrorPopup::Connection ErrorPopup::Connect(Shower show) { return PopupReceivers() += std::move(show); }
 
-LoadingOverlay::Guard LoadingOverlay::Hold()
-{
-    if (holds++ == 0)
-        OverlayReceivers().Invoke(true);
+LoadingOverlay::Guard LoadingOverlay::Hold() {
+    if (holds++ == 0) OverlayReceivers().Invoke(true);
     return Guard(true);
 }
 
 int LoadingOverlay::Count() { return holds; }
 
-LoadingOverlay::Guard& LoadingOverlay::Guard::operator=(Guard&& other) noexcept
-{
+LoadingOverlay::Guard& LoadingOverlay::Guard::operator=(Guard&& other) noexcept {
     if (this != &other) {
         Release();
         held = std::exchange(other.held, false);
@@ -64,17 +56,13 @@ LoadingOverlay::Guard& LoadingOverlay::Guard::operator=(Guard&& other) noexcept
     return *this;
 }
 
-void LoadingOverlay::Guard::Release()
-{
-    if (!held)
-        return;
+void LoadingOverlay::Guard::Release() {
+    if (!held) return;
     held = false;
-    if (--holds == 0)
-        OverlayReceivers().Invoke(false);
+    if (--holds == 0) OverlayReceivers().Invoke(false);
 }
 
-LoadingOverlay::Connection LoadingOverlay::Connect(std::function<void(bool)> show)
-{
+LoadingOverlay::Connection LoadingOverlay::Connect(std::function<void(bool)> show) {
     show(holds > 0);
     return OverlayReceivers() += std::move(show);
 }

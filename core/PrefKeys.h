@@ -57,8 +57,8 @@ struct PrefKeys {
 
     // The keys UserManager copies the session record to, in their order.
     static constexpr std::array<std::string_view, 18> userDetails = {
-        userId, userName, fullName, mobileNo, state, refCode, age, deviceType, deviceToken,
-        token, addedOn, updatedOn, lastLogin, sms, emailer, isPlayStore, isDeleted, emailId};
+        userId, userName, fullName,  mobileNo,  state, refCode, age,         deviceType, deviceToken,
+        token,  addedOn,  updatedOn, lastLogin, sms,   emailer, isPlayStore, isDeleted,  emailId};
 
     // Every key of the table, the type each holds (true: integer).
     struct Entry {
@@ -66,14 +66,46 @@ struct PrefKeys {
         bool isInt;
     };
     static constexpr std::array<Entry, 40> all = {{
-        {userId, false}, {token, false}, {userName, false}, {fullName, false}, {mobileNo, false}, {state, false},
-        {emailId, false}, {refCode, false}, {age, false}, {deviceType, false}, {deviceToken, false}, {addedOn, false},
-        {updatedOn, false}, {lastLogin, false}, {sms, false}, {emailer, false}, {isPlayStore, false}, {isDeleted, false},
-        {UserMobNo, false}, {IsLoggedIn, true}, {PlayerType, true}, {GameType, true}, {GameTypeNo, true}, {IsFromHome, true},
-        {IsReplay, true}, {IsLanguageSet, true}, {game_language, false}, {SoundState, false}, {GamePlayCountForReview, true},
-        {ConsecutiveLostCount, true}, {GuestGameCount, true}, {GameCategory, true}, {GamePrice, true}, {GameplayAmount, true},
-        {LastTopWinner, false}, {LastTopWinnerAmount, false}, {WelcomeBonusShownTo, false},
-        {push_notifications_allowed, true}, {push_last_event_id, true}, {push_token_on_init_disabled, true},
+        {userId, false},
+        {token, false},
+        {userName, false},
+        {fullName, false},
+        {mobileNo, false},
+        {state, false},
+        {emailId, false},
+        {refCode, false},
+        {age, false},
+        {deviceType, false},
+        {deviceToken, false},
+        {addedOn, false},
+        {updatedOn, false},
+        {lastLogin, false},
+        {sms, false},
+        {emailer, false},
+        {isPlayStore, false},
+        {isDeleted, false},
+        {UserMobNo, false},
+        {IsLoggedIn, true},
+        {PlayerType, true},
+        {GameType, true},
+        {GameTypeNo, true},
+        {IsFromHome, true},
+        {IsReplay, true},
+        {IsLanguageSet, true},
+        {game_language, false},
+        {SoundState, false},
+        {GamePlayCountForReview, true},
+        {ConsecutiveLostCount, true},
+        {GuestGameCount, true},
+        {GameCategory, true},
+        {GamePrice, true},
+        {GameplayAmount, true},
+        {LastTopWinner, false},
+        {LastTopWinnerAmount, false},
+        {WelcomeBonusShownTo, false},
+        {push_notifications_allowed, true},
+        {push_last_event_id, true},
+        {push_token_on_init_disabled, true},
     }};
 };
 

@@ -10,9 +10,9 @@ namespace core {
 // effect at run time; keep one beside the field it describes:
 //   static inline const QuickAtributes kGameNames{"None", "Morvale", "AasPaas", "ByPaas"};
 struct QuickAtributes {
-  std::vector<std::string> names;
-  QuickAtributes(std::initializer_list<std::string> list) : names(list) {}
-  explicit QuickAtributes(std::vector<std::string> list) : names(std::move(list)) {}
+    std::vector<std::string> names;
+    QuickAtributes(std::initializer_list<std::string> list) : names(list) {}
+    explicit QuickAtributes(std::vector<std::string> list) : names(std::move(list)) {}
 };
 
 }  // namespace core

@@ -11,7 +11,15 @@ namespace core {
 // every run starts from the authored values.
 struct QuickData {
     enum class Games : std::int32_t { None = 0, Morvale = 1, AasPaas = 2, ByPaas = 3 };
-    enum class Stage : std::int32_t { NotStarted = 0, Splash = 1, selectLanguage = 2, previewGame = 3, signIn = 4, signUp = 5, selectGame = 6 };
+    enum class Stage : std::int32_t {
+        NotStarted = 0,
+        Splash = 1,
+        selectLanguage = 2,
+        previewGame = 3,
+        signIn = 4,
+        signUp = 5,
+        selectGame = 6
+    };
     enum class GamepType : std::int32_t { None = 0, Free = 1, Real = 2, Guest = 3 };
     enum class GameplayType : std::int32_t { None = 0, Blind = 1, Seen = 2 };
     enum class GameplayTurn : std::int32_t { None = 0, SingleClick = 1, MultiClick = 2, TouchPad = 3 };

@@ -8,7 +8,9 @@
 
 namespace core {
 
-engine::PanelPositions QuickUtil::Positions(const QuickData& d) { return engine::PanelPositions{d.inPos, d.outPos, d.duration}; }
+engine::PanelPositions QuickUtil::Positions(const QuickData& d) {
+    return engine::PanelPositions{d.inPos, d.outPos, d.duration};
+}
 
 namespace {
 const QuickData& Need(const QuickData* d) {
@@ -26,7 +28,8 @@ engine::Tween& QuickUtil::ActivePanelImmediately(engine::GameObject& panel, bool
 }
 
 engine::TaskHandle QuickUtil::ActivePanelAfterWait(engine::GameObject& panel, bool status, float waitTime) {
-    return StartTask(engine::ActivePanelAfterWait(panel, status, waitTime, Positions(Need(data))), "ActivePanelAfterWait");
+    return StartTask(engine::ActivePanelAfterWait(panel, status, waitTime, Positions(Need(data))),
+                     "ActivePanelAfterWait");
 }
 
 engine::GameObject* QuickUtil::PlaySoundImmediately(const engine::GameObject* soundObject) {
@@ -38,7 +41,8 @@ engine::GameObject* QuickUtil::PlaySoundImmediately(const engine::GameObject* so
 engine::TaskHandle QuickUtil::PlaySoundAfterWait(const engine::GameObject* soundObject, float waitTime) {
     engine::Screen* screen = GetScreen();
     if (!screen) return {};
-    return StartTask(engine::PlaySoundAfterWait(*screen, soundObject, waitTime, Services().sound), "PlaySoundAfterWait");
+    return StartTask(engine::PlaySoundAfterWait(*screen, soundObject, waitTime, Services().sound),
+                     "PlaySoundAfterWait");
 }
 
 void QuickUtil::Awake() { util = this; }

@@ -7,7 +7,9 @@ RecordRegistry& RecordRegistry::Instance() {
     return registry;
 }
 
-void RecordRegistry::Register(std::string record, FieldReader reader) { readers[std::move(record)] = std::move(reader); }
+void RecordRegistry::Register(std::string record, FieldReader reader) {
+    readers[std::move(record)] = std::move(reader);
+}
 
 void RecordRegistry::Unregister(std::string_view record) {
     if (auto it = readers.find(record); it != readers.end()) readers.erase(it);

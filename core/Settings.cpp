@@ -30,7 +30,8 @@ using rapidjson::Value;
 // it does not know (a misspelt setting would otherwise pass unnoticed).
 class Section {
 public:
-    Section(const Value& root, const char* name, const std::string& sourceName) : prefix(std::string(name) + "."), source(sourceName) {
+    Section(const Value& root, const char* name, const std::string& sourceName)
+        : prefix(std::string(name) + "."), source(sourceName) {
         auto it = root.FindMember(name);
         if (it == root.MemberEnd()) Fail(name, "is missing");
         if (!it->value.IsObject()) Fail(name, "must be an object");
@@ -59,7 +60,8 @@ public:
 
     std::string Url(const char* key) {
         std::string url = Text(key);
-        if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) Fail(prefix + key, "must be an http(s) address");
+        if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0)
+            Fail(prefix + key, "must be an http(s) address");
         return url;
     }
 
@@ -74,17 +76,20 @@ public:
         const Value& v = Get(key);
         if (!v.IsNumber()) Fail(prefix + key, "must be a number");
         const double d = v.GetDouble();
-        if (!std::isfinite(d) || d < min || d > max) Fail(prefix + key, "must be between " + Num(min) + " and " + Num(max));
+        if (!std::isfinite(d) || d < min || d > max)
+            Fail(prefix + key, "must be between " + Num(min) + " and " + Num(max));
         return static_cast<float>(d);
     }
 
     void Floats(const char* key, float* out, std::size_t count, double min, double max) {
         const Value& v = Get(key);
-        if (!v.IsArray() || v.Size() != count) Fail(prefix + key, "must be a list of " + std::to_string(count) + " numbers");
+        if (!v.IsArray() || v.Size() != count)
+            Fail(prefix + key, "must be a list of " + std::to_string(count) + " numbers");
         for (std::size_t i = 0; i < count; ++i) {
             const Value& e = v[static_cast<rapidjson::SizeType>(i)];
             if (!e.IsNumber() || !std::isfinite(e.GetDouble()) || e.GetDouble() < min || e.GetDouble() > max)
-                Fail(prefix + key, "must be a list of " + std::to_string(count) + " numbers between " + Num(min) + " and " + Num(max));
+                Fail(prefix + key, "must be a list of " + std::to_string(count) + " numbers between " + Num(min) +
+                                       " and " + Num(max));
             out[i] = static_cast<float>(e.GetDouble());
         }
     }
@@ -155,19 +160,22 @@ std::string Settings::CheckServiceBaseUrl(const std::string& url) {
     const std::string rest = url.substr(https ? 8 : 7);
     const std::string host = rest.substr(0, rest.find_first_of("/?#"));
     if (host.empty()) return "has no host";
-    if (rest.size() > host.size() && rest.substr(host.size()) != "/") return "must be a scheme and host only, without a path";
+    if (rest.size() > host.size() && rest.substr(host.size()) != "/")
+        return "must be a scheme and host only, without a path";
     // host, host:port, [v6] or [v6]:port; names of letters, digits, dots and hyphens.
     const std::size_t close = host.front() == '[' ? host.find(']') : std::string::npos;
     if (host.front() == '[' && close == std::string::npos) return "has an unclosed [ in its host";
-    const std::size_t colon = host.front() == '[' ? (host.size() > close + 1 ? close + 1 : std::string::npos) : host.find(':');
+    const std::size_t colon =
+        host.front() == '[' ? (host.size() > close + 1 ? close + 1 : std::string::npos) : host.find(':');
     const std::string name = host.substr(0, colon);
     if (colon != std::string::npos) {
         const std::string port = host.substr(colon + 1);
-        if (host[colon] != ':' || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(port) < 1 || std::stoi(port) > 65535)
+        if (host[colon] != ':' || port.empty() || port.size() > 5 ||
+            port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 || std::stoi(port) > 65535)
             return "has a bad port: it must be a number from 1 to 65535";
     }
-    const char* allowed = name.front() == '[' ? "[]:.0123456789abcdefABCDEF" : ".-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const char* allowed = name.front() == '[' ? "[]:.0123456789abcdefABCDEF"
+                                              : ".-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     if (name.empty() || name.find_first_not_of(allowed) != std::string::npos) return "has a bad host name";
     if (http) {
         if (!engine::HttpClient::IsLoopbackHost(name)) return "may use plain http only for a loopback host";
@@ -183,7 +191,8 @@ rapidjson::Document ParseObject(std::string_view text, const std::string& source
     rapidjson::Document doc;
     doc.Parse(text.data(), text.size());
     if (doc.HasParseError())
-        throw SettingsError("settings file " + source + ": not valid JSON at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
+        throw SettingsError("settings file " + source + ": not valid JSON at offset " +
+                            std::to_string(doc.GetErrorOffset()) + ": " +
                             rapidjson::GetParseError_En(doc.GetParseError()));
     if (!doc.IsObject()) throw SettingsError("settings file " + source + ": must hold a JSON object");
     return doc;
@@ -206,11 +215,13 @@ void Overlay(rapidjson::Document& base, const rapidjson::Document& player, const
         auto target = base.FindMember(section->name);
         if (target == base.MemberEnd() || !target->value.IsObject())
             throw SettingsError("settings file " + source + ": setting \"" + name + "\" is not a known setting");
-        if (!section->value.IsObject()) throw SettingsError("settings file " + source + ": setting \"" + name + "\" must be an object");
+        if (!section->value.IsObject())
+            throw SettingsError("settings file " + source + ": setting \"" + name + "\" must be an object");
         for (auto entry = section->value.MemberBegin(); entry != section->value.MemberEnd(); ++entry) {
             auto slot = target->value.FindMember(entry->name);
             if (slot == target->value.MemberEnd())
-                throw SettingsError("settings file " + source + ": setting \"" + name + "." + entry->name.GetString() + "\" is not a known setting");
+                throw SettingsError("settings file " + source + ": setting \"" + name + "." + entry->name.GetString() +
+                                    "\" is not a known setting");
             slot->value.CopyFrom(entry->value, alloc);
         }
     }
@@ -218,7 +229,9 @@ void Overlay(rapidjson::Document& base, const rapidjson::Document& player, const
 
 }  // namespace
 
-Settings Settings::Parse(std::string_view text, const std::string& source) { return FromDocument(ParseObject(text, source), source); }
+Settings Settings::Parse(std::string_view text, const std::string& source) {
+    return FromDocument(ParseObject(text, source), source);
+}
 
 Settings Settings::Load(const std::filesystem::path& path, const std::filesystem::path& playerFile) {
     const std::string baseText = ReadText(path);
@@ -236,7 +249,8 @@ Settings FromDocument(const rapidjson::Document& doc, const std::string& source)
         Section d(doc, "deployment", source);
         auto& o = s.deployment;
         o.serviceBaseURL = d.Text("serviceBaseURL");
-        if (auto why = Settings::CheckServiceBaseUrl(o.serviceBaseURL); !why.empty()) d.Fail("deployment.serviceBaseURL", why);
+        if (auto why = Settings::CheckServiceBaseUrl(o.serviceBaseURL); !why.empty())
+            d.Fail("deployment.serviceBaseURL", why);
         if (o.serviceBaseURL.back() == '/') o.serviceBaseURL.pop_back();
         o.privacyPolicyURL = d.Url("privacyPolicyURL");
         o.tncURL = d.Url("tncURL");
@@ -256,7 +270,8 @@ Settings FromDocument(const rapidjson::Document& doc, const std::string& source)
         o.howToVideoId = d.TextOr("howToVideoId", o.howToVideoId);
         // It ends up in a page address and a script: letters, digits, '-' and '_' as the service's are.
         if (o.howToVideoId.empty() || o.howToVideoId.size() > 32 ||
-            o.howToVideoId.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") != std::string::npos)
+            o.howToVideoId.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") !=
+                std::string::npos)
             d.Fail("deployment.howToVideoId", "must be 1 to 32 letters, digits, '-' or '_'");
         o.pushTopic = d.TextOr("pushTopic", o.pushTopic);
         if (!IsTopicName(o.pushTopic)) d.Fail("deployment.pushTopic", "must be 1 to 900 letters, digits or -_.~%");
@@ -299,7 +314,8 @@ Settings FromDocument(const rapidjson::Document& doc, const std::string& source)
     }
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
         const std::string key(it->name.GetString(), it->name.GetStringLength());
-        if (key != "deployment" && key != "quickData") throw SettingsError("settings file " + source + ": setting \"" + key + "\" is not a known setting");
+        if (key != "deployment" && key != "quickData")
+            throw SettingsError("settings file " + source + ": setting \"" + key + "\" is not a known setting");
     }
     return s;
 }

@@ -30,9 +30,9 @@ struct DeploymentSettings {
     std::string applicationVersion;
     int versionCode = 0;
     double requestTimeoutSeconds = 30.0;
-    std::string culture;  // empty: the environment's locale
+    std::string culture;                       // empty: the environment's locale
     std::string howToVideoId = "M7lc1UVf-VE";  // the video service's identifier of the how-to-play video
-    std::string pushTopic = "TestTopic";  // every installation of a deployment hears this topic
+    std::string pushTopic = "TestTopic";       // every installation of a deployment hears this topic
 };
 
 // The settings file: every authored QuickData value and every deployment setting.

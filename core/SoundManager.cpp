@@ -7,10 +7,11 @@
 namespace core {
 
 engine::GameObject** SoundManager::Template(std::string_view name) {
-    engine::GameObject** fields[] = {&commonClickSound, &touchpadClickSound, &gameTypeClickSound, &winSound, &loseSound, &lose2Sound,
-                                     &wheelTick,        &timesUp,            &quizOn,             &wrongOption, &rightOption,
-                                     &backClickSound,   &crackersSound,      &zoopSound,          &dashboardSound,
-                                     &fallAndHitSound,  &keepDistanceSound};
+    engine::GameObject** fields[] = {&commonClickSound, &touchpadClickSound, &gameTypeClickSound, &winSound,
+                                     &loseSound,        &lose2Sound,         &wheelTick,          &timesUp,
+                                     &quizOn,           &wrongOption,        &rightOption,        &backClickSound,
+                                     &crackersSound,    &zoopSound,          &dashboardSound,     &fallAndHitSound,
+                                     &keepDistanceSound};
     static_assert(std::size(fields) == kTemplateNames.size());
     for (std::size_t i = 0; i < kTemplateNames.size(); ++i)
         if (kTemplateNames[i] == name) return fields[i];

@@ -39,9 +39,11 @@ public:
     engine::GameObject* keepDistanceSound = nullptr;
 
     static constexpr std::array<std::string_view, 17> kTemplateNames = {
-        "commonClickSound", "touchpadClickSound", "gameTypeClickSound", "winSound", "loseSound", "lose2Sound",
-        "wheelTick", "timesUp", "quizOn", "wrongOption", "rightOption", "backClickSound", "crackersSound",
-        "zoopSound", "dashboardSound", "fallAndHitSound", "keepDistanceSound"};
+        "commonClickSound", "touchpadClickSound", "gameTypeClickSound", "winSound",
+        "loseSound",        "lose2Sound",         "wheelTick",          "timesUp",
+        "quizOn",           "wrongOption",        "rightOption",        "backClickSound",
+        "crackersSound",    "zoopSound",          "dashboardSound",     "fallAndHitSound",
+        "keepDistanceSound"};
 
     // The template field of that name, null for a name that is none of the seventeen.
     engine::GameObject** Template(std::string_view name);

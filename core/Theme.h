@@ -17,32 +17,32 @@ constexpr Rgba Hex(std::uint32_t rgb, std::uint8_t alpha = 255) {
 }
 
 // The look of the game in one place: the screens' colours and type sizes, and every code-drawn
-// sprite, the letter-box, the caret and the glow of the window take theirs from here. Sizes are in reference units (1080 x 1920).
-// Calm, legible and never garish, because players hand this screen their money.
+// sprite, the letter-box, the caret and the glow of the window take theirs from here. Sizes are in reference units
+// (1080 x 1920). Calm, legible and never garish, because players hand this screen their money.
 struct Theme {
     struct Palette {
         // Indigo night, gold for money and actions, a clear red for danger.
-        Rgba background = Hex(0x171233);      // screen ground, top
-        Rgba backgroundLow = Hex(0x221A4A);   // screen ground, bottom
-        Rgba letterbox = Hex(0x0A0820);       // bars outside the reference screen
-        Rgba splash = Hex(0x0F0D26);          // the splash's ground
-        Rgba surface = Hex(0x2B2457);         // cards and panels
-        Rgba surfaceRaised = Hex(0x3B3070);   // rows, raised cards
-        Rgba outline = Hex(0x5A4E9C);         // hairlines around cards
-        Rgba paper = Hex(0xF7F5FF);           // fields and light dialogs
+        Rgba background = Hex(0x171233);     // screen ground, top
+        Rgba backgroundLow = Hex(0x221A4A);  // screen ground, bottom
+        Rgba letterbox = Hex(0x0A0820);      // bars outside the reference screen
+        Rgba splash = Hex(0x0F0D26);         // the splash's ground
+        Rgba surface = Hex(0x2B2457);        // cards and panels
+        Rgba surfaceRaised = Hex(0x3B3070);  // rows, raised cards
+        Rgba outline = Hex(0x5A4E9C);        // hairlines around cards
+        Rgba paper = Hex(0xF7F5FF);          // fields and light dialogs
         Rgba paperOutline = Hex(0xC9C3E6);
-        Rgba placeholder = Hex(0x85809E);     // hint text in an empty field
+        Rgba placeholder = Hex(0x85809E);  // hint text in an empty field
         Rgba textPrimary = Hex(0xFFFFFF);
         Rgba textSecondary = Hex(0xC2BDE0);
         Rgba textOnPaper = Hex(0x1A1433);
-        Rgba primary = Hex(0xFFC433);         // gold: main actions, coins
+        Rgba primary = Hex(0xFFC433);  // gold: main actions, coins
         Rgba primaryLight = Hex(0xFFDB7A);
         Rgba primaryDark = Hex(0xC98E10);
         Rgba onPrimary = Hex(0x1A1433);
-        Rgba success = Hex(0x38B36B);         // rupees, wins
+        Rgba success = Hex(0x38B36B);  // rupees, wins
         Rgba successLight = Hex(0x62D391);
         Rgba successDark = Hex(0x23804A);
-        Rgba danger = Hex(0xDE3347);          // errors, the red ball
+        Rgba danger = Hex(0xDE3347);  // errors, the red ball
         Rgba dangerLight = Hex(0xF2717F);
         Rgba dangerDark = Hex(0xA01E2E);
         Rgba disabled = Hex(0x6E6A86);
@@ -54,10 +54,10 @@ struct Theme {
         Rgba ballRedLight = Hex(0xFF7C8A);
         Rgba dice = Hex(0xFCFBFF);
         Rgba diceShade = Hex(0xCCC7E3);
-        Rgba glow = Hex(0xFFD76E);            // rich-text underlay glow
+        Rgba glow = Hex(0xFFD76E);  // rich-text underlay glow
         Rgba caret = Hex(0xE0A21A);
         Rgba selection = Hex(0xFFC433, 110);  // selected text in a field
-        Rgba focusRing = Hex(0x7FD4FF);        // the widget the keyboard reached
+        Rgba focusRing = Hex(0x7FD4FF);       // the widget the keyboard reached
         Rgba scrim = Hex(0x05040F, 190);      // loading overlay behind the spinner
         Rgba dim = Hex(0x000000, 158);        // behind a modal panel
         Rgba toast = Hex(0x9E1A2E);           // the error notice, opaque so nothing shows through
@@ -66,9 +66,9 @@ struct Theme {
     } color;
 
     struct Radii {
-        float small = 12;     // chips, tags
-        float medium = 28;    // buttons, fields
-        float large = 44;     // cards, panels, popups
+        float small = 12;   // chips, tags
+        float medium = 28;  // buttons, fields
+        float large = 44;   // cards, panels, popups
     } radius;
 
     struct Spacing {
@@ -76,17 +76,17 @@ struct Theme {
     } space;
 
     struct TypeSizes {
-        float caption = 30, small = 34, body = 42, button = 46, input = 48, subtitle = 52,
-              heading = 60, title = 84, display = 110;
+        float caption = 30, small = 34, body = 42, button = 46, input = 48, subtitle = 52, heading = 60, title = 84,
+              display = 110;
     } type;
 
-    float outlineWidth = 3;    // hairline of cards and fields
-    float buttonDepth = 10;    // the darker lip under a raised button
+    float outlineWidth = 3;  // hairline of cards and fields
+    float buttonDepth = 10;  // the darker lip under a raised button
     float caretWidth = 4;
     float focusRingWidth = 6;
     float caretBlinkSeconds = 0.53f;
     float spinnerTurnsPerSecond = 1.2f;
-    float glowRadius = 10;     // underlay dilation 1 spreads this far, in reference units
+    float glowRadius = 10;  // underlay dilation 1 spreads this far, in reference units
 };
 
 inline constexpr Theme kTheme{};

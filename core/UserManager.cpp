@@ -15,10 +15,24 @@ namespace {
 
 // The fields in the order of PrefKeys::userDetails.
 constexpr auto kFields = std::to_array<const UserDetails::Text*>({
-    &UserDetails::userId,    &UserDetails::userName, &UserDetails::fullName,  &UserDetails::mobileNo,    &UserDetails::state,
-    &UserDetails::refCode,   &UserDetails::age,      &UserDetails::deviceType, &UserDetails::deviceToken, &UserDetails::token,
-    &UserDetails::addedOn,   &UserDetails::updatedOn, &UserDetails::lastLogin, &UserDetails::sms,         &UserDetails::emailer,
-    &UserDetails::isPlayStore, &UserDetails::isDeleted, &UserDetails::emailId,
+    &UserDetails::userId,
+    &UserDetails::userName,
+    &UserDetails::fullName,
+    &UserDetails::mobileNo,
+    &UserDetails::state,
+    &UserDetails::refCode,
+    &UserDetails::age,
+    &UserDetails::deviceType,
+    &UserDetails::deviceToken,
+    &UserDetails::token,
+    &UserDetails::addedOn,
+    &UserDetails::updatedOn,
+    &UserDetails::lastLogin,
+    &UserDetails::sms,
+    &UserDetails::emailer,
+    &UserDetails::isPlayStore,
+    &UserDetails::isDeleted,
+    &UserDetails::emailId,
 });
 // A field left out of the list would leave a key without its value.
 static_assert(kFields.size() == PrefKeys::userDetails.size());
@@ -35,7 +49,8 @@ void UserManager::SetUserDetailsToPrefs() {
 }
 
 void UserManager::SetUserDetailsToPrefs(engine::PreferenceStore& prefs) {
-    for (std::size_t i = 0; i < kFields.size(); ++i) prefs.SetString(PrefKeys::userDetails[i], kFields[i]->value_or(std::string()));
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        prefs.SetString(PrefKeys::userDetails[i], kFields[i]->value_or(std::string()));
 }
 
 void UserManager::ResetUserPrefs() {

@@ -5,8 +5,8 @@
 #include "api/Calls.h"
 #include "api/records/AppVersionDetails.h"
 #include "api/records/CreatedContestDetails.h"
-#include "api/requests/DecimalText.h"
 #include "api/records/GetMyTransactions.h"
+#include "api/requests/DecimalText.h"
 #include "core/EnumNames.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
@@ -23,148 +23,153 @@ using Self = AasPaasGameplaySettingsManager;
 using ContestPrice = core::QuickData::ContestPrice;
 
 const engine::FieldTable<Self>& Self::Fields() {
-  static const engine::FieldTable<Self> table =
-      engine::FieldTable<Self>()
-          .Field("gameSettingsPanel", &Self::gameSettingsPanel, "aasPaasGameSettingsPanel")
-          .Field("continueButton", &Self::continueButton, "duelContinueButton")
-          .Field("backButton", &Self::backButton, "duelSettingsBackButton")
-          .List("priceButtons", &Self::priceButtons, "duelPriceButtons")
-          .Field("coinsAmountText", &Self::coinsAmountText, "duelCoinsAmountText")
-          .List("coinObjects", &Self::coinObjects, "duelCoinObjects")
-          .List("rupeeObjects", &Self::rupeeObjects, "duelRupeeObjects");
-  return table;
+    static const engine::FieldTable<Self> table =
+        engine::FieldTable<Self>()
+            .Field("gameSettingsPanel", &Self::gameSettingsPanel, "aasPaasGameSettingsPanel")
+            .Field("continueButton", &Self::continueButton, "duelContinueButton")
+            .Field("backButton", &Self::backButton, "duelSettingsBackButton")
+            .List("priceButtons", &Self::priceButtons, "duelPriceButtons")
+            .Field("coinsAmountText", &Self::coinsAmountText, "duelCoinsAmountText")
+            .List("coinObjects", &Self::coinObjects, "duelCoinObjects")
+            .List("rupeeObjects", &Self::rupeeObjects, "duelRupeeObjects");
+    return table;
 }
 
 void Self::Start() {
-  continueButton->onClick += [this] { OnContinue(); };
-  backButton->onClick += [this] { OnBack(); };
-  continueButton->interactable = false;
-  static constexpr ContestPrice kStakes[] = {ContestPrice::Rs100, ContestPrice::Rs500, ContestPrice::Rs1000};
-  for (std::size_t i = 0; i < priceButtons.size() && i < std::size(kStakes); ++i) {
-    priceButtons[i]->onClick += [this, i] { OnGamePrice(kStakes[i], static_cast<int>(i)); };
-  }
+    continueButton->onClick += [this] { OnContinue(); };
+    backButton->onClick += [this] { OnBack(); };
+    continueButton->interactable = false;
+    static constexpr ContestPrice kStakes[] = {ContestPrice::Rs100, ContestPrice::Rs500, ContestPrice::Rs1000};
+    for (std::size_t i = 0; i < priceButtons.size() && i < std::size(kStakes); ++i) {
+        priceButtons[i]->onClick += [this, i] { OnGamePrice(kStakes[i], static_cast<int>(i)); };
+    }
 }
 
 int Self::Balance() { return api::DecimalText::ParseInt32(api::GetMyTransactions::totalCoin).value_or(0); }
 
 void Self::OnPlay() {
-  auto& prefs = *Services().prefs;
-  if (data->appVersionCode < api::AppVersionDetails::minimumAppVersion) {
-    engine::ActivePanel(*aasPaasGameplayManager->forceUpdaterPanel, true, Positions());
-    return;
-  }
-  if (Balance() < kLowestBalance) {
-    HighlightAddCoins();
-    return;
-  }
-  if (prefs.GetInt("GuestGameCount") < data->guestGameCountLimit) {
-    engine::ActivePanel(*gameSettingsPanel, true, Positions());
-    panelState = 1;
-    SetRupeeOrCoinObjects(prefs.GetInt("GameType"));
-    if (coinsAmountText != nullptr) coinsAmountText->text = api::GetMyTransactions::totalCoin.value_or("0");
-    return;
-  }
-  prefs.SetInt("GuestGameCount", 0);
-  core::ErrorPopup::Show(core::ErrorMessage::Guest);
+    auto& prefs = *Services().prefs;
+    if (data->appVersionCode < api::AppVersionDetails::minimumAppVersion) {
+        engine::ActivePanel(*aasPaasGameplayManager->forceUpdaterPanel, true, Positions());
+        return;
+    }
+    if (Balance() < kLowestBalance) {
+        HighlightAddCoins();
+        return;
+    }
+    if (prefs.GetInt("GuestGameCount") < data->guestGameCountLimit) {
+        engine::ActivePanel(*gameSettingsPanel, true, Positions());
+        panelState = 1;
+        SetRupeeOrCoinObjects(prefs.GetInt("GameType"));
+        if (coinsAmountText != nullptr) coinsAmountText->text = api::GetMyTransactions::totalCoin.value_or("0");
+        return;
+    }
+    prefs.SetInt("GuestGameCount", 0);
+    core::ErrorPopup::Show(core::ErrorMessage::Guest);
 }
 
 void Self::SetRupeeOrCoinObjects(int gameType) {
-  if (gameType != 0 && gameType != 1) return;
-  for (engine::GameObject* o : coinObjects) o->SetActive(gameType == 0);
-  for (engine::GameObject* o : rupeeObjects) o->SetActive(gameType == 1);
+    if (gameType != 0 && gameType != 1) return;
+    for (engine::GameObject* o : coinObjects) o->SetActive(gameType == 0);
+    for (engine::GameObject* o : rupeeObjects) o->SetActive(gameType == 1);
 }
 
 void Self::OnGamePrice(ContestPrice contestPrice, int buttonIndex) {
-  data->contestPrice = contestPrice;
-  for (std::size_t i = 0; i < priceButtons.size(); ++i) {
-    const bool chosen = static_cast<int>(i) == buttonIndex;
-    if (auto* label = priceButtons[i]->gameObject->GetComponentInChildren<engine::Label>()) {
-      label->color = chosen ? data->checkColor : data->uncheckColor;
+    data->contestPrice = contestPrice;
+    for (std::size_t i = 0; i < priceButtons.size(); ++i) {
+        const bool chosen = static_cast<int>(i) == buttonIndex;
+        if (auto* label = priceButtons[i]->gameObject->GetComponentInChildren<engine::Label>()) {
+            label->color = chosen ? data->checkColor : data->uncheckColor;
+        }
+        if (auto* image = priceButtons[i]->gameObject->GetComponent<engine::Image>()) {
+            image->sprite = chosen ? checkPriceSprite : uncheckPriceSprite;
+        }
     }
-    if (auto* image = priceButtons[i]->gameObject->GetComponent<engine::Image>()) {
-      image->sprite = chosen ? checkPriceSprite : uncheckPriceSprite;
-    }
-  }
-  panelState = 1;
-  if (soundManager != nullptr) engine::PlaySoundImmediately(*GetScreen(), soundManager->gameTypeClickSound, Services().sound);
-  auto& prefs = *Services().prefs;
-  prefs.SetInt("GameplayAmount", GetGamePlayAmount());
-  // By the value's name, in this order, so "Rs1000" ends at 1000 although it also holds "100".
-  const std::string name = core::EnumName(contestPrice);
-  if (name.find("100") != std::string::npos) prefs.SetInt("GamePrice", 100);
-  if (name.find("500") != std::string::npos) prefs.SetInt("GamePrice", 500);
-  if (name.find("1000") != std::string::npos) prefs.SetInt("GamePrice", 1000);
-  continueButton->interactable = true;
+    panelState = 1;
+    if (soundManager != nullptr)
+        engine::PlaySoundImmediately(*GetScreen(), soundManager->gameTypeClickSound, Services().sound);
+    auto& prefs = *Services().prefs;
+    prefs.SetInt("GameplayAmount", GetGamePlayAmount());
+    // By the value's name, in this order, so "Rs1000" ends at 1000 although it also holds "100".
+    const std::string name = core::EnumName(contestPrice);
+    if (name.find("100") != std::string::npos) prefs.SetInt("GamePrice", 100);
+    if (name.find("500") != std::string::npos) prefs.SetInt("GamePrice", 500);
+    if (name.find("1000") != std::string::npos) prefs.SetInt("GamePrice", 1000);
+    continueButton->interactable = true;
 }
 
 int Self::GetGamePlayAmount() const { return core::QuickData::StakeCoins(data->contestPrice); }
 
 void Self::OnContinue() {
-  if (Balance() < Services().prefs->GetInt("GameplayAmount")) {
-    HighlightAddCoins();
-    return;
-  }
-  SetCoinToServer();
+    if (Balance() < Services().prefs->GetInt("GameplayAmount")) {
+        HighlightAddCoins();
+        return;
+    }
+    SetCoinToServer();
 }
 
 void Self::SetCoinToServer() {
-  // A second press while the contest is being made would create and pay a second one.
-  if (entering) return;
-  StartTask(CreateAndPay(), "contest entry");
+    // A second press while the contest is being made would create and pay a second one.
+    if (entering) return;
+    StartTask(CreateAndPay(), "contest entry");
 }
 
 engine::Task Self::CreateAndPay() {
-  entering = true;
-  auto& prefs = *Services().prefs;
-  const int amount = prefs.GetInt("GameplayAmount");
-  const int gameType = prefs.GetInt("GameType");
-  const int userId = api::DecimalText::ParseInt32(std::string_view(prefs.GetString("userId"))).value_or(0);
-  auto busy = core::LoadingOverlay::Hold();
-  const auto created = co_await api::call::CreateContest(amount, gameType, userId, aasPaasGameplayManager->contestNumber);
-  if (!created) {
-    // Nothing is paid on a contest that was not made: the previous one's record is stale.
+    entering = true;
+    auto& prefs = *Services().prefs;
+    const int amount = prefs.GetInt("GameplayAmount");
+    const int gameType = prefs.GetInt("GameType");
+    const int userId = api::DecimalText::ParseInt32(std::string_view(prefs.GetString("userId"))).value_or(0);
+    auto busy = core::LoadingOverlay::Hold();
+    const auto created =
+        co_await api::call::CreateContest(amount, gameType, userId, aasPaasGameplayManager->contestNumber);
+    if (!created) {
+        // Nothing is paid on a contest that was not made: the previous one's record is stale.
+        busy.Release();
+        entering = false;
+        core::ErrorPopup::Show(created.Refused() ? core::ErrorMessage::SomethingWrong : core::ErrorMessage::NoNetwork);
+        co_return;
+    }
+    const std::string description = core::EnumName(data->game) + " Game Played";
+    const std::string noEntry = "0";
+    const auto paid = co_await api::call::SetCoins(userId, gameType, amount, 0, description, noEntry,
+                                                   api::CreatedContestDetails::contestId, false);
     busy.Release();
     entering = false;
-    core::ErrorPopup::Show(created.Refused() ? core::ErrorMessage::SomethingWrong : core::ErrorMessage::NoNetwork);
-    co_return;
-  }
-  const std::string description = core::EnumName(data->game) + " Game Played";
-  const std::string noEntry = "0";
-  const auto paid = co_await api::call::SetCoins(userId, gameType, amount, 0, description, noEntry,
-                                                 api::CreatedContestDetails::contestId, false);
-  busy.Release();
-  entering = false;
-  if (!paid) {
-    core::ErrorPopup::Show(paid.status == "InsufficientBalance" ? core::ErrorMessage::NotEnoughCoins
-                           : paid.Refused()                      ? core::ErrorMessage::SomethingWrong
-                                                                 : core::ErrorMessage::NoNetwork);
-    co_return;
-  }
-  ResetGamePriceSetting();
-  engine::ActivePanel(*gameSettingsPanel, false, Positions());
-  aasPaasGameplayManager->playButtonOverley->SetActive(false);
-  if (coinsAmountText != nullptr) coinsAmountText->text = paid->value_or("");
-  aasPaasGameplayManager->StartTask(aasPaasGameplayManager->OnAasPaasByPaasEnable(), "contest start");
+    if (!paid) {
+        core::ErrorPopup::Show(paid.status == "InsufficientBalance" ? core::ErrorMessage::NotEnoughCoins
+                               : paid.Refused()                     ? core::ErrorMessage::SomethingWrong
+                                                                    : core::ErrorMessage::NoNetwork);
+        co_return;
+    }
+    ResetGamePriceSetting();
+    engine::ActivePanel(*gameSettingsPanel, false, Positions());
+    aasPaasGameplayManager->playButtonOverley->SetActive(false);
+    if (coinsAmountText != nullptr) coinsAmountText->text = paid->value_or("");
+    aasPaasGameplayManager->StartTask(aasPaasGameplayManager->OnAasPaasByPaasEnable(), "contest start");
 }
 
 void Self::OnBack() {
-  if (panelState != 1) return;
-  engine::ActivePanel(*gameSettingsPanel, false, Positions());
-  panelState = 0;
-  ResetGamePriceSetting();
-  if (soundManager != nullptr) engine::PlaySoundImmediately(*GetScreen(), soundManager->backClickSound, Services().sound);
-  continueButton->interactable = false;
+    if (panelState != 1) return;
+    engine::ActivePanel(*gameSettingsPanel, false, Positions());
+    panelState = 0;
+    ResetGamePriceSetting();
+    if (soundManager != nullptr)
+        engine::PlaySoundImmediately(*GetScreen(), soundManager->backClickSound, Services().sound);
+    continueButton->interactable = false;
 }
 
 void Self::ResetGamePriceSetting() {
-  for (engine::Button* button : priceButtons) {
-    if (auto* label = button->gameObject->GetComponentInChildren<engine::Label>()) label->color = data->uncheckColor;
-    if (auto* image = button->gameObject->GetComponent<engine::Image>()) image->sprite = uncheckPriceSprite;
-  }
+    for (engine::Button* button : priceButtons) {
+        if (auto* label = button->gameObject->GetComponentInChildren<engine::Label>())
+            label->color = data->uncheckColor;
+        if (auto* image = button->gameObject->GetComponent<engine::Image>()) image->sprite = uncheckPriceSprite;
+    }
 }
 
 void Self::HighlightAddCoins() {
-  if (aasPaasGameplayManager->plusButtonAnimator != nullptr) aasPaasGameplayManager->plusButtonAnimator->SetEnabled(true);
+    if (aasPaasGameplayManager->plusButtonAnimator != nullptr)
+        aasPaasGameplayManager->plusButtonAnimator->SetEnabled(true);
 }
 
 engine::PanelPositions Self::Positions() const { return {data->inPos, data->outPos, data->duration}; }

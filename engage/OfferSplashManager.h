@@ -15,22 +15,22 @@
 
 // The full-screen offer picture that the shell slides in shortly after a normal start reaches home.
 class OfferSplashManager : public engine::Behaviour {
- public:
-  std::string offerSplashImageURL;
-  engine::Animator* splashPanelAnimator = nullptr;
-  engine::Button* closeButton = nullptr;
-  engine::RawImage* splashPicture = nullptr;
-  engine::Image* splashImage = nullptr;
-  std::shared_ptr<engine::Texture> defaultSplash;
-  // The shell's loading overlay (the shell sits above this room).
+public:
+    std::string offerSplashImageURL;
+    engine::Animator* splashPanelAnimator = nullptr;
+    engine::Button* closeButton = nullptr;
+    engine::RawImage* splashPicture = nullptr;
+    engine::Image* splashImage = nullptr;
+    std::shared_ptr<engine::Texture> defaultSplash;
+    // The shell's loading overlay (the shell sits above this room).
 
-  // The fields the screen builder binds by name; also the driver's targets.
-  static const engine::FieldTable<OfferSplashManager>& Fields();
+    // The fields the screen builder binds by name; also the driver's targets.
+    static const engine::FieldTable<OfferSplashManager>& Fields();
 
-  void Start() override;
-  void ShowOffersSplasah(const std::string& status);
+    void Start() override;
+    void ShowOffersSplasah(const std::string& status);
 
- private:
-  engine::Task LoadSplash();
-  void ShowPicture(std::shared_ptr<engine::Texture> picture);
+private:
+    engine::Task LoadSplash();
+    void ShowPicture(std::shared_ptr<engine::Texture> picture);
 };

@@ -1,14 +1,10 @@
 #include "engage/ReviewPlatform.h"
 
-engine::ReviewService& ReviewPlatform::Service() {
-  return installed != nullptr ? *installed : Fake();
-}
+engine::ReviewService& ReviewPlatform::Service() { return installed != nullptr ? *installed : Fake(); }
 
-void ReviewPlatform::Install(engine::ReviewService* service) {
-  installed = service;
-}
+void ReviewPlatform::Install(engine::ReviewService* service) { installed = service; }
 
 engine::FakeReviewService& ReviewPlatform::Fake() {
-  static engine::FakeReviewService fake;
-  return fake;
+    static engine::FakeReviewService fake;
+    return fake;
 }

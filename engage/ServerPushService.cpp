@@ -22,360 +22,366 @@ constexpr std::string_view kTokenOnInitKey = core::PrefKeys::push_token_on_init_
 constexpr std::string_view kLastIdKey = core::PrefKeys::push_last_event_id;
 
 std::shared_ptr<PushOperation> Finished(PushOperation::State state) {
-  auto op = std::make_shared<PushOperation>();
-  op->state = state;
-  return op;
+    auto op = std::make_shared<PushOperation>();
+    op->state = state;
+    return op;
 }
 
 void Fault(PushOperation& op, std::string code, std::string message) {
-  op.errors.push_back({true, std::move(code), std::move(message)});
-  op.state = PushOperation::State::Faulted;
+    op.errors.push_back({true, std::move(code), std::move(message)});
+    op.state = PushOperation::State::Faulted;
 }
 
 std::string WhyFailed(const engine::HttpResponse& r) {
-  if (r.transportError) return r.error.empty() ? "no answer" : r.error;
-  return "HTTP " + std::to_string(r.status);
+    if (r.transportError) return r.error.empty() ? "no answer" : r.error;
+    return "HTTP " + std::to_string(r.status);
 }
 
 // Scheme and host (without the port) of an address, lower-cased.
 std::string Origin(const std::string& url) {
-  CURLU* u = curl_url();
-  std::string origin;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-    char* scheme = nullptr;
-    char* host = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-      origin = std::string(scheme) + "://" + host;
-      std::transform(origin.begin(), origin.end(), origin.begin(), [](unsigned char c) { return std::tolower(c); });
+    CURLU* u = curl_url();
+    std::string origin;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            origin = std::string(scheme) + "://" + host;
+            std::transform(origin.begin(), origin.end(), origin.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+        }
+        curl_free(scheme);
+        curl_free(host);
     }
-    curl_free(scheme);
-    curl_free(host);
-  }
-  curl_url_cleanup(u);
-  return origin;
+    curl_url_cleanup(u);
+    return origin;
 }
 
 struct StreamState {
-  ServerPushService* service;
-  std::string buffer;
-  std::function<void(const std::string&)> onBlock;
-  const std::atomic<bool>* stopping;
+    ServerPushService* service;
+    std::string buffer;
+    std::function<void(const std::string&)> onBlock;
+    const std::atomic<bool>* stopping;
 };
 
 std::size_t OnStreamBytes(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* state = static_cast<StreamState*>(user);
-  state->buffer.append(data, size * count);
-  if (state->buffer.size() > (1u << 20)) return 0;  // no event is that large: a hostile stream
-  for (auto end = state->buffer.find("\n\n"); end != std::string::npos; end = state->buffer.find("\n\n")) {
-    state->onBlock(state->buffer.substr(0, end));
-    state->buffer.erase(0, end + 2);
-  }
-  return size * count;
+    auto* state = static_cast<StreamState*>(user);
+    state->buffer.append(data, size * count);
+    if (state->buffer.size() > (1u << 20)) return 0;  // no event is that large: a hostile stream
+    for (auto end = state->buffer.find("\n\n"); end != std::string::npos; end = state->buffer.find("\n\n")) {
+        state->onBlock(state->buffer.substr(0, end));
+        state->buffer.erase(0, end + 2);
+    }
+    return size * count;
 }
 
 int OnStreamProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<StreamState*>(user)->stopping->load() ? 1 : 0;
+    return static_cast<StreamState*>(user)->stopping->load() ? 1 : 0;
 }
 
 }  // namespace
 
 ServerPushService::ServerPushService(ServerPushOptions options)
     : options_(std::move(options)), deviceStore_(options_.dataDir / "push") {
-  if (options_.prefs != nullptr && options_.prefs->HasKey(kAllowedKey)) allowed_ = options_.prefs->GetInt(kAllowedKey) == 1;
-  if (options_.prefs != nullptr) lastId_ = options_.prefs->GetInt(kLastIdKey);
-  acked_ = lastId_;
-  stream_ = std::thread([this] { StreamLoop(); });
+    if (options_.prefs != nullptr && options_.prefs->HasKey(kAllowedKey))
+        allowed_ = options_.prefs->GetInt(kAllowedKey) == 1;
+    if (options_.prefs != nullptr) lastId_ = options_.prefs->GetInt(kLastIdKey);
+    acked_ = lastId_;
+    stream_ = std::thread([this] { StreamLoop(); });
 }
 
 ServerPushService::~ServerPushService() {
-  stopping_ = true;
-  wake_.notify_all();
-  if (stream_.joinable()) stream_.join();
+    stopping_ = true;
+    wake_.notify_all();
+    if (stream_.joinable()) stream_.join();
 }
 
 std::string ServerPushService::Url(const std::string& path) const { return options_.serviceBaseURL + path; }
 
 std::shared_ptr<const PushOperation> ServerPushService::CheckAndFixDependencies() {
-  auto op = std::make_shared<PushOperation>();
-  if (options_.http == nullptr) {
-    op->reason = "no HTTP client";
-    op->state = PushOperation::State::Completed;
+    auto op = std::make_shared<PushOperation>();
+    if (options_.http == nullptr) {
+        op->reason = "no HTTP client";
+        op->state = PushOperation::State::Completed;
+        return op;
+    }
+    options_.http->Start(engine::HttpRequest::Get(Url("/admin/api/Push/Status")), [op](engine::HttpResponse r) {
+        const bool reachable = !r.IsTransportFailure() && engine::Json::Parse(r.body)["Status"].AsText() == "OK";
+        op->status =
+            reachable ? engine::PushDependencyStatus::Available : engine::PushDependencyStatus::UnavailableOther;
+        if (!reachable) op->reason = "the game server's push channel cannot be reached (" + WhyFailed(r) + ")";
+        op->state = PushOperation::State::Completed;
+    });
     return op;
-  }
-  options_.http->Start(engine::HttpRequest::Get(Url("/admin/api/Push/Status")), [op](engine::HttpResponse r) {
-    const bool reachable = !r.IsTransportFailure() && engine::Json::Parse(r.body)["Status"].AsText() == "OK";
-    op->status = reachable ? engine::PushDependencyStatus::Available : engine::PushDependencyStatus::UnavailableOther;
-    if (!reachable) op->reason = "the game server's push channel cannot be reached (" + WhyFailed(r) + ")";
-    op->state = PushOperation::State::Completed;
-  });
-  return op;
 }
 
 void ServerPushService::SetHandlers(MessageHandler onMessage, TokenHandler onToken) {
-  onMessage_ = std::move(onMessage);
-  onToken_ = std::move(onToken);
+    onMessage_ = std::move(onMessage);
+    onToken_ = std::move(onToken);
 }
 
 void ServerPushService::ClearHandlers() {
-  onMessage_ = nullptr;
-  onToken_ = nullptr;
+    onMessage_ = nullptr;
+    onToken_ = nullptr;
 }
 
 std::shared_ptr<const PushOperation> ServerPushService::Subscribe(const std::string& topic) {
-  auto op = std::make_shared<PushOperation>();
-  // The device can subscribe only once it is registered, which takes a signed-in player: the
-  // operation waits for that (Pump) instead of failing before anyone has signed in.
-  subscriptions_.push_back({topic, op, false});
-  return op;
+    auto op = std::make_shared<PushOperation>();
+    // The device can subscribe only once it is registered, which takes a signed-in player: the
+    // operation waits for that (Pump) instead of failing before anyone has signed in.
+    subscriptions_.push_back({topic, op, false});
+    return op;
 }
 
 std::shared_ptr<const PushOperation> ServerPushService::RequestPermission() {
-  if (allowed_ || !prompt_) return Finished(PushOperation::State::Completed);
-  // Asked once the player has signed in (the device registers then), not over the sign-in form.
-  permission_ = std::make_shared<PushOperation>();
-  return permission_;
+    if (allowed_ || !prompt_) return Finished(PushOperation::State::Completed);
+    // Asked once the player has signed in (the device registers then), not over the sign-in form.
+    permission_ = std::make_shared<PushOperation>();
+    return permission_;
 }
 
 void ServerPushService::AskPermission() {
-  auto op = std::exchange(permission_, nullptr);
-  if (!prompt_) {
-    op->state = PushOperation::State::Completed;
-    return;
-  }
-  prompt_([this, op](bool allowed) {
-    allowed_ = allowed;
-    if (options_.prefs != nullptr) options_.prefs->SetInt(kAllowedKey, allowed ? 1 : 0);
-    op->state = PushOperation::State::Completed;
-  });
+    auto op = std::exchange(permission_, nullptr);
+    if (!prompt_) {
+        op->state = PushOperation::State::Completed;
+        return;
+    }
+    prompt_([this, op](bool allowed) {
+        allowed_ = allowed;
+        if (options_.prefs != nullptr) options_.prefs->SetInt(kAllowedKey, allowed ? 1 : 0);
+        op->state = PushOperation::State::Completed;
+    });
 }
 
 bool ServerPushService::TokenRegistrationOnInitEnabled() const {
-  return options_.prefs == nullptr || options_.prefs->GetInt(kTokenOnInitKey) == 0;
+    return options_.prefs == nullptr || options_.prefs->GetInt(kTokenOnInitKey) == 0;
 }
 
 void ServerPushService::SetTokenRegistrationOnInitEnabled(bool enabled) {
-  if (options_.prefs != nullptr) options_.prefs->SetInt(kTokenOnInitKey, enabled ? 0 : 1);
+    if (options_.prefs != nullptr) options_.prefs->SetInt(kTokenOnInitKey, enabled ? 0 : 1);
 }
 
 void ServerPushService::Pump() {
-  // A change of player relinks the device: their Blind results follow the signed-in account.
-  const std::optional<std::string> player = options_.playerToken ? options_.playerToken() : std::nullopt;
-  const bool signedIn = player && !player->empty();
-  const bool wanted = TokenRegistrationOnInitEnabled() || !subscriptions_.empty();
-  if (signedIn && wanted && !registering_ && registeredFor_ != player) Register(*player);
-  if (registeredFor_ && !registering_) SendSubscriptions();
-  // Asked once the player is in the game, not over a form they are filling in.
-  const bool home = !options_.readyToAsk || options_.readyToAsk();
-  if (registeredFor_ && permission_ && home) AskPermission();
+    // A change of player relinks the device: their Blind results follow the signed-in account.
+    const std::optional<std::string> player = options_.playerToken ? options_.playerToken() : std::nullopt;
+    const bool signedIn = player && !player->empty();
+    const bool wanted = TokenRegistrationOnInitEnabled() || !subscriptions_.empty();
+    if (signedIn && wanted && !registering_ && registeredFor_ != player) Register(*player);
+    if (registeredFor_ && !registering_) SendSubscriptions();
+    // Asked once the player is in the game, not over a form they are filling in.
+    const bool home = !options_.readyToAsk || options_.readyToAsk();
+    if (registeredFor_ && permission_ && home) AskPermission();
 
-  std::deque<Inbound> arrived;
-  {
-    std::lock_guard guard(lock_);
-    arrived.swap(inbox_);
-  }
-  for (const Inbound& event : arrived) Deliver(event);
+    std::deque<Inbound> arrived;
+    {
+        std::lock_guard guard(lock_);
+        arrived.swap(inbox_);
+    }
+    for (const Inbound& event : arrived) Deliver(event);
 }
 
 void ServerPushService::Register(const std::string& playerToken) {
-  if (options_.http == nullptr) return;
-  registering_ = true;
-  const std::string held = deviceStore_.Get().value_or("");
-  std::string json = held.empty() ? "{}" : "{\"DeviceToken\":\"" + held + "\"}";
-  auto request = engine::HttpRequest::PostRaw(Url("/admin/api/Push/Register"), json, "application/json");
-  request.Header("Authorization", playerToken);
-  options_.http->Start(std::move(request), [this, playerToken, held](engine::HttpResponse r) {
-    registering_ = false;
-    const auto answer = engine::Json::Parse(r.body);
-    const auto token = answer["Result"]["DeviceToken"].AsText();
-    const auto stream = answer["Result"]["StreamUrl"].AsText();
-    if (r.IsTransportFailure() || answer["Status"].AsText() != "OK" || !token || !stream) {
-      if (options_.log != nullptr) options_.log->Warning("Push registration failed: " + WhyFailed(r));
-      registeredFor_ = std::nullopt;
-      return;
-    }
-    // A stream elsewhere than the game server would take the device's token to a stranger.
-    if (Origin(*stream) != Origin(options_.serviceBaseURL) || !engine::HttpClient::CheckAddress(*stream).empty()) {
-      if (options_.log != nullptr) options_.log->Warning("Push registration refused: the stream is not on the game server");
-      return;
-    }
-    registeredFor_ = playerToken;
-    if (*token != held) {
-      deviceStore_.Set(*token);
-      if (onToken_) onToken_("vandrel-server", *token);
-    }
-    StartStream(*stream);
-  });
+    if (options_.http == nullptr) return;
+    registering_ = true;
+    const std::string held = deviceStore_.Get().value_or("");
+    std::string json = held.empty() ? "{}" : "{\"DeviceToken\":\"" + held + "\"}";
+    auto request = engine::HttpRequest::PostRaw(Url("/admin/api/Push/Register"), json, "application/json");
+    request.Header("Authorization", playerToken);
+    options_.http->Start(std::move(request), [this, playerToken, held](engine::HttpResponse r) {
+        registering_ = false;
+        const auto answer = engine::Json::Parse(r.body);
+        const auto token = answer["Result"]["DeviceToken"].AsText();
+        const auto stream = answer["Result"]["StreamUrl"].AsText();
+        if (r.IsTransportFailure() || answer["Status"].AsText() != "OK" || !token || !stream) {
+            if (options_.log != nullptr) options_.log->Warning("Push registration failed: " + WhyFailed(r));
+            registeredFor_ = std::nullopt;
+            return;
+        }
+        // A stream elsewhere than the game server would take the device's token to a stranger.
+        if (Origin(*stream) != Origin(options_.serviceBaseURL) || !engine::HttpClient::CheckAddress(*stream).empty()) {
+            if (options_.log != nullptr)
+                options_.log->Warning("Push registration refused: the stream is not on the game server");
+            return;
+        }
+        registeredFor_ = playerToken;
+        if (*token != held) {
+            deviceStore_.Set(*token);
+            if (onToken_) onToken_("vandrel-server", *token);
+        }
+        StartStream(*stream);
+    });
 }
 
 void ServerPushService::SendSubscriptions() {
-  const std::string device = deviceStore_.Get().value_or("");
-  for (Pending& pending : subscriptions_) {
-    if (pending.sent || options_.http == nullptr) continue;
-    pending.sent = true;
-    auto request = engine::HttpRequest::PostRaw(Url("/admin/api/Push/Subscribe"),
-                                                "{\"Topic\":\"" + pending.topic + "\"}", "application/json");
-    request.Header("X-Device-Token", device);
-    auto op = pending.op;
-    options_.http->Start(std::move(request), [op](engine::HttpResponse r) {
-      const auto answer = engine::Json::Parse(r.body);
-      if (!r.IsTransportFailure() && answer["Status"].AsText() == "OK") {
-        op->state = PushOperation::State::Completed;
-      } else if (r.status == 400) {
-        Fault(*op, "InvalidArgument", answer["Message"].AsText().value_or("the topic was refused"));
-      } else {
-        Fault(*op, "Unavailable", "the game server did not take the subscription (" + WhyFailed(r) + ")");
-      }
-    });
-  }
-  std::erase_if(subscriptions_, [](const Pending& p) { return p.sent; });
+    const std::string device = deviceStore_.Get().value_or("");
+    for (Pending& pending : subscriptions_) {
+        if (pending.sent || options_.http == nullptr) continue;
+        pending.sent = true;
+        auto request = engine::HttpRequest::PostRaw(Url("/admin/api/Push/Subscribe"),
+                                                    "{\"Topic\":\"" + pending.topic + "\"}", "application/json");
+        request.Header("X-Device-Token", device);
+        auto op = pending.op;
+        options_.http->Start(std::move(request), [op](engine::HttpResponse r) {
+            const auto answer = engine::Json::Parse(r.body);
+            if (!r.IsTransportFailure() && answer["Status"].AsText() == "OK") {
+                op->state = PushOperation::State::Completed;
+            } else if (r.status == 400) {
+                Fault(*op, "InvalidArgument", answer["Message"].AsText().value_or("the topic was refused"));
+            } else {
+                Fault(*op, "Unavailable", "the game server did not take the subscription (" + WhyFailed(r) + ")");
+            }
+        });
+    }
+    std::erase_if(subscriptions_, [](const Pending& p) { return p.sent; });
 }
 
 void ServerPushService::StartStream(const std::string& url) {
-  {
-    std::lock_guard guard(lock_);
-    streamUrl_ = url;
-    device_ = deviceStore_.Get().value_or("");
-  }
-  wake_.notify_all();
+    {
+        std::lock_guard guard(lock_);
+        streamUrl_ = url;
+        device_ = deviceStore_.Get().value_or("");
+    }
+    wake_.notify_all();
 }
 
 bool ServerPushService::ParseEvent(const std::string& block, std::int64_t& id, std::string& data) {
-  bool any = false;
-  std::size_t start = 0;
-  while (start <= block.size()) {
-    std::size_t stop = block.find('\n', start);
-    if (stop == std::string::npos) stop = block.size();
-    std::string line = block.substr(start, stop - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("id:", 0) == 0) {
-      try {
-        id = std::stoll(line.substr(3));
-      } catch (...) {
-        id = 0;
-      }
-    } else if (line.rfind("data:", 0) == 0) {
-      std::string value = line.substr(5);
-      if (!value.empty() && value.front() == ' ') value.erase(0, 1);
-      data += any ? "\n" + value : value;
-      any = true;
+    bool any = false;
+    std::size_t start = 0;
+    while (start <= block.size()) {
+        std::size_t stop = block.find('\n', start);
+        if (stop == std::string::npos) stop = block.size();
+        std::string line = block.substr(start, stop - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("id:", 0) == 0) {
+            try {
+                id = std::stoll(line.substr(3));
+            } catch (...) {
+                id = 0;
+            }
+        } else if (line.rfind("data:", 0) == 0) {
+            std::string value = line.substr(5);
+            if (!value.empty() && value.front() == ' ') value.erase(0, 1);
+            data += any ? "\n" + value : value;
+            any = true;
+        }
+        start = stop + 1;
     }
-    start = stop + 1;
-  }
-  return any;
+    return any;
 }
 
 std::optional<engine::PushMessage> ServerPushService::ReadMessage(const std::string& json) {
-  if (!engine::Json::IsJson(json)) return std::nullopt;
-  const auto root = engine::Json::Parse(json);
-  if (!root.IsObject()) return std::nullopt;
-  engine::PushMessage message;
-  const auto notification = root["Notification"];
-  if (notification.IsObject()) {
-    message.notification = engine::PushNotification{notification["Title"].AsText().value_or(""),
-                                                    notification["Body"].AsText().value_or(""), std::nullopt};
-  }
-  message.link = root["Link"].IsString() ? root["Link"].AsText().value_or("") : "";
-  message.from = root["From"].IsString() ? root["From"].AsText().value_or("") : "";
-  const auto data = root["Data"];
-  if (data.IsObject()) {
-    for (const std::string& key : data.Keys()) {
-      // A text, or a number as its text (the game server's reading rule); nothing nested.
-      const auto value = data[key];
-      if (!value.IsObject() && !value.IsArray() && !value.IsNull()) message.data[key] = value.AsText().value_or("");
+    if (!engine::Json::IsJson(json)) return std::nullopt;
+    const auto root = engine::Json::Parse(json);
+    if (!root.IsObject()) return std::nullopt;
+    engine::PushMessage message;
+    const auto notification = root["Notification"];
+    if (notification.IsObject()) {
+        message.notification = engine::PushNotification{notification["Title"].AsText().value_or(""),
+                                                        notification["Body"].AsText().value_or(""), std::nullopt};
     }
-  }
-  return message;
+    message.link = root["Link"].IsString() ? root["Link"].AsText().value_or("") : "";
+    message.from = root["From"].IsString() ? root["From"].AsText().value_or("") : "";
+    const auto data = root["Data"];
+    if (data.IsObject()) {
+        for (const std::string& key : data.Keys()) {
+            // A text, or a number as its text (the game server's reading rule); nothing nested.
+            const auto value = data[key];
+            if (!value.IsObject() && !value.IsArray() && !value.IsNull())
+                message.data[key] = value.AsText().value_or("");
+        }
+    }
+    return message;
 }
 
 void ServerPushService::Deliver(const Inbound& event) {
-  if (event.deviceUnknown) {
-    // The server forgot this device (a new database): start again with a new registration.
-    deviceStore_.Clear();
-    registeredFor_ = std::nullopt;
-    return;
-  }
-  if (event.id <= lastId_) return;  // sent again after a reconnect: already handled
-  lastId_ = event.id;
-  if (options_.prefs != nullptr) options_.prefs->SetInt(kLastIdKey, static_cast<int>(lastId_));
-  acked_ = lastId_;
-  auto message = ReadMessage(event.data);
-  if (!message) return;
-  message->messageId = std::to_string(event.id);
-  if (message->notification && allowed_.value_or(false) && options_.notifier != nullptr) {
-    options_.notifier->Show(message->notification->title, message->notification->body);
-  }
-  if (onMessage_) onMessage_(message->from, *message);
+    if (event.deviceUnknown) {
+        // The server forgot this device (a new database): start again with a new registration.
+        deviceStore_.Clear();
+        registeredFor_ = std::nullopt;
+        return;
+    }
+    if (event.id <= lastId_) return;  // sent again after a reconnect: already handled
+    lastId_ = event.id;
+    if (options_.prefs != nullptr) options_.prefs->SetInt(kLastIdKey, static_cast<int>(lastId_));
+    acked_ = lastId_;
+    auto message = ReadMessage(event.data);
+    if (!message) return;
+    message->messageId = std::to_string(event.id);
+    if (message->notification && allowed_.value_or(false) && options_.notifier != nullptr) {
+        options_.notifier->Show(message->notification->title, message->notification->body);
+    }
+    if (onMessage_) onMessage_(message->from, *message);
 }
 
 void ServerPushService::StreamLoop() {
-  double wait = options_.retryFirstSeconds;
-  while (!stopping_) {
-    std::string url, device;
-    {
-      std::unique_lock guard(lock_);
-      wake_.wait(guard, [&] { return stopping_ || (!streamUrl_.empty() && !device_.empty()); });
-      if (stopping_) return;
-      url = streamUrl_;
-      device = device_;
+    double wait = options_.retryFirstSeconds;
+    while (!stopping_) {
+        std::string url, device;
+        {
+            std::unique_lock guard(lock_);
+            wake_.wait(guard, [&] { return stopping_ || (!streamUrl_.empty() && !device_.empty()); });
+            if (stopping_) return;
+            url = streamUrl_;
+            device = device_;
+        }
+        const bool wasConnected = RunStream(url, device, acked_.load());
+        if (stopping_) return;
+        if (wasConnected) wait = options_.retryFirstSeconds;
+        std::unique_lock guard(lock_);
+        wake_.wait_for(guard, std::chrono::duration<double>(wait), [&] { return stopping_.load(); });
+        wait = std::min(wait * 2, options_.retryMaxSeconds);
     }
-    const bool wasConnected = RunStream(url, device, acked_.load());
-    if (stopping_) return;
-    if (wasConnected) wait = options_.retryFirstSeconds;
-    std::unique_lock guard(lock_);
-    wake_.wait_for(guard, std::chrono::duration<double>(wait), [&] { return stopping_.load(); });
-    wait = std::min(wait * 2, options_.retryMaxSeconds);
-  }
 }
 
 // One connection of the stream, until it ends; true when it was open for a while.
 bool ServerPushService::RunStream(const std::string& url, const std::string& device, std::int64_t lastId) {
-  if (!engine::HttpClient::CheckAddress(url).empty()) return false;
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) return false;
-  StreamState state{this, {}, {}, &stopping_};
-  state.onBlock = [this](const std::string& block) {
-    std::int64_t id = 0;
-    std::string data;
-    if (!ParseEvent(block, id, data) || id <= 0) return;
-    std::lock_guard guard(lock_);
-    if (inbox_.size() < 1000) inbox_.push_back({id, std::move(data), false});
-  };
-  curl_slist* headers = nullptr;
-  const std::string auth = "Authorization: Bearer " + device;
-  headers = curl_slist_append(headers, auth.c_str());
-  const std::string last = "Last-Event-ID: " + std::to_string(lastId);
-  if (lastId > 0) headers = curl_slist_append(headers, last.c_str());
-  headers = curl_slist_append(headers, "Accept: text/event-stream");
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-  // The server sends a heartbeat every 15 s: a silent minute means the connection is gone.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 45L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnStreamBytes);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnStreamProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  const auto started = std::chrono::steady_clock::now();
-  connected_ = true;
-  curl_easy_perform(curl);
-  connected_ = false;
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  if (status == 401) {
-    std::lock_guard guard(lock_);
-    streamUrl_.clear();
-    device_.clear();
-    inbox_.push_back({0, {}, true});
-    return false;
-  }
-  return std::chrono::steady_clock::now() - started > std::chrono::seconds(5);
+    if (!engine::HttpClient::CheckAddress(url).empty()) return false;
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return false;
+    StreamState state{this, {}, {}, &stopping_};
+    state.onBlock = [this](const std::string& block) {
+        std::int64_t id = 0;
+        std::string data;
+        if (!ParseEvent(block, id, data) || id <= 0) return;
+        std::lock_guard guard(lock_);
+        if (inbox_.size() < 1000) inbox_.push_back({id, std::move(data), false});
+    };
+    curl_slist* headers = nullptr;
+    const std::string auth = "Authorization: Bearer " + device;
+    headers = curl_slist_append(headers, auth.c_str());
+    const std::string last = "Last-Event-ID: " + std::to_string(lastId);
+    if (lastId > 0) headers = curl_slist_append(headers, last.c_str());
+    headers = curl_slist_append(headers, "Accept: text/event-stream");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+    // The server sends a heartbeat every 15 s: a silent minute means the connection is gone.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 45L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnStreamBytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnStreamProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    const auto started = std::chrono::steady_clock::now();
+    connected_ = true;
+    curl_easy_perform(curl);
+    connected_ = false;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    if (status == 401) {
+        std::lock_guard guard(lock_);
+        streamUrl_.clear();
+        device_.clear();
+        inbox_.push_back({0, {}, true});
+        return false;
+    }
+    return std::chrono::steady_clock::now() - started > std::chrono::seconds(5);
 }

@@ -22,82 +22,82 @@ class PreferenceStore;
 }  // namespace engine
 
 struct ServerPushOptions {
-  std::string serviceBaseURL;          // the game server; the stream must be on the same host
-  std::filesystem::path dataDir;       // the device token is kept encrypted under dataDir/push
-  engine::HttpClient* http = nullptr;  // the frame loop's client, for the short requests
-  engine::PreferenceStore* prefs = nullptr;
-  engine::DesktopNotifier* notifier = nullptr;  // null: notifications are only logged
-  engine::Log* log = nullptr;
-  std::function<std::optional<std::string>()> playerToken;  // the signed-in player's token
-  std::function<bool()> readyToAsk;  // true once the player has come home: the question may show
-  double retryFirstSeconds = 1;
-  double retryMaxSeconds = 60;
+    std::string serviceBaseURL;          // the game server; the stream must be on the same host
+    std::filesystem::path dataDir;       // the device token is kept encrypted under dataDir/push
+    engine::HttpClient* http = nullptr;  // the frame loop's client, for the short requests
+    engine::PreferenceStore* prefs = nullptr;
+    engine::DesktopNotifier* notifier = nullptr;  // null: notifications are only logged
+    engine::Log* log = nullptr;
+    std::function<std::optional<std::string>()> playerToken;  // the signed-in player's token
+    std::function<bool()> readyToAsk;  // true once the player has come home: the question may show
+    double retryFirstSeconds = 1;
+    double retryMaxSeconds = 60;
 };
 
 // Push messages from the game server instead of a phone's service: the signed-in player's
 // device registers, subscribes, and keeps one event stream open (on a thread of its own,
 // reconnecting with growing waits), and what arrives reaches the handlers from Pump().
 class ServerPushService : public engine::PushService {
- public:
-  explicit ServerPushService(ServerPushOptions options);
-  ~ServerPushService() override;
+public:
+    explicit ServerPushService(ServerPushOptions options);
+    ~ServerPushService() override;
 
-  std::shared_ptr<const engine::PushOperation> CheckAndFixDependencies() override;
-  void SetHandlers(MessageHandler onMessage, TokenHandler onToken) override;
-  void ClearHandlers() override;
-  std::shared_ptr<const engine::PushOperation> Subscribe(const std::string& topic) override;
-  std::shared_ptr<const engine::PushOperation> RequestPermission() override;
-  bool TokenRegistrationOnInitEnabled() const override;
-  void SetTokenRegistrationOnInitEnabled(bool enabled) override;
-  void Pump() override;
-  void SetPermissionPrompt(PermissionPrompt prompt) override { prompt_ = std::move(prompt); }
+    std::shared_ptr<const engine::PushOperation> CheckAndFixDependencies() override;
+    void SetHandlers(MessageHandler onMessage, TokenHandler onToken) override;
+    void ClearHandlers() override;
+    std::shared_ptr<const engine::PushOperation> Subscribe(const std::string& topic) override;
+    std::shared_ptr<const engine::PushOperation> RequestPermission() override;
+    bool TokenRegistrationOnInitEnabled() const override;
+    void SetTokenRegistrationOnInitEnabled(bool enabled) override;
+    void Pump() override;
+    void SetPermissionPrompt(PermissionPrompt prompt) override { prompt_ = std::move(prompt); }
 
-  // Reads one server-sent-events block ("id: …", "data: …" lines); false when it holds no data.
-  static bool ParseEvent(const std::string& block, std::int64_t& id, std::string& data);
-  static std::optional<engine::PushMessage> ReadMessage(const std::string& json);
-  bool Streaming() const { return connected_.load(); }
+    // Reads one server-sent-events block ("id: …", "data: …" lines); false when it holds no data.
+    static bool ParseEvent(const std::string& block, std::int64_t& id, std::string& data);
+    static std::optional<engine::PushMessage> ReadMessage(const std::string& json);
+    bool Streaming() const { return connected_.load(); }
 
- private:
-  struct Pending {
-    std::string topic;
-    std::shared_ptr<engine::PushOperation> op;
-    bool sent = false;
-  };
-  struct Inbound {
-    std::int64_t id = 0;
-    std::string data;
-    bool deviceUnknown = false;  // the server no longer knows the device: register again
-  };
+private:
+    struct Pending {
+        std::string topic;
+        std::shared_ptr<engine::PushOperation> op;
+        bool sent = false;
+    };
+    struct Inbound {
+        std::int64_t id = 0;
+        std::string data;
+        bool deviceUnknown = false;  // the server no longer knows the device: register again
+    };
 
-  void Register(const std::string& playerToken);
-  void SendSubscriptions();
-  void AskPermission();
-  void StartStream(const std::string& url);
-  void StreamLoop();
-  bool RunStream(const std::string& url, const std::string& device, std::int64_t lastId);
-  void Deliver(const Inbound& event);
-  std::string Url(const std::string& path) const;
+    void Register(const std::string& playerToken);
+    void SendSubscriptions();
+    void AskPermission();
+    void StartStream(const std::string& url);
+    void StreamLoop();
+    bool RunStream(const std::string& url, const std::string& device, std::int64_t lastId);
+    void Deliver(const Inbound& event);
+    std::string Url(const std::string& path) const;
 
-  ServerPushOptions options_;
-  engine::CredentialStore deviceStore_;
-  MessageHandler onMessage_;
-  TokenHandler onToken_;
-  PermissionPrompt prompt_;
-  std::deque<Pending> subscriptions_;
-  std::optional<std::string> registeredFor_;  // the player token the device is registered with
-  bool registering_ = false;
-  std::optional<bool> allowed_;
-  std::shared_ptr<engine::PushOperation> permission_;  // asked for, waiting for a signed-in player
-  std::int64_t lastId_ = 0;
+    ServerPushOptions options_;
+    engine::CredentialStore deviceStore_;
+    MessageHandler onMessage_;
+    TokenHandler onToken_;
+    PermissionPrompt prompt_;
+    std::deque<Pending> subscriptions_;
+    std::optional<std::string> registeredFor_;  // the player token the device is registered with
+    bool registering_ = false;
+    std::optional<bool> allowed_;
+    std::shared_ptr<engine::PushOperation> permission_;  // asked for, waiting for a signed-in player
+    std::int64_t lastId_ = 0;
 
-  // Shared with the stream thread.
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::deque<Inbound> inbox_;
-  std::string streamUrl_;
-  std::string device_;
-  std::atomic<std::int64_t> acked_{0};
-  std::atomic<bool> stopping_{false};
-  std::atomic<bool> connected_{false};
-  std::thread stream_;
+    // Shared with the stream thread.
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<Inbound> inbox_;
+    std::string streamUrl_;
+    std::string device_;
+    std::atomic<std::int64_t> acked_{0};
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> connected_{false};
+    std::thread stream_;
 };

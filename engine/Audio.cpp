@@ -6,12 +6,12 @@
 namespace engine {
 
 void HeadlessAudio::Play(const AudioSource& source) {
-  if (source.loop) {
-    music = &source;
-    lastMusic = MusicState{true, false, source.mute, source.clip.name};
-  } else {
-    sounds.push_back(source.gameObject ? source.gameObject->name : source.clip.name);
-  }
+    if (source.loop) {
+        music = &source;
+        lastMusic = MusicState{true, false, source.mute, source.clip.name};
+    } else {
+        sounds.push_back(source.gameObject ? source.gameObject->name : source.clip.name);
+    }
 }
 
 void HeadlessAudio::Pause(const AudioSource&) {}
@@ -20,17 +20,17 @@ void HeadlessAudio::Stop(const AudioSource&) {}
 void HeadlessAudio::MuteChanged(const AudioSource&) {}
 
 void HeadlessAudio::Forget(const AudioSource& source) {
-  if (music != &source) return;
-  lastMusic = Music();
-  lastMusic.playing = false;
-  lastMusic.paused = false;
-  music = nullptr;
+    if (music != &source) return;
+    lastMusic = Music();
+    lastMusic.playing = false;
+    lastMusic.paused = false;
+    music = nullptr;
 }
 
 // Read from the live source, so a mute set straight on the field shows too.
 HeadlessAudio::MusicState HeadlessAudio::Music() const {
-  if (!music) return lastMusic;
-  return MusicState{music->IsPlaying(), music->IsPaused(), music->mute, music->clip.name};
+    if (!music) return lastMusic;
+    return MusicState{music->IsPlaying(), music->IsPaused(), music->mute, music->clip.name};
 }
 
 }  // namespace engine

@@ -9,16 +9,16 @@ namespace engine {
 
 // Everything the command line of the client sets (see the driver's start line).
 struct LaunchOptions {
-  bool headless = false;
-  bool driver = false;
-  std::string dataDir;             // preference and credential stores; created if missing
-  std::string configDir;           // holds the player's settings.json over the packaged one; empty: none
-  std::string server;              // replaces serviceBaseURL of the settings when not empty
-  std::optional<uint64_t> seed;    // seeds every random source
-  std::string systemLanguage;      // empty: from the environment's locale
-  double requestTimeout = 30;      // seconds before an HTTP request is a transport failure
-  std::string settings;            // settings file; empty: the one in the assets
-  std::string assets;              // assets folder; empty: found from the executable's place
+    bool headless = false;
+    bool driver = false;
+    std::string dataDir;           // preference and credential stores; created if missing
+    std::string configDir;         // holds the player's settings.json over the packaged one; empty: none
+    std::string server;            // replaces serviceBaseURL of the settings when not empty
+    std::optional<uint64_t> seed;  // seeds every random source
+    std::string systemLanguage;    // empty: from the environment's locale
+    double requestTimeout = 30;    // seconds before an HTTP request is a transport failure
+    std::string settings;          // settings file; empty: the one in the assets
+    std::string assets;            // assets folder; empty: found from the executable's place
 };
 
 // The folder of the running executable (empty if the system cannot say).
@@ -34,8 +34,8 @@ std::string FindAssetsDir(const std::string& given);
 
 // Where the player's stores and their own settings file live.
 struct PlayerFolders {
-  std::filesystem::path data;
-  std::filesystem::path config;
+    std::filesystem::path data;
+    std::filesystem::path config;
 };
 
 // --data-dir holds both. Without it the installed game follows the XDG base directories

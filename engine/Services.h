@@ -16,16 +16,16 @@ class SoundSwitch;
 // The application's services. The app fills in what it has; the engine supplies defaults for
 // log, audio and sound switch when they are left null.
 struct Services {
-  PreferenceStore* prefs = nullptr;
-  HttpClient* http = nullptr;
-  Log* log = nullptr;
-  Device* device = nullptr;
-  Random* random = nullptr;
-  Dates* dates = nullptr;
-  Platform* platform = nullptr;
-  AudioBackend* audio = nullptr;
-  NetworkPump* network = nullptr;  // polled every frame; usually the HTTP client
-  SoundSwitch* sound = nullptr;    // read by the sound helpers
+    PreferenceStore* prefs = nullptr;
+    HttpClient* http = nullptr;
+    Log* log = nullptr;
+    Device* device = nullptr;
+    Random* random = nullptr;
+    Dates* dates = nullptr;
+    Platform* platform = nullptr;
+    AudioBackend* audio = nullptr;
+    NetworkPump* network = nullptr;  // polled every frame; usually the HTTP client
+    SoundSwitch* sound = nullptr;    // read by the sound helpers
 };
 
 }  // namespace engine

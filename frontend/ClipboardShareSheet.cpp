@@ -5,8 +5,8 @@
 namespace frontend {
 
 void ClipboardShareSheet::Share(const std::string& text, Done done) {
-  const bool copied = SDL_SetClipboardText(text.c_str()) == 0;
-  if (done) done(copied ? "Copied" : "Failed", copied ? kTarget : "");
+    const bool copied = SDL_SetClipboardText(text.c_str()) == 0;
+    if (done) done(copied ? "Copied" : "Failed", copied ? kTarget : "");
 }
 
 }  // namespace frontend

@@ -16,10 +16,16 @@ struct Candidate {
 
 // [script][bold]; the system paths are the Debian packages listed in the deps script.
 const Candidate kFaces[2][2] = {
-    {{"NotoSans-Regular.ttf", {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}},
-     {"NotoSans-Bold.ttf", {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}}},
-    {{"NotoSansDevanagari-Regular.ttf", {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf"}},
-     {"NotoSansDevanagari-Bold.ttf", {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf", "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf"}}},
+    {{"NotoSans-Regular.ttf",
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}},
+     {"NotoSans-Bold.ttf",
+      {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}}},
+    {{"NotoSansDevanagari-Regular.ttf",
+      {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+       "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf"}},
+     {"NotoSansDevanagari-Bold.ttf",
+      {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf",
+       "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf"}}},
 };
 
 bool ReadFile(const std::filesystem::path& path, std::vector<char>& out) {
@@ -104,14 +110,16 @@ std::optional<Script> FontSet::ScriptOf(char32_t cp) {
 
 bool FontSet::IsBoldName(std::string_view fontName) {
     std::string lower(fontName);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.find("bold") != std::string::npos || lower.find("black") != std::string::npos ||
            lower.find("heavy") != std::string::npos || lower.find("semibold") != std::string::npos;
 }
 
 bool FontSet::IsKrutidevName(std::string_view fontName) {
     std::string lower(fontName);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.find("krutidev") != std::string::npos;
 }
 

@@ -46,7 +46,7 @@ private:
         std::vector<char> bytes;
         std::string path;
     };
-    Face faces_[2][2];   // [script][bold]
+    Face faces_[2][2];  // [script][bold]
     std::map<std::tuple<int, int, int, int>, TTF_Font*> open_;
     bool shaped_ = false;
 };

@@ -22,7 +22,7 @@ class SdlRenderer;
 
 struct FrontendOptions {
     WindowOptions window;
-    std::filesystem::path assets;   // fonts/ and sounds/ are found under it
+    std::filesystem::path assets;  // fonts/ and sounds/ are found under it
 };
 
 // The game in a window: what app/ creates instead of the headless backends. Made before the

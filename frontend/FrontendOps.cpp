@@ -16,8 +16,8 @@
 #include "engine/driver/Driver.h"
 #include "frontend/Frontend.h"
 #include "frontend/SdlAudio.h"
-#include "frontend/SdlRenderer.h"
 #include "frontend/SdlInput.h"
+#include "frontend/SdlRenderer.h"
 #include "frontend/TextLayout.h"
 
 namespace frontend {
@@ -40,8 +40,9 @@ SDL_Keycode KeyNamed(const std::string& name) {
     if (name == "insert") return SDLK_INSERT;
     // Letters, for the control shortcuts (typed text comes as "text" events).
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return static_cast<SDL_Keycode>(name[0]);
-    throw engine::DriverError("unknown key \"" + name +
-                              "\" (backspace, return, escape, space, tab, left, right, up, down, home, end, delete, insert, a-z)");
+    throw engine::DriverError(
+        "unknown key \"" + name +
+        "\" (backspace, return, escape, space, tab, left, right, up, down, home, end, delete, insert, a-z)");
 }
 
 SDL_Event Key(SDL_Window* window, Uint32 type, SDL_Keycode k, Uint16 mod) {
@@ -107,13 +108,17 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
             req.engine.Frame();
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-            ms.push_back(static_cast<float>((static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9) * 1e3));
+            ms.push_back(static_cast<float>(
+                (static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9) * 1e3));
             if (f->Renderer().LastStats().drawn) ++drawn;
         }
         reply.Floats("milliseconds", ms);
         reply.Int("drawn", drawn);
         const auto& stats = f->Renderer().LastStats();
-        reply.Int("objects", stats.objects).Int("images", stats.images).Int("labels", stats.labels).Int("culled", stats.culled);
+        reply.Int("objects", stats.objects)
+            .Int("images", stats.images)
+            .Int("labels", stats.labels)
+            .Int("culled", stats.culled);
     });
 
     // The Krutidev labels' decoder, on by default; off shows what such a label held before.
@@ -150,14 +155,16 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
         std::vector<SDL_Event> queue;
         int pushed = 0;
         for (const auto& ev : events.GetArray()) {
-            if (!ev.IsObject() || !ev.HasMember("type") || !ev["type"].IsString()) throw engine::DriverError("every event needs a \"type\"");
+            if (!ev.IsObject() || !ev.HasMember("type") || !ev["type"].IsString())
+                throw engine::DriverError("every event needs a \"type\"");
             const std::string type = ev["type"].GetString();
             auto at = [&](int& x, int& y) {
                 engine::Vec2 p;
                 if (ev.HasMember("target") && ev["target"].IsString()) {
                     engine::GameObject& o = engine::Driver::Resolve(req.engine, ev["target"].GetString());
                     p = o.rect.ScreenRect().Center();
-                } else if (ev.HasMember("at") && ev["at"].IsArray() && ev["at"].Size() == 2 && ev["at"][0].IsNumber() && ev["at"][1].IsNumber()) {
+                } else if (ev.HasMember("at") && ev["at"].IsArray() && ev["at"].Size() == 2 && ev["at"][0].IsNumber() &&
+                           ev["at"][1].IsNumber()) {
                     p = {ev["at"][0].GetFloat(), ev["at"][1].GetFloat()};
                 } else {
                     throw engine::DriverError(type + " needs \"target\" or \"at\":[x,y]");
@@ -179,7 +186,8 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
                 queue.push_back(Mouse(w, SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_MIDDLE));
                 queue.push_back(Mouse(w, SDL_MOUSEBUTTONUP, x, y, SDL_BUTTON_MIDDLE));
             } else if (type == "wheel") {
-                if (!ev.HasMember("dy") || !ev["dy"].IsNumber()) throw engine::DriverError("wheel needs \"dy\" (notches, up positive)");
+                if (!ev.HasMember("dy") || !ev["dy"].IsNumber())
+                    throw engine::DriverError("wheel needs \"dy\" (notches, up positive)");
                 SDL_Window* w = f->Window().Window();
                 if (ev.HasMember("target") || ev.HasMember("at")) {
                     int x = 0, y = 0;
@@ -210,7 +218,8 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
                 std::vector<SDL_Keycode> held;
                 Uint16 mod = KMOD_NONE;
                 if (ev.HasMember("mod")) {
-                    if (!ev["mod"].IsArray()) throw engine::DriverError("mod must be an array of \"ctrl\" and \"shift\"");
+                    if (!ev["mod"].IsArray())
+                        throw engine::DriverError("mod must be an array of \"ctrl\" and \"shift\"");
                     for (const auto& m : ev["mod"].GetArray()) {
                         const std::string name = m.IsString() ? m.GetString() : "";
                         if (name == "ctrl") {
@@ -237,12 +246,14 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
                     queue.push_back(Key(w, SDL_KEYUP, *h, down));
                 }
             } else {
-                throw engine::DriverError("unknown event type \"" + type + "\" (click, middleclick, mousedown, mouseup, mousemove, wheel, text, key)");
+                throw engine::DriverError("unknown event type \"" + type +
+                                          "\" (click, middleclick, mousedown, mouseup, mousemove, wheel, text, key)");
             }
             ++pushed;
         }
         for (SDL_Event& e : queue) {
-            if (SDL_PushEvent(&e) < 0) throw engine::DriverError(std::string("SDL refused an event: ") + SDL_GetError());
+            if (SDL_PushEvent(&e) < 0)
+                throw engine::DriverError(std::string("SDL refused an event: ") + SDL_GetError());
         }
         reply.Int("pushed", pushed);
     });

@@ -19,12 +19,14 @@ struct Style {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
 std::string_view Unquote(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -88,8 +90,8 @@ std::optional<Rgba> RichText::ParseColor(std::string_view value) {
                     static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
     }
     static const std::pair<const char*, std::uint32_t> names[] = {
-        {"black", 0x000000}, {"white", 0xFFFFFF}, {"red", 0xFF0000}, {"green", 0x00FF00}, {"blue", 0x0000FF},
-        {"yellow", 0xFFFF00}, {"orange", 0xFFA500}, {"purple", 0xA020F0}, {"grey", 0x808080}, {"gray", 0x808080}};
+        {"black", 0x000000},  {"white", 0xFFFFFF},  {"red", 0xFF0000},    {"green", 0x00FF00}, {"blue", 0x0000FF},
+        {"yellow", 0xFFFF00}, {"orange", 0xFFA500}, {"purple", 0xA020F0}, {"grey", 0x808080},  {"gray", 0x808080}};
     const std::string lower = Lower(value);
     for (const auto& [name, rgb] : names) {
         if (lower == name) return Hex(rgb);

@@ -11,13 +11,13 @@ namespace frontend {
 
 // One stretch of a label's text with the look its markup gives it.
 struct TextSpan {
-    std::string text;              // UTF-8, markup removed; "\n" breaks the line
+    std::string text;  // UTF-8, markup removed; "\n" breaks the line
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    std::optional<Rgba> color;     // from <color=...>; none = the label's colour
-    float sizeScale = 1.0f;        // from <size=...>, relative to the label's size
-    std::optional<float> size;     // absolute <size=N>, in the label's units
+    std::optional<Rgba> color;  // from <color=...>; none = the label's colour
+    float sizeScale = 1.0f;     // from <size=...>, relative to the label's size
+    std::optional<float> size;  // absolute <size=N>, in the label's units
 };
 
 // The rich-text markup the screens write in labels: <b>, <i>, <u>, <color=#RRGGBB[AA]> or a

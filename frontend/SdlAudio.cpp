@@ -26,7 +26,8 @@ void SdlAudio::Play(const engine::AudioSource& source) {
     const int channel = mixer_.PlayEffect(source.clip.name, source.loop);
     if (channel < 0) return;
     channels_[&source] = Voice{channel, Mix_GetChunk(channel)};
-    if (mixer_.HasDevice()) Mix_Volume(channel, source.mute ? 0 : static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    if (mixer_.HasDevice())
+        Mix_Volume(channel, source.mute ? 0 : static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 void SdlAudio::Pause(const engine::AudioSource& source) {
@@ -65,7 +66,8 @@ void SdlAudio::MuteChanged(const engine::AudioSource& source) {
     if (OwnsMusic(source)) {
         mixer_.MuteMusic(source.mute);
     } else if (auto it = channels_.find(&source); it != channels_.end() && StillOurs(it->second)) {
-        Mix_Volume(it->second.channel, source.mute ? 0 : static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        Mix_Volume(it->second.channel,
+                   source.mute ? 0 : static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }
 }
 

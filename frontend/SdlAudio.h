@@ -35,7 +35,7 @@ private:
     const engine::AudioSource* musicOwner_ = nullptr;
     struct Voice {
         int channel = -1;
-        Mix_Chunk* chunk = nullptr;   // what the channel was given, to tell if it still plays ours
+        Mix_Chunk* chunk = nullptr;  // what the channel was given, to tell if it still plays ours
     };
     bool StillOurs(const Voice& v) const;
     std::map<const engine::AudioSource*, Voice> channels_;

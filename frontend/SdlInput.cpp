@@ -103,7 +103,8 @@ void SdlInput::PasteSelectionAt(engine::Vec2 reference) {
     if (f == nullptr || !f->IsInteractable()) return;
     engine_.Events().SetSelectedGameObject(f->gameObject);
     // The desktop's primary selection where there is one, else the clipboard.
-    std::string text = SDL_HasPrimarySelectionText() == SDL_TRUE ? TakeSdlText(SDL_GetPrimarySelectionText()) : std::string();
+    std::string text =
+        SDL_HasPrimarySelectionText() == SDL_TRUE ? TakeSdlText(SDL_GetPrimarySelectionText()) : std::string();
     if (text.empty() && SDL_HasClipboardText() == SDL_TRUE) text = TakeSdlText(SDL_GetClipboardText());
     f->Insert(text);
 }
@@ -186,7 +187,8 @@ void SdlInput::Handle(const SDL_Event& e) {
             // Only the first finger is the pointer; others are ignored until it lifts.
             if (e.type == SDL_FINGERDOWN && finger_ < 0 && !mouseHeld_) finger_ = e.tfinger.fingerId;
             if (e.tfinger.fingerId != finger_) break;
-            const engine::Vec2 p = reference(e.tfinger.x * static_cast<float>(v.PixelWidth()), e.tfinger.y * static_cast<float>(v.PixelHeight()));
+            const engine::Vec2 p = reference(e.tfinger.x * static_cast<float>(v.PixelWidth()),
+                                             e.tfinger.y * static_cast<float>(v.PixelHeight()));
             if (e.type == SDL_FINGERDOWN) {
                 engine::Input::QueuePointerDown(p);
                 pointerQueued_ = true;
@@ -204,7 +206,8 @@ void SdlInput::Handle(const SDL_Event& e) {
             engine::Input::QueueScroll(engine::Vec2{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
             engine::GameObject* hit = engine_.Events().HitTest(engine_.MainScreen(), lastPosition_);
             if (engine::ScrollView* s = engine::EventSystem::DragHandlerFor(hit)) {
-                s->Drag(engine::Vec2{-static_cast<float>(e.wheel.x) * kWheelStep, -static_cast<float>(e.wheel.y) * kWheelStep});
+                s->Drag(engine::Vec2{-static_cast<float>(e.wheel.x) * kWheelStep,
+                                     -static_cast<float>(e.wheel.y) * kWheelStep});
             }
             break;
         }

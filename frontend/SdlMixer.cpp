@@ -39,7 +39,8 @@ SdlMixer::~SdlMixer() {
 }
 
 std::filesystem::path SdlMixer::FileOf(std::string_view clip) const {
-    if (clip.empty() || clip.find('/') != std::string_view::npos || clip.find("..") != std::string_view::npos) return {};
+    if (clip.empty() || clip.find('/') != std::string_view::npos || clip.find("..") != std::string_view::npos)
+        return {};
     for (const char* ext : {".ogg", ".wav"}) {
         std::filesystem::path p = dir_ / (std::string(clip) + ext);
         std::error_code ec;

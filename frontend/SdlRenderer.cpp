@@ -11,7 +11,6 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
-#include "i18n/QuickKrutidevToUnicode.h"
 #include "engine/services/Log.h"
 #include "engine/services/Texture.h"
 #include "engine/ui/Animator.h"
@@ -23,9 +22,10 @@
 #include "engine/ui/Material.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollView.h"
+#include "i18n/QuickKrutidevToUnicode.h"
 // Toggle.h uses ToggleGroup without including it.
-#include "engine/ui/ToggleGroup.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "frontend/SdlWindow.h"
 
 namespace frontend {
@@ -54,15 +54,42 @@ bool Overlaps(const PixelRect& a, const PixelRect& b) {
 void Alignment(engine::TextAlignment a, HorizontalAlign& h, float& v) {
     using engine::TextAlignment;
     switch (a) {
-        case TextAlignment::TopLeft: h = HorizontalAlign::Left; v = 0; break;
-        case TextAlignment::Top: h = HorizontalAlign::Center; v = 0; break;
-        case TextAlignment::TopRight: h = HorizontalAlign::Right; v = 0; break;
-        case TextAlignment::Left: h = HorizontalAlign::Left; v = 0.5f; break;
-        case TextAlignment::Center: h = HorizontalAlign::Center; v = 0.5f; break;
-        case TextAlignment::Right: h = HorizontalAlign::Right; v = 0.5f; break;
-        case TextAlignment::BottomLeft: h = HorizontalAlign::Left; v = 1; break;
-        case TextAlignment::Bottom: h = HorizontalAlign::Center; v = 1; break;
-        case TextAlignment::BottomRight: h = HorizontalAlign::Right; v = 1; break;
+        case TextAlignment::TopLeft:
+            h = HorizontalAlign::Left;
+            v = 0;
+            break;
+        case TextAlignment::Top:
+            h = HorizontalAlign::Center;
+            v = 0;
+            break;
+        case TextAlignment::TopRight:
+            h = HorizontalAlign::Right;
+            v = 0;
+            break;
+        case TextAlignment::Left:
+            h = HorizontalAlign::Left;
+            v = 0.5f;
+            break;
+        case TextAlignment::Center:
+            h = HorizontalAlign::Center;
+            v = 0.5f;
+            break;
+        case TextAlignment::Right:
+            h = HorizontalAlign::Right;
+            v = 0.5f;
+            break;
+        case TextAlignment::BottomLeft:
+            h = HorizontalAlign::Left;
+            v = 1;
+            break;
+        case TextAlignment::Bottom:
+            h = HorizontalAlign::Center;
+            v = 1;
+            break;
+        case TextAlignment::BottomRight:
+            h = HorizontalAlign::Right;
+            v = 1;
+            break;
     }
 }
 
@@ -81,13 +108,18 @@ const engine::GameObject* FieldTextObject(const engine::GameObject& o, const eng
 
 void WarnOnce(const std::string& spriteName) {
     static std::set<std::string> warned;
-    if (warned.insert(spriteName).second) engine::Log::Shared().Warning("Sprite not found: " + spriteName + " (drawn as a plain rectangle)");
+    if (warned.insert(spriteName).second)
+        engine::Log::Shared().Warning("Sprite not found: " + spriteName + " (drawn as a plain rectangle)");
 }
 
 }  // namespace
 
 SdlRenderer::SdlRenderer(SdlWindow& window, FontSet& fonts, const Theme& theme)
-    : window_(window), fonts_(fonts), theme_(theme), sprites_(theme), spritePainter_(window.Renderer(), sprites_),
+    : window_(window),
+      fonts_(fonts),
+      theme_(theme),
+      sprites_(theme),
+      spritePainter_(window.Renderer(), sprites_),
       textPainter_(window.Renderer(), fonts) {}
 
 SdlRenderer::~SdlRenderer() = default;
@@ -112,7 +144,8 @@ void SdlRenderer::Draw(const engine::Screen& screen) {
 void SdlRenderer::Present() { SDL_RenderPresent(window_.Renderer()); }
 
 void SdlRenderer::SetClip(const PixelRect& clip) {
-    if (clip.x == currentClip_.x && clip.y == currentClip_.y && clip.w == currentClip_.w && clip.h == currentClip_.h) return;
+    if (clip.x == currentClip_.x && clip.y == currentClip_.y && clip.w == currentClip_.w && clip.h == currentClip_.h)
+        return;
     currentClip_ = clip;
     Command c;
     c.kind = Command::Kind::Clip;
@@ -139,7 +172,8 @@ void SdlRenderer::Record(const engine::Screen& screen) {
         focused_ = events->currentSelectedGameObject;
         keyboardFocus_ = events->keyboardFocus;
         if (engine::Input::GetMouseButton(0)) {
-            engine::PointerHandler* h = engine::EventSystem::HandlerFor(events->HitTest(screen, engine::Input::MousePosition()));
+            engine::PointerHandler* h =
+                engine::EventSystem::HandlerFor(events->HitTest(screen, engine::Input::MousePosition()));
             if (h != nullptr && h->IsInteractable()) pressed_ = h->gameObject;
         }
     }
@@ -159,7 +193,9 @@ struct PixelBox {
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
     bool Contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
     long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
-    PixelBox And(const PixelBox& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+    PixelBox And(const PixelBox& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
 };
 
 PixelBox Outer(const PixelRect& r, float margin = 0) {
@@ -199,10 +235,13 @@ void SdlRenderer::DropHidden() {
                 }
                 break;
             }
-            case Command::Kind::Picture: touched[i] = Outer(c.rect).And(clip); break;
+            case Command::Kind::Picture:
+                touched[i] = Outer(c.rect).And(clip);
+                break;
             case Command::Kind::Text: {
                 // Glyphs reach past the block's box by up to a line; a glow by its blur.
-                const float line = c.block->lines > 0 ? c.block->height / static_cast<float>(c.block->lines) : c.block->height;
+                const float line =
+                    c.block->lines > 0 ? c.block->height / static_cast<float>(c.block->lines) : c.block->height;
                 const float margin = line + (c.glow ? c.glowStyle.radius * 4 : 0.0f) + 2;
                 touched[i] = Outer(PixelRect{c.rect.x, c.rect.y, c.block->width, c.block->height}, margin).And(clip);
                 break;
@@ -221,7 +260,8 @@ void SdlRenderer::DropHidden() {
         }
         if (covered[k].Area() > 0) {
             covers.push_back(covered[k]);
-            std::sort(covers.begin(), covers.end(), [](const PixelBox& a, const PixelBox& b) { return a.Area() > b.Area(); });
+            std::sort(covers.begin(), covers.end(),
+                      [](const PixelBox& a, const PixelBox& b) { return a.Area() > b.Area(); });
             if (covers.size() > 8) covers.pop_back();
         }
     }
@@ -247,28 +287,42 @@ namespace {
 // FNV-style mixing of whole words: equal lists give equal keys, a changed field a new one.
 struct KeyMixer {
     std::uint64_t h = 0xcbf29ce484222325ull;
-    void Add(std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull; h ^= h >> 29; }
+    void Add(std::uint64_t v) {
+        h = (h ^ v) * 0x100000001b3ull;
+        h ^= h >> 29;
+    }
     void Add(float v) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &v, sizeof bits);
         Add(static_cast<std::uint64_t>(bits));
     }
     void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
-    void Add(const PixelRect& r) { Add(r.x); Add(r.y); Add(r.w); Add(r.h); }
-    void Add(Rgba c) { Add(static_cast<std::uint64_t>(c.r) | c.g << 8 | c.b << 16 | static_cast<std::uint64_t>(c.a) << 24); }
+    void Add(const PixelRect& r) {
+        Add(r.x);
+        Add(r.y);
+        Add(r.w);
+        Add(r.h);
+    }
+    void Add(Rgba c) {
+        Add(static_cast<std::uint64_t>(c.r) | c.g << 8 | c.b << 16 | static_cast<std::uint64_t>(c.a) << 24);
+    }
 };
 
 }  // namespace
 
 std::uint64_t SdlRenderer::FrameKey() const {
     KeyMixer m;
-    m.Add(static_cast<std::uint64_t>(viewport_.PixelWidth()) << 32 | static_cast<std::uint32_t>(viewport_.PixelHeight()));
+    m.Add(static_cast<std::uint64_t>(viewport_.PixelWidth()) << 32 |
+          static_cast<std::uint32_t>(viewport_.PixelHeight()));
     for (const Command& c : commands_) {
         m.Add(static_cast<std::uint64_t>(c.kind));
         m.Add(c.rect);
         switch (c.kind) {
-            case Command::Kind::Clip: break;
-            case Command::Kind::Fill: m.Add(c.color); break;
+            case Command::Kind::Clip:
+                break;
+            case Command::Kind::Fill:
+                m.Add(c.color);
+                break;
             case Command::Kind::Sprite:
                 m.Add(c.color);
                 m.Add(c.sprite);
@@ -309,8 +363,10 @@ void SdlRenderer::Replay() {
                           static_cast<int>(std::floor(content.x + content.w)) - static_cast<int>(std::ceil(content.x)),
                           static_cast<int>(std::floor(content.y + content.h)) - static_cast<int>(std::ceil(content.y))};
     const int W = viewport_.PixelWidth(), H = viewport_.PixelHeight();
-    const SDL_Rect bars[4] = {{0, 0, W, inside.y}, {0, inside.y + inside.h, W, H - inside.y - inside.h},
-                              {0, inside.y, inside.x, inside.h}, {inside.x + inside.w, inside.y, W - inside.x - inside.w, inside.h}};
+    const SDL_Rect bars[4] = {{0, 0, W, inside.y},
+                              {0, inside.y + inside.h, W, H - inside.y - inside.h},
+                              {0, inside.y, inside.x, inside.h},
+                              {inside.x + inside.w, inside.y, W - inside.x - inside.w, inside.h}};
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, theme_.color.letterbox.r, theme_.color.letterbox.g, theme_.color.letterbox.b, 255);
     for (const SDL_Rect& bar : bars) {
@@ -321,15 +377,24 @@ void SdlRenderer::Replay() {
         switch (c.kind) {
             case Command::Kind::Clip: {
                 const int x0 = static_cast<int>(std::floor(c.rect.x)), y0 = static_cast<int>(std::floor(c.rect.y));
-                const int x1 = static_cast<int>(std::ceil(c.rect.x + c.rect.w)), y1 = static_cast<int>(std::ceil(c.rect.y + c.rect.h));
+                const int x1 = static_cast<int>(std::ceil(c.rect.x + c.rect.w)),
+                          y1 = static_cast<int>(std::ceil(c.rect.y + c.rect.h));
                 const SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
                 SDL_RenderSetClipRect(r, &clip);
                 break;
             }
-            case Command::Kind::Fill: spritePainter_.Fill(c.rect, c.color); break;
-            case Command::Kind::Sprite: spritePainter_.Draw(*c.sprite, c.rect, c.color, c.unitScale, c.angle, c.preserveAspect); break;
-            case Command::Kind::Picture: spritePainter_.DrawPicture(c.key, c.version, c.width, c.height, c.rgba, c.rect, c.color, c.round); break;
-            case Command::Kind::Text: textPainter_.Draw(*c.block, c.rect.x, c.rect.y, c.alpha, c.glow ? &c.glowStyle : nullptr); break;
+            case Command::Kind::Fill:
+                spritePainter_.Fill(c.rect, c.color);
+                break;
+            case Command::Kind::Sprite:
+                spritePainter_.Draw(*c.sprite, c.rect, c.color, c.unitScale, c.angle, c.preserveAspect);
+                break;
+            case Command::Kind::Picture:
+                spritePainter_.DrawPicture(c.key, c.version, c.width, c.height, c.rgba, c.rect, c.color, c.round);
+                break;
+            case Command::Kind::Text:
+                textPainter_.Draw(*c.block, c.rect.x, c.rect.y, c.alpha, c.glow ? &c.glowStyle : nullptr);
+                break;
         }
     }
     SDL_RenderSetClipRect(r, nullptr);
@@ -348,7 +413,7 @@ SdlRenderer::Pop SdlRenderer::EntranceOf(const engine::GameObject& o, const Pixe
         if (it != entrances_.end() && it->second.since >= 0) {
             now.since = it->second.since;
         } else if (it != entrances_.end()) {
-            now.since = engine::Time::time;   // it left the idle state since the last frame
+            now.since = engine::Time::time;  // it left the idle state since the last frame
         }
     }
     seenEntrances_[animator] = now;
@@ -385,7 +450,8 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
     if (visible) {
         SetClip(clip);
         DrawImage(o, p, pop);
-        if (const auto* rawImage = o.GetComponent<engine::RawImage>(); rawImage && rawImage->Enabled() && rawImage->texture)
+        if (const auto* rawImage = o.GetComponent<engine::RawImage>();
+            rawImage && rawImage->Enabled() && rawImage->texture)
             DrawTexture(rawImage, *rawImage->texture, rawImage->color, p, pop.alpha, rawImage->round);
         if (field != nullptr && fieldText == nullptr) DrawInputField(o, *field, p, pop.scale, pop.alpha);
         if (const auto* label = o.GetComponent<engine::Label>(); label && label->Enabled()) {
@@ -398,7 +464,8 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
     }
 
     PixelRect childClip = clip;
-    if (const auto* scroll = o.GetComponent<engine::ScrollView>(); scroll && scroll->Enabled()) childClip = Intersect(clip, p);
+    if (const auto* scroll = o.GetComponent<engine::ScrollView>(); scroll && scroll->Enabled())
+        childClip = Intersect(clip, p);
     for (std::size_t i = 0; i < o.ChildCount(); ++i) DrawObject(*o.GetChild(i), childClip, pop);
     if (visible && keyboardFocus_ && focused_ == &o) DrawFocusRing(p, clip, pop.alpha);
 }
@@ -409,14 +476,16 @@ void SdlRenderer::DrawFocusRing(const PixelRect& p, const PixelRect& clip, float
     const float w = std::max(2.0f, theme_.focusRingWidth * viewport_.Scale());
     Rgba c = theme_.color.focusRing;
     c.a = static_cast<std::uint8_t>(c.a * alpha);
-    for (const PixelRect& side : {PixelRect{p.x, p.y, p.w, w}, PixelRect{p.x, p.y + p.h - w, p.w, w}, PixelRect{p.x, p.y, w, p.h},
-                                  PixelRect{p.x + p.w - w, p.y, w, p.h}})
+    for (const PixelRect& side : {PixelRect{p.x, p.y, p.w, w}, PixelRect{p.x, p.y + p.h - w, p.w, w},
+                                  PixelRect{p.x, p.y, w, p.h}, PixelRect{p.x + p.w - w, p.y, w, p.h}})
         Fill(side, c);
 }
 
-void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& p, float alpha,
-                              bool round) {
-    if (t.width <= 0 || t.height <= 0 || t.rgba.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) return;
+void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& p,
+                              float alpha, bool round) {
+    if (t.width <= 0 || t.height <= 0 ||
+        t.rgba.size() < static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4)
+        return;
     Rgba tint = ToRgba(color);
     tint.a = static_cast<std::uint8_t>(tint.a * alpha);
     Command c;
@@ -459,7 +528,9 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, con
     }
     if (const auto* handler = o.GetComponent<engine::PointerHandler>()) {
         if (!handler->IsInteractable()) {
-            if (name.empty() || !pick(img->sprite + "_disabled")) tint = Rgba{Shade(tint, 0.6f).r, Shade(tint, 0.6f).g, Shade(tint, 0.6f).b, static_cast<std::uint8_t>(tint.a * 3 / 4)};
+            if (name.empty() || !pick(img->sprite + "_disabled"))
+                tint = Rgba{Shade(tint, 0.6f).r, Shade(tint, 0.6f).g, Shade(tint, 0.6f).b,
+                            static_cast<std::uint8_t>(tint.a * 3 / 4)};
         } else if (pressed_ == &o) {
             if (name.empty() || !pick(img->sprite + "_pressed")) tint = Shade(tint, 0.82f);
         } else if (focused_ == &o && o.GetComponent<engine::InputField>() != nullptr && !name.empty()) {
@@ -486,7 +557,9 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, con
         c.color = tint;
         c.sprite = sprite;
         c.unitScale = unitScale;
-        c.angle = sprite->spins ? static_cast<float>(std::fmod(engine::Time::time * 360.0 * theme_.spinnerTurnsPerSecond, 360.0)) : 0.0f;
+        c.angle = sprite->spins
+                      ? static_cast<float>(std::fmod(engine::Time::time * 360.0 * theme_.spinnerTurnsPerSecond, 360.0))
+                      : 0.0f;
         c.preserveAspect = img->preserveAspect;
         commands_.push_back(c);
     }
@@ -500,7 +573,8 @@ const std::string& SdlRenderer::Decoded(const std::string& krutidev) {
     return decoded_.emplace(krutidev, i18n::QuickKrutidevToUnicode::KrutiDevToUnicode(krutidev)).first->second;
 }
 
-void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& labelText, const PixelRect& r, float worldScale, float alpha) {
+void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& labelText, const PixelRect& r,
+                            float worldScale, float alpha) {
     const bool krutidev = krutidevDecoding_ && FontSet::IsKrutidevName(label.font);
     const std::string& text = krutidev ? Decoded(labelText) : labelText;
     const float unitScale = viewport_.Scale() * worldScale;
@@ -555,8 +629,9 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
         glow.radius = theme_.glowRadius * unitScale;
         glow.color = theme_.color.glow;
         if (label.material->HasProperty("_UnderlayColorR")) {
-            glow.color = Rgba{Byte(label.material->GetFloat("_UnderlayColorR")), Byte(label.material->GetFloat("_UnderlayColorG")),
-                              Byte(label.material->GetFloat("_UnderlayColorB")), Byte(label.material->GetFloat("_UnderlayColorA"))};
+            glow.color = Rgba{
+                Byte(label.material->GetFloat("_UnderlayColorR")), Byte(label.material->GetFloat("_UnderlayColorG")),
+                Byte(label.material->GetFloat("_UnderlayColorB")), Byte(label.material->GetFloat("_UnderlayColorA"))};
         }
         if (glow.dilate > 0) glowPtr = &glow;
     }
@@ -571,13 +646,15 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
         }
         Rgba c = theme_.color.caret;
         c.a = static_cast<std::uint8_t>(c.a * alpha);
-        Fill(PixelRect{cx + 1, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale), lineHeight * 0.76f}, c);
+        Fill(PixelRect{cx + 1, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale),
+                       lineHeight * 0.76f},
+             c);
     }
     if (field != nullptr) SetClip(outerClip);
 }
 
-void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale,
-                                 float alpha) {
+void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r,
+                                 float scale, float alpha) {
     // A field built without a text label still shows what was typed, in the theme's body type.
     const bool focused = focused_ == &o;
     if (field.Text().empty() && !focused) return;
@@ -593,8 +670,8 @@ void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::Inpu
     const float y = inner.y + (inner.h - lineHeight) / 2;
     Text(block, inner.x, y, alpha, nullptr);
     if (focused && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
-        Fill(PixelRect{inner.x + block.width + 2, y + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * viewport_.Scale()),
-                       lineHeight * 0.76f},
+        Fill(PixelRect{inner.x + block.width + 2, y + lineHeight * 0.12f,
+                       std::max(1.0f, theme_.caretWidth * viewport_.Scale()), lineHeight * 0.76f},
              theme_.color.caret);
     }
 }

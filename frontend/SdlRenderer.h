@@ -55,8 +55,8 @@ public:
         int labels = 0;
         int culled = 0;
         int commands = 0;
-        int hidden = 0;       // drawing calls dropped as covered by opaque ones above them
-        bool drawn = false;   // false: the frame equalled the one shown and was skipped
+        int hidden = 0;      // drawing calls dropped as covered by opaque ones above them
+        bool drawn = false;  // false: the frame equalled the one shown and was skipped
     };
     const Stats& LastStats() const { return stats_; }
     const Viewport& CurrentViewport() const { return viewport_; }
@@ -82,12 +82,12 @@ private:
         const Sprite* sprite = nullptr;
         float unitScale = 0, angle = 0;
         bool preserveAspect = false;
-        const void* key = nullptr;            // picture
+        const void* key = nullptr;  // picture
         unsigned version = 0;
         int width = 0, height = 0;
         const unsigned char* rgba = nullptr;
-        bool round = false;                   // picture through a round mask
-        const TextBlock* block = nullptr;     // text, its top left corner at rect.x, rect.y
+        bool round = false;                // picture through a round mask
+        const TextBlock* block = nullptr;  // text, its top left corner at rect.x, rect.y
         float alpha = 1;
         bool glow = false;
         Glow glowStyle;
@@ -111,11 +111,13 @@ private:
     void DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& pop);
     void DrawImage(const engine::GameObject& o, const PixelRect& r, const Pop& pop);
     // A picture from pixels: a raw image's texture, or an image's sprite cut from one.
-    void DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& r, float alpha,
-                     bool round = false);
-    void DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale, float alpha);
+    void DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& r,
+                     float alpha, bool round = false);
+    void DrawLabel(const engine::Label& label, const std::string& text, const PixelRect& r, float worldScale,
+                   float alpha);
     void DrawFocusRing(const PixelRect& p, const PixelRect& clip, float alpha);
-    void DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale, float alpha);
+    void DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r, float scale,
+                        float alpha);
     Pop EntranceOf(const engine::GameObject& o, const PixelRect& r, const Pop& outer);
     void SetClip(const PixelRect& clip);
 
@@ -134,10 +136,10 @@ private:
     std::unordered_map<const engine::GameObject*, const engine::InputField*> fieldLabels_;
     PixelRect currentClip_{-1, -1, -1, -1};
     std::vector<Command> commands_;
-    std::uint64_t shownKey_ = 0;   // the frame on the screen; 0 = unknown
+    std::uint64_t shownKey_ = 0;  // the frame on the screen; 0 = unknown
     struct Entrance {
         std::string state;
-        double since = -1;   // when it left the idle state; -1 while idle
+        double since = -1;  // when it left the idle state; -1 while idle
     };
     // Keyed by animator; rebuilt every frame from the animators drawn, so gone ones drop out.
     std::unordered_map<const void*, Entrance> entrances_;

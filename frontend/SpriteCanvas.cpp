@@ -25,7 +25,8 @@ Paint Paint::Mix(const Paint& x, const Paint& y, float t) {
 }
 
 SpriteCanvas::SpriteCanvas(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)),
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Paint{0, 0, 0, 0}) {}
 
 void SpriteCanvas::Fill(const Distance& shape, const Shader& shader, float softness) {
@@ -47,7 +48,8 @@ void SpriteCanvas::Fill(const Distance& shape, const Shader& shader, float softn
             const Paint src = shader(px, py);
             const float sa = src.a * coverage;
             if (sa <= 0) continue;
-            Paint& dst = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+            Paint& dst =
+                pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
             const float outA = sa + dst.a * (1 - sa);
             if (outA <= 0) continue;
             dst.r = (src.r * sa + dst.r * dst.a * (1 - sa)) / outA;
@@ -59,7 +61,8 @@ void SpriteCanvas::Fill(const Distance& shape, const Shader& shader, float softn
 }
 
 void SpriteCanvas::Fill(const Distance& shape, Paint paint, float softness) {
-    Fill(shape, [paint](float, float) { return paint; }, softness);
+    Fill(
+        shape, [paint](float, float) { return paint; }, softness);
 }
 
 Paint SpriteCanvas::At(int x, int y) const {
@@ -159,7 +162,8 @@ SpriteCanvas::Shader SpriteCanvas::VerticalGradient(Paint top, Paint bottom, flo
 }
 
 SpriteCanvas::Shader SpriteCanvas::RadialGradient(Paint inner, Paint outer, float cx, float cy, float radius) {
-    return [=](float x, float y) { return Paint::Mix(inner, outer, radius > 0 ? Length(x - cx, y - cy) / radius : 1.0f); };
+    return
+        [=](float x, float y) { return Paint::Mix(inner, outer, radius > 0 ? Length(x - cx, y - cy) / radius : 1.0f); };
 }
 
 }  // namespace frontend

@@ -185,15 +185,14 @@ Sprite Spinner(const Theme& t) {
     (void)t;
     c.Fill(C::Outline(C::Circle(m, m, r), hw), Paint{1, 1, 1, 0.15f});
     // The tail fades so the turning direction reads even in a still screenshot.
-    c.Fill(C::Arc(m, m, r, hw, 0, 1.7f * pi),
-           [=](float x, float y) {
-               float a = std::atan2(y - m, x - m);
-               if (a < 0) a += 2 * pi;
-               Paint p = head;
-               // Just behind the start the angle wraps to near 2 pi: that is the faded tail's cap.
-               p.a = a > 1.85f * pi ? 0.0f : std::clamp(a / (1.7f * pi), 0.0f, 1.0f);
-               return p;
-           });
+    c.Fill(C::Arc(m, m, r, hw, 0, 1.7f * pi), [=](float x, float y) {
+        float a = std::atan2(y - m, x - m);
+        if (a < 0) a += 2 * pi;
+        Paint p = head;
+        // Just behind the start the angle wraps to near 2 pi: that is the faded tail's cap.
+        p.a = a > 1.85f * pi ? 0.0f : std::clamp(a / (1.7f * pi), 0.0f, 1.0f);
+        return p;
+    });
     Sprite out = Round(c);
     out.spins = true;
     return out;
@@ -221,7 +220,8 @@ Sprite Checkbox(const Theme& t, bool on) {
     SpriteCanvas c(static_cast<int>(s), static_cast<int>(s));
     if (on) {
         c.Fill(C::RoundedRect(4, 4, s - 4, s - 4, 18), Paint::From(t.color.primary));
-        c.Fill(C::Union(C::Capsule({24, 46}, {38, 60}, 5), C::Capsule({38, 60}, {64, 30}, 5)), Paint::From(t.color.onPrimary));
+        c.Fill(C::Union(C::Capsule({24, 46}, {38, 60}, 5), C::Capsule({38, 60}, {64, 30}, 5)),
+               Paint::From(t.color.onPrimary));
     } else {
         c.Fill(C::RoundedRect(4, 4, s - 4, s - 4, 18), Paint::From(t.color.paper));
         c.Fill(C::Outline(C::RoundedRect(6, 6, s - 6, s - 6, 16), 2.5f), Paint::From(t.color.outline));
@@ -270,7 +270,8 @@ Sprite DuelCard(const Theme& t, bool near) {
         c.Fill(C::Capsule({x, 222}, {x, 262}, 4), Paint::From(t.color.textSecondary));
     }
     if (!near) {
-        c.Fill(C::Union(C::Capsule({250, 60}, {350, 60}, 4), C::Union(C::Capsule({250, 60}, {270, 45}, 4), C::Capsule({350, 60}, {330, 45}, 4))),
+        c.Fill(C::Union(C::Capsule({250, 60}, {350, 60}, 4),
+                        C::Union(C::Capsule({250, 60}, {270, 45}, 4), C::Capsule({350, 60}, {330, 45}, 4))),
                Paint::From(t.color.primaryLight));
     }
     return Picture(Finish(c, 0, 0, 0, 0));
@@ -294,7 +295,8 @@ Sprite OfferSplash(const Theme& t) {
     }
     c.Fill(C::Circle(400, 430, 190), Paint{1, 0.85f, 0.4f, 0.25f}, 60);
     c.Fill(C::Circle(400, 430, 150), Paint::From(t.color.primaryDark));
-    c.Fill(C::Circle(400, 424, 138), C::RadialGradient(Paint::From(t.color.primaryLight), Paint::From(t.color.primary), 370, 390, 150));
+    c.Fill(C::Circle(400, 424, 138),
+           C::RadialGradient(Paint::From(t.color.primaryLight), Paint::From(t.color.primary), 370, 390, 150));
     c.Fill(Star(400, 426, 80, 34), Paint::From(t.color.primaryDark));
     c.Fill(Star(397, 422, 74, 31), Paint::From(t.color.primaryLight));
     return Picture(Finish(c, 0, 0, 0, 0));
@@ -314,8 +316,9 @@ C::Distance Arrow(float s, bool down) {
     const float tip = down ? s * 0.72f : s * 0.28f;
     const float tail = down ? s * 0.26f : s * 0.74f;
     const float wing = down ? s * 0.52f : s * 0.48f;
-    return C::Union(C::Capsule({s / 2, tail}, {s / 2, tip}, 5),
-                    C::Union(C::Capsule({s / 2, tip}, {s * 0.32f, wing}, 5), C::Capsule({s / 2, tip}, {s * 0.68f, wing}, 5)));
+    return C::Union(
+        C::Capsule({s / 2, tail}, {s / 2, tip}, 5),
+        C::Union(C::Capsule({s / 2, tip}, {s * 0.32f, wing}, 5), C::Capsule({s / 2, tip}, {s * 0.68f, wing}, 5)));
 }
 
 Sprite Disabled(const Theme& t, float radius) {
@@ -327,62 +330,184 @@ using Builder = std::function<Sprite(const Theme&)>;
 const std::vector<std::pair<std::string, Builder>>& Builders() {
     static const std::vector<std::pair<std::string, Builder>> table = {
         // Shapes, tinted by the image's colour.
-        {"white", [](const Theme&) { return Plain(Paint{1, 1, 1, 1}); }},
+        {"white",
+         [](const Theme&) {
+             return Plain(Paint{1, 1, 1, 1});
+         }},
         {"rounded", [](const Theme& t) { return Card(kWhite, Rgba{}, t.radius.medium, 0, false); }},
         {"panel", [](const Theme& t) { return Card(kWhite, kRim, t.radius.large, t.outlineWidth, true); }},
         {"card", [](const Theme& t) { return Card(kWhite, kRim, t.radius.medium, t.outlineWidth, false); }},
         {"row", [](const Theme& t) { return Card(kWhite, Rgba{}, t.radius.small, 0, false); }},
         {"popup", [](const Theme& t) { return Card(kWhite, kRim, t.radius.large, t.outlineWidth, true); }},
         {"input", [](const Theme& t) { return Card(kWhite, kRim, t.radius.medium, t.outlineWidth, false); }},
-        {"input_focused", [](const Theme& t) { return Card(kWhite, t.color.primary, t.radius.medium, t.outlineWidth + 2, false); }},
+        {"input_focused",
+         [](const Theme& t) { return Card(kWhite, t.color.primary, t.radius.medium, t.outlineWidth + 2, false); }},
         {"button", [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Raised, t.radius.medium); }},
-        {"button_pressed", [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Pressed, t.radius.medium); }},
-        {"button_secondary", [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Raised, t.radius.medium); }},
-        {"button_secondary_pressed", [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Pressed, t.radius.medium); }},
+        {"button_pressed",
+         [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Pressed, t.radius.medium); }},
+        {"button_secondary",
+         [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Raised, t.radius.medium); }},
+        {"button_secondary_pressed",
+         [](const Theme& t) { return Button(t, kWhite, kShade, kLip, ButtonLook::Pressed, t.radius.medium); }},
         {"chip", [](const Theme& t) { return Pill(kWhite, kRim, 88, t.outlineWidth); }},
-        {"circle", [](const Theme&) { SpriteCanvas c(128, 128); c.Fill(C::Circle(64, 64, 63), Paint{1, 1, 1, 1}); return Round(c); }},
-        {"ring", [](const Theme&) { SpriteCanvas c(128, 128); c.Fill(C::Outline(C::Circle(64, 64, 58), 5), Paint{1, 1, 1, 1}); return Round(c); }},
+        {"circle",
+         [](const Theme&) {
+             SpriteCanvas c(128, 128);
+             c.Fill(C::Circle(64, 64, 63), Paint{1, 1, 1, 1});
+             return Round(c);
+         }},
+        {"ring",
+         [](const Theme&) {
+             SpriteCanvas c(128, 128);
+             c.Fill(C::Outline(C::Circle(64, 64, 58), 5), Paint{1, 1, 1, 1});
+             return Round(c);
+         }},
         {"rupee", [](const Theme&) { return RupeeMark(); }},
         {"spinner", [](const Theme& t) { return Spinner(t); }},
-        {"shadow", [](const Theme& t) {
+        {"shadow",
+         [](const Theme& t) {
              const float s = 2 * t.radius.large + 80;
              SpriteCanvas c(static_cast<int>(s), static_cast<int>(s));
              c.Fill(C::RoundedRect(28, 32, s - 28, s - 24, t.radius.large), Paint{0, 0, 0, 0.5f}, 28);
              const float b = t.radius.large + 36;
              return Finish(c, b, b, b, b);
          }},
-        {"icon_back", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.62f, s * 0.2f}, {s * 0.34f, s * 0.5f}, 6), C::Capsule({s * 0.34f, s * 0.5f}, {s * 0.62f, s * 0.8f}, 6)); }); }},
-        {"icon_close", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.25f, s * 0.25f}, {s * 0.75f, s * 0.75f}, 6), C::Capsule({s * 0.75f, s * 0.25f}, {s * 0.25f, s * 0.75f}, 6)); }); }},
-        {"icon_check", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.22f, s * 0.52f}, {s * 0.42f, s * 0.72f}, 7), C::Capsule({s * 0.42f, s * 0.72f}, {s * 0.78f, s * 0.3f}, 7)); }); }},
-        {"icon_menu", [](const Theme&) { return Icon([](float s) { return C::Union(C::Capsule({s * 0.2f, s * 0.28f}, {s * 0.8f, s * 0.28f}, 5), C::Union(C::Capsule({s * 0.2f, s * 0.5f}, {s * 0.8f, s * 0.5f}, 5), C::Capsule({s * 0.2f, s * 0.72f}, {s * 0.8f, s * 0.72f}, 5))); }); }},
-        {"icon_info", [](const Theme&) { return Icon([](float s) { return C::Union(C::Outline(C::Circle(s / 2, s / 2, s * 0.4f), 4.5f), C::Union(C::Circle(s / 2, s * 0.3f, 6), C::Capsule({s / 2, s * 0.45f}, {s / 2, s * 0.72f}, 5))); }); }},
-        {"icon_sound", [](const Theme&) { return Icon([](float s) { return C::Union(C::Polygon({{s * 0.16f, s * 0.38f}, {s * 0.32f, s * 0.38f}, {s * 0.52f, s * 0.2f}, {s * 0.52f, s * 0.8f}, {s * 0.32f, s * 0.62f}, {s * 0.16f, s * 0.62f}}), C::Arc(s * 0.5f, s * 0.5f, s * 0.28f, 4, -pi / 4, pi / 4)); }); }},
-        {"icon_sound_off", [](const Theme&) { return Icon([](float s) { return C::Union(C::Polygon({{s * 0.16f, s * 0.38f}, {s * 0.32f, s * 0.38f}, {s * 0.52f, s * 0.2f}, {s * 0.52f, s * 0.8f}, {s * 0.32f, s * 0.62f}, {s * 0.16f, s * 0.62f}}), C::Union(C::Capsule({s * 0.64f, s * 0.38f}, {s * 0.84f, s * 0.62f}, 4), C::Capsule({s * 0.84f, s * 0.38f}, {s * 0.64f, s * 0.62f}, 4))); }); }},
+        {"icon_back",
+         [](const Theme&) {
+             return Icon([](float s) {
+                 return C::Union(C::Capsule({s * 0.62f, s * 0.2f}, {s * 0.34f, s * 0.5f}, 6),
+                                 C::Capsule({s * 0.34f, s * 0.5f}, {s * 0.62f, s * 0.8f}, 6));
+             });
+         }},
+        {"icon_close",
+         [](const Theme&) {
+             return Icon([](float s) {
+                 return C::Union(C::Capsule({s * 0.25f, s * 0.25f}, {s * 0.75f, s * 0.75f}, 6),
+                                 C::Capsule({s * 0.75f, s * 0.25f}, {s * 0.25f, s * 0.75f}, 6));
+             });
+         }},
+        {"icon_check",
+         [](const Theme&) {
+             return Icon([](float s) {
+                 return C::Union(C::Capsule({s * 0.22f, s * 0.52f}, {s * 0.42f, s * 0.72f}, 7),
+                                 C::Capsule({s * 0.42f, s * 0.72f}, {s * 0.78f, s * 0.3f}, 7));
+             });
+         }},
+        {"icon_menu",
+         [](const Theme&) {
+             return Icon([](float s) {
+                 return C::Union(C::Capsule({s * 0.2f, s * 0.28f}, {s * 0.8f, s * 0.28f}, 5),
+                                 C::Union(C::Capsule({s * 0.2f, s * 0.5f}, {s * 0.8f, s * 0.5f}, 5),
+                                          C::Capsule({s * 0.2f, s * 0.72f}, {s * 0.8f, s * 0.72f}, 5)));
+             });
+         }},
+        {"icon_info",
+         [](const Theme&) {
+             return Icon([](float s) {
+                 return C::Union(
+                     C::Outline(C::Circle(s / 2, s / 2, s * 0.4f), 4.5f),
+                     C::Union(C::Circle(s / 2, s * 0.3f, 6), C::Capsule({s / 2, s * 0.45f}, {s / 2, s * 0.72f}, 5)));
+             });
+         }},
+        {"icon_sound",
+         [](const Theme&) {
+             return Icon([](float s) {
+                 return C::Union(C::Polygon({{s * 0.16f, s * 0.38f},
+                                             {s * 0.32f, s * 0.38f},
+                                             {s * 0.52f, s * 0.2f},
+                                             {s * 0.52f, s * 0.8f},
+                                             {s * 0.32f, s * 0.62f},
+                                             {s * 0.16f, s * 0.62f}}),
+                                 C::Arc(s * 0.5f, s * 0.5f, s * 0.28f, 4, -pi / 4, pi / 4));
+             });
+         }},
+        {"icon_sound_off",
+         [](const Theme&) {
+             return Icon([](float s) {
+                 return C::Union(C::Polygon({{s * 0.16f, s * 0.38f},
+                                             {s * 0.32f, s * 0.38f},
+                                             {s * 0.52f, s * 0.2f},
+                                             {s * 0.52f, s * 0.8f},
+                                             {s * 0.32f, s * 0.62f},
+                                             {s * 0.16f, s * 0.62f}}),
+                                 C::Union(C::Capsule({s * 0.64f, s * 0.38f}, {s * 0.84f, s * 0.62f}, 4),
+                                          C::Capsule({s * 0.84f, s * 0.38f}, {s * 0.64f, s * 0.62f}, 4)));
+             });
+         }},
 
         // Pictures, in their own colours.
         {"background", [](const Theme& t) { return Picture(Gradient(t.color.background, t.color.backgroundLow)); }},
         {"scrim", [](const Theme& t) { return Picture(Plain(Paint::From(t.color.scrim))); }},
-        {"input_disabled", [](const Theme& t) { return Picture(Card(t.color.onDisabled, t.color.disabled, t.radius.medium, t.outlineWidth, false)); }},
+        {"input_disabled",
+         [](const Theme& t) {
+             return Picture(Card(t.color.onDisabled, t.color.disabled, t.radius.medium, t.outlineWidth, false));
+         }},
         {"button_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
         {"button_secondary_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
-        {"button_success", [](const Theme& t) { return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised, t.radius.medium)); }},
-        {"button_success_pressed", [](const Theme& t) { return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Pressed, t.radius.medium)); }},
+        {"button_success",
+         [](const Theme& t) {
+             return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised,
+                                   t.radius.medium));
+         }},
+        {"button_success_pressed",
+         [](const Theme& t) {
+             return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Pressed,
+                                   t.radius.medium));
+         }},
         {"button_success_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
-        {"button_danger", [](const Theme& t) { return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised, t.radius.medium)); }},
-        {"button_danger_pressed", [](const Theme& t) { return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Pressed, t.radius.medium)); }},
+        {"button_danger",
+         [](const Theme& t) {
+             return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised,
+                                   t.radius.medium));
+         }},
+        {"button_danger_pressed",
+         [](const Theme& t) {
+             return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Pressed,
+                                   t.radius.medium));
+         }},
         {"button_danger_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
         // A quiz option once answered: the mark stays in full colour on the closed question.
-        {"option_right", [](const Theme& t) { return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised, t.radius.medium)); }},
-        {"option_right_disabled", [](const Theme& t) { return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised, t.radius.medium)); }},
-        {"option_wrong", [](const Theme& t) { return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised, t.radius.medium)); }},
-        {"option_wrong_disabled", [](const Theme& t) { return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised, t.radius.medium)); }},
-        {"chip_selected", [](const Theme& t) { return Picture(Pill(t.color.surfaceRaised, t.color.primary, 88, t.outlineWidth + 2)); }},
-        {"chip_disabled", [](const Theme& t) { return Picture(Pill(t.color.disabledDark, t.color.disabled, 88, t.outlineWidth)); }},
+        {"option_right",
+         [](const Theme& t) {
+             return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised,
+                                   t.radius.medium));
+         }},
+        {"option_right_disabled",
+         [](const Theme& t) {
+             return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised,
+                                   t.radius.medium));
+         }},
+        {"option_wrong",
+         [](const Theme& t) {
+             return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised,
+                                   t.radius.medium));
+         }},
+        {"option_wrong_disabled",
+         [](const Theme& t) {
+             return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised,
+                                   t.radius.medium));
+         }},
+        {"chip_selected",
+         [](const Theme& t) { return Picture(Pill(t.color.surfaceRaised, t.color.primary, 88, t.outlineWidth + 2)); }},
+        {"chip_disabled",
+         [](const Theme& t) { return Picture(Pill(t.color.disabledDark, t.color.disabled, 88, t.outlineWidth)); }},
         {"coin", [](const Theme& t) { return Picture(Coin(t)); }},
         {"credit", [](const Theme& t) { return Badge(t.color.success, [](float s) { return Arrow(s, true); }); }},
         {"debit", [](const Theme& t) { return Badge(t.color.danger, [](float s) { return Arrow(s, false); }); }},
-        {"mark_match", [](const Theme& t) { return Badge(t.color.success, [](float s) { return C::Union(C::Capsule({s * 0.28f, s * 0.52f}, {s * 0.44f, s * 0.68f}, 6), C::Capsule({s * 0.44f, s * 0.68f}, {s * 0.74f, s * 0.34f}, 6)); }); }},
-        {"mark_miss", [](const Theme& t) { return Badge(t.color.danger, [](float s) { return C::Union(C::Capsule({s * 0.32f, s * 0.32f}, {s * 0.68f, s * 0.68f}, 6), C::Capsule({s * 0.68f, s * 0.32f}, {s * 0.32f, s * 0.68f}, 6)); }); }},
+        {"mark_match",
+         [](const Theme& t) {
+             return Badge(t.color.success, [](float s) {
+                 return C::Union(C::Capsule({s * 0.28f, s * 0.52f}, {s * 0.44f, s * 0.68f}, 6),
+                                 C::Capsule({s * 0.44f, s * 0.68f}, {s * 0.74f, s * 0.34f}, 6));
+             });
+         }},
+        {"mark_miss",
+         [](const Theme& t) {
+             return Badge(t.color.danger, [](float s) {
+                 return C::Union(C::Capsule({s * 0.32f, s * 0.32f}, {s * 0.68f, s * 0.68f}, 6),
+                                 C::Capsule({s * 0.68f, s * 0.32f}, {s * 0.32f, s * 0.68f}, 6));
+             });
+         }},
         {"rupee_badge", [](const Theme& t) { return Picture(RupeeBadge(t)); }},
         {"ball_black", [](const Theme& t) { return Picture(Ball(t.color.ballBlack, t.color.ballBlackLight)); }},
         {"ball_red", [](const Theme& t) { return Picture(Ball(t.color.ballRed, t.color.ballRedLight)); }},
@@ -406,11 +531,14 @@ void MarkFlatCenter(Sprite& s) {
     const int x0 = static_cast<int>(s.border[0]), y0 = static_cast<int>(s.border[1]);
     const int x1 = s.width - static_cast<int>(s.border[2]), y1 = s.height - static_cast<int>(s.border[3]);
     if (x0 >= x1 || y0 >= y1) return;
-    const std::uint8_t* first = &s.rgba[(static_cast<std::size_t>(y0) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x0)) * 4];
+    const std::uint8_t* first =
+        &s.rgba[(static_cast<std::size_t>(y0) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x0)) * 4];
     if (first[3] != 255) return;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const std::uint8_t* p = &s.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 4];
+            const std::uint8_t* p = &s.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) +
+                                             static_cast<std::size_t>(x)) *
+                                            4];
             if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2] || p[3] != 255) return;
         }
     }

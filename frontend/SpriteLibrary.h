@@ -20,8 +20,8 @@ struct Sprite {
     int height = 0;
     std::vector<std::uint8_t> rgba;
     float border[4] = {0, 0, 0, 0};
-    bool keepAspect = false;   // round things (balls, coins) stay round in any rectangle
-    bool spins = false;        // the loading spinner turns while shown
+    bool keepAspect = false;  // round things (balls, coins) stay round in any rectangle
+    bool spins = false;       // the loading spinner turns while shown
     // Shapes are drawn in white and greys and take their hue from the image's colour; pictures
     // (coins, balls, dice, switches) keep their own colours and take only its alpha.
     bool tintable = true;

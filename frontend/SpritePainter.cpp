@@ -43,7 +43,8 @@ bool SpritePainter::Draw(std::string_view name, const PixelRect& dst, Rgba tint,
     return true;
 }
 
-void SpritePainter::Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle, bool preserveAspect) {
+void SpritePainter::Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle,
+                         bool preserveAspect) {
     const Sprite* s = &sprite;
     SDL_Texture* t = Texture(*s);
     if (t == nullptr || tint.a == 0 || dst.w <= 0 || dst.h <= 0) return;
@@ -77,7 +78,8 @@ void SpritePainter::Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, 
 void SpritePainter::DrawNine(const Sprite& sprite, SDL_Texture* t, const PixelRect& dst, Rgba tint, float unitScale) {
     const Sprite* s = &sprite;
     const PixelRect mid = Middle(*s, dst, unitScale);
-    const float l = mid.x - dst.x, top = mid.y - dst.y, r = dst.x + dst.w - mid.x - mid.w, b = dst.y + dst.h - mid.y - mid.h;
+    const float l = mid.x - dst.x, top = mid.y - dst.y, r = dst.x + dst.w - mid.x - mid.w,
+                b = dst.y + dst.h - mid.y - mid.h;
     const float sw = static_cast<float>(s->width), sh = static_cast<float>(s->height);
     const float sx[4] = {0, s->border[0], sw - s->border[2], sw};
     const float sy[4] = {0, s->border[1], sh - s->border[3], sh};
@@ -85,12 +87,13 @@ void SpritePainter::DrawNine(const Sprite& sprite, SDL_Texture* t, const PixelRe
     const float dy[4] = {dst.y, dst.y + top, dst.y + dst.h - b, dst.y + dst.h};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
-                               static_cast<int>(sy[row + 1] - sy[row])};
+            const SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]),
+                               static_cast<int>(sx[col + 1] - sx[col]), static_cast<int>(sy[row + 1] - sy[row])};
             const SDL_FRect out{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w <= 0 || src.h <= 0 || out.w <= 0 || out.h <= 0) continue;
             if (row == 1 && col == 1 && s->flatCenter && tint.a == 255) {
-                const Rgba c = s->tintable ? Rgba{static_cast<std::uint8_t>(s->centerColor.r * tint.r / 255), static_cast<std::uint8_t>(s->centerColor.g * tint.g / 255),
+                const Rgba c = s->tintable ? Rgba{static_cast<std::uint8_t>(s->centerColor.r * tint.r / 255),
+                                                  static_cast<std::uint8_t>(s->centerColor.g * tint.g / 255),
                                                   static_cast<std::uint8_t>(s->centerColor.b * tint.b / 255), 255}
                                            : s->centerColor;
                 // Whole pixels, so the fill meets the stretched edges without a seam.
@@ -105,7 +108,8 @@ void SpritePainter::DrawNine(const Sprite& sprite, SDL_Texture* t, const PixelRe
 
 PixelRect SpritePainter::Middle(const Sprite& s, const PixelRect& dst, float unitScale) {
     // Borders in window pixels, shrunk together when the rectangle is smaller than the corners.
-    float l = s.border[0] * unitScale, top = s.border[1] * unitScale, r = s.border[2] * unitScale, b = s.border[3] * unitScale;
+    float l = s.border[0] * unitScale, top = s.border[1] * unitScale, r = s.border[2] * unitScale,
+          b = s.border[3] * unitScale;
     const float kx = (l + r) > dst.w ? dst.w / (l + r) : 1.0f;
     const float ky = (top + b) > dst.h ? dst.h / (top + b) : 1.0f;
     l *= kx;
@@ -118,13 +122,15 @@ PixelRect SpritePainter::Middle(const Sprite& s, const PixelRect& dst, float uni
 namespace {
 
 // Bilinear, on premultiplied alpha so that transparent texels bleed no colour into the edge.
-void ScalePiece(const Sprite& s, float sx, float sy, float sw, float sh, std::vector<std::uint32_t>& out, int outWidth, int dx, int dy,
-                int dw, int dh, const float tint[3]) {
+void ScalePiece(const Sprite& s, float sx, float sy, float sw, float sh, std::vector<std::uint32_t>& out, int outWidth,
+                int dx, int dy, int dw, int dh, const float tint[3]) {
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     auto texel = [&](int x, int y, int ch) {
         x = std::clamp(x, static_cast<int>(sx), static_cast<int>(std::ceil(sx + sw)) - 1);
         y = std::clamp(y, static_cast<int>(sy), static_cast<int>(std::ceil(sy + sh)) - 1);
-        return static_cast<float>(s.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(ch)]);
+        return static_cast<float>(
+            s.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 4 +
+                   static_cast<std::size_t>(ch)]);
     };
     for (int j = 0; j < dh; ++j) {
         const float v = sy + (static_cast<float>(j) + 0.5f) * sh / static_cast<float>(dh) - 0.5f;
@@ -145,12 +151,14 @@ void ScalePiece(const Sprite& s, float sx, float sy, float sw, float sh, std::ve
             std::uint32_t argb = 0;
             if (acc[3] > 0.0005f) {
                 auto channel = [&](int ch) {
-                    return static_cast<std::uint32_t>(std::lround(std::clamp(acc[ch] / acc[3] * tint[ch], 0.0f, 255.0f)));
+                    return static_cast<std::uint32_t>(
+                        std::lround(std::clamp(acc[ch] / acc[3] * tint[ch], 0.0f, 255.0f)));
                 };
-                argb = static_cast<std::uint32_t>(std::lround(std::clamp(acc[3], 0.0f, 1.0f) * 255.0f)) << 24 | channel(0) << 16 |
-                       channel(1) << 8 | channel(2);
+                argb = static_cast<std::uint32_t>(std::lround(std::clamp(acc[3], 0.0f, 1.0f) * 255.0f)) << 24 |
+                       channel(0) << 16 | channel(1) << 8 | channel(2);
             }
-            out[static_cast<std::size_t>(dy + j) * static_cast<std::size_t>(outWidth) + static_cast<std::size_t>(dx + i)] = argb;
+            out[static_cast<std::size_t>(dy + j) * static_cast<std::size_t>(outWidth) +
+                static_cast<std::size_t>(dx + i)] = argb;
         }
     }
 }
@@ -158,19 +166,22 @@ void ScalePiece(const Sprite& s, float sx, float sy, float sw, float sh, std::ve
 }  // namespace
 
 bool SpritePainter::SliceKey::operator<(const SliceKey& o) const {
-    return std::tie(sprite, width, height, tint, scaleBits) < std::tie(o.sprite, o.width, o.height, o.tint, o.scaleBits);
+    return std::tie(sprite, width, height, tint, scaleBits) <
+           std::tie(o.sprite, o.width, o.height, o.tint, o.scaleBits);
 }
 
 // A sliced sprite drawn at one size and tint twice in a row is composed into a texture of that
 // size: four unscaled copies and a fill then replace nine stretched, tinted copies.
 void SpritePainter::DrawSliced(const Sprite& s, SDL_Texture* t, const PixelRect& dst, Rgba tint, float unitScale) {
     const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
-    const int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0, h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
+    const int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+              h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
     if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > 4096LL * 4096LL) {
         DrawNine(s, t, dst, tint, unitScale);
         return;
     }
-    SliceKey key{&s, w, h, s.tintable ? (static_cast<std::uint32_t>(tint.r) << 16 | tint.g << 8 | tint.b) : 0xffffffu, 0};
+    SliceKey key{&s, w, h, s.tintable ? (static_cast<std::uint32_t>(tint.r) << 16 | tint.g << 8 | tint.b) : 0xffffffu,
+                 0};
     std::memcpy(&key.scaleBits, &unitScale, sizeof key.scaleBits);
     Slices& e = slices_[key];
     e.lastUsed = frame_;
@@ -183,16 +194,20 @@ void SpritePainter::DrawSliced(const Sprite& s, SDL_Texture* t, const PixelRect&
     }
     if (s.flatCenter && tint.a == 255) {
         SDL_SetTextureAlphaMod(e.texture, 255);
-        const SDL_Rect bands[4] = {{0, 0, w, e.y1}, {0, e.y2, w, h - e.y2}, {0, e.y1, e.x1, e.y2 - e.y1}, {e.x2, e.y1, w - e.x2, e.y2 - e.y1}};
+        const SDL_Rect bands[4] = {
+            {0, 0, w, e.y1}, {0, e.y2, w, h - e.y2}, {0, e.y1, e.x1, e.y2 - e.y1}, {e.x2, e.y1, w - e.x2, e.y2 - e.y1}};
         for (const SDL_Rect& b : bands) {
             if (b.w <= 0 || b.h <= 0) continue;
             const SDL_Rect out{x0 + b.x, y0 + b.y, b.w, b.h};
             SDL_RenderCopy(renderer_, e.texture, &b, &out);
         }
-        const Rgba c = s.tintable ? Rgba{static_cast<std::uint8_t>(s.centerColor.r * tint.r / 255), static_cast<std::uint8_t>(s.centerColor.g * tint.g / 255),
+        const Rgba c = s.tintable ? Rgba{static_cast<std::uint8_t>(s.centerColor.r * tint.r / 255),
+                                         static_cast<std::uint8_t>(s.centerColor.g * tint.g / 255),
                                          static_cast<std::uint8_t>(s.centerColor.b * tint.b / 255), 255}
                                   : s.centerColor;
-        Fill(PixelRect{static_cast<float>(x0 + e.x1), static_cast<float>(y0 + e.y1), static_cast<float>(e.x2 - e.x1), static_cast<float>(e.y2 - e.y1)}, c);
+        Fill(PixelRect{static_cast<float>(x0 + e.x1), static_cast<float>(y0 + e.y1), static_cast<float>(e.x2 - e.x1),
+                       static_cast<float>(e.y2 - e.y1)},
+             c);
         return;
     }
     SDL_SetTextureAlphaMod(e.texture, tint.a);
@@ -207,20 +222,25 @@ bool SpritePainter::Compose(Slices& e, const Sprite& s, int w, int h, Rgba tint,
     const float sw = static_cast<float>(s.width), sh = static_cast<float>(s.height);
     const float sx[4] = {0, s.border[0], sw - s.border[2], sw};
     const float sy[4] = {0, s.border[1], sh - s.border[3], sh};
-    const float k[3] = {s.tintable ? tint.r / 255.0f : 1.0f, s.tintable ? tint.g / 255.0f : 1.0f, s.tintable ? tint.b / 255.0f : 1.0f};
+    const float k[3] = {s.tintable ? tint.r / 255.0f : 1.0f, s.tintable ? tint.g / 255.0f : 1.0f,
+                        s.tintable ? tint.b / 255.0f : 1.0f};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             // A flat middle is filled when drawn opaque; composed, it is that colour.
             if (row == 1 && col == 1 && s.flatCenter) {
-                const std::uint32_t c = 0xff000000u | static_cast<std::uint32_t>(std::lround(s.centerColor.r * k[0])) << 16 |
+                const std::uint32_t c = 0xff000000u |
+                                        static_cast<std::uint32_t>(std::lround(s.centerColor.r * k[0])) << 16 |
                                         static_cast<std::uint32_t>(std::lround(s.centerColor.g * k[1])) << 8 |
                                         static_cast<std::uint32_t>(std::lround(s.centerColor.b * k[2]));
-                for (int y = ys[1]; y < ys[2]; ++y) std::fill_n(&pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(xs[1])], xs[2] - xs[1], c);
+                for (int y = ys[1]; y < ys[2]; ++y)
+                    std::fill_n(&pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                        static_cast<std::size_t>(xs[1])],
+                                xs[2] - xs[1], c);
                 continue;
             }
-            ScalePiece(s, sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row], pixels, w, xs[col], ys[row], xs[col + 1] - xs[col],
-                       ys[row + 1] - ys[row], k);
+            ScalePiece(s, sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row], pixels, w, xs[col], ys[row],
+                       xs[col + 1] - xs[col], ys[row + 1] - ys[row], k);
         }
     }
     e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -255,7 +275,9 @@ std::vector<unsigned char> RoundMasked(int width, int height, const unsigned cha
         for (int x = 0; x < width; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
             const float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-            unsigned char& a = out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 + 3];
+            unsigned char& a =
+                out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 +
+                    3];
             a = static_cast<unsigned char>(std::lround(a * coverage));
         }
     }

@@ -27,7 +27,8 @@ public:
     // `angle` in degrees, clockwise. False when there is no such sprite.
     bool Draw(std::string_view sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle = 0,
               bool preserveAspect = false);
-    void Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle = 0, bool preserveAspect = false);
+    void Draw(const Sprite& sprite, const PixelRect& dst, Rgba tint, float unitScale, float angle = 0,
+              bool preserveAspect = false);
     // Where a sliced sprite's middle lands in `dst` (the corners and edges around it).
     static PixelRect Middle(const Sprite& sprite, const PixelRect& dst, float unitScale);
     bool Has(std::string_view sprite) { return sprites_.Find(sprite) != nullptr; }
@@ -58,7 +59,7 @@ private:
     };
     struct Slices {
         SDL_Texture* texture = nullptr;
-        int x1 = 0, x2 = 0, y1 = 0, y2 = 0;   // the middle, in the texture
+        int x1 = 0, x2 = 0, y1 = 0, y2 = 0;  // the middle, in the texture
         int uses = 0;
         unsigned long long lastUsed = 0;
     };

@@ -75,7 +75,9 @@ std::vector<Atom> Atomise(FontSet& fonts, const std::vector<TextSpan>& spans, co
 
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char32_t c = text[i];
-            AtomKind kind = c == U'\n' ? AtomKind::Newline : (c == U' ' || c == U'\t') ? AtomKind::Space : AtomKind::Word;
+            AtomKind kind = c == U'\n'                  ? AtomKind::Newline
+                            : (c == U' ' || c == U'\t') ? AtomKind::Space
+                                                        : AtomKind::Word;
             Script script;
             if (auto strong = FontSet::ScriptOf(c)) {
                 script = *strong;
@@ -90,7 +92,8 @@ std::vector<Atom> Atomise(FontSet& fonts, const std::vector<TextSpan>& spans, co
             probe.styleBits = bits;
             probe.pixelSize = std::max(1, static_cast<int>(std::lround(px)));
             probe.color = color;
-            const bool extend = !atoms.empty() && kind != AtomKind::Newline && atoms.back().kind == kind && SameLook(atoms.back(), probe);
+            const bool extend = !atoms.empty() && kind != AtomKind::Newline && atoms.back().kind == kind &&
+                                SameLook(atoms.back(), probe);
             if (extend) {
                 atoms.back().text.push_back(c == U'\t' ? U' ' : c);
             } else {
@@ -160,7 +163,8 @@ TextBlock TextLayout::Layout(FontSet& fonts, std::string_view markup, const Text
         }
         std::size_t end = i;
         float wordWidth = 0;
-        while (end < atoms.size() && atoms[end].kind == AtomKind::Word) wordWidth += static_cast<float>(atoms[end++].width);
+        while (end < atoms.size() && atoms[end].kind == AtomKind::Word)
+            wordWidth += static_cast<float>(atoms[end++].width);
         if (wrap && x > 0 && x + wordWidth > wrapWidth) newLine(true);
         if (!wrap || wordWidth <= wrapWidth) {
             for (std::size_t k = i; k < end; ++k) lines.back().push_back(atoms[k]);
@@ -175,7 +179,9 @@ TextBlock TextLayout::Layout(FontSet& fonts, std::string_view markup, const Text
                 std::size_t take = 0;
                 for (std::size_t n = 1; n <= rest.text.size(); ++n) {
                     if (!ClusterBoundary(rest.text, n)) continue;
-                    if (x + static_cast<float>(Measure(fonts, rest, std::u32string_view(rest.text).substr(0, n))) > wrapWidth) break;
+                    if (x + static_cast<float>(Measure(fonts, rest, std::u32string_view(rest.text).substr(0, n))) >
+                        wrapWidth)
+                        break;
                     take = n;
                 }
                 if (take == 0 && x > 0) {
@@ -199,7 +205,8 @@ TextBlock TextLayout::Layout(FontSet& fonts, std::string_view markup, const Text
     }
 
     TextBlock block;
-    TTF_Font* baseFont = fonts.Get(Script::Latin, style.bold, std::max(1, static_cast<int>(std::lround(style.pixelSize))));
+    TTF_Font* baseFont =
+        fonts.Get(Script::Latin, style.bold, std::max(1, static_cast<int>(std::lround(style.pixelSize))));
     const int baseSkip = baseFont ? TTF_FontLineSkip(baseFont) : static_cast<int>(style.pixelSize * 1.3f);
     const int baseAscent = baseFont ? TTF_FontAscent(baseFont) : static_cast<int>(style.pixelSize);
     float top = 0;
@@ -244,7 +251,9 @@ TextBlock TextLayout::Layout(FontSet& fonts, std::string_view markup, const Text
         if (!last) top += std::max(1.0f, static_cast<float>(skip) * std::max(0.0f, style.lineSpacing) + style.lineGap);
     }
     block.lines = static_cast<int>(lines.size());
-    const float factor = style.align == HorizontalAlign::Center ? 0.5f : style.align == HorizontalAlign::Right ? 1.0f : 0.0f;
+    const float factor = style.align == HorizontalAlign::Center  ? 0.5f
+                         : style.align == HorizontalAlign::Right ? 1.0f
+                                                                 : 0.0f;
     for (std::size_t li = 0; li < lineStarts.size(); ++li) {
         const std::size_t end = li + 1 < lineStarts.size() ? lineStarts[li + 1] : block.runs.size();
         const float shift = std::floor((block.width - lineWidths[li]) * factor);

@@ -13,13 +13,13 @@ namespace frontend {
 enum class HorizontalAlign { Left, Center, Right };
 
 struct TextStyle {
-    float pixelSize = 40;       // the label's size, already in window pixels
-    float unitScale = 1.0f;     // window pixels per reference unit, for absolute <size=N>
+    float pixelSize = 40;    // the label's size, already in window pixels
+    float unitScale = 1.0f;  // window pixels per reference unit, for absolute <size=N>
     bool bold = false;
     Rgba color{255, 255, 255, 255};
-    float lineSpacing = 1.0f;   // multiple of the font's own line height
-    float lineGap = 0;          // pixels added between lines on top of that
-    bool rich = true;           // false: markup is shown as written
+    float lineSpacing = 1.0f;  // multiple of the font's own line height
+    float lineGap = 0;         // pixels added between lines on top of that
+    bool rich = true;          // false: markup is shown as written
     HorizontalAlign align = HorizontalAlign::Left;
 };
 
@@ -38,8 +38,8 @@ struct TextRun {
 
 struct TextBlock {
     std::vector<TextRun> runs;
-    float width = 0;    // the widest line
-    float height = 0;   // all lines with their spacing
+    float width = 0;   // the widest line
+    float height = 0;  // all lines with their spacing
     int lines = 0;
     std::uint64_t key = 0;  // set by a cache: equal keys, equal blocks
 };

@@ -18,8 +18,8 @@ constexpr std::uint64_t kKeepFrames = 180;
 std::string RunKey(const TextRun& run) {
     std::string key = run.text;
     key.push_back('\x1f');
-    key += std::to_string(static_cast<int>(run.script)) + ":" + (run.bold ? "b" : "r") + ":" + std::to_string(run.styleBits) +
-           ":" + std::to_string(run.pixelSize);
+    key += std::to_string(static_cast<int>(run.script)) + ":" + (run.bold ? "b" : "r") + ":" +
+           std::to_string(run.styleBits) + ":" + std::to_string(run.pixelSize);
     return key;
 }
 
@@ -64,15 +64,16 @@ TextPainter::~TextPainter() {
 const TextBlock& TextPainter::Layout(std::string_view markup, const TextStyle& style, float wrapWidth) {
     std::string key(markup);
     key.push_back('\x1e');
-    key += std::to_string(style.pixelSize) + ":" + std::to_string(style.unitScale) + ":" + (style.bold ? "b" : "r") + ":" +
-           std::to_string(style.color.r) + "," + std::to_string(style.color.g) + "," + std::to_string(style.color.b) + "," +
-           std::to_string(style.color.a) + ":" + std::to_string(style.lineSpacing) + ":" +
-           std::to_string(static_cast<int>(style.align)) + ":" + std::to_string(std::lround(wrapWidth)) + ":" +
-           std::to_string(style.lineGap) + (style.rich ? "R" : "P");
+    key += std::to_string(style.pixelSize) + ":" + std::to_string(style.unitScale) + ":" + (style.bold ? "b" : "r") +
+           ":" + std::to_string(style.color.r) + "," + std::to_string(style.color.g) + "," +
+           std::to_string(style.color.b) + "," + std::to_string(style.color.a) + ":" +
+           std::to_string(style.lineSpacing) + ":" + std::to_string(static_cast<int>(style.align)) + ":" +
+           std::to_string(std::lround(wrapWidth)) + ":" + std::to_string(style.lineGap) + (style.rich ? "R" : "P");
     auto it = layouts_.find(key);
     if (it == layouts_.end()) {
         const std::uint64_t id = std::hash<std::string>{}(key) | 1;
-        it = layouts_.emplace(std::move(key), LayoutEntry{TextLayout::Layout(fonts_, markup, style, wrapWidth), 0}).first;
+        it = layouts_.emplace(std::move(key), LayoutEntry{TextLayout::Layout(fonts_, markup, style, wrapWidth), 0})
+                 .first;
         it->second.block.key = id;
     }
     it->second.lastUsed = frame_;
@@ -88,7 +89,9 @@ TextPainter::Entry* TextPainter::RunTexture(const TextRun& run) {
     if (it == textures_.end()) {
         Entry e;
         TTF_Font* font = fonts_.Get(run.script, run.bold, run.pixelSize, run.styleBits);
-        SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{run.color.r, run.color.g, run.color.b, 255}) : nullptr;
+        SDL_Surface* s =
+            font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{run.color.r, run.color.g, run.color.b, 255})
+                 : nullptr;
         if (s != nullptr) {
             e.texture = SDL_CreateTextureFromSurface(renderer_, s);
             e.width = s->w;
@@ -108,7 +111,8 @@ TextPainter::Entry* TextPainter::GlowTexture(const TextRun& run, int radius, int
     if (it == textures_.end()) {
         Entry e;
         TTF_Font* font = fonts_.Get(run.script, run.bold, run.pixelSize, run.styleBits);
-        SDL_Surface* text = font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+        SDL_Surface* text =
+            font ? TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
         SDL_Surface* rgba = text ? SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (text != nullptr) SDL_FreeSurface(text);
         if (rgba != nullptr) {
@@ -135,7 +139,8 @@ TextPainter::Entry* TextPainter::GlowTexture(const TextRun& run, int radius, int
                     auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
                     for (int x = 0; x < w; ++x) {
                         row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
-                        row[x * 4 + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(a[static_cast<std::size_t>(y * w + x)], 0.0f, 1.0f) * 255));
+                        row[x * 4 + 3] = static_cast<std::uint8_t>(
+                            std::lround(std::clamp(a[static_cast<std::size_t>(y * w + x)], 0.0f, 1.0f) * 255));
                     }
                 }
                 SDL_UnlockSurface(out);
@@ -158,14 +163,17 @@ void TextPainter::Draw(const TextBlock& block, float x, float y, float alpha, co
     if (alpha <= 0) return;
     if (glow != nullptr && glow->dilate > 0.01f) {
         const int radius = std::max(1, static_cast<int>(std::lround(glow->radius * std::min(glow->dilate, 2.0f))));
-        const int blur = std::max(1, static_cast<int>(std::lround(static_cast<float>(radius) * (0.25f + 0.5f * std::clamp(glow->softness, 0.0f, 1.0f)))));
+        const int blur =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(radius) *
+                                                     (0.25f + 0.5f * std::clamp(glow->softness, 0.0f, 1.0f)))));
         for (const TextRun& run : block.runs) {
             Entry* e = GlowTexture(run, radius, blur);
             if (e == nullptr) continue;
             SDL_SetTextureColorMod(e->texture, glow->color.r, glow->color.g, glow->color.b);
             SDL_SetTextureAlphaMod(e->texture, static_cast<Uint8>(glow->color.a * alpha));
-            const SDL_FRect dst{std::round(x + run.x) - static_cast<float>(e->padding), std::round(y + run.y) - static_cast<float>(e->padding),
-                                static_cast<float>(e->width), static_cast<float>(e->height)};
+            const SDL_FRect dst{std::round(x + run.x) - static_cast<float>(e->padding),
+                                std::round(y + run.y) - static_cast<float>(e->padding), static_cast<float>(e->width),
+                                static_cast<float>(e->height)};
             SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
         }
     }
@@ -174,7 +182,8 @@ void TextPainter::Draw(const TextBlock& block, float x, float y, float alpha, co
         if (e == nullptr) continue;
         SDL_SetTextureAlphaMod(e->texture, static_cast<Uint8>(std::lround(run.color.a * alpha)));
         // Whole pixels keep glyphs sharp.
-        const SDL_FRect dst{std::round(x + run.x), std::round(y + run.y), static_cast<float>(e->width), static_cast<float>(e->height)};
+        const SDL_FRect dst{std::round(x + run.x), std::round(y + run.y), static_cast<float>(e->width),
+                            static_cast<float>(e->height)};
         SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
     }
 }

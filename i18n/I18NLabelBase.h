@@ -22,10 +22,17 @@ inline engine::TextAlignment WithHorizontalAlignment(engine::TextAlignment ancho
     }
     const bool left = h == HorizontalAlignment::Left;
     switch (anchor) {
-        case A::TopLeft: case A::TopRight: return left ? A::TopLeft : A::TopRight;
-        case A::Left: case A::Right: return left ? A::Left : A::Right;
-        case A::BottomLeft: case A::BottomRight: return left ? A::BottomLeft : A::BottomRight;
-        default: return anchor;
+        case A::TopLeft:
+        case A::TopRight:
+            return left ? A::TopLeft : A::TopRight;
+        case A::Left:
+        case A::Right:
+            return left ? A::Left : A::Right;
+        case A::BottomLeft:
+        case A::BottomRight:
+            return left ? A::BottomLeft : A::BottomRight;
+        default:
+            return anchor;
     }
 }
 
@@ -58,7 +65,9 @@ public:
     I18NLabelBase() = default;
     // A template copy keeps the settings and starts uninitialised and unsubscribed.
     I18NLabelBase(const I18NLabelBase& o)
-        : engine::Behaviour(o), _dontOverwrite(o._dontOverwrite), _dontOverwriteEN(o._dontOverwriteEN),
+        : engine::Behaviour(o),
+          _dontOverwrite(o._dontOverwrite),
+          _dontOverwriteEN(o._dontOverwriteEN),
           _params(o._params) {}
 
     // Settings.

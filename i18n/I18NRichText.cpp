@@ -44,8 +44,12 @@ void I18NRichText::UpdateRectOnLanguage(const I18NRichTextFonts& f) {
             }
             break;
         }
-        case LanguageCode::DE: case LanguageCode::FR: case LanguageCode::ES: case LanguageCode::JP:
-        case LanguageCode::KO: case LanguageCode::PL:
+        case LanguageCode::DE:
+        case LanguageCode::FR:
+        case LanguageCode::ES:
+        case LanguageCode::JP:
+        case LanguageCode::KO:
+        case LanguageCode::PL:
             break;
         default:
             UpdateRect(0, 0, 0, 0);

@@ -15,8 +15,8 @@ std::string LanguageDataDownloader::SheetAddress() {
 }
 
 bool LanguageDataDownloader::IsPlainBaseName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) ==
-                                                                std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 engine::Task LanguageDataDownloader::GetLanguageData(std::string file_name) {
@@ -32,8 +32,8 @@ engine::Task LanguageDataDownloader::GetLanguageData(std::string file_name) {
     co_await GetLanguageData(std::move(file_name), *running->services.http, *running->services.log, folder);
 }
 
-engine::Task LanguageDataDownloader::GetLanguageData(std::string file_name, engine::HttpClient& http,
-                                                     engine::Log& log, std::filesystem::path folder) {
+engine::Task LanguageDataDownloader::GetLanguageData(std::string file_name, engine::HttpClient& http, engine::Log& log,
+                                                     std::filesystem::path folder) {
     if (folder.empty()) {
         log.Error("Language data download: no data folder");
         co_return;

@@ -32,7 +32,7 @@ public:
 
     struct ParseResult {
         std::shared_ptr<const LanguageTable> table;  // set only when there are no problems
-        std::vector<Problem> problems;       // every fault of the file, in line order
+        std::vector<Problem> problems;               // every fault of the file, in line order
     };
 
     static ParseResult Parse(std::string_view text, std::string_view fileName);

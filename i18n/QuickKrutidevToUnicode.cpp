@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "i18n/QuickUnicodeToKrutidev.h"
 #include "engine/services/Utf8.h"
+#include "i18n/QuickUnicodeToKrutidev.h"
 
 namespace i18n {
 

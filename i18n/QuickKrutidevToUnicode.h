@@ -12,8 +12,8 @@ namespace i18n {
 //
 // The forward table merges a few forms, which therefore come back as their plain twins: the
 // nukta letters क़ ख़ ग़ ज़ फ़ य़ (written as ज़ with a combining nukta) and ऱ ऩ as the letters without
-// it, चै as चौ (the table writes both as "pkS"), "µ" as "-", curly quotes as straight ones, and Latin letters (which the forward conversion
-// passes through) as the Devanagari that their Krutidev codes stand for.
+// it, चै as चौ (the table writes both as "pkS"), "µ" as "-", curly quotes as straight ones, and Latin letters (which the
+// forward conversion passes through) as the Devanagari that their Krutidev codes stand for.
 class QuickKrutidevToUnicode {
 public:
     static std::string KrutiDevToUnicode(std::string_view krutidevUtf8);

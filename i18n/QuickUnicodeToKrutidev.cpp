@@ -125,8 +125,7 @@ private:
     // `known` is the occurrence that triggered the call; it is always considered, so a
     // filing slip can never stall the loop.
     template <typename Matches, typename Rewrite>
-    void ReplaceAll(Buckets& buckets, char32_t key, Pos known, Pos length, Matches matches,
-                    Rewrite rewrite) {
+    void ReplaceAll(Buckets& buckets, char32_t key, Pos known, Pos length, Matches matches, Rewrite rewrite) {
         Bucket candidates = TakeBucket(buckets, key);
         candidates.push_back(known);
         SortUnique(candidates);
@@ -165,8 +164,7 @@ private:
     void ReplaceClusterBeforeF(Pos at) {
         const char32_t c2 = s[at];
         ReplaceAll(
-            clusterBeforeF, c2, at, 3,
-            [&](Pos p) { return s[p] == c2 && s[p + 1] == kVirama && s[p + 2] == U'f'; },
+            clusterBeforeF, c2, at, 3, [&](Pos p) { return s[p] == c2 && s[p + 1] == kVirama && s[p + 2] == U'f'; },
             [&](Pos p) {
                 s[p] = U'f';
                 s[p + 1] = c2;
@@ -214,8 +212,7 @@ public:
             }
             run.clear();
             run.push_back(head);
-            for (Pos q = Next(head); q != kNone && QuickUnicodeToKrutidev::IsRephVowelSign(s[q]);
-                 q = Next(q)) {
+            for (Pos q = Next(head); q != kNone && QuickUnicodeToKrutidev::IsRephVowelSign(s[q]); q = Next(q)) {
                 run.push_back(q);
             }
             std::u32string t;
@@ -554,8 +551,20 @@ private:
 
 bool QuickUnicodeToKrutidev::IsRephVowelSign(char32_t c) {
     switch (c) {
-        case 0x093E: case 0x093F: case 0x0940: case 0x0941: case 0x0942: case 0x0943: case 0x0947:
-        case 0x0948: case 0x094B: case 0x094C: case 0x0902: case 0x003A: case 0x0901: case 0x0945:
+        case 0x093E:
+        case 0x093F:
+        case 0x0940:
+        case 0x0941:
+        case 0x0942:
+        case 0x0943:
+        case 0x0947:
+        case 0x0948:
+        case 0x094B:
+        case 0x094C:
+        case 0x0902:
+        case 0x003A:
+        case 0x0901:
+        case 0x0945:
             return true;
         default:
             return false;
@@ -623,8 +632,7 @@ std::string QuickUnicodeToKrutidev::ReplaceFirstOccurrence(std::string_view sour
     return out;
 }
 
-std::u32string QuickUnicodeToKrutidev::ReplaceFirstOccurrence(std::u32string_view source,
-                                                              std::u32string_view find,
+std::u32string QuickUnicodeToKrutidev::ReplaceFirstOccurrence(std::u32string_view source, std::u32string_view find,
                                                               std::u32string_view replace) {
     std::u32string out(source);
     const auto at = out.find(find);

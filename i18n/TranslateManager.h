@@ -14,13 +14,15 @@ class TranslateManager : public engine::Behaviour {
 public:
     TranslateManager() = default;
     TranslateManager(const TranslateManager& o)
-        : engine::Behaviour(o), enFontAsset(o.enFontAsset), hiFontAsset(o.hiFontAsset),
+        : engine::Behaviour(o),
+          enFontAsset(o.enFontAsset),
+          hiFontAsset(o.hiFontAsset),
           translateServiceURL(o.translateServiceURL) {}
     VANDREL_CLONEABLE(TranslateManager)
 
-    std::string enFontAsset;  // English texts and Hindi maths questions
-    std::string hiFontAsset;  // Krutidev font of Hindi texts
-    std::string translatedText;  // the last translation received, unconverted
+    std::string enFontAsset;          // English texts and Hindi maths questions
+    std::string hiFontAsset;          // Krutidev font of Hindi texts
+    std::string translatedText;       // the last translation received, unconverted
     std::string translateServiceURL;  // deployment setting: scheme and host
 
     // The callback gets the translation in Krutidev; on failure it is not called.

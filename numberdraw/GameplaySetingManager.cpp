@@ -19,236 +19,241 @@ namespace {
 
 constexpr engine::Color kWhite{1, 1, 1, 1};
 
-engine::Label* CaptionOf(engine::Button* button) {
-  return button->gameObject->GetComponentInChildren<engine::Label>();
-}
+engine::Label* CaptionOf(engine::Button* button) { return button->gameObject->GetComponentInChildren<engine::Label>(); }
 
 // Lists the builder binds: a parent object and its children in order.
 template <class T>
 T* At(const std::vector<T*>& list, std::size_t i) {
-  return i < list.size() ? list[i] : nullptr;
+    return i < list.size() ? list[i] : nullptr;
 }
 
 }  // namespace
 
 const engine::FieldTable<GameplaySetingManager>& GameplaySetingManager::Fields() {
-  static const engine::FieldTable<GameplaySetingManager> table =
-      engine::FieldTable<GameplaySetingManager>()
-          .Field("remainingTimeText", &GameplaySetingManager::remainingTimeText)
-          .Field("backButton", &GameplaySetingManager::backButton, "settingBackButton")
-          .Field("enterQuizButton", &GameplaySetingManager::enterQuizButton)
-          .List("settingSubPanels", &GameplaySetingManager::settingSubPanels, "settingSubPanels")
-          .List("typeButtons", &GameplaySetingManager::typeButtons, "settingSubPanels/typeSubPanel/typeButtons")
-          .List("priceButtons", &GameplaySetingManager::priceButtons,
-                "settingSubPanels/priceSubPanel/priceButtons")
-          .List("turnButtons", &GameplaySetingManager::turnButtons, "settingSubPanels/turnSubPanel/turnButtons")
-          .List("coinObjects", &GameplaySetingManager::coinObjects, "settingCoinObjects")
-          .List("rupeeObjects", &GameplaySetingManager::rupeeObjects, "settingRupeeObjects")
-          .Ref("quizPanel", &GameplaySetingManager::quizPanel)
-          .Ref("settingPanel", &GameplaySetingManager::settingPanel);
-  return table;
+    static const engine::FieldTable<GameplaySetingManager> table =
+        engine::FieldTable<GameplaySetingManager>()
+            .Field("remainingTimeText", &GameplaySetingManager::remainingTimeText)
+            .Field("backButton", &GameplaySetingManager::backButton, "settingBackButton")
+            .Field("enterQuizButton", &GameplaySetingManager::enterQuizButton)
+            .List("settingSubPanels", &GameplaySetingManager::settingSubPanels, "settingSubPanels")
+            .List("typeButtons", &GameplaySetingManager::typeButtons, "settingSubPanels/typeSubPanel/typeButtons")
+            .List("priceButtons", &GameplaySetingManager::priceButtons, "settingSubPanels/priceSubPanel/priceButtons")
+            .List("turnButtons", &GameplaySetingManager::turnButtons, "settingSubPanels/turnSubPanel/turnButtons")
+            .List("coinObjects", &GameplaySetingManager::coinObjects, "settingCoinObjects")
+            .List("rupeeObjects", &GameplaySetingManager::rupeeObjects, "settingRupeeObjects")
+            .Ref("quizPanel", &GameplaySetingManager::quizPanel)
+            .Ref("settingPanel", &GameplaySetingManager::settingPanel);
+    return table;
 }
 
 void GameplaySetingManager::Start() {
-  const Type types[] = {Type::Seen, Type::Blind};
-  for (int i = 0; i < 2; ++i) {
-    if (auto* button = At(typeButtons, static_cast<std::size_t>(i))) {
-      button->onClick += [this, type = types[i], i] { OnGamePlayType(type, i); };
+    const Type types[] = {Type::Seen, Type::Blind};
+    for (int i = 0; i < 2; ++i) {
+        if (auto* button = At(typeButtons, static_cast<std::size_t>(i))) {
+            button->onClick += [this, type = types[i], i] { OnGamePlayType(type, i); };
+        }
     }
-  }
-  const Price prices[] = {Price::Rs100, Price::Rs100x2, Price::Rs500, Price::Rs500x2};
-  for (int i = 0; i < 4; ++i) {
-    if (auto* button = At(priceButtons, static_cast<std::size_t>(i))) {
-      button->onClick += [this, price = prices[i], i] { OnGamePrice(price, i); };
+    const Price prices[] = {Price::Rs100, Price::Rs100x2, Price::Rs500, Price::Rs500x2};
+    for (int i = 0; i < 4; ++i) {
+        if (auto* button = At(priceButtons, static_cast<std::size_t>(i))) {
+            button->onClick += [this, price = prices[i], i] { OnGamePrice(price, i); };
+        }
     }
-  }
-  const Turn turns[] = {Turn::MultiClick, Turn::SingleClick, Turn::TouchPad};
-  for (int i = 0; i < 3; ++i) {
-    if (auto* button = At(turnButtons, static_cast<std::size_t>(i))) {
-      button->onClick += [this, turn = turns[i], i] { OnGameTurn(turn, i); };
+    const Turn turns[] = {Turn::MultiClick, Turn::SingleClick, Turn::TouchPad};
+    for (int i = 0; i < 3; ++i) {
+        if (auto* button = At(turnButtons, static_cast<std::size_t>(i))) {
+            button->onClick += [this, turn = turns[i], i] { OnGameTurn(turn, i); };
+        }
     }
-  }
-  if (enterQuizButton != nullptr) {
-    enterQuizButton->interactable = false;
-    enterQuizButton->onClick += [this] {
-      if (gameplayManager != nullptr) gameplayManager->OnContinueForQuiz();
-    };
-  }
-  if (backButton != nullptr) {
-    backButton->onClick += [this] { OnBack(); };
-  }
-  ResetAll();
+    if (enterQuizButton != nullptr) {
+        enterQuizButton->interactable = false;
+        enterQuizButton->onClick += [this] {
+            if (gameplayManager != nullptr) gameplayManager->OnContinueForQuiz();
+        };
+    }
+    if (backButton != nullptr) {
+        backButton->onClick += [this] { OnBack(); };
+    }
+    ResetAll();
 }
 
 int GameplaySetingManager::StakeOf(Price price) {
-  switch (price) {
-    case Price::Rs100: return 100;
-    case Price::Rs100x2: return 200;
-    case Price::Rs500: return 500;
-    case Price::Rs500x2: return 1000;
-    case Price::None: return 0;
-  }
-  return 0;
+    switch (price) {
+        case Price::Rs100:
+            return 100;
+        case Price::Rs100x2:
+            return 200;
+        case Price::Rs500:
+            return 500;
+        case Price::Rs500x2:
+            return 1000;
+        case Price::None:
+            return 0;
+    }
+    return 0;
 }
 
 int GameplaySetingManager::TableOf(Price price) {
-  switch (price) {
-    case Price::Rs100:
-    case Price::Rs100x2: return 100;
-    case Price::Rs500:
-    case Price::Rs500x2: return 500;
-    case Price::None: return 0;
-  }
-  return 0;
+    switch (price) {
+        case Price::Rs100:
+        case Price::Rs100x2:
+            return 100;
+        case Price::Rs500:
+        case Price::Rs500x2:
+            return 500;
+        case Price::None:
+            return 0;
+    }
+    return 0;
 }
 
 int GameplaySetingManager::GetGamePlayAmount() const { return StakeOf(data->gameplayPrice); }
 
 void GameplaySetingManager::Restyle(engine::Button* button, bool checked, const std::string& checkSprite,
                                     const std::string& uncheckSprite) {
-  if (button == nullptr) return;
-  if (auto* image = button->gameObject->GetComponent<engine::Image>()) {
-    image->sprite = checked ? checkSprite : uncheckSprite;
-  }
-  if (auto* caption = CaptionOf(button)) {
-    caption->color = checked ? data->checkColor : data->uncheckColor;
-  }
+    if (button == nullptr) return;
+    if (auto* image = button->gameObject->GetComponent<engine::Image>()) {
+        image->sprite = checked ? checkSprite : uncheckSprite;
+    }
+    if (auto* caption = CaptionOf(button)) {
+        caption->color = checked ? data->checkColor : data->uncheckColor;
+    }
 }
 
 void GameplaySetingManager::OnGamePrice(Price gamePrice, int buttonIndex) {
-  data->gameplayPrice = gamePrice;
-  for (std::size_t i = 0; i < priceButtons.size(); ++i) {
-    Restyle(priceButtons[i], static_cast<int>(i) == buttonIndex, checkPriceSprite, uncheckPriceSprite);
-  }
-  ActivePanel(At(settingSubPanels, 1), true);
-  panelState = PanelState::TypePanel;
-  PlaySoundImmediately(soundManager ? soundManager->gameTypeClickSound : nullptr);
-  auto& prefs = *Services().prefs;
-  prefs.SetInt("GameplayAmount", GetGamePlayAmount());
-  if (const int table = TableOf(gamePrice); table != 0) {
-    prefs.SetInt("GamePrice", table);
-  }
+    data->gameplayPrice = gamePrice;
+    for (std::size_t i = 0; i < priceButtons.size(); ++i) {
+        Restyle(priceButtons[i], static_cast<int>(i) == buttonIndex, checkPriceSprite, uncheckPriceSprite);
+    }
+    ActivePanel(At(settingSubPanels, 1), true);
+    panelState = PanelState::TypePanel;
+    PlaySoundImmediately(soundManager ? soundManager->gameTypeClickSound : nullptr);
+    auto& prefs = *Services().prefs;
+    prefs.SetInt("GameplayAmount", GetGamePlayAmount());
+    if (const int table = TableOf(gamePrice); table != 0) {
+        prefs.SetInt("GamePrice", table);
+    }
 }
 
 void GameplaySetingManager::OnGamePlayType(Type gameType, int buttonIndex) {
-  data->gameplayType = gameType;
-  for (std::size_t i = 0; i < typeButtons.size(); ++i) {
-    Restyle(typeButtons[i], static_cast<int>(i) == buttonIndex, checkTypeSprite, uncheckTypeSprite);
-  }
-  Services().prefs->SetInt("GameCategory", gameType == Type::Seen ? 1 : 0);
-  if (auto* touchpad = At(turnButtons, 2)) {
-    const bool blind = gameType == Type::Blind;
-    touchpad->interactable = blind;
-    if (auto* caption = CaptionOf(touchpad)) caption->color = blind ? kWhite : data->disabledColor;
-  }
-  ActivePanel(At(settingSubPanels, 2), true);
-  panelState = PanelState::TurnPanel;
-  PlaySoundImmediately(soundManager ? soundManager->gameTypeClickSound : nullptr);
+    data->gameplayType = gameType;
+    for (std::size_t i = 0; i < typeButtons.size(); ++i) {
+        Restyle(typeButtons[i], static_cast<int>(i) == buttonIndex, checkTypeSprite, uncheckTypeSprite);
+    }
+    Services().prefs->SetInt("GameCategory", gameType == Type::Seen ? 1 : 0);
+    if (auto* touchpad = At(turnButtons, 2)) {
+        const bool blind = gameType == Type::Blind;
+        touchpad->interactable = blind;
+        if (auto* caption = CaptionOf(touchpad)) caption->color = blind ? kWhite : data->disabledColor;
+    }
+    ActivePanel(At(settingSubPanels, 2), true);
+    panelState = PanelState::TurnPanel;
+    PlaySoundImmediately(soundManager ? soundManager->gameTypeClickSound : nullptr);
 }
 
 void GameplaySetingManager::OnGameTurn(Turn gameTurn, int buttonIndex) {
-  data->gameplayTurn = gameTurn;
-  for (std::size_t i = 0; i < turnButtons.size(); ++i) {
-    engine::Button* button = turnButtons[i];
-    if (button == nullptr || !button->interactable) continue;
-    const bool board = i == 2;
-    Restyle(button, static_cast<int>(i) == buttonIndex, board ? checkBoardTurnSprite : checkTurnSprite,
-            board ? uncheckBoardTurnSprite : uncheckTurnSprite);
-  }
-  if (enterQuizButton != nullptr) enterQuizButton->interactable = true;
-  PlaySoundImmediately(soundManager ? soundManager->gameTypeClickSound : nullptr);
+    data->gameplayTurn = gameTurn;
+    for (std::size_t i = 0; i < turnButtons.size(); ++i) {
+        engine::Button* button = turnButtons[i];
+        if (button == nullptr || !button->interactable) continue;
+        const bool board = i == 2;
+        Restyle(button, static_cast<int>(i) == buttonIndex, board ? checkBoardTurnSprite : checkTurnSprite,
+                board ? uncheckBoardTurnSprite : uncheckTurnSprite);
+    }
+    if (enterQuizButton != nullptr) enterQuizButton->interactable = true;
+    PlaySoundImmediately(soundManager ? soundManager->gameTypeClickSound : nullptr);
 }
 
 void GameplaySetingManager::OnBack() {
-  const engine::GameObject* backSound = soundManager ? soundManager->backClickSound : nullptr;
-  switch (panelState) {
-    case PanelState::TypePanel:
-      ActivePanel(At(settingSubPanels, 1), false);
-      // The choices clear once the sub-panel has slid away, not under the player's eyes.
-      StopTask(pendingReset);
-      pendingReset = StartTask(
-          [](GameplaySetingManager* self, float wait) -> engine::Task {
-            co_await engine::Wait(wait);
-            self->ResetAll();
-          }(this, data->duration),
-          "ResetAll");
-      ResetGamePriceSetting();
-      ResetGameTypeSetting();
-      panelState = PanelState::PricePanel;
-      break;
-    case PanelState::TurnPanel:
-      ActivePanel(At(settingSubPanels, 2), false);
-      if (enterQuizButton != nullptr) enterQuizButton->interactable = false;
-      ResetGameTypeSetting();
-      ResetGameTurnSetting();
-      panelState = PanelState::TypePanel;
-      break;
-    case PanelState::PricePanel:
-      ActivePanel(settingPanel, false);
-      ResetGamePriceSetting();
-      panelState = PanelState::None;
-      break;
-    case PanelState::None:
-      return;
-  }
-  PlaySoundImmediately(backSound);
+    const engine::GameObject* backSound = soundManager ? soundManager->backClickSound : nullptr;
+    switch (panelState) {
+        case PanelState::TypePanel:
+            ActivePanel(At(settingSubPanels, 1), false);
+            // The choices clear once the sub-panel has slid away, not under the player's eyes.
+            StopTask(pendingReset);
+            pendingReset = StartTask(
+                [](GameplaySetingManager* self, float wait) -> engine::Task {
+                    co_await engine::Wait(wait);
+                    self->ResetAll();
+                }(this, data->duration),
+                "ResetAll");
+            ResetGamePriceSetting();
+            ResetGameTypeSetting();
+            panelState = PanelState::PricePanel;
+            break;
+        case PanelState::TurnPanel:
+            ActivePanel(At(settingSubPanels, 2), false);
+            if (enterQuizButton != nullptr) enterQuizButton->interactable = false;
+            ResetGameTypeSetting();
+            ResetGameTurnSetting();
+            panelState = PanelState::TypePanel;
+            break;
+        case PanelState::PricePanel:
+            ActivePanel(settingPanel, false);
+            ResetGamePriceSetting();
+            panelState = PanelState::None;
+            break;
+        case PanelState::None:
+            return;
+    }
+    PlaySoundImmediately(backSound);
 }
 
 void GameplaySetingManager::EnterQuiz() {
-  if (backButton != nullptr) backButton->interactable = false;
-  panelState = PanelState::TurnPanel;
-  ActivePanel(settingPanel, false);
-  ActivePanel(quizPanel, true);
-  if (startQuiz) {
-    startQuiz(0, data->duration);
-  } else {
-    Services().log->Error("No quiz is connected to the game settings");
-  }
+    if (backButton != nullptr) backButton->interactable = false;
+    panelState = PanelState::TurnPanel;
+    ActivePanel(settingPanel, false);
+    ActivePanel(quizPanel, true);
+    if (startQuiz) {
+        startQuiz(0, data->duration);
+    } else {
+        Services().log->Error("No quiz is connected to the game settings");
+    }
 }
 
 void GameplaySetingManager::ResetAll() {
-  data->gameplayType = Type::None;
-  data->gameplayPrice = Price::None;
-  data->gameplayTurn = Turn::None;
+    data->gameplayType = Type::None;
+    data->gameplayPrice = Price::None;
+    data->gameplayTurn = Turn::None;
 }
 
 void GameplaySetingManager::ResetGamePriceSetting() {
-  for (engine::Button* button : priceButtons) Restyle(button, false, checkPriceSprite, uncheckPriceSprite);
+    for (engine::Button* button : priceButtons) Restyle(button, false, checkPriceSprite, uncheckPriceSprite);
 }
 
 void GameplaySetingManager::ResetGameTypeSetting() {
-  for (engine::Button* button : typeButtons) Restyle(button, false, checkTypeSprite, uncheckTypeSprite);
+    for (engine::Button* button : typeButtons) Restyle(button, false, checkTypeSprite, uncheckTypeSprite);
 }
 
 void GameplaySetingManager::ResetGameTurnSetting() {
-  for (std::size_t i = 0; i < turnButtons.size(); ++i) {
-    engine::Button* button = turnButtons[i];
-    if (button == nullptr || !button->interactable) continue;
-    const bool board = i == 2;
-    Restyle(button, false, board ? checkBoardTurnSprite : checkTurnSprite,
-            board ? uncheckBoardTurnSprite : uncheckTurnSprite);
-  }
+    for (std::size_t i = 0; i < turnButtons.size(); ++i) {
+        engine::Button* button = turnButtons[i];
+        if (button == nullptr || !button->interactable) continue;
+        const bool board = i == 2;
+        Restyle(button, false, board ? checkBoardTurnSprite : checkTurnSprite,
+                board ? uncheckBoardTurnSprite : uncheckTurnSprite);
+    }
 }
 
 void GameplaySetingManager::SetRupeeOrCoinObjects(int gameType) {
-  if (gameType != 0 && gameType != 1) {
-    return;
-  }
-  for (engine::GameObject* coin : coinObjects) {
-    coin->SetActive(gameType == 0);
-  }
-  for (engine::GameObject* rupee : rupeeObjects) {
-    rupee->SetActive(gameType == 1);
-  }
+    if (gameType != 0 && gameType != 1) {
+        return;
+    }
+    for (engine::GameObject* coin : coinObjects) {
+        coin->SetActive(gameType == 0);
+    }
+    for (engine::GameObject* rupee : rupeeObjects) {
+        rupee->SetActive(gameType == 1);
+    }
 }
 
 void GameplaySetingManager::ActivePanel(engine::GameObject* panel, bool status) {
-  if (panel == nullptr) return;
-  engine::ActivePanel(*panel, status, core::QuickUtil::Positions(*data));
+    if (panel == nullptr) return;
+    engine::ActivePanel(*panel, status, core::QuickUtil::Positions(*data));
 }
 
 void GameplaySetingManager::PlaySoundImmediately(const engine::GameObject* soundObject) {
-  if (engine::Screen* screen = GetScreen()) {
-    engine::PlaySoundImmediately(*screen, soundObject, Services().sound);
-  }
+    if (engine::Screen* screen = GetScreen()) {
+        engine::PlaySoundImmediately(*screen, soundObject, Services().sound);
+    }
 }

@@ -19,62 +19,62 @@ class GameplayManager;
 // The number-draw settings panel: price, then Seen or Blind, then the way of picking, each on a
 // sub-panel that slides over the previous one; Back walks the same way home.
 class GameplaySetingManager : public engine::Behaviour {
- public:
-  enum class PanelState { None = 0, TypePanel = 1, PricePanel = 2, TurnPanel = 3 };
+public:
+    enum class PanelState { None = 0, TypePanel = 1, PricePanel = 2, TurnPanel = 3 };
 
-  core::QuickData* data = nullptr;
-  GameplayManager* gameplayManager = nullptr;
-  core::SoundManager* soundManager = nullptr;
-  // The quiz sits below this room's caller; the screen builder connects its start.
-  std::function<void(int quizIndex, float startDelay)> startQuiz;
+    core::QuickData* data = nullptr;
+    GameplayManager* gameplayManager = nullptr;
+    core::SoundManager* soundManager = nullptr;
+    // The quiz sits below this room's caller; the screen builder connects its start.
+    std::function<void(int quizIndex, float startDelay)> startQuiz;
 
-  engine::GameObject* settingPanel = nullptr;
-  engine::GameObject* quizPanel = nullptr;
-  std::vector<engine::GameObject*> settingSubPanels;  // [0] price, [1] type, [2] turn
-  PanelState panelState = PanelState::None;
-  engine::Button* backButton = nullptr;
-  std::vector<engine::Button*> typeButtons;  // [0] Seen, [1] Blind
-  // Time left to the next result, written by the shell at start.
-  engine::Label* remainingTimeText = nullptr;
-  std::string checkTypeSprite = "chip_selected";
-  std::string uncheckTypeSprite = "chip";
-  engine::Button* enterQuizButton = nullptr;
-  std::vector<engine::Button*> priceButtons;  // Rs100, Rs100x2, Rs500, Rs500x2
-  std::string checkPriceSprite = "chip_selected";
-  std::string uncheckPriceSprite = "chip";
-  std::vector<engine::GameObject*> coinObjects;
-  std::vector<engine::GameObject*> rupeeObjects;
-  std::vector<engine::Button*> turnButtons;  // MultiClick, SingleClick, TouchPad
-  std::string checkTurnSprite = "chip_selected";
-  std::string uncheckTurnSprite = "chip";
-  std::string checkBoardTurnSprite = "chip_selected";
-  std::string uncheckBoardTurnSprite = "chip";
+    engine::GameObject* settingPanel = nullptr;
+    engine::GameObject* quizPanel = nullptr;
+    std::vector<engine::GameObject*> settingSubPanels;  // [0] price, [1] type, [2] turn
+    PanelState panelState = PanelState::None;
+    engine::Button* backButton = nullptr;
+    std::vector<engine::Button*> typeButtons;  // [0] Seen, [1] Blind
+    // Time left to the next result, written by the shell at start.
+    engine::Label* remainingTimeText = nullptr;
+    std::string checkTypeSprite = "chip_selected";
+    std::string uncheckTypeSprite = "chip";
+    engine::Button* enterQuizButton = nullptr;
+    std::vector<engine::Button*> priceButtons;  // Rs100, Rs100x2, Rs500, Rs500x2
+    std::string checkPriceSprite = "chip_selected";
+    std::string uncheckPriceSprite = "chip";
+    std::vector<engine::GameObject*> coinObjects;
+    std::vector<engine::GameObject*> rupeeObjects;
+    std::vector<engine::Button*> turnButtons;  // MultiClick, SingleClick, TouchPad
+    std::string checkTurnSprite = "chip_selected";
+    std::string uncheckTurnSprite = "chip";
+    std::string checkBoardTurnSprite = "chip_selected";
+    std::string uncheckBoardTurnSprite = "chip";
 
-  static const engine::FieldTable<GameplaySetingManager>& Fields();
+    static const engine::FieldTable<GameplaySetingManager>& Fields();
 
-  void Start() override;
+    void Start() override;
 
-  void OnGamePrice(core::QuickData::GameplayPrice gamePrice, int buttonIndex);
-  void OnGamePlayType(core::QuickData::GameplayType gameType, int buttonIndex);
-  void OnGameTurn(core::QuickData::GameplayTurn gameTurn, int buttonIndex);
-  void OnBack();
-  void EnterQuiz();
-  void ResetAll();
-  void ResetGamePriceSetting();
-  void ResetGameTypeSetting();
-  void ResetGameTurnSetting();
-  int GetGamePlayAmount() const;
-  // 0 shows the coin signs, 1 the rupee signs; any other value changes nothing.
-  void SetRupeeOrCoinObjects(int gameType);
-  void ActivePanel(engine::GameObject* panel, bool status);
-  void PlaySoundImmediately(const engine::GameObject* soundObject);
+    void OnGamePrice(core::QuickData::GameplayPrice gamePrice, int buttonIndex);
+    void OnGamePlayType(core::QuickData::GameplayType gameType, int buttonIndex);
+    void OnGameTurn(core::QuickData::GameplayTurn gameTurn, int buttonIndex);
+    void OnBack();
+    void EnterQuiz();
+    void ResetAll();
+    void ResetGamePriceSetting();
+    void ResetGameTypeSetting();
+    void ResetGameTurnSetting();
+    int GetGamePlayAmount() const;
+    // 0 shows the coin signs, 1 the rupee signs; any other value changes nothing.
+    void SetRupeeOrCoinObjects(int gameType);
+    void ActivePanel(engine::GameObject* panel, bool status);
+    void PlaySoundImmediately(const engine::GameObject* soundObject);
 
-  // The stake of a price, 0 outside the table; the stored "GamePrice" is its table's 100 or 500.
-  static int StakeOf(core::QuickData::GameplayPrice price);
-  static int TableOf(core::QuickData::GameplayPrice price);
+    // The stake of a price, 0 outside the table; the stored "GamePrice" is its table's 100 or 500.
+    static int StakeOf(core::QuickData::GameplayPrice price);
+    static int TableOf(core::QuickData::GameplayPrice price);
 
- private:
-  void Restyle(engine::Button* button, bool checked, const std::string& checkSprite,
-               const std::string& uncheckSprite);
-  engine::TaskHandle pendingReset;
+private:
+    void Restyle(engine::Button* button, bool checked, const std::string& checkSprite,
+                 const std::string& uncheckSprite);
+    engine::TaskHandle pendingReset;
 };

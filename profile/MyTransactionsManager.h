@@ -21,37 +21,37 @@ class I18N;
 
 // The transactions list: the coin balance and one row per row of the last transactions answer.
 class MyTransactionsManager : public engine::Behaviour {
- public:
-  // The rows live with the wallet call, below this room; this is their name on the screen.
-  static inline api::RowMap& transactionsDict = api::TransactionRows::transactionsDict;
-  static inline MyTransactionsManager* instance = nullptr;
+public:
+    // The rows live with the wallet call, below this room; this is their name on the screen.
+    static inline api::RowMap& transactionsDict = api::TransactionRows::transactionsDict;
+    static inline MyTransactionsManager* instance = nullptr;
 
-  core::QuickData* data = nullptr;
-  i18n::I18N* languageManager = nullptr;
+    core::QuickData* data = nullptr;
+    i18n::I18N* languageManager = nullptr;
 
-  engine::GameObject* transactionContent = nullptr;
-  engine::GameObject* transactionTemplate = nullptr;
-  engine::Label* coinBalance = nullptr;
-  engine::Label* winningBalance = nullptr;
-  engine::Toggle* coinsToggle = nullptr;
-  engine::Toggle* cashToggle = nullptr;
-  engine::GameObject* noRecordFoundObject = nullptr;
-  std::string coinSprite = "coin";
-  std::string cashSprite = "rupee";
-  std::string debitSprite = "debit";
-  std::string creditSprite = "credit";
-  std::vector<engine::GameObject*> tempTransacElements;
-  float rowSpacing = 14;
+    engine::GameObject* transactionContent = nullptr;
+    engine::GameObject* transactionTemplate = nullptr;
+    engine::Label* coinBalance = nullptr;
+    engine::Label* winningBalance = nullptr;
+    engine::Toggle* coinsToggle = nullptr;
+    engine::Toggle* cashToggle = nullptr;
+    engine::GameObject* noRecordFoundObject = nullptr;
+    std::string coinSprite = "coin";
+    std::string cashSprite = "rupee";
+    std::string debitSprite = "debit";
+    std::string creditSprite = "credit";
+    std::vector<engine::GameObject*> tempTransacElements;
+    float rowSpacing = 14;
 
-  static const engine::FieldTable<MyTransactionsManager>& Fields();
+    static const engine::FieldTable<MyTransactionsManager>& Fields();
 
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
 
-  void SetTransactionDetails();
-  void ResetContentList();
+    void SetTransactionDetails();
+    void ResetContentList();
 
- private:
-  void PlaceRow(engine::GameObject& row, std::size_t index);
+private:
+    void PlaceRow(engine::GameObject& row, std::size_t index);
 };

@@ -11,161 +11,164 @@
 namespace {
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 std::filesystem::path Home() {
-  const char* home = std::getenv("HOME");
-  return home != nullptr && *home != '\0' ? std::filesystem::path(home) : std::filesystem::current_path();
+    const char* home = std::getenv("HOME");
+    return home != nullptr && *home != '\0' ? std::filesystem::path(home) : std::filesystem::current_path();
 }
 
 // The "XDG_PICTURES_DIR" line of ~/.config/user-dirs.dirs, with $HOME expanded.
 std::filesystem::path FromUserDirs(const std::filesystem::path& home) {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::filesystem::path file =
-      (config != nullptr && *config != '\0' ? std::filesystem::path(config) : home / ".config") / "user-dirs.dirs";
-  std::ifstream in(file);
-  std::string line;
-  const std::string key = "XDG_PICTURES_DIR=";
-  while (std::getline(in, line)) {
-    if (line.rfind(key, 0) != 0) continue;
-    std::string value = line.substr(key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value.rfind("$HOME", 0) == 0) return home / value.substr(std::min<std::size_t>(value.size(), 6));
-    return value;
-  }
-  return {};
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path file =
+        (config != nullptr && *config != '\0' ? std::filesystem::path(config) : home / ".config") / "user-dirs.dirs";
+    std::ifstream in(file);
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0) return home / value.substr(std::min<std::size_t>(value.size(), 6));
+        return value;
+    }
+    return {};
 }
 
 }  // namespace
 
 const engine::FieldTable<PictureFolderPicker>& PictureFolderPicker::Fields() {
-  using P = PictureFolderPicker;
-  static const engine::FieldTable<P> table = engine::FieldTable<P>()
-                                                 .Field("pickerView", &P::pickerView)
-                                                 .Field("pickerTitleText", &P::pickerTitleText)
-                                                 .Field("folderText", &P::folderText)
-                                                 .Field("upButton", &P::upButton)
-                                                 .Field("pickerCancelButton", &P::pickerCancelButton)
-                                                 .Field("entryContent", &P::entryContent)
-                                                 .Ref("entryTemplate", &P::entryTemplate)
-                                                 .Field("emptyNotice", &P::emptyNotice);
-  return table;
+    using P = PictureFolderPicker;
+    static const engine::FieldTable<P> table = engine::FieldTable<P>()
+                                                   .Field("pickerView", &P::pickerView)
+                                                   .Field("pickerTitleText", &P::pickerTitleText)
+                                                   .Field("folderText", &P::folderText)
+                                                   .Field("upButton", &P::upButton)
+                                                   .Field("pickerCancelButton", &P::pickerCancelButton)
+                                                   .Field("entryContent", &P::entryContent)
+                                                   .Ref("entryTemplate", &P::entryTemplate)
+                                                   .Field("emptyNotice", &P::emptyNotice);
+    return table;
 }
 
 bool PictureFolderPicker::IsPicture(const std::filesystem::path& file) {
-  const std::string ext = Lower(file.extension().string());
-  return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
+    const std::string ext = Lower(file.extension().string());
+    return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
 
 std::filesystem::path PictureFolderPicker::PicturesFolder() {
-  std::error_code ec;
-  if (const char* env = std::getenv("XDG_PICTURES_DIR"); env != nullptr && std::filesystem::is_directory(env, ec)) {
-    return env;
-  }
-  const std::filesystem::path home = Home();
-  if (auto dirs = FromUserDirs(home); !dirs.empty() && std::filesystem::is_directory(dirs, ec)) return dirs;
-  if (std::filesystem::is_directory(home / "Pictures", ec)) return home / "Pictures";
-  return home;
+    std::error_code ec;
+    if (const char* env = std::getenv("XDG_PICTURES_DIR"); env != nullptr && std::filesystem::is_directory(env, ec)) {
+        return env;
+    }
+    const std::filesystem::path home = Home();
+    if (auto dirs = FromUserDirs(home); !dirs.empty() && std::filesystem::is_directory(dirs, ec)) return dirs;
+    if (std::filesystem::is_directory(home / "Pictures", ec)) return home / "Pictures";
+    return home;
 }
 
 void PictureFolderPicker::Start() {
-  upButton->onClick += [this] {
-    if (folder_.has_parent_path() && folder_ != folder_.root_path()) Open(folder_.parent_path());
-  };
-  pickerCancelButton->onClick += [this] { Finish(std::nullopt); };
+    upButton->onClick += [this] {
+        if (folder_.has_parent_path() && folder_ != folder_.root_path()) Open(folder_.parent_path());
+    };
+    pickerCancelButton->onClick += [this] { Finish(std::nullopt); };
 }
 
 bool PictureFolderPicker::Show(const std::string& title, int, Done done) {
-  if (IsOpen()) return false;
-  done_ = std::move(done);
-  const std::filesystem::path folder = startFolder.empty() ? PicturesFolder() : startFolder;
-  // The one the player knows from the desktop, when it starts; else the screen's own.
-  if (const std::string program = DesktopFileChooser::Find(); !program.empty() && desktop_.Start(program, title, folder)) {
+    if (IsOpen()) return false;
+    done_ = std::move(done);
+    const std::filesystem::path folder = startFolder.empty() ? PicturesFolder() : startFolder;
+    // The one the player knows from the desktop, when it starts; else the screen's own.
+    if (const std::string program = DesktopFileChooser::Find();
+        !program.empty() && desktop_.Start(program, title, folder)) {
+        return true;
+    }
+    pickerTitleText->text = title;
+    pickerView->SetActive(true);
+    Open(folder);
     return true;
-  }
-  pickerTitleText->text = title;
-  pickerView->SetActive(true);
-  Open(folder);
-  return true;
 }
 
 void PictureFolderPicker::Update() {
-  if (!desktop_.Running()) return;
-  if (auto answer = desktop_.Poll()) Finish(std::move(*answer));
+    if (!desktop_.Running()) return;
+    if (auto answer = desktop_.Poll()) Finish(std::move(*answer));
 }
 
-void PictureFolderPicker::OnDestroy() {
-  desktop_.Stop();
-}
+void PictureFolderPicker::OnDestroy() { desktop_.Stop(); }
 
 void PictureFolderPicker::Open(const std::filesystem::path& folder) {
-  Clear();
-  folder_ = folder;
-  folderText->text = folder.string();
-  std::vector<std::filesystem::path> folders;
-  std::vector<std::filesystem::path> pictures;
-  std::error_code ec;
-  // A folder that cannot be read simply shows as empty.
-  for (auto it = std::filesystem::directory_iterator(folder, std::filesystem::directory_options::skip_permission_denied, ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const auto& path = it->path();
-    if (path.filename().string().rfind('.', 0) == 0) continue;  // hidden
-    std::error_code kind;
-    if (it->is_directory(kind)) {
-      folders.push_back(path);
-    } else if (it->is_regular_file(kind) && IsPicture(path)) {
-      pictures.push_back(path);
+    Clear();
+    folder_ = folder;
+    folderText->text = folder.string();
+    std::vector<std::filesystem::path> folders;
+    std::vector<std::filesystem::path> pictures;
+    std::error_code ec;
+    // A folder that cannot be read simply shows as empty.
+    for (auto it = std::filesystem::directory_iterator(folder,
+                                                       std::filesystem::directory_options::skip_permission_denied, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const auto& path = it->path();
+        if (path.filename().string().rfind('.', 0) == 0) continue;  // hidden
+        std::error_code kind;
+        if (it->is_directory(kind)) {
+            folders.push_back(path);
+        } else if (it->is_regular_file(kind) && IsPicture(path)) {
+            pictures.push_back(path);
+        }
     }
-  }
-  const auto byName = [](const auto& a, const auto& b) { return Lower(a.filename().string()) < Lower(b.filename().string()); };
-  std::sort(folders.begin(), folders.end(), byName);
-  std::sort(pictures.begin(), pictures.end(), byName);
-  for (const auto& f : folders) {
-    if (names_.size() >= maxEntries) break;
-    AddEntry(f, true);
-  }
-  for (const auto& p : pictures) {
-    if (names_.size() >= maxEntries) break;
-    AddEntry(p, false);
-  }
-  emptyNotice->SetActive(pictures.empty());
+    const auto byName = [](const auto& a, const auto& b) {
+        return Lower(a.filename().string()) < Lower(b.filename().string());
+    };
+    std::sort(folders.begin(), folders.end(), byName);
+    std::sort(pictures.begin(), pictures.end(), byName);
+    for (const auto& f : folders) {
+        if (names_.size() >= maxEntries) break;
+        AddEntry(f, true);
+    }
+    for (const auto& p : pictures) {
+        if (names_.size() >= maxEntries) break;
+        AddEntry(p, false);
+    }
+    emptyNotice->SetActive(pictures.empty());
 }
 
 void PictureFolderPicker::AddEntry(const std::filesystem::path& path, bool folder) {
-  engine::GameObject* row = GetScreen()->Instantiate(*entryTemplate, entryContent);
-  row->SetActive(true);
-  const float height = row->rect.sizeDelta.y + entrySpacing;
-  row->rect.anchoredPosition = engine::Vec2{0, -height * static_cast<float>(rows_.size())};
-  entryContent->rect.sizeDelta.y = height * static_cast<float>(rows_.size() + 1);
-  const std::string name = path.filename().string() + (folder ? "/" : "");
-  if (engine::GameObject* label = row->FindDescendant("label")) label->GetComponent<engine::Label>()->text = name;
-  if (engine::GameObject* icon = row->FindDescendant("icon")) {
-    icon->GetComponent<engine::Image>()->sprite = folder ? "icon_menu" : "icon_check";
-  }
-  auto* button = row->GetComponent<engine::Button>();
-  if (folder) {
-    button->onClick += [this, path] { Open(path); };
-  } else {
-    button->onClick += [this, path] { Finish(path.string()); };
-  }
-  rows_.push_back(row);
-  names_.push_back(name);
+    engine::GameObject* row = GetScreen()->Instantiate(*entryTemplate, entryContent);
+    row->SetActive(true);
+    const float height = row->rect.sizeDelta.y + entrySpacing;
+    row->rect.anchoredPosition = engine::Vec2{0, -height * static_cast<float>(rows_.size())};
+    entryContent->rect.sizeDelta.y = height * static_cast<float>(rows_.size() + 1);
+    const std::string name = path.filename().string() + (folder ? "/" : "");
+    if (engine::GameObject* label = row->FindDescendant("label")) label->GetComponent<engine::Label>()->text = name;
+    if (engine::GameObject* icon = row->FindDescendant("icon")) {
+        icon->GetComponent<engine::Image>()->sprite = folder ? "icon_menu" : "icon_check";
+    }
+    auto* button = row->GetComponent<engine::Button>();
+    if (folder) {
+        button->onClick += [this, path] { Open(path); };
+    } else {
+        button->onClick += [this, path] { Finish(path.string()); };
+    }
+    rows_.push_back(row);
+    names_.push_back(name);
 }
 
 void PictureFolderPicker::Clear() {
-  for (engine::GameObject* row : rows_) GetScreen()->Destroy(row);
-  rows_.clear();
-  names_.clear();
-  entryContent->rect.sizeDelta.y = 0;
+    for (engine::GameObject* row : rows_) GetScreen()->Destroy(row);
+    rows_.clear();
+    names_.clear();
+    entryContent->rect.sizeDelta.y = 0;
 }
 
 void PictureFolderPicker::Finish(std::optional<std::string> path) {
-  if (!IsOpen()) return;
-  Done done = std::move(done_);
-  done_ = nullptr;
-  Clear();
-  pickerView->SetActive(false);
-  done(std::move(path));
+    if (!IsOpen()) return;
+    Done done = std::move(done_);
+    done_ = nullptr;
+    Clear();
+    pickerView->SetActive(false);
+    done(std::move(path));
 }

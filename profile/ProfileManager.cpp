@@ -32,386 +32,375 @@ namespace {
 constexpr const char* kClipboardTarget = "clipboard";
 
 // The server keeps the consent as the text it was sent ("True", "false", …).
-bool Consented(const std::string& stored) {
-  return stored == "True" || stored == "true" || stored == "1";
-}
+bool Consented(const std::string& stored) { return stored == "True" || stored == "true" || stored == "1"; }
 
 std::optional<i18n::LanguageCode> CurrentLanguage(const i18n::I18N* manager) {
-  return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
+    return manager != nullptr ? std::optional<i18n::LanguageCode>(manager->gameLang()) : std::nullopt;
 }
 void SetLanguage(i18n::I18N* manager, const std::string& language) {
-  if (manager != nullptr) {
-    manager->setLanguage(language);
-  }
+    if (manager != nullptr) {
+        manager->setLanguage(language);
+    }
 }
 
 void SetText(engine::Label* label, const std::optional<std::string>& text) {
-  if (label != nullptr) {
-    label->text = text.value_or(std::string{});
-  }
+    if (label != nullptr) {
+        label->text = text.value_or(std::string{});
+    }
 }
 
 void SetText(engine::Label* label, const std::string& text) {
-  if (label != nullptr) {
-    label->text = text;
-  }
+    if (label != nullptr) {
+        label->text = text;
+    }
 }
 
 void Show(engine::GameObject* object, bool shown) {
-  if (object != nullptr) {
-    object->SetActive(shown);
-  }
+    if (object != nullptr) {
+        object->SetActive(shown);
+    }
 }
 
 }  // namespace
 
 const engine::FieldTable<ProfileManager>& ProfileManager::Fields() {
-  static const engine::FieldTable<ProfileManager> table =
-      engine::FieldTable<ProfileManager>()
-          .Field("accountPanel", &ProfileManager::accountPanel)
-          .Field("profilePanel", &ProfileManager::profilePanel)
-          .Field("settingsPanel", &ProfileManager::settingsPanel)
-          .Field("myTransactionPanel", &ProfileManager::myTransactionPanel)
-          .Field("kycPanel", &ProfileManager::kycPanel)
-          .Field("changeUserNamePanel", &ProfileManager::changeUserNamePanel)
-          .Field("accountBackButton", &ProfileManager::accountBackButton)
-          .Field("profileButton", &ProfileManager::profileButton)
-          .Field("settingsButton", &ProfileManager::settingsButton)
-          .Field("myTransactionButton", &ProfileManager::myTransactionButton)
-          .Field("referEarnButton", &ProfileManager::referEarnButton)
-          .Field("rateUsButton", &ProfileManager::rateUsButton)
-          .Field("shareAppButton", &ProfileManager::shareAppButton)
-          .Field("contactUsButton", &ProfileManager::contactUsButton)
-          .Field("logoutButton", &ProfileManager::logoutButton)
-          .Field("refundPolicyButton", &ProfileManager::refundPolicyButton)
-          .Field("faqButton", &ProfileManager::faqButton)
-          .Field("kycButton", &ProfileManager::kycButton)
-          .Field("changeDPButton", &ProfileManager::changeDPButton)
-          .Field("changeUserNameButton", &ProfileManager::changeUserNameButton)
-          .Field("profileBackButton", &ProfileManager::profileBackButton)
-          .Field("setUserNameButton", &ProfileManager::setUserNameButton)
-          .Field("cancleChangeUserNameButton", &ProfileManager::cancleChangeUserNameButton)
-          .Field("kycBackButton", &ProfileManager::kycBackButton)
-          .Field("uploadPanButton", &ProfileManager::uploadPanButton)
-          .Field("uploadAadharButton", &ProfileManager::uploadAadharButton)
-          .Field("uploadAadharFrontButton", &ProfileManager::uploadAadharFrontButton)
-          .Field("uploadAadharBackButton", &ProfileManager::uploadAadharBackButton)
-          .Field("settingsBackButton", &ProfileManager::settingsBackButton)
-          .Field("notificationsButton", &ProfileManager::notificationsButton)
-          .Field("marketingAlertsButton", &ProfileManager::marketingAlertsButton)
-          .Field("privacyPolicyButton", &ProfileManager::privacyPolicyButton)
-          .Field("tncPolicyButton", &ProfileManager::tncPolicyButton)
-          .Field("myTransactionBackButton", &ProfileManager::myTransactionBackButton)
-          .Field("versionText", &ProfileManager::versionText)
-          .Field("userName", &ProfileManager::userName)
-          .Field("fullName", &ProfileManager::fullName)
-          .Field("mobNo", &ProfileManager::mobNo)
-          .Field("emailId", &ProfileManager::emailId)
-          .Field("state", &ProfileManager::state)
-          .Field("newUserNameField", &ProfileManager::newUserNameField)
-          .Field("enLanguageToggle", &ProfileManager::enLanguageToggle)
-          .Field("hiLanguageToggle", &ProfileManager::hiLanguageToggle)
-          .Field("onNotificationsText", &ProfileManager::onNotificationsText)
-          .Field("offNotificationsText", &ProfileManager::offNotificationsText)
-          .Field("onMarketingText", &ProfileManager::onMarketingText)
-          .Field("offMarketingText", &ProfileManager::offMarketingText)
-          .Ref("uiPlayerNameText", &ProfileManager::uiPlayerNameText)
-          .Ref("uiPrizeAmountText", &ProfileManager::uiPrizeAmountText)
-          .Ref("uiCoinsAmountText", &ProfileManager::uiCoinsAmountText);
-  return table;
+    static const engine::FieldTable<ProfileManager> table =
+        engine::FieldTable<ProfileManager>()
+            .Field("accountPanel", &ProfileManager::accountPanel)
+            .Field("profilePanel", &ProfileManager::profilePanel)
+            .Field("settingsPanel", &ProfileManager::settingsPanel)
+            .Field("myTransactionPanel", &ProfileManager::myTransactionPanel)
+            .Field("kycPanel", &ProfileManager::kycPanel)
+            .Field("changeUserNamePanel", &ProfileManager::changeUserNamePanel)
+            .Field("accountBackButton", &ProfileManager::accountBackButton)
+            .Field("profileButton", &ProfileManager::profileButton)
+            .Field("settingsButton", &ProfileManager::settingsButton)
+            .Field("myTransactionButton", &ProfileManager::myTransactionButton)
+            .Field("referEarnButton", &ProfileManager::referEarnButton)
+            .Field("rateUsButton", &ProfileManager::rateUsButton)
+            .Field("shareAppButton", &ProfileManager::shareAppButton)
+            .Field("contactUsButton", &ProfileManager::contactUsButton)
+            .Field("logoutButton", &ProfileManager::logoutButton)
+            .Field("refundPolicyButton", &ProfileManager::refundPolicyButton)
+            .Field("faqButton", &ProfileManager::faqButton)
+            .Field("kycButton", &ProfileManager::kycButton)
+            .Field("changeDPButton", &ProfileManager::changeDPButton)
+            .Field("changeUserNameButton", &ProfileManager::changeUserNameButton)
+            .Field("profileBackButton", &ProfileManager::profileBackButton)
+            .Field("setUserNameButton", &ProfileManager::setUserNameButton)
+            .Field("cancleChangeUserNameButton", &ProfileManager::cancleChangeUserNameButton)
+            .Field("kycBackButton", &ProfileManager::kycBackButton)
+            .Field("uploadPanButton", &ProfileManager::uploadPanButton)
+            .Field("uploadAadharButton", &ProfileManager::uploadAadharButton)
+            .Field("uploadAadharFrontButton", &ProfileManager::uploadAadharFrontButton)
+            .Field("uploadAadharBackButton", &ProfileManager::uploadAadharBackButton)
+            .Field("settingsBackButton", &ProfileManager::settingsBackButton)
+            .Field("notificationsButton", &ProfileManager::notificationsButton)
+            .Field("marketingAlertsButton", &ProfileManager::marketingAlertsButton)
+            .Field("privacyPolicyButton", &ProfileManager::privacyPolicyButton)
+            .Field("tncPolicyButton", &ProfileManager::tncPolicyButton)
+            .Field("myTransactionBackButton", &ProfileManager::myTransactionBackButton)
+            .Field("versionText", &ProfileManager::versionText)
+            .Field("userName", &ProfileManager::userName)
+            .Field("fullName", &ProfileManager::fullName)
+            .Field("mobNo", &ProfileManager::mobNo)
+            .Field("emailId", &ProfileManager::emailId)
+            .Field("state", &ProfileManager::state)
+            .Field("newUserNameField", &ProfileManager::newUserNameField)
+            .Field("enLanguageToggle", &ProfileManager::enLanguageToggle)
+            .Field("hiLanguageToggle", &ProfileManager::hiLanguageToggle)
+            .Field("onNotificationsText", &ProfileManager::onNotificationsText)
+            .Field("offNotificationsText", &ProfileManager::offNotificationsText)
+            .Field("onMarketingText", &ProfileManager::onMarketingText)
+            .Field("offMarketingText", &ProfileManager::offMarketingText)
+            .Ref("uiPlayerNameText", &ProfileManager::uiPlayerNameText)
+            .Ref("uiPrizeAmountText", &ProfileManager::uiPrizeAmountText)
+            .Ref("uiCoinsAmountText", &ProfileManager::uiCoinsAmountText);
+    return table;
 }
 
 void ProfileManager::Start() {
-  versionText->text = Services().device->ApplicationVersion();
-  SetProfileMenuForGames(Services().prefs->GetInt(PrefKeys::PlayerType));
-  changeUserNamePanel->SetActive(false);
-  userDetails = core::UserDetails{};
-  // The switches start from the player's record, so a choice made once holds at the next start.
-  userDetails.isSMSAllowed = Consented(Services().prefs->GetString(PrefKeys::sms));
-  userDetails.isEmailAllowed = Consented(Services().prefs->GetString(PrefKeys::emailer));
-  ResetKYCPanel();
+    versionText->text = Services().device->ApplicationVersion();
+    SetProfileMenuForGames(Services().prefs->GetInt(PrefKeys::PlayerType));
+    changeUserNamePanel->SetActive(false);
+    userDetails = core::UserDetails{};
+    // The switches start from the player's record, so a choice made once holds at the next start.
+    userDetails.isSMSAllowed = Consented(Services().prefs->GetString(PrefKeys::sms));
+    userDetails.isEmailAllowed = Consented(Services().prefs->GetString(PrefKeys::emailer));
+    ResetKYCPanel();
 
-  profileButton->onClick += [this] { ActivePanel(profilePanel, true); };
-  settingsButton->onClick += [this] { OnSettings(); };
-  myTransactionButton->onClick += [this] { OnMyTransactions(); };
-  referEarnButton->onClick += [this] { OnReferEarn(); };
-  rateUsButton->onClick += [this] { OnRateUs(); };
-  shareAppButton->onClick += [this] { OnShareApp(); };
-  contactUsButton->onClick += [this] { OpenLink(core::Constraints::pemmoMainURL); };
-  logoutButton->onClick += [this] { OnLogout(); };
-  refundPolicyButton->onClick += [this] { OpenLink(core::Constraints::refundPolicyURL); };
-  faqButton->onClick += [this] { OpenLink(core::Constraints::faqURL); };
-  changeUserNameButton->onClick += [this] { changeUserNamePanel->SetActive(true); };
-  cancleChangeUserNameButton->onClick += [this] { changeUserNamePanel->SetActive(false); };
-  setUserNameButton->onClick += [this] { OnSetNewUserName(); };
-  kycButton->onClick += [this] { ActivePanel(kycPanel, true); };
-  enLanguageToggle->onValueChanged += [this](bool on) {
-    if (on) {
-      SelectLanguage("EN");
-    }
-  };
-  hiLanguageToggle->onValueChanged += [this](bool on) {
-    if (on) {
-      SelectLanguage("HI");
-    }
-  };
-  accountBackButton->onClick += [this] { ActivePanel(accountPanel, false); };
-  profileBackButton->onClick += [this] { ActivePanel(profilePanel, false); };
-  settingsBackButton->onClick += [this] { ActivePanel(settingsPanel, false); };
-  myTransactionBackButton->onClick += [this] { ActivePanel(myTransactionPanel, false); };
-  kycBackButton->onClick += [this] { OnKYCBack(); };
-  uploadAadharButton->onClick += [this] { OnUploadAadhar(); };
-  uploadPanButton->onClick += [this] { OnUploadPAN(); };
-  uploadAadharFrontButton->onClick += [this] { OnUploadPAN(); };
-  uploadAadharBackButton->onClick += [this] { OnUploadPAN(); };
-  notificationsButton->onClick += [this] { OnNotificationAlerts(); };
-  marketingAlertsButton->onClick += [this] { OnMarketingAlerts(); };
-  privacyPolicyButton->onClick += [this] { OpenLink(core::Constraints::privacyPolicyURL); };
-  tncPolicyButton->onClick += [this] { OpenLink(core::Constraints::tncURL); };
+    profileButton->onClick += [this] { ActivePanel(profilePanel, true); };
+    settingsButton->onClick += [this] { OnSettings(); };
+    myTransactionButton->onClick += [this] { OnMyTransactions(); };
+    referEarnButton->onClick += [this] { OnReferEarn(); };
+    rateUsButton->onClick += [this] { OnRateUs(); };
+    shareAppButton->onClick += [this] { OnShareApp(); };
+    contactUsButton->onClick += [this] { OpenLink(core::Constraints::pemmoMainURL); };
+    logoutButton->onClick += [this] { OnLogout(); };
+    refundPolicyButton->onClick += [this] { OpenLink(core::Constraints::refundPolicyURL); };
+    faqButton->onClick += [this] { OpenLink(core::Constraints::faqURL); };
+    changeUserNameButton->onClick += [this] { changeUserNamePanel->SetActive(true); };
+    cancleChangeUserNameButton->onClick += [this] { changeUserNamePanel->SetActive(false); };
+    setUserNameButton->onClick += [this] { OnSetNewUserName(); };
+    kycButton->onClick += [this] { ActivePanel(kycPanel, true); };
+    enLanguageToggle->onValueChanged += [this](bool on) {
+        if (on) {
+            SelectLanguage("EN");
+        }
+    };
+    hiLanguageToggle->onValueChanged += [this](bool on) {
+        if (on) {
+            SelectLanguage("HI");
+        }
+    };
+    accountBackButton->onClick += [this] { ActivePanel(accountPanel, false); };
+    profileBackButton->onClick += [this] { ActivePanel(profilePanel, false); };
+    settingsBackButton->onClick += [this] { ActivePanel(settingsPanel, false); };
+    myTransactionBackButton->onClick += [this] { ActivePanel(myTransactionPanel, false); };
+    kycBackButton->onClick += [this] { OnKYCBack(); };
+    uploadAadharButton->onClick += [this] { OnUploadAadhar(); };
+    uploadPanButton->onClick += [this] { OnUploadPAN(); };
+    uploadAadharFrontButton->onClick += [this] { OnUploadPAN(); };
+    uploadAadharBackButton->onClick += [this] { OnUploadPAN(); };
+    notificationsButton->onClick += [this] { OnNotificationAlerts(); };
+    marketingAlertsButton->onClick += [this] { OnMarketingAlerts(); };
+    privacyPolicyButton->onClick += [this] { OpenLink(core::Constraints::privacyPolicyURL); };
+    tncPolicyButton->onClick += [this] { OpenLink(core::Constraints::tncURL); };
 
-  SetNotificationsAndMarketingAlerts();
+    SetNotificationsAndMarketingAlerts();
 }
 
 void ProfileManager::SetProfileMenuForGames(int playerType) {
-  if (playerType < -1 || playerType > 1) {
-    return;
-  }
-  // Only a real-money player has documents to verify.
-  kycButton->interactable = playerType == 1;
-  changeDPButton->interactable = true;
-  changeUserNameButton->interactable = true;
-  marketingAlertsButton->interactable = true;
-  notificationsButton->interactable = true;
+    if (playerType < -1 || playerType > 1) {
+        return;
+    }
+    // Only a real-money player has documents to verify.
+    kycButton->interactable = playerType == 1;
+    changeDPButton->interactable = true;
+    changeUserNameButton->interactable = true;
+    marketingAlertsButton->interactable = true;
+    notificationsButton->interactable = true;
 }
 
 void ProfileManager::SetProfileDetailsForReal() {
-  auto& services = Services();
-  auto& prefs = *services.prefs;
-  services.log->Info("REAL PROFILE");
+    auto& services = Services();
+    auto& prefs = *services.prefs;
+    services.log->Info("REAL PROFILE");
 
-  const std::string storedName = prefs.GetString(PrefKeys::userName);
-  SetText(gameplayManager->playerNameText, storedName);
-  SetText(uiPlayerNameText, storedName);
+    const std::string storedName = prefs.GetString(PrefKeys::userName);
+    SetText(gameplayManager->playerNameText, storedName);
+    SetText(uiPlayerNameText, storedName);
 
-  SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
-  SetText(uiCoinsAmountText, api::GetMyTransactions::totalCoin);
-  SetText(gameplayManager->coinsAmountText, api::GetMyTransactions::totalCoin);
+    SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
+    SetText(uiCoinsAmountText, api::GetMyTransactions::totalCoin);
+    SetText(gameplayManager->coinsAmountText, api::GetMyTransactions::totalCoin);
 
-  SetText(userName, storedName);
-  SetText(fullName, prefs.GetString(PrefKeys::fullName));
-  SetText(mobNo, prefs.GetString(PrefKeys::mobileNo));
-  SetText(state, prefs.GetString(PrefKeys::state));
-  SetText(emailId, prefs.GetString(PrefKeys::emailId));
+    SetText(userName, storedName);
+    SetText(fullName, prefs.GetString(PrefKeys::fullName));
+    SetText(mobNo, prefs.GetString(PrefKeys::mobileNo));
+    SetText(state, prefs.GetString(PrefKeys::state));
+    SetText(emailId, prefs.GetString(PrefKeys::emailId));
 
-  SetMoneyObjects(prefs.GetInt(PrefKeys::GameType) != 0);
-  SetLanguageToggles();
+    SetMoneyObjects(prefs.GetInt(PrefKeys::GameType) != 0);
+    SetLanguageToggles();
 }
 
 void ProfileManager::SetProfileDetailsForGuest() {
-  auto& services = Services();
-  services.log->Info("GUEST PROFILE");
+    auto& services = Services();
+    services.log->Info("GUEST PROFILE");
 
-  const std::string storedName = services.prefs->GetString(PrefKeys::userName);
-  SetText(gameplayManager->playerNameText, storedName);
-  // The guest chain fetches the wallet, not the coin balance: without a balance answer the
-  // wallet's total stands in, so a new guest never sees an empty balance.
-  const std::optional<std::string>& balance = api::GetCoinsTransaction::totalAmount.has_value()
-                                                  ? api::GetCoinsTransaction::totalAmount
-                                                  : api::GetMyTransactions::totalCoin;
-  SetText(gameplayManager->coinsAmountText, balance);
-  // The home header too: a guest who goes back to the game choice would see empty figures.
-  SetText(uiPlayerNameText, storedName);
-  SetText(uiCoinsAmountText, balance);
-  SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
+    const std::string storedName = services.prefs->GetString(PrefKeys::userName);
+    SetText(gameplayManager->playerNameText, storedName);
+    // The guest chain fetches the wallet, not the coin balance: without a balance answer the
+    // wallet's total stands in, so a new guest never sees an empty balance.
+    const std::optional<std::string>& balance = api::GetCoinsTransaction::totalAmount.has_value()
+                                                    ? api::GetCoinsTransaction::totalAmount
+                                                    : api::GetMyTransactions::totalCoin;
+    SetText(gameplayManager->coinsAmountText, balance);
+    // The home header too: a guest who goes back to the game choice would see empty figures.
+    SetText(uiPlayerNameText, storedName);
+    SetText(uiCoinsAmountText, balance);
+    SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
 
-  SetMoneyObjects(false);
+    SetMoneyObjects(false);
 
-  SetText(userName, storedName);
-  SetText(fullName, std::string{});
-  SetText(mobNo, std::string{});
-  SetText(state, std::string{});
-  SetText(emailId, std::string{});
+    SetText(userName, storedName);
+    SetText(fullName, std::string{});
+    SetText(mobNo, std::string{});
+    SetText(state, std::string{});
+    SetText(emailId, std::string{});
 
-  SetLanguageToggles();
+    SetLanguageToggles();
 }
 
 void ProfileManager::SetMoneyObjects(bool rupees) {
-  Show(gameplayManager->rupeePrice, rupees);
-  Show(gameplayManager->rupeeJackpot, rupees);
-  Show(gameplayManager->rupeeTextObj, rupees);
-  Show(gameplayManager->coinPrice, !rupees);
-  Show(gameplayManager->coinJackpot, !rupees);
-  Show(gameplayManager->coinTextObj, !rupees);
+    Show(gameplayManager->rupeePrice, rupees);
+    Show(gameplayManager->rupeeJackpot, rupees);
+    Show(gameplayManager->rupeeTextObj, rupees);
+    Show(gameplayManager->coinPrice, !rupees);
+    Show(gameplayManager->coinJackpot, !rupees);
+    Show(gameplayManager->coinTextObj, !rupees);
 }
 
 void ProfileManager::SetLanguageToggles() {
-  // The firing setter on purpose: a toggle that changes runs SelectLanguage like a tap.
-  const auto language = CurrentLanguage(languageManager);
-  if (!language) {
-    return;
-  }
-  enLanguageToggle->SetIsOn(*language == i18n::LanguageCode::EN);
-  hiLanguageToggle->SetIsOn(*language == i18n::LanguageCode::HI);
+    // The firing setter on purpose: a toggle that changes runs SelectLanguage like a tap.
+    const auto language = CurrentLanguage(languageManager);
+    if (!language) {
+        return;
+    }
+    enLanguageToggle->SetIsOn(*language == i18n::LanguageCode::EN);
+    hiLanguageToggle->SetIsOn(*language == i18n::LanguageCode::HI);
 }
 
 void ProfileManager::SelectLanguage(const std::string& language) {
-  SetLanguage(languageManager, language);
-  Services().prefs->SetInt(PrefKeys::IsLanguageSet, 1);
-  if (quizManager != nullptr) {
-    quizManager->QuizLanguageConverstion();
-  }
+    SetLanguage(languageManager, language);
+    Services().prefs->SetInt(PrefKeys::IsLanguageSet, 1);
+    if (quizManager != nullptr) {
+        quizManager->QuizLanguageConverstion();
+    }
 }
 
 void ProfileManager::ActivePanel(engine::GameObject* panel, bool status) {
-  engine::ActivePanel(*panel, status, core::QuickUtil::Positions(*data));
+    engine::ActivePanel(*panel, status, core::QuickUtil::Positions(*data));
 }
 
 void ProfileManager::OnSettings() {
-  ActivePanel(settingsPanel, true);
-  SetNotificationsAndMarketingAlerts();
+    ActivePanel(settingsPanel, true);
+    SetNotificationsAndMarketingAlerts();
 }
 
-void ProfileManager::DrawSwitch(engine::Button* button, engine::GameObject* onText,
-                                engine::GameObject* offText, bool on) {
-  if (auto* image = button->gameObject->GetComponent<engine::Image>()) {
-    image->sprite = on ? onSprite : offSprite;
-  }
-  Show(onText, on);
-  Show(offText, !on);
+void ProfileManager::DrawSwitch(engine::Button* button, engine::GameObject* onText, engine::GameObject* offText,
+                                bool on) {
+    if (auto* image = button->gameObject->GetComponent<engine::Image>()) {
+        image->sprite = on ? onSprite : offSprite;
+    }
+    Show(onText, on);
+    Show(offText, !on);
 }
 
 void ProfileManager::OnNotificationAlerts() {
-  userDetails.isSMSAllowed = !userDetails.isSMSAllowed;
-  SetNotificationsAndMarketingAlerts();
-  StartTask(SendConsent(true));
+    userDetails.isSMSAllowed = !userDetails.isSMSAllowed;
+    SetNotificationsAndMarketingAlerts();
+    StartTask(SendConsent(true));
 }
 
 void ProfileManager::OnMarketingAlerts() {
-  userDetails.isEmailAllowed = !userDetails.isEmailAllowed;
-  SetNotificationsAndMarketingAlerts();
-  StartTask(SendConsent(false));
+    userDetails.isEmailAllowed = !userDetails.isEmailAllowed;
+    SetNotificationsAndMarketingAlerts();
+    StartTask(SendConsent(false));
 }
 
 void ProfileManager::SetNotificationsAndMarketingAlerts() {
-  DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, userDetails.isSMSAllowed);
-  DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, userDetails.isEmailAllowed);
+    DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, userDetails.isSMSAllowed);
+    DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, userDetails.isEmailAllowed);
 }
 
 engine::Task ProfileManager::SendConsent(bool notifications) {
-  // The whole record goes with the change: the update call writes every field it is sent.
-  auto& prefs = *Services().prefs;
-  const auto text = [&prefs](std::string_view key) { return std::optional<std::string>(prefs.GetString(key)); };
-  const auto flag = [](bool on) { return std::optional<std::string>(on ? PrefKeys::True : PrefKeys::False); };
-  auto sent = co_await api::call::UpdateUserDetails(
-      text(PrefKeys::mobileNo), std::string("ANDROID"), Services().device->DeviceUniqueIdentifier(),
-      text(PrefKeys::isPlayStore), flag(prefs.GetInt(PrefKeys::PlayerType) == -1), text(PrefKeys::userId),
-      text(PrefKeys::userName), text(PrefKeys::fullName), text(PrefKeys::emailId), text(PrefKeys::state),
-      text(PrefKeys::refCode), flag(userDetails.isSMSAllowed), flag(userDetails.isEmailAllowed), text(PrefKeys::age),
-      std::string(PrefKeys::True));
-  if (sent) {
-    co_return;
-  }
-  // The server kept the old choice: show that one again.
-  if (notifications) {
-    userDetails.isSMSAllowed = !userDetails.isSMSAllowed;
-  } else {
-    userDetails.isEmailAllowed = !userDetails.isEmailAllowed;
-  }
-  SetNotificationsAndMarketingAlerts();
-  core::ErrorPopup::Show(api::MessageFor(sent));
+    // The whole record goes with the change: the update call writes every field it is sent.
+    auto& prefs = *Services().prefs;
+    const auto text = [&prefs](std::string_view key) { return std::optional<std::string>(prefs.GetString(key)); };
+    const auto flag = [](bool on) { return std::optional<std::string>(on ? PrefKeys::True : PrefKeys::False); };
+    auto sent = co_await api::call::UpdateUserDetails(
+        text(PrefKeys::mobileNo), std::string("ANDROID"), Services().device->DeviceUniqueIdentifier(),
+        text(PrefKeys::isPlayStore), flag(prefs.GetInt(PrefKeys::PlayerType) == -1), text(PrefKeys::userId),
+        text(PrefKeys::userName), text(PrefKeys::fullName), text(PrefKeys::emailId), text(PrefKeys::state),
+        text(PrefKeys::refCode), flag(userDetails.isSMSAllowed), flag(userDetails.isEmailAllowed), text(PrefKeys::age),
+        std::string(PrefKeys::True));
+    if (sent) {
+        co_return;
+    }
+    // The server kept the old choice: show that one again.
+    if (notifications) {
+        userDetails.isSMSAllowed = !userDetails.isSMSAllowed;
+    } else {
+        userDetails.isEmailAllowed = !userDetails.isEmailAllowed;
+    }
+    SetNotificationsAndMarketingAlerts();
+    core::ErrorPopup::Show(api::MessageFor(sent));
 }
 
 void ProfileManager::OnUploadAadhar() {
-  Show(uploadAadharFrontButton->gameObject, true);
-  Show(uploadAadharBackButton->gameObject, true);
+    Show(uploadAadharFrontButton->gameObject, true);
+    Show(uploadAadharBackButton->gameObject, true);
 }
 
 // Documents cannot be uploaded yet; a button that answers nothing looks broken.
-void ProfileManager::OnUploadPAN() {
-  core::ErrorPopup::Show(core::ErrorMessage::DocumentsComing);
-}
+void ProfileManager::OnUploadPAN() { core::ErrorPopup::Show(core::ErrorMessage::DocumentsComing); }
 
-void ProfileManager::OnReferEarn() {
-  core::ErrorPopup::Show(core::ErrorMessage::ReferComing);
-}
+void ProfileManager::OnReferEarn() { core::ErrorPopup::Show(core::ErrorMessage::ReferComing); }
 
 void ProfileManager::OnKYCBack() {
-  ActivePanel(kycPanel, false);
-  ResetKYCPanel();
+    ActivePanel(kycPanel, false);
+    ResetKYCPanel();
 }
 
 void ProfileManager::ResetKYCPanel() {
-  Show(uploadAadharFrontButton->gameObject, false);
-  Show(uploadAadharBackButton->gameObject, false);
+    Show(uploadAadharFrontButton->gameObject, false);
+    Show(uploadAadharBackButton->gameObject, false);
 }
 
-void ProfileManager::OpenLink(const std::string& link) {
-  Services().device->OpenURL(link);
-}
+void ProfileManager::OpenLink(const std::string& link) { Services().device->OpenURL(link); }
 
-void ProfileManager::OnRateUs() {
-  OpenLink(core::Constraints::storeURL + Services().device->ApplicationIdentifier());
-}
+void ProfileManager::OnRateUs() { OpenLink(core::Constraints::storeURL + Services().device->ApplicationIdentifier()); }
 
 void ProfileManager::OnShareApp() {
-  engine::ShareSheet& sheet = shareSheet != nullptr ? *shareSheet : ProfilePlatform::Share();
-  sheet.Share(core::Constraints::storeURL + Services().device->ApplicationIdentifier(),
-              [this, alive = std::weak_ptr<int>(alive)](const std::string& result, const std::string& target) {
-                if (alive.expired()) return;
-                Services().log->Info("Share result: " + result + ", selected app: " + target);
-                if (target == kClipboardTarget) {
-                  core::ErrorPopup::Show(core::ErrorMessage::LinkCopied);
-                }
-              });
+    engine::ShareSheet& sheet = shareSheet != nullptr ? *shareSheet : ProfilePlatform::Share();
+    sheet.Share(core::Constraints::storeURL + Services().device->ApplicationIdentifier(),
+                [this, alive = std::weak_ptr<int>(alive)](const std::string& result, const std::string& target) {
+                    if (alive.expired()) return;
+                    Services().log->Info("Share result: " + result + ", selected app: " + target);
+                    if (target == kClipboardTarget) {
+                        core::ErrorPopup::Show(core::ErrorMessage::LinkCopied);
+                    }
+                });
 }
 
 void ProfileManager::OnLogout() {
-  // The server forgets the session first: the request takes the stored token as it starts.
-  StartTask(api::API::SignOutEnumerator({}));
-  // Nothing of the player stays behind: not in the store, the credential files or the records
-  // that outlive the reload (a guest signing in next would see this balance until answered).
-  Services().prefs->DeleteAll();
-  api::API::ResetRecords();
-  core::UserDetails::ResetAll();
-  GetScreen()->RequestReload();
+    // The server forgets the session first: the request takes the stored token as it starts.
+    StartTask(api::API::SignOutEnumerator({}));
+    // Nothing of the player stays behind: not in the store, the credential files or the records
+    // that outlive the reload (a guest signing in next would see this balance until answered).
+    Services().prefs->DeleteAll();
+    api::API::ResetRecords();
+    core::UserDetails::ResetAll();
+    GetScreen()->RequestReload();
 }
 
-void ProfileManager::OnMyTransactions() {
-  StartTask(FetchTransactions());
-}
+void ProfileManager::OnMyTransactions() { StartTask(FetchTransactions()); }
 
 engine::Task ProfileManager::FetchTransactions() {
-  auto busy = core::LoadingOverlay::Hold();
-  // The list opens either way: on a failure it shows the rows of the last answer.
-  co_await api::call::GetMyTransactions(Services().prefs->GetString(PrefKeys::userId), Services().prefs->GetInt(PrefKeys::GameType));
-  ActivePanel(myTransactionPanel, true);
-  if (myTransactionsManager != nullptr) {
-    myTransactionsManager->SetTransactionDetails();
-  }
+    auto busy = core::LoadingOverlay::Hold();
+    // The list opens either way: on a failure it shows the rows of the last answer.
+    co_await api::call::GetMyTransactions(Services().prefs->GetString(PrefKeys::userId),
+                                          Services().prefs->GetInt(PrefKeys::GameType));
+    ActivePanel(myTransactionPanel, true);
+    if (myTransactionsManager != nullptr) {
+        myTransactionsManager->SetTransactionDetails();
+    }
 }
 
 void ProfileManager::OnSetNewUserName() {
-  const std::string newName = newUserNameField->Text();
-  if (newName.empty()) {
-    core::ErrorPopup::Show(core::ErrorMessage::UserNameEmpty);
-    return;
-  }
-  StartTask(SetNewUserName(newName));
+    const std::string newName = newUserNameField->Text();
+    if (newName.empty()) {
+        core::ErrorPopup::Show(core::ErrorMessage::UserNameEmpty);
+        return;
+    }
+    StartTask(SetNewUserName(newName));
 }
 
 engine::Task ProfileManager::SetNewUserName(std::string newName) {
-  auto busy = core::LoadingOverlay::Hold();
-  auto renamed = co_await api::call::SetNewUserUserName(Services().prefs->GetString(PrefKeys::userId), newName);
-  if (!renamed) {
-    // A refusal or a lost connection alike: the name may be taken, the player tries another.
-    core::ErrorPopup::Show(core::ErrorMessage::Refused);
-    co_return;
-  }
-  userName->text = newName;
-  Services().prefs->SetString(PrefKeys::userName, newName);
-  // Every place that shows the name shows the new one, and the player hears it was saved.
-  if (gameplayManager != nullptr) SetText(gameplayManager->playerNameText, newName);
-  SetText(uiPlayerNameText, newName);
-  changeUserNamePanel->SetActive(false);
-  core::ErrorPopup::Show(core::ErrorMessage::Saved);
+    auto busy = core::LoadingOverlay::Hold();
+    auto renamed = co_await api::call::SetNewUserUserName(Services().prefs->GetString(PrefKeys::userId), newName);
+    if (!renamed) {
+        // A refusal or a lost connection alike: the name may be taken, the player tries another.
+        core::ErrorPopup::Show(core::ErrorMessage::Refused);
+        co_return;
+    }
+    userName->text = newName;
+    Services().prefs->SetString(PrefKeys::userName, newName);
+    // Every place that shows the name shows the new one, and the player hears it was saved.
+    if (gameplayManager != nullptr) SetText(gameplayManager->playerNameText, newName);
+    SetText(uiPlayerNameText, newName);
+    changeUserNamePanel->SetActive(false);
+    core::ErrorPopup::Show(core::ErrorMessage::Saved);
 }

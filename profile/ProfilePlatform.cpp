@@ -9,16 +9,16 @@ void ProfilePlatform::Install(engine::ImageCropper* c) { cropper = c; }
 void ProfilePlatform::Install(engine::ShareSheet* s) { share = s; }
 
 engine::FakeImagePicker& ProfilePlatform::FakePicker() {
-  static engine::FakeImagePicker fake;
-  return fake;
+    static engine::FakeImagePicker fake;
+    return fake;
 }
 
 engine::FakeImageCropper& ProfilePlatform::FakeCropper() {
-  static engine::FakeImageCropper fake;
-  return fake;
+    static engine::FakeImageCropper fake;
+    return fake;
 }
 
 engine::FakeShareSheet& ProfilePlatform::FakeShare() {
-  static engine::FakeShareSheet fake;
-  return fake;
+    static engine::FakeShareSheet fake;
+    return fake;
 }

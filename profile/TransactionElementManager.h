@@ -17,54 +17,54 @@ class TransactionItemManager;
 
 // One row of the transactions list; it also fetches and opens the detail of its game entry.
 class TransactionElementManager : public engine::Behaviour {
- public:
-  using Row = std::map<std::string, std::optional<std::string>>;
+public:
+    using Row = std::map<std::string, std::optional<std::string>>;
 
-  TransactionElementManager() = default;
-  TransactionElementManager(const TransactionElementManager&) = default;
-  VANDREL_CLONEABLE(TransactionElementManager)
+    TransactionElementManager() = default;
+    TransactionElementManager(const TransactionElementManager&) = default;
+    VANDREL_CLONEABLE(TransactionElementManager)
 
-  engine::Button* moreDetailsButton = nullptr;
-  std::string userNumberId;
-  std::string coinValueAmount;
-  engine::Label* dateText = nullptr;
-  engine::Label* timeText = nullptr;
-  engine::Label* transactionAmountText = nullptr;
-  engine::Label* transactionIdText = nullptr;
-  engine::Label* referanceIdText = nullptr;
-  engine::Image* gameTypeImage = nullptr;
-  engine::Image* transactionTypeImage = nullptr;
-  engine::GameObject* freeGameHeader = nullptr;
-  engine::GameObject* freeGameBlindHeader = nullptr;
-  engine::GameObject* freeGameSeenHeader = nullptr;
-  engine::GameObject* freeGameJoiningBonusHeader = nullptr;
-  engine::GameObject* freeGameOtherBonusHeader = nullptr;
-  engine::GameObject* freeGameCashbackReceivedHeader = nullptr;
-  engine::GameObject* realGameHeader = nullptr;
-  engine::GameObject* aasPaasHeader = nullptr;
-  engine::GameObject* byPaasHeader = nullptr;
-  engine::GameObject* aasPaasCashTransacHeader = nullptr;
-  engine::GameObject* byPaasCashTransacHeader = nullptr;
-  engine::GameObject* coinsTransactionDetails = nullptr;
-  engine::GameObject* cashTransactionDetails = nullptr;
-  engine::GameObject* cashTransactionSymbol = nullptr;
-  engine::GameObject* coinTransactionSymbol = nullptr;
-  // The detail view's template; a copy is made per request.
-  engine::GameObject* transactionItem = nullptr;
+    engine::Button* moreDetailsButton = nullptr;
+    std::string userNumberId;
+    std::string coinValueAmount;
+    engine::Label* dateText = nullptr;
+    engine::Label* timeText = nullptr;
+    engine::Label* transactionAmountText = nullptr;
+    engine::Label* transactionIdText = nullptr;
+    engine::Label* referanceIdText = nullptr;
+    engine::Image* gameTypeImage = nullptr;
+    engine::Image* transactionTypeImage = nullptr;
+    engine::GameObject* freeGameHeader = nullptr;
+    engine::GameObject* freeGameBlindHeader = nullptr;
+    engine::GameObject* freeGameSeenHeader = nullptr;
+    engine::GameObject* freeGameJoiningBonusHeader = nullptr;
+    engine::GameObject* freeGameOtherBonusHeader = nullptr;
+    engine::GameObject* freeGameCashbackReceivedHeader = nullptr;
+    engine::GameObject* realGameHeader = nullptr;
+    engine::GameObject* aasPaasHeader = nullptr;
+    engine::GameObject* byPaasHeader = nullptr;
+    engine::GameObject* aasPaasCashTransacHeader = nullptr;
+    engine::GameObject* byPaasCashTransacHeader = nullptr;
+    engine::GameObject* coinsTransactionDetails = nullptr;
+    engine::GameObject* cashTransactionDetails = nullptr;
+    engine::GameObject* cashTransactionSymbol = nullptr;
+    engine::GameObject* coinTransactionSymbol = nullptr;
+    // The detail view's template; a copy is made per request.
+    engine::GameObject* transactionItem = nullptr;
 
-  static const engine::FieldTable<TransactionElementManager>& Fields();
+    static const engine::FieldTable<TransactionElementManager>& Fields();
 
-  void Start() override;
-  void RemapReferences(const engine::CloneMap& map) override;
+    void Start() override;
+    void RemapReferences(const engine::CloneMap& map) override;
 
-  // Fills the row from one row of the transactions answer.
-  void SetRow(const Row& row);
-  void OnMoreDetails();
-  void SetIndividualTransactionDetails(TransactionItemManager& transactionItemManager,
-                                       const api::IndividualDetail& individualDetail);
-  static std::string GetFormattedAmountValue(const std::string& coinVal);
+    // Fills the row from one row of the transactions answer.
+    void SetRow(const Row& row);
+    void OnMoreDetails();
+    void SetIndividualTransactionDetails(TransactionItemManager& transactionItemManager,
+                                         const api::IndividualDetail& individualDetail);
+    static std::string GetFormattedAmountValue(const std::string& coinVal);
 
- private:
-  engine::Task FetchDetail();
-  void ShowDate(engine::Label* date, engine::Label* time, const std::string& text) const;
+private:
+    engine::Task FetchDetail();
+    void ShowDate(engine::Label* date, engine::Label* time, const std::string& text) const;
 };

@@ -12,37 +12,37 @@
 
 // The detail view of one game entry, copied over the transactions list by a row's detail request.
 class TransactionItemManager : public engine::Behaviour {
- public:
-  TransactionItemManager() = default;
-  TransactionItemManager(const TransactionItemManager&) = default;
-  VANDREL_CLONEABLE(TransactionItemManager)
+public:
+    TransactionItemManager() = default;
+    TransactionItemManager(const TransactionItemManager&) = default;
+    VANDREL_CLONEABLE(TransactionItemManager)
 
-  engine::Button* backButton = nullptr;
-  std::string matchSprite = "mark_match";
-  std::string noMatchSprite = "mark_miss";
-  std::string blankSprite = "ring";
-  engine::GameObject* freeGameBlindHeader = nullptr;
-  engine::GameObject* freeGameSeenHeader = nullptr;
-  engine::GameObject* freeGameJoiningBonusHeader = nullptr;
-  engine::Label* dateText = nullptr;
-  engine::Label* timeText = nullptr;
-  engine::Label* amountText = nullptr;
-  engine::Label* refNo = nullptr;
-  engine::Label* coinPlayedText = nullptr;
-  engine::Label* amountWonText = nullptr;
-  engine::GameObject* freeTransac = nullptr;
-  engine::GameObject* realTransac = nullptr;
-  engine::GameObject* rupeeSymbolAtAmount = nullptr;
-  engine::GameObject* coinSymbolAtAmount = nullptr;
-  engine::GameObject* rightAnswerText = nullptr;
-  engine::GameObject* wrongAnswerText = nullptr;
-  // Six each, B1 … B5, R1.
-  std::vector<engine::Label*> userNoList;
-  std::vector<engine::Label*> winningNoList;
-  std::vector<engine::Image*> matchImageList;
+    engine::Button* backButton = nullptr;
+    std::string matchSprite = "mark_match";
+    std::string noMatchSprite = "mark_miss";
+    std::string blankSprite = "ring";
+    engine::GameObject* freeGameBlindHeader = nullptr;
+    engine::GameObject* freeGameSeenHeader = nullptr;
+    engine::GameObject* freeGameJoiningBonusHeader = nullptr;
+    engine::Label* dateText = nullptr;
+    engine::Label* timeText = nullptr;
+    engine::Label* amountText = nullptr;
+    engine::Label* refNo = nullptr;
+    engine::Label* coinPlayedText = nullptr;
+    engine::Label* amountWonText = nullptr;
+    engine::GameObject* freeTransac = nullptr;
+    engine::GameObject* realTransac = nullptr;
+    engine::GameObject* rupeeSymbolAtAmount = nullptr;
+    engine::GameObject* coinSymbolAtAmount = nullptr;
+    engine::GameObject* rightAnswerText = nullptr;
+    engine::GameObject* wrongAnswerText = nullptr;
+    // Six each, B1 … B5, R1.
+    std::vector<engine::Label*> userNoList;
+    std::vector<engine::Label*> winningNoList;
+    std::vector<engine::Image*> matchImageList;
 
-  static const engine::FieldTable<TransactionItemManager>& Fields();
+    static const engine::FieldTable<TransactionItemManager>& Fields();
 
-  void Start() override;
-  void RemapReferences(const engine::CloneMap& map) override;
+    void Start() override;
+    void RemapReferences(const engine::CloneMap& map) override;
 };

@@ -7,8 +7,8 @@
 
 // One question panel of the quiz as authored with the screen.
 struct QuizModel {
-  engine::Label* question = nullptr;
-  std::vector<engine::Button*> options;  // in the order Option1, Option2, Option3
-  int correctOptionIndex = 0;
-  bool isAnswered = false;
+    engine::Label* question = nullptr;
+    std::vector<engine::Button*> options;  // in the order Option1, Option2, Option3
+    int correctOptionIndex = 0;
+    bool isAnswered = false;
 };

@@ -47,308 +47,311 @@ constexpr float kNumberY = -135;
 // Eases its object to the pose of the animator's state whenever the state changes: the
 // animator's own poses are instant, and a number that drops in should be seen dropping.
 class PoseTween : public engine::Behaviour {
- public:
-  struct Pose {
-    Vec2 position;
-    Vec3 scale{1, 1, 1};
-    std::optional<bool> active;
-    float seconds = 0.3f;
-  };
-  engine::Animator* animator = nullptr;
-  GameObject* body = nullptr;
-  std::map<std::string, Pose> poses;
+public:
+    struct Pose {
+        Vec2 position;
+        Vec3 scale{1, 1, 1};
+        std::optional<bool> active;
+        float seconds = 0.3f;
+    };
+    engine::Animator* animator = nullptr;
+    GameObject* body = nullptr;
+    std::map<std::string, Pose> poses;
 
-  void Update() override {
-    if (animator == nullptr || body == nullptr || animator->State() == shown) return;
-    shown = animator->State();
-    const auto it = poses.find(shown);
-    if (it == poses.end()) return;
-    const Pose& pose = it->second;
-    if (pose.active) body->SetActive(*pose.active);
-    engine::Tweens::AnchorPos(body->rect, pose.position, pose.seconds).SetEase(engine::Ease::InQuad);
-    engine::Tweens::Scale(*body, pose.scale, pose.seconds);
-  }
+    void Update() override {
+        if (animator == nullptr || body == nullptr || animator->State() == shown) return;
+        shown = animator->State();
+        const auto it = poses.find(shown);
+        if (it == poses.end()) return;
+        const Pose& pose = it->second;
+        if (pose.active) body->SetActive(*pose.active);
+        engine::Tweens::AnchorPos(body->rect, pose.position, pose.seconds).SetEase(engine::Ease::InQuad);
+        engine::Tweens::Scale(*body, pose.scale, pose.seconds);
+    }
 
- private:
-  std::string shown;
+private:
+    std::string shown;
 };
 
 // Keeps only the shown page of a pair active once a flip has ended: the pages lie side by side
 // beyond the panel's edges and would otherwise show (and catch presses) beside a panel that
 // slides out while its Hindi page is up.
 class PageFlip : public engine::Behaviour {
- public:
-  engine::Animator* animator = nullptr;
-  GameObject* en = nullptr;
-  GameObject* hi = nullptr;
-  float flipSeconds = 0.3f;
+public:
+    engine::Animator* animator = nullptr;
+    GameObject* en = nullptr;
+    GameObject* hi = nullptr;
+    float flipSeconds = 0.3f;
 
-  void Update() override {
-    if (animator == nullptr) return;
-    if (animator->State() != shown) {
-      shown = animator->State();
-      en->SetActive(true);
-      hi->SetActive(true);
-      left = flipSeconds;
-      return;
+    void Update() override {
+        if (animator == nullptr) return;
+        if (animator->State() != shown) {
+            shown = animator->State();
+            en->SetActive(true);
+            hi->SetActive(true);
+            left = flipSeconds;
+            return;
+        }
+        if (left < 0) return;
+        left -= engine::Time::deltaTime;
+        if (left >= 0) return;
+        en->SetActive(shown != "HIIdle");
+        hi->SetActive(shown == "HIIdle");
     }
-    if (left < 0) return;
-    left -= engine::Time::deltaTime;
-    if (left >= 0) return;
-    en->SetActive(shown != "HIIdle");
-    hi->SetActive(shown == "HIIdle");
-  }
 
- private:
-  std::string shown;
-  float left = 0;
+private:
+    std::string shown;
+    float left = 0;
 };
 
 // A highlight that pulses while its animator is switched on.
 class HighlightPulse : public engine::Behaviour {
- public:
-  engine::Animator* animator = nullptr;
-  float amount = 0.06f;
+public:
+    engine::Animator* animator = nullptr;
+    float amount = 0.06f;
 
-  void Update() override {
-    const bool on = animator != nullptr && animator->Enabled();
-    phase = on ? phase + engine::Time::deltaTime : 0;
-    const float s = 1 + amount * 0.5f * (1 - std::cos(phase * 2 * 3.14159265f));
-    gameObject->localScale = Vec3{s, s, 1};
-    if (glow != nullptr) glow->SetActive(on);
-  }
-  GameObject* glow = nullptr;
+    void Update() override {
+        const bool on = animator != nullptr && animator->Enabled();
+        phase = on ? phase + engine::Time::deltaTime : 0;
+        const float s = 1 + amount * 0.5f * (1 - std::cos(phase * 2 * 3.14159265f));
+        gameObject->localScale = Vec3{s, s, 1};
+        if (glow != nullptr) glow->SetActive(on);
+    }
+    GameObject* glow = nullptr;
 
- private:
-  float phase = 0;
+private:
+    float phase = 0;
 };
 
 // The strip's moving highlight: a band that sweeps to and fro under the numbers.
 class Sweep : public engine::Behaviour {
- public:
-  float width = 0;
-  void Update() override {
-    phase += engine::Time::deltaTime;
-    gameObject->rect.anchoredPosition.x = width * 0.5f * std::sin(phase * 1.6f);
-  }
+public:
+    float width = 0;
+    void Update() override {
+        phase += engine::Time::deltaTime;
+        gameObject->rect.anchoredPosition.x = width * 0.5f * std::sin(phase * 1.6f);
+    }
 
- private:
-  float phase = 0;
+private:
+    float phase = 0;
 };
 
 std::shared_ptr<engine::AnimatorController> Controller(const std::string& first,
                                                        std::initializer_list<const char*> states) {
-  auto controller = std::make_shared<engine::AnimatorController>();
-  controller->defaultState = first;
-  for (const char* name : states) {
-    engine::AnimatorController::State state;
-    state.name = name;
-    controller->states.push_back(state);
-    controller->transitions.push_back({"*", name, name});
-  }
-  return controller;
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->defaultState = first;
+    for (const char* name : states) {
+        engine::AnimatorController::State state;
+        state.name = name;
+        controller->states.push_back(state);
+        controller->transitions.push_back({"*", name, name});
+    }
+    return controller;
 }
 
 engine::Animator* AddAnimator(GameObject* o, std::shared_ptr<engine::AnimatorController> controller) {
-  auto* animator = o->AddComponent<engine::Animator>();
-  animator->controller = std::move(controller);
-  return animator;
+    auto* animator = o->AddComponent<engine::Animator>();
+    animator->controller = std::move(controller);
+    return animator;
 }
 
 // An animator that is only switched on and off, with the pulse that shows it.
 engine::Animator* AddHighlight(GameObject* o, GameObject* glow = nullptr, float amount = 0.06f) {
-  engine::Animator* animator = AddAnimator(o, Controller("On", {"On"}));
-  auto* pulse = o->AddComponent<HighlightPulse>();
-  pulse->animator = animator;
-  pulse->glow = glow;
-  pulse->amount = amount;
-  return animator;
+    engine::Animator* animator = AddAnimator(o, Controller("On", {"On"}));
+    auto* pulse = o->AddComponent<HighlightPulse>();
+    pulse->animator = animator;
+    pulse->glow = glow;
+    pulse->amount = amount;
+    return animator;
 }
 
 void PlayerCard(GameObject* area, int player) {
-  const std::string p = "player" + std::to_string(player);
-  const float x = player == 1 ? -kCardX : kCardX;
-  GameObject* card = Node(area, p + "DetailsAnim", Box{x, kCardY, 400, 480});
-  GameObject* glow = Node(card, p + "Glow", Box{0, 0, 420, 500});
-  Paint(glow, theme::kGold, false, "rounded");
-  glow->SetActive(false);
-  Paint(Node(card, p + "Face", Box{0, 0, 400, 480}), theme::kCard, false, "card");
-  AddHighlight(card, glow, 0.03f);
+    const std::string p = "player" + std::to_string(player);
+    const float x = player == 1 ? -kCardX : kCardX;
+    GameObject* card = Node(area, p + "DetailsAnim", Box{x, kCardY, 400, 480});
+    GameObject* glow = Node(card, p + "Glow", Box{0, 0, 420, 500});
+    Paint(glow, theme::kGold, false, "rounded");
+    glow->SetActive(false);
+    Paint(Node(card, p + "Face", Box{0, 0, 400, 480}), theme::kCard, false, "card");
+    AddHighlight(card, glow, 0.03f);
 
-  GameObject* picture = Node(card, p + "DP", Box{0, 120, 160, 160});
-  picture->AddComponent<engine::RawImage>()->raycastTarget = false;
-  ValueLabel(card, p + "NameText", Box{0, 10, 370, 60}, "Player " + std::to_string(player), theme::kBodyFont,
-             theme::kText);
-  ValueLabel(card, p + "CashText", Box{0, -45, 370, 50}, "000", theme::kSmallFont, theme::kGold);
-  Paint(Node(card, p + "StatusImage", Box{150, 190, 70, 70}), theme::kText, false, "ring");
+    GameObject* picture = Node(card, p + "DP", Box{0, 120, 160, 160});
+    picture->AddComponent<engine::RawImage>()->raycastTarget = false;
+    ValueLabel(card, p + "NameText", Box{0, 10, 370, 60}, "Player " + std::to_string(player), theme::kBodyFont,
+               theme::kText);
+    ValueLabel(card, p + "CashText", Box{0, -45, 370, 50}, "000", theme::kSmallFont, theme::kGold);
+    Paint(Node(card, p + "StatusImage", Box{150, 190, 70, 70}), theme::kText, false, "ring");
 
-  // The number display: the holder carries its animator; "Far" shrinks the farther number.
-  GameObject* holder = Node(card, p + "NumAnim", Box{0, kNumberY, 150, 120});
-  Paint(holder, theme::kCardRaised, false, "rounded");
-  engine::Animator* anim = AddAnimator(holder, Controller("Idle", {"Idle", "Far", "Move", "Off"}));
-  auto* pose = holder->AddComponent<PoseTween>();
-  pose->animator = anim;
-  pose->body = holder;
-  pose->poses["Idle"] = {Vec2{0, kNumberY}, Vec3{1, 1, 1}, std::nullopt, 0.2f};
-  pose->poses["Far"] = {Vec2{0, kNumberY - 10}, Vec3{0.8f, 0.8f, 1}, std::nullopt, 0.35f};
-  ValueLabel(holder, p + "NumberText", Box{0, 0, 150, 120}, "?", theme::kTitleFont, theme::kText);
-  Paint(Node(card, p + "TickImage", Box{110, kNumberY, 60, 60}), theme::kGreen, false, "ring");
+    // The number display: the holder carries its animator; "Far" shrinks the farther number.
+    GameObject* holder = Node(card, p + "NumAnim", Box{0, kNumberY, 150, 120});
+    Paint(holder, theme::kCardRaised, false, "rounded");
+    engine::Animator* anim = AddAnimator(holder, Controller("Idle", {"Idle", "Far", "Move", "Off"}));
+    auto* pose = holder->AddComponent<PoseTween>();
+    pose->animator = anim;
+    pose->body = holder;
+    pose->poses["Idle"] = {Vec2{0, kNumberY}, Vec3{1, 1, 1}, std::nullopt, 0.2f};
+    pose->poses["Far"] = {Vec2{0, kNumberY - 10}, Vec3{0.8f, 0.8f, 1}, std::nullopt, 0.35f};
+    ValueLabel(holder, p + "NumberText", Box{0, 0, 150, 120}, "?", theme::kTitleFont, theme::kText);
+    Paint(Node(card, p + "TickImage", Box{110, kNumberY, 60, 60}), theme::kGreen, false, "ring");
 }
 
 void SystemNumber(GameObject* area) {
-  GameObject* place = Node(area, "systemNumberPlace", Box{0, kCardY - 40, 170, 170});
-  Paint(place, theme::kCardRaised, false, "circle");
-  GameObject* dummy = Node(place, "dummySystemNoObject", Box{0, 0, 170, 170});
-  ValueLabel(dummy, "dummySystemNoText", Box{0, 0, 170, 170}, "?", theme::kTitleFont, theme::kMuted);
+    GameObject* place = Node(area, "systemNumberPlace", Box{0, kCardY - 40, 170, 170});
+    Paint(place, theme::kCardRaised, false, "circle");
+    GameObject* dummy = Node(place, "dummySystemNoObject", Box{0, 0, 170, 170});
+    ValueLabel(dummy, "dummySystemNoText", Box{0, 0, 170, 170}, "?", theme::kTitleFont, theme::kMuted);
 
-  // Parked above the cards until "Move" drops it into its place.
-  GameObject* system = Node(area, "systemNumAnim", Box{0, kCardY + 500, 170, 170});
-  Paint(system, theme::kRed, false, "dice_red");
-  engine::Animator* anim = AddAnimator(system, Controller("Off", {"Idle", "Far", "Move", "Off"}));
-  auto* pose = system->AddComponent<PoseTween>();
-  pose->animator = anim;
-  pose->body = system;
-  pose->poses["Off"] = {Vec2{0, kCardY + 500}, Vec3{1, 1, 1}, false, 0};
-  pose->poses["Move"] = {Vec2{0, kCardY - 40}, Vec3{1, 1, 1}, true, 0.45f};
-  ValueLabel(system, "systemNumberText", Box{0, 0, 170, 170}, "?", theme::kTitleFont, theme::kText);
-  KeyLabel(area, "systemNumberCaption", Box{0, kCardY + 90, 200, 50}, "^duel_system", theme::kSmallFont,
-           theme::kMuted);
+    // Parked above the cards until "Move" drops it into its place.
+    GameObject* system = Node(area, "systemNumAnim", Box{0, kCardY + 500, 170, 170});
+    Paint(system, theme::kRed, false, "dice_red");
+    engine::Animator* anim = AddAnimator(system, Controller("Off", {"Idle", "Far", "Move", "Off"}));
+    auto* pose = system->AddComponent<PoseTween>();
+    pose->animator = anim;
+    pose->body = system;
+    pose->poses["Off"] = {Vec2{0, kCardY + 500}, Vec3{1, 1, 1}, false, 0};
+    pose->poses["Move"] = {Vec2{0, kCardY - 40}, Vec3{1, 1, 1}, true, 0.45f};
+    ValueLabel(system, "systemNumberText", Box{0, 0, 170, 170}, "?", theme::kTitleFont, theme::kText);
+    KeyLabel(area, "systemNumberCaption", Box{0, kCardY + 90, 200, 50}, "^duel_system", theme::kSmallFont,
+             theme::kMuted);
 }
 
 void Strip(GameObject* area) {
-  GameObject* frame = Node(area, "numberStripFrame", Box{0, -330, kStripView + 40, 190});
-  Paint(frame, theme::kCard, false, "rounded");
-  GameObject* sweep = Node(frame, "movingEffect", Box{0, 0, kCell * 1.2f, 170});
-  Paint(sweep, theme::kGold, false, "rounded")->color.a = 0.35f;
-  sweep->AddComponent<Sweep>()->width = kStripView - kCell;
+    GameObject* frame = Node(area, "numberStripFrame", Box{0, -330, kStripView + 40, 190});
+    Paint(frame, theme::kCard, false, "rounded");
+    GameObject* sweep = Node(frame, "movingEffect", Box{0, 0, kCell * 1.2f, 170});
+    Paint(sweep, theme::kGold, false, "rounded")->color.a = 0.35f;
+    sweep->AddComponent<Sweep>()->width = kStripView - kCell;
 
-  GameObject* view = Node(area, "numberStrip", Box{0, -330, kStripView, 170});
-  auto* scroll = view->AddComponent<engine::ScrollView>();
-  scroll->horizontal = true;
-  scroll->vertical = false;
-  GameObject* content = view->CreateChild("numberStripContent");
-  content->rect.anchorMin = {0, 0};
-  content->rect.anchorMax = {0, 1};
-  content->rect.pivot = {0, 0.5f};
-  content->rect.sizeDelta = {kStripContent, 0};
-  scroll->content = content;
-  // One pick at a time: a new one switches the last one off.
-  auto* picks = view->AddComponent<engine::ToggleGroup>();
-  picks->allowSwitchOff = true;
-  for (int n = 1; n <= kStripNumbers; ++n) {
-    GameObject* cell = content->CreateChild(std::to_string(n));
-    cell->rect.Place(Vec2{0, 0.5f}, Vec2{kCell + (static_cast<float>(n) - 0.5f) * kCell, 0}, Vec2{kToggleSize, kToggleSize});
-    Paint(cell, theme::kCardRaised, true, "chip");
-    auto* toggle = cell->AddComponent<engine::Toggle>();
-    toggle->group = picks;
-    GameObject* mark = Node(cell, "selected", Box{0, 0, kToggleSize, kToggleSize});
-    Paint(mark, theme::kGold, false, "chip_selected");
-    mark->SetActive(false);
-    auto* markView = cell->AddComponent<ToggleMark>();
-    markView->toggle = toggle;
-    markView->mark = mark;
-    ValueLabel(cell, "label", Box{0, 0, kToggleSize, kToggleSize}, std::to_string(n), theme::kHeadingFont,
-               theme::kText);
-  }
+    GameObject* view = Node(area, "numberStrip", Box{0, -330, kStripView, 170});
+    auto* scroll = view->AddComponent<engine::ScrollView>();
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    GameObject* content = view->CreateChild("numberStripContent");
+    content->rect.anchorMin = {0, 0};
+    content->rect.anchorMax = {0, 1};
+    content->rect.pivot = {0, 0.5f};
+    content->rect.sizeDelta = {kStripContent, 0};
+    scroll->content = content;
+    // One pick at a time: a new one switches the last one off.
+    auto* picks = view->AddComponent<engine::ToggleGroup>();
+    picks->allowSwitchOff = true;
+    for (int n = 1; n <= kStripNumbers; ++n) {
+        GameObject* cell = content->CreateChild(std::to_string(n));
+        cell->rect.Place(Vec2{0, 0.5f}, Vec2{kCell + (static_cast<float>(n) - 0.5f) * kCell, 0},
+                         Vec2{kToggleSize, kToggleSize});
+        Paint(cell, theme::kCardRaised, true, "chip");
+        auto* toggle = cell->AddComponent<engine::Toggle>();
+        toggle->group = picks;
+        GameObject* mark = Node(cell, "selected", Box{0, 0, kToggleSize, kToggleSize});
+        Paint(mark, theme::kGold, false, "chip_selected");
+        mark->SetActive(false);
+        auto* markView = cell->AddComponent<ToggleMark>();
+        markView->toggle = toggle;
+        markView->mark = mark;
+        ValueLabel(cell, "label", Box{0, 0, kToggleSize, kToggleSize}, std::to_string(n), theme::kHeadingFont,
+                   theme::kText);
+    }
 }
 
 GameObject* Overlay(GameObject* area, const std::string& name, const std::string& button, const std::string& key) {
-  GameObject* overlay = Node(area, name, Box{0, -600, 1080, 200});
-  MakeButton(overlay, button, Box{0, 0, 520, 150}, key);
-  return overlay;
+    GameObject* overlay = Node(area, name, Box{0, -600, 1080, 200});
+    MakeButton(overlay, button, Box{0, 0, 520, 150}, key);
+    return overlay;
 }
 
 void StakePanel(GameObject* area, const core::QuickData& data) {
-  GameObject* panel = MakePanel(area, "aasPaasGameSettingsPanel", data.outPos);
-  MakeButton(panel, "duelSettingsBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
-  KeyLabel(panel, "duelSettingsTitle", Box{0, 650, 960, 140}, "^duel_choose_stake", theme::kTitleFont, theme::kGold);
-  KeyLabel(panel, "duelBalanceCaption", Box{-120, 480, 300, 70}, "^coins", theme::kBodyFont, theme::kMuted);
-  ValueLabel(panel, "duelCoinsAmountText", Box{110, 480, 260, 80}, "", theme::kHeadingFont, theme::kGold);
+    GameObject* panel = MakePanel(area, "aasPaasGameSettingsPanel", data.outPos);
+    MakeButton(panel, "duelSettingsBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+    KeyLabel(panel, "duelSettingsTitle", Box{0, 650, 960, 140}, "^duel_choose_stake", theme::kTitleFont, theme::kGold);
+    KeyLabel(panel, "duelBalanceCaption", Box{-120, 480, 300, 70}, "^coins", theme::kBodyFont, theme::kMuted);
+    ValueLabel(panel, "duelCoinsAmountText", Box{110, 480, 260, 80}, "", theme::kHeadingFont, theme::kGold);
 
-  static constexpr const char* kStakes[] = {"100", "500", "1000"};
-  GameObject* buttons = Node(panel, "duelPriceButtons", Box{0, 150, 1000, 260});
-  GameObject* coins = FillNode(panel, "duelCoinObjects");
-  GameObject* rupees = FillNode(panel, "duelRupeeObjects");
-  for (int i = 0; i < 3; ++i) {
-    const float x = -320.0f + 320.0f * static_cast<float>(i);
-    GameObject* button = Node(buttons, std::string("duelPrice") + kStakes[i], Box{x, 0, 280, 240});
-    Paint(button, theme::kCard, true, "chip");
-    button->AddComponent<engine::Button>();
-    ValueLabel(button, "label", Box{0, -50, 260, 90}, kStakes[i], theme::kTitleFont, theme::kText);
-    Paint(Node(coins, std::string("duelCoin") + kStakes[i], Box{x, 210, 90, 90}), theme::kGold, false, "coin");
-    Paint(Node(rupees, std::string("duelRupee") + kStakes[i], Box{x, 210, 90, 90}), theme::kGreen, false, "rupee");
-  }
-  Paint(Node(coins, "duelBalanceCoin", Box{-330, 480, 70, 70}), theme::kGold, false, "coin");
-  Paint(Node(rupees, "duelBalanceRupee", Box{-330, 480, 70, 70}), theme::kGreen, false, "rupee");
-  rupees->SetActive(true);
-  for (std::size_t i = 0; i < rupees->ChildCount(); ++i) rupees->GetChild(i)->SetActive(false);
-  KeyLabel(panel, "duelStakeHint", Box{0, -120, 900, 160}, "^duel_stake_hint", theme::kBodyFont, theme::kMuted);
-  MakeButton(panel, "duelContinueButton", Box{0, -400, 640, 160}, "^duel_continue");
+    static constexpr const char* kStakes[] = {"100", "500", "1000"};
+    GameObject* buttons = Node(panel, "duelPriceButtons", Box{0, 150, 1000, 260});
+    GameObject* coins = FillNode(panel, "duelCoinObjects");
+    GameObject* rupees = FillNode(panel, "duelRupeeObjects");
+    for (int i = 0; i < 3; ++i) {
+        const float x = -320.0f + 320.0f * static_cast<float>(i);
+        GameObject* button = Node(buttons, std::string("duelPrice") + kStakes[i], Box{x, 0, 280, 240});
+        Paint(button, theme::kCard, true, "chip");
+        button->AddComponent<engine::Button>();
+        ValueLabel(button, "label", Box{0, -50, 260, 90}, kStakes[i], theme::kTitleFont, theme::kText);
+        Paint(Node(coins, std::string("duelCoin") + kStakes[i], Box{x, 210, 90, 90}), theme::kGold, false, "coin");
+        Paint(Node(rupees, std::string("duelRupee") + kStakes[i], Box{x, 210, 90, 90}), theme::kGreen, false, "rupee");
+    }
+    Paint(Node(coins, "duelBalanceCoin", Box{-330, 480, 70, 70}), theme::kGold, false, "coin");
+    Paint(Node(rupees, "duelBalanceRupee", Box{-330, 480, 70, 70}), theme::kGreen, false, "rupee");
+    rupees->SetActive(true);
+    for (std::size_t i = 0; i < rupees->ChildCount(); ++i) rupees->GetChild(i)->SetActive(false);
+    KeyLabel(panel, "duelStakeHint", Box{0, -120, 900, 160}, "^duel_stake_hint", theme::kBodyFont, theme::kMuted);
+    MakeButton(panel, "duelContinueButton", Box{0, -400, 640, 160}, "^duel_continue");
 }
 
 void EndPanel(GameObject* area, const core::QuickData& data) {
-  GameObject* panel = MakePanel(area, "aasPaasEndGamePanel", data.outPos);
-  // The number-draw game's result parts, which the duel keeps hidden.
-  for (const char* name : {"duelWinResultPanel", "duelLostResultPanel", "duelBlindOverPanel"}) {
-    FillNode(panel, name)->SetActive(false);
-  }
+    GameObject* panel = MakePanel(area, "aasPaasEndGamePanel", data.outPos);
+    // The number-draw game's result parts, which the duel keeps hidden.
+    for (const char* name : {"duelWinResultPanel", "duelLostResultPanel", "duelBlindOverPanel"}) {
+        FillNode(panel, name)->SetActive(false);
+    }
 
-  GameObject* win = FillNode(panel, "aasPaasWinResultPanel");
-  KeyLabel(win, "duelWonTitle", Box{0, 700, 960, 140}, "^duel_you_won", theme::kTitleFont, theme::kGold);
-  Paint(Node(win, "contestPlayedImage", Box{0, 430, 640, 300}), theme::kCard, false, "aaspaas");
-  Paint(Node(win, "duelWonCoin", Box{-200, 130, 120, 120}), theme::kGold, false, "coin");
-  engine::Label* won = ValueLabel(win, "wonCoinsAmount", Box{60, 130, 400, 160}, "0", theme::kTitleFont * 1.6f,
-                                  theme::kGold);
-  AddAnimator(won->gameObject, Controller("Idle", {"Idle", "CoinHit"}));
-  KeyLabel(win, "duelStakeCaption", Box{-120, -50, 400, 70}, "^duel_stake", theme::kBodyFont, theme::kMuted);
-  ValueLabel(win, "contestAmount", Box{160, -50, 300, 70}, "", theme::kBodyFont, theme::kText);
-  MakeButton(win, "playAgainOnWinButton", Box{0, -320, 640, 160}, "^duel_play_again");
-  MakeButton(win, "homeOnWinButton", Box{0, -500, 440, 120}, "^go_home", ButtonStyle::Quiet);
+    GameObject* win = FillNode(panel, "aasPaasWinResultPanel");
+    KeyLabel(win, "duelWonTitle", Box{0, 700, 960, 140}, "^duel_you_won", theme::kTitleFont, theme::kGold);
+    Paint(Node(win, "contestPlayedImage", Box{0, 430, 640, 300}), theme::kCard, false, "aaspaas");
+    Paint(Node(win, "duelWonCoin", Box{-200, 130, 120, 120}), theme::kGold, false, "coin");
+    engine::Label* won =
+        ValueLabel(win, "wonCoinsAmount", Box{60, 130, 400, 160}, "0", theme::kTitleFont * 1.6f, theme::kGold);
+    AddAnimator(won->gameObject, Controller("Idle", {"Idle", "CoinHit"}));
+    KeyLabel(win, "duelStakeCaption", Box{-120, -50, 400, 70}, "^duel_stake", theme::kBodyFont, theme::kMuted);
+    ValueLabel(win, "contestAmount", Box{160, -50, 300, 70}, "", theme::kBodyFont, theme::kText);
+    MakeButton(win, "playAgainOnWinButton", Box{0, -320, 640, 160}, "^duel_play_again");
+    MakeButton(win, "homeOnWinButton", Box{0, -500, 440, 120}, "^go_home", ButtonStyle::Quiet);
 
-  GameObject* lost = FillNode(panel, "aasPaasByPaasLostPanel");
-  KeyLabel(lost, "duelLostTitle", Box{0, 700, 960, 140}, "^duel_better_luck", theme::kTitleFont, theme::kText);
-  GameObject* picture = Node(lost, "duelWinnerPicture", Box{0, 420, 220, 220});
-  picture->AddComponent<engine::RawImage>()->raycastTarget = false;
-  ValueLabel(lost, "duelWinnerNameText", Box{0, 220, 900, 100}, "", theme::kHeadingFont, theme::kGold);
-  MakeButton(lost, "playAgainOnLostButton", Box{0, -320, 640, 160}, "^duel_play_again");
-  MakeButton(lost, "homeOnLostButton", Box{0, -500, 440, 120}, "^go_home", ButtonStyle::Quiet);
-  lost->SetActive(false);
+    GameObject* lost = FillNode(panel, "aasPaasByPaasLostPanel");
+    KeyLabel(lost, "duelLostTitle", Box{0, 700, 960, 140}, "^duel_better_luck", theme::kTitleFont, theme::kText);
+    GameObject* picture = Node(lost, "duelWinnerPicture", Box{0, 420, 220, 220});
+    picture->AddComponent<engine::RawImage>()->raycastTarget = false;
+    ValueLabel(lost, "duelWinnerNameText", Box{0, 220, 900, 100}, "", theme::kHeadingFont, theme::kGold);
+    MakeButton(lost, "playAgainOnLostButton", Box{0, -320, 640, 160}, "^duel_play_again");
+    MakeButton(lost, "homeOnLostButton", Box{0, -500, 440, 120}, "^go_home", ButtonStyle::Quiet);
+    lost->SetActive(false);
 }
 
 // One variant's rules: an English and a Hindi page side by side; the flip moves the pair.
 void PagePair(GameObject* panel, const std::string& variant, const char* en, const char* hi) {
-  GameObject* pair = FillNode(panel, variant + "HowToPlay");
-  GameObject* pages = Node(pair, variant + "howToPlayAnim", Box{540, -60, 2160, 1500});
-  engine::Animator* anim = AddAnimator(pages, Controller("EnIdle", {"EnIdle", "HIIdle"}));
-  auto controller = std::make_shared<engine::AnimatorController>(*anim->controller);
-  controller->transitions = {{"EnIdle", "Left", "HIIdle"}, {"HIIdle", "Right", "EnIdle"}};
-  anim->controller = controller;
-  auto* pose = pages->AddComponent<PoseTween>();
-  pose->animator = anim;
-  pose->body = pages;
-  pose->poses["EnIdle"] = {Vec2{540, -60}, Vec3{1, 1, 1}, std::nullopt, 0.3f};
-  pose->poses["HIIdle"] = {Vec2{-540, -60}, Vec3{1, 1, 1}, std::nullopt, 0.3f};
-  const char* texts[] = {en, hi};
-  const char* names[] = {"EnScroll", "HiScroll"};
-  auto* flip = pages->AddComponent<PageFlip>();
-  flip->animator = anim;
-  for (int i = 0; i < 2; ++i) {
-    GameObject* view = Node(pages, variant + names[i], Box{-540.0f + 1080.0f * static_cast<float>(i), 0, 960, 1500});
-    (i == 0 ? flip->en : flip->hi) = view;
-    Paint(view, theme::kCard, true, "rounded");
-    auto* scroll = view->AddComponent<engine::ScrollView>();
-    GameObject* content = view->CreateChild("content");
-    content->rect.anchorMin = {0, 1};
-    content->rect.anchorMax = {1, 1};
-    content->rect.pivot = {0.5f, 1};
-    content->rect.sizeDelta = {0, 2000};
-    scroll->content = content;
-    engine::Label* text = ValueLabel(content, "text", Box{0, 0, 880, 1900}, texts[i], theme::kBodyFont, theme::kText, false);
-    text->gameObject->rect.anchorMin = text->gameObject->rect.anchorMax = {0.5f, 1};
-    text->gameObject->rect.pivot = {0.5f, 1};
-    text->gameObject->rect.anchoredPosition = {0, -40};
-    text->alignment = engine::TextAlignment::TopLeft;
-  }
+    GameObject* pair = FillNode(panel, variant + "HowToPlay");
+    GameObject* pages = Node(pair, variant + "howToPlayAnim", Box{540, -60, 2160, 1500});
+    engine::Animator* anim = AddAnimator(pages, Controller("EnIdle", {"EnIdle", "HIIdle"}));
+    auto controller = std::make_shared<engine::AnimatorController>(*anim->controller);
+    controller->transitions = {{"EnIdle", "Left", "HIIdle"}, {"HIIdle", "Right", "EnIdle"}};
+    anim->controller = controller;
+    auto* pose = pages->AddComponent<PoseTween>();
+    pose->animator = anim;
+    pose->body = pages;
+    pose->poses["EnIdle"] = {Vec2{540, -60}, Vec3{1, 1, 1}, std::nullopt, 0.3f};
+    pose->poses["HIIdle"] = {Vec2{-540, -60}, Vec3{1, 1, 1}, std::nullopt, 0.3f};
+    const char* texts[] = {en, hi};
+    const char* names[] = {"EnScroll", "HiScroll"};
+    auto* flip = pages->AddComponent<PageFlip>();
+    flip->animator = anim;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* view =
+            Node(pages, variant + names[i], Box{-540.0f + 1080.0f * static_cast<float>(i), 0, 960, 1500});
+        (i == 0 ? flip->en : flip->hi) = view;
+        Paint(view, theme::kCard, true, "rounded");
+        auto* scroll = view->AddComponent<engine::ScrollView>();
+        GameObject* content = view->CreateChild("content");
+        content->rect.anchorMin = {0, 1};
+        content->rect.anchorMax = {1, 1};
+        content->rect.pivot = {0.5f, 1};
+        content->rect.sizeDelta = {0, 2000};
+        scroll->content = content;
+        engine::Label* text =
+            ValueLabel(content, "text", Box{0, 0, 880, 1900}, texts[i], theme::kBodyFont, theme::kText, false);
+        text->gameObject->rect.anchorMin = text->gameObject->rect.anchorMax = {0.5f, 1};
+        text->gameObject->rect.pivot = {0.5f, 1};
+        text->gameObject->rect.anchoredPosition = {0, -40};
+        text->alignment = engine::TextAlignment::TopLeft;
+    }
 }
 
 constexpr const char* kAasPaasEn =
@@ -387,85 +390,85 @@ constexpr const char* kByPaasHi =
     "अंग्रेज़ी के लिए दाएँ स्वाइप करें।";
 
 void HowToPlayPanel(GameObject* area, const core::QuickData& data) {
-  GameObject* panel = MakePanel(area, "aasPaasHowToPlayPanel", data.outPos);
-  MakeButton(panel, "duelHowToPlayBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
-  KeyLabel(panel, "duelHowToPlayTitle", Box{0, 780, 600, 120}, "^how_to_play", theme::kTitleFont, theme::kGold);
-  PagePair(panel, "aasPaas", kAasPaasEn, kAasPaasHi);
-  PagePair(panel, "byPaas", kByPaasEn, kByPaasHi);
+    GameObject* panel = MakePanel(area, "aasPaasHowToPlayPanel", data.outPos);
+    MakeButton(panel, "duelHowToPlayBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+    KeyLabel(panel, "duelHowToPlayTitle", Box{0, 780, 600, 120}, "^how_to_play", theme::kTitleFont, theme::kGold);
+    PagePair(panel, "aasPaas", kAasPaasEn, kAasPaasHi);
+    PagePair(panel, "byPaas", kByPaasEn, kByPaasHi);
 }
 
 }  // namespace
 
 GameObject* BuildDuelArea(GameObject* parent, const core::QuickData& data) {
-  GameObject* area = FillNode(parent, "aasPaasGameplayPanel");
-  Paint(area, theme::kPage, true);
+    GameObject* area = FillNode(parent, "aasPaasGameplayPanel");
+    Paint(area, theme::kPage, true);
 
-  MakeButton(area, "duelHomeButton", Box{-420, 860, 220, 100}, "^back", ButtonStyle::Quiet);
-  KeyLabel(area, "aasPaasTitle", Box{0, 860, 560, 110}, "^aaspaas_title", theme::kTitleFont, theme::kGold);
-  KeyLabel(area, "byPaasTitle", Box{0, 860, 560, 110}, "^bypaas_title", theme::kTitleFont, theme::kGold)
-      ->gameObject->SetActive(false);
-  MakeButton(area, "duelHowToPlayButton", Box{420, 860, 200, 100}, "^duel_rules", ButtonStyle::Secondary, 30);
-  engine::Button* addCoins = MakeButton(area, "duelAddCoinsButton", Box{420, 745, 200, 90}, "^duel_add_coins",
-                                        ButtonStyle::Secondary, 28);
-  AddHighlight(addCoins->gameObject, nullptr, 0.12f);
-  Paint(Node(area, "contestImage", Box{0, 680, 520, 230}), theme::kCard, false, "aaspaas");
+    MakeButton(area, "duelHomeButton", Box{-420, 860, 220, 100}, "^back", ButtonStyle::Quiet);
+    KeyLabel(area, "aasPaasTitle", Box{0, 860, 560, 110}, "^aaspaas_title", theme::kTitleFont, theme::kGold);
+    KeyLabel(area, "byPaasTitle", Box{0, 860, 560, 110}, "^bypaas_title", theme::kTitleFont, theme::kGold)
+        ->gameObject->SetActive(false);
+    MakeButton(area, "duelHowToPlayButton", Box{420, 860, 200, 100}, "^duel_rules", ButtonStyle::Secondary, 30);
+    engine::Button* addCoins =
+        MakeButton(area, "duelAddCoinsButton", Box{420, 745, 200, 90}, "^duel_add_coins", ButtonStyle::Secondary, 28);
+    AddHighlight(addCoins->gameObject, nullptr, 0.12f);
+    Paint(Node(area, "contestImage", Box{0, 680, 520, 230}), theme::kCard, false, "aaspaas");
 
-  PlayerCard(area, 1);
-  PlayerCard(area, 2);
-  GameObject* targets = Node(area, "playerNumTarget", Box{0, 0, 1080, 1920});
-  Node(targets, "player1Slot", Box{-kCardX, kCardY + kNumberY, 10, 10});
-  Node(targets, "player2Slot", Box{kCardX, kCardY + kNumberY, 10, 10});
-  SystemNumber(area);
+    PlayerCard(area, 1);
+    PlayerCard(area, 2);
+    GameObject* targets = Node(area, "playerNumTarget", Box{0, 0, 1080, 1920});
+    Node(targets, "player1Slot", Box{-kCardX, kCardY + kNumberY, 10, 10});
+    Node(targets, "player2Slot", Box{kCardX, kCardY + kNumberY, 10, 10});
+    SystemNumber(area);
 
-  ValueLabel(area, "setInfoText", Box{0, -40, 600, 90}, "Set 1", theme::kHeadingFont, theme::kText);
-  // The hint shows, pulsing, only while it asks for a number.
-  GameObject* hint = Node(area, "chooseInstructionAnim", Box{0, -140, 900, 70});
-  engine::Label* hintText =
-      KeyLabel(hint, "chooseInstructionText", Box{0, 0, 900, 70}, "^duel_pick_hint", theme::kBodyFont, theme::kGold);
-  AddHighlight(hint, hintText->gameObject, 0.05f);
-  Strip(area);
+    ValueLabel(area, "setInfoText", Box{0, -40, 600, 90}, "Set 1", theme::kHeadingFont, theme::kText);
+    // The hint shows, pulsing, only while it asks for a number.
+    GameObject* hint = Node(area, "chooseInstructionAnim", Box{0, -140, 900, 70});
+    engine::Label* hintText =
+        KeyLabel(hint, "chooseInstructionText", Box{0, 0, 900, 70}, "^duel_pick_hint", theme::kBodyFont, theme::kGold);
+    AddHighlight(hint, hintText->gameObject, 0.05f);
+    Strip(area);
 
-  // Above the strip and the cards while a set is revealed; the overlays stay above it.
-  GameObject* blocker = FillNode(area, "duelBlocker");
-  Paint(blocker, theme::kTransparent, true);
-  blocker->SetActive(false);
-  FillNode(area, "numberContainer");
+    // Above the strip and the cards while a set is revealed; the overlays stay above it.
+    GameObject* blocker = FillNode(area, "duelBlocker");
+    Paint(blocker, theme::kTransparent, true);
+    blocker->SetActive(false);
+    FillNode(area, "numberContainer");
 
-  Overlay(area, "goOverley", "goButton", "^duel_go")->SetActive(false);
-  Overlay(area, "nextRoundOverley", "nextButton", "^duel_next")->SetActive(false);
-  Overlay(area, "resultOverley", "resultButton", "^duel_result")->SetActive(false);
-  // Over the strip and Go until the stake is paid: the strip stays locked under it.
-  GameObject* play = Node(area, "playButtonOverley", Box{0, -520, 1080, 700});
-  Paint(play, engine::Color{0, 0, 0, 0.35f}, true);
-  MakeButton(play, "duelPlayButton", Box{0, -80, 640, 170}, "^play");
-  KeyLabel(play, "duelPlayHint", Box{0, -250, 900, 80}, "^duel_play_hint", theme::kSmallFont, theme::kText);
+    Overlay(area, "goOverley", "goButton", "^duel_go")->SetActive(false);
+    Overlay(area, "nextRoundOverley", "nextButton", "^duel_next")->SetActive(false);
+    Overlay(area, "resultOverley", "resultButton", "^duel_result")->SetActive(false);
+    // Over the strip and Go until the stake is paid: the strip stays locked under it.
+    GameObject* play = Node(area, "playButtonOverley", Box{0, -520, 1080, 700});
+    Paint(play, engine::Color{0, 0, 0, 0.35f}, true);
+    MakeButton(play, "duelPlayButton", Box{0, -80, 640, 170}, "^play");
+    KeyLabel(play, "duelPlayHint", Box{0, -250, 900, 80}, "^duel_play_hint", theme::kSmallFont, theme::kText);
 
-  GameObject* connecting = FillNode(area, "connectingOverley");
-  Paint(connecting, theme::kDim, true);
-  GameObject* notice = Node(connecting, "connectingCard", Box{0, -200, 800, 220});
-  Paint(notice, theme::kCard, true, "popup");
-  KeyLabel(notice, "connectingText", Box{0, 0, 760, 180}, "^duel_connecting", theme::kHeadingFont, theme::kText);
-  connecting->SetActive(false);
+    GameObject* connecting = FillNode(area, "connectingOverley");
+    Paint(connecting, theme::kDim, true);
+    GameObject* notice = Node(connecting, "connectingCard", Box{0, -200, 800, 220});
+    Paint(notice, theme::kCard, true, "popup");
+    KeyLabel(notice, "connectingText", Box{0, 0, 760, 180}, "^duel_connecting", theme::kHeadingFont, theme::kText);
+    connecting->SetActive(false);
 
-  StakePanel(area, data);
-  EndPanel(area, data);
-  HowToPlayPanel(area, data);
-  GameObject* card = MakeDialogPanel(area, "aasPaasForceUpdaterPanel", data.outPos, Box{0, 0, 900, 600}, nullptr);
-  KeyLabel(card, "duelForceUpdateText", Box{0, 80, 820, 300}, "^force_update_text", theme::kBodyFont, theme::kText);
-  MakeButton(card, "duelForceUpdateBackButton", Box{0, -200, 400, 120}, "^back", ButtonStyle::Secondary);
-  return area;
+    StakePanel(area, data);
+    EndPanel(area, data);
+    HowToPlayPanel(area, data);
+    GameObject* card = MakeDialogPanel(area, "aasPaasForceUpdaterPanel", data.outPos, Box{0, 0, 900, 600}, nullptr);
+    KeyLabel(card, "duelForceUpdateText", Box{0, 80, 820, 300}, "^force_update_text", theme::kBodyFont, theme::kText);
+    MakeButton(card, "duelForceUpdateBackButton", Box{0, -200, 400, 120}, "^back", ButtonStyle::Secondary);
+    return area;
 }
 
 GameObject* BuildDuelNumberTemplate(engine::Screen& screen, GameObject* hitSound) {
-  GameObject* templ = screen.CreateTemplate("duelNumberTemplate");
-  templ->rect.Place(Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{kToggleSize, kToggleSize});
-  Paint(templ, theme::kGold, false, "dice");
-  engine::Label* number = ValueLabel(templ, "numberText", Box{0, 0, kToggleSize, kToggleSize}, "", theme::kHeadingFont,
-                                     theme::kTextDark);
-  auto* die = templ->AddComponent<ContestDiceShowEffect>();
-  die->numberText = number;
-  die->hitSoundTemplate = hitSound;
-  return templ;
+    GameObject* templ = screen.CreateTemplate("duelNumberTemplate");
+    templ->rect.Place(Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{kToggleSize, kToggleSize});
+    Paint(templ, theme::kGold, false, "dice");
+    engine::Label* number =
+        ValueLabel(templ, "numberText", Box{0, 0, kToggleSize, kToggleSize}, "", theme::kHeadingFont, theme::kTextDark);
+    auto* die = templ->AddComponent<ContestDiceShowEffect>();
+    die->numberText = number;
+    die->hitSoundTemplate = hitSound;
+    return templ;
 }
 
 }  // namespace screens

@@ -47,10 +47,8 @@ engine::GameObject* BuildNumberDrawArea(engine::GameObject* parent, const core::
 engine::GameObject* BuildDuelArea(engine::GameObject* parent, const core::QuickData& data);
 // Under the canvas, above the game area: they are opened from home as well.
 engine::GameObject* BuildPrizePanel(engine::GameObject* canvas, const core::QuickData& data);
-engine::GameObject* BuildProfilePanels(engine::Screen& screen, engine::GameObject* canvas,
-                                       const core::QuickData& data);
-engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas,
-                                      const core::QuickData& data);
+engine::GameObject* BuildProfilePanels(engine::Screen& screen, engine::GameObject* canvas, const core::QuickData& data);
+engine::GameObject* BuildWinnersPanel(engine::Screen& screen, engine::GameObject* canvas, const core::QuickData& data);
 // Above home, below the loading overlay and the error popup.
 engine::GameObject* BuildOfferSplash(engine::GameObject* canvas, const core::QuickData& data);
 // The font asset whose shared material makes every jackpot figure glow together.
@@ -64,48 +62,48 @@ engine::GameObject* BuildPushPermission(engine::GameObject* canvas, const core::
 
 // The roots the Build functions answered.
 struct GameRoomPanels {
-  engine::GameObject* numberDrawArea = nullptr;
-  engine::GameObject* duelArea = nullptr;
-  engine::GameObject* prizePanel = nullptr;
-  engine::GameObject* profilePanels = nullptr;
-  engine::GameObject* winnersListPanel = nullptr;
-  engine::GameObject* offerSplashPanel = nullptr;
-  engine::GameObject* pushPermissionPanel = nullptr;
+    engine::GameObject* numberDrawArea = nullptr;
+    engine::GameObject* duelArea = nullptr;
+    engine::GameObject* prizePanel = nullptr;
+    engine::GameObject* profilePanels = nullptr;
+    engine::GameObject* winnersListPanel = nullptr;
+    engine::GameObject* offerSplashPanel = nullptr;
+    engine::GameObject* pushPermissionPanel = nullptr;
 };
 
 // What the shell hands over: its overlay and its own copies of the player's figures.
 struct ShellObjects {
-  engine::GameObject* loadingPanel = nullptr;
-  engine::Label* playerNameText = nullptr;
-  engine::Label* coinsAmountText = nullptr;
-  engine::Label* prizeAmountText = nullptr;
-  i18n::I18N* languageManager = nullptr;
-  core::SoundManager* soundManager = nullptr;
-  // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
-  engine::ReviewService* reviewService = nullptr;
-  std::string offerSplashImageURL;
-  // The window's own picker and crop view instead of the platform's (the driver's fakes).
-  bool desktopPlugins = false;
-  std::string assetsDir;  // where the packaged web pages are
+    engine::GameObject* loadingPanel = nullptr;
+    engine::Label* playerNameText = nullptr;
+    engine::Label* coinsAmountText = nullptr;
+    engine::Label* prizeAmountText = nullptr;
+    i18n::I18N* languageManager = nullptr;
+    core::SoundManager* soundManager = nullptr;
+    // Null: the platform's (ReviewPlatform: the fake the driver answers when headless).
+    engine::ReviewService* reviewService = nullptr;
+    std::string offerSplashImageURL;
+    // The window's own picker and crop view instead of the platform's (the driver's fakes).
+    bool desktopPlugins = false;
+    std::string assetsDir;  // where the packaged web pages are
 };
 
 struct GameRooms {
-  GameplayManager* gameplayManager = nullptr;
-  GameplayDataManager* gameplayDataManager = nullptr;
-  GameplaySetingManager* gameplaySetingManager = nullptr;
-  PrizeManager* prizeManager = nullptr;
-  HowToPlayManager* howToPlayManager = nullptr;
-  QuizManager* quizManager = nullptr;
-  AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
-  AasPaasGameplaySettingsManager* aasPaasGameplaySettingsManager = nullptr;
-  ProfileManager* profileManager = nullptr;
-  DPManager* dpManager = nullptr;
-  WinnersManager* winnersManager = nullptr;
-  QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
-  OfferSplashManager* offerSplashManager = nullptr;
-  RealPaymentManager* realPaymentManager = nullptr;
-  QuickYoutubePlayerManager* youtubePlayerManager = nullptr;
-  QuickFirebaseMessaging* firebaseMessaging = nullptr;
+    GameplayManager* gameplayManager = nullptr;
+    GameplayDataManager* gameplayDataManager = nullptr;
+    GameplaySetingManager* gameplaySetingManager = nullptr;
+    PrizeManager* prizeManager = nullptr;
+    HowToPlayManager* howToPlayManager = nullptr;
+    QuizManager* quizManager = nullptr;
+    AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
+    AasPaasGameplaySettingsManager* aasPaasGameplaySettingsManager = nullptr;
+    ProfileManager* profileManager = nullptr;
+    DPManager* dpManager = nullptr;
+    WinnersManager* winnersManager = nullptr;
+    QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
+    OfferSplashManager* offerSplashManager = nullptr;
+    RealPaymentManager* realPaymentManager = nullptr;
+    QuickYoutubePlayerManager* youtubePlayerManager = nullptr;
+    QuickFirebaseMessaging* firebaseMessaging = nullptr;
 };
 
 // A "watch the video" button at `box` on a how-to-play panel, opening the pop-up player.

@@ -16,13 +16,13 @@ namespace screens {
 
 // What the main screen takes from the process; it outlives every reload.
 struct MainScreenSettings {
-  core::QuickData* data = nullptr;
-  std::filesystem::path assetsDir;
-  // The language file; empty: assets/lang/strings.tsv.
-  std::filesystem::path languageFile;
-  engine::ReviewService* reviewService = nullptr;
-  // In a window: the desktop's picture picker and crop view (headless: the driver's fakes).
-  bool desktopPlugins = false;
+    core::QuickData* data = nullptr;
+    std::filesystem::path assetsDir;
+    // The language file; empty: assets/lang/strings.tsv.
+    std::filesystem::path languageFile;
+    engine::ReviewService* reviewService = nullptr;
+    // In a window: the desktop's picture picker and crop view (headless: the driver's fakes).
+    bool desktopPlugins = false;
 };
 
 // Builds the one main screen: every panel in drawing order, the controllers, their references

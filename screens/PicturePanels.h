@@ -10,8 +10,8 @@ namespace screens {
 
 // The desktop's picture picker and crop view, built hidden over the profile panels.
 struct PicturePanels {
-  PictureFolderPicker* picker = nullptr;
-  CropView* cropView = nullptr;
+    PictureFolderPicker* picker = nullptr;
+    CropView* cropView = nullptr;
 };
 PicturePanels BuildPicturePanels(engine::Screen& screen, engine::GameObject* root);
 

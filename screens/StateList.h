@@ -52,7 +52,7 @@ inline constexpr float kStateViewportHeight = 900;
 inline constexpr float kStateViewportWidth = 820;
 
 constexpr float StateScrollPosition(std::size_t index) {
-  return 1.0f - static_cast<float>(index) / static_cast<float>(kIndianStates.size() - 1);
+    return 1.0f - static_cast<float>(index) / static_cast<float>(kIndianStates.size() - 1);
 }
 
 }  // namespace screens

@@ -10,12 +10,12 @@ namespace screens {
 // expects in `value` (not drawn); `shown` shows the same state in the game's language, taken
 // from the list row of that name.
 class StateNameView : public engine::Behaviour {
- public:
-  engine::Label* value = nullptr;
-  engine::Label* shown = nullptr;
-  engine::GameObject* rows = nullptr;  // the list's content: one row per state, named in English
+public:
+    engine::Label* value = nullptr;
+    engine::Label* shown = nullptr;
+    engine::GameObject* rows = nullptr;  // the list's content: one row per state, named in English
 
-  void Update() override;
+    void Update() override;
 };
 
 }  // namespace screens

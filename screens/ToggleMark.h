@@ -8,13 +8,14 @@ namespace screens {
 
 // Shows a toggle's mark (a tick, a selection bar) exactly while the toggle is on.
 class ToggleMark : public engine::Behaviour {
- public:
-  engine::Toggle* toggle = nullptr;
-  engine::GameObject* mark = nullptr;
+public:
+    engine::Toggle* toggle = nullptr;
+    engine::GameObject* mark = nullptr;
 
-  void Update() override {
-    if (toggle != nullptr && mark != nullptr && mark->ActiveSelf() != toggle->IsOn()) mark->SetActive(toggle->IsOn());
-  }
+    void Update() override {
+        if (toggle != nullptr && mark != nullptr && mark->ActiveSelf() != toggle->IsOn())
+            mark->SetActive(toggle->IsOn());
+    }
 };
 
 }  // namespace screens

@@ -18,10 +18,10 @@
 namespace screens {
 
 struct Box {
-  float x = 0;
-  float y = 0;
-  float w = 100;
-  float h = 100;
+    float x = 0;
+    float y = 0;
+    float w = 100;
+    float h = 100;
 };
 
 enum class ButtonStyle { Primary, Secondary, Quiet, Card };

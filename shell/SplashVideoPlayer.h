@@ -5,16 +5,16 @@
 
 // The splash's moving picture: the logo breathes until the start-up route stops it.
 class SplashVideoPlayer : public engine::Behaviour {
- public:
-  engine::GameObject* logo = nullptr;
-  float period = 1.6f;
+public:
+    engine::GameObject* logo = nullptr;
+    float period = 1.6f;
 
-  void Update() override;
-  void Play();
-  void Stop();
-  bool IsPlaying() const { return playing; }
+    void Update() override;
+    void Play();
+    void Stop();
+    bool IsPlaying() const { return playing; }
 
- private:
-  bool playing = true;
-  float phase = 0.0f;
+private:
+    bool playing = true;
+    float phase = 0.0f;
 };

@@ -10,7 +10,6 @@
 #include "core/QuickData.h"
 #include "core/UserDetails.h"
 #include "engine/Behaviour.h"
-#include "engine/ui/PanelSlide.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PanelSlide.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
@@ -45,252 +45,252 @@ class SplashVideoPlayer;
 // Controller of the main screen: start-up and routing, sign-in and OTP, the home panel and game
 // entry, bonuses, the review trigger, quitting, and the shared error popup and loading overlay.
 class UIManager : public engine::Behaviour {
- public:
-  // The form a home arrival takes: which entry reached it.
-  enum class HomeForm { NormalStart, HomeReload, Language };
+public:
+    // The form a home arrival takes: which entry reached it.
+    enum class HomeForm { NormalStart, HomeReload, Language };
 
-  static UIManager* instance;
-  // Binds the screen objects below by name; also the driver's "UIManager.field" targets.
-  static const engine::FieldTable<UIManager>& Fields();
+    static UIManager* instance;
+    // Binds the screen objects below by name; also the driver's "UIManager.field" targets.
+    static const engine::FieldTable<UIManager>& Fields();
 
-  core::QuickData* data = nullptr;
+    core::QuickData* data = nullptr;
 
-  GameplayManager* gameplayManager = nullptr;
-  GameplaySetingManager* gameplaySetingManager = nullptr;
-  AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
-  core::SoundManager* soundManager = nullptr;
-  ProfileManager* profileManager = nullptr;
-  QuizManager* quizManager = nullptr;
-  PrizeManager* prizeManager = nullptr;
-  DPManager* dpManager = nullptr;
-  WinnersManager* winnersManager = nullptr;
-  QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
-  OfferSplashManager* offerSplashManager = nullptr;
-  i18n::I18N* languageManager = nullptr;
+    GameplayManager* gameplayManager = nullptr;
+    GameplaySetingManager* gameplaySetingManager = nullptr;
+    AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
+    core::SoundManager* soundManager = nullptr;
+    ProfileManager* profileManager = nullptr;
+    QuizManager* quizManager = nullptr;
+    PrizeManager* prizeManager = nullptr;
+    DPManager* dpManager = nullptr;
+    WinnersManager* winnersManager = nullptr;
+    QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
+    OfferSplashManager* offerSplashManager = nullptr;
+    i18n::I18N* languageManager = nullptr;
 
-  core::UserDetails userDetails;
+    core::UserDetails userDetails;
 
-  // Sliding panels.
-  engine::GameObject* userPanel = nullptr;
-  engine::GameObject* OTPPanel = nullptr;
-  engine::GameObject* userdetailsPanel = nullptr;
-  engine::GameObject* gameTypePanel = nullptr;
-  engine::GameObject* gameLoadPanel = nullptr;
-  engine::GameObject* userAccountPanel = nullptr;
-  engine::GameObject* paymentPanel = nullptr;
-  engine::GameObject* welcomeBonusPanel = nullptr;
-  engine::GameObject* consecutiveLostBonusPanel = nullptr;
-  engine::GameObject* quitPanel = nullptr;
+    // Sliding panels.
+    engine::GameObject* userPanel = nullptr;
+    engine::GameObject* OTPPanel = nullptr;
+    engine::GameObject* userdetailsPanel = nullptr;
+    engine::GameObject* gameTypePanel = nullptr;
+    engine::GameObject* gameLoadPanel = nullptr;
+    engine::GameObject* userAccountPanel = nullptr;
+    engine::GameObject* paymentPanel = nullptr;
+    engine::GameObject* welcomeBonusPanel = nullptr;
+    engine::GameObject* consecutiveLostBonusPanel = nullptr;
+    engine::GameObject* quitPanel = nullptr;
 
-  engine::GameObject* loadingPanel = nullptr;
-  std::vector<engine::GameObject*> gamesPanel;
-  std::vector<engine::Button*> gamesTypeButtons;
-  std::vector<engine::GameObject*> errorMessagesList;
-  engine::Animator* errorPopupAnim = nullptr;
-  SplashVideoPlayer* splashVideoPlayer = nullptr;
-  // Shown on the splash when a start-up call failed, so the player can run the entry again.
-  engine::Button* retryButton = nullptr;
+    engine::GameObject* loadingPanel = nullptr;
+    std::vector<engine::GameObject*> gamesPanel;
+    std::vector<engine::Button*> gamesTypeButtons;
+    std::vector<engine::GameObject*> errorMessagesList;
+    engine::Animator* errorPopupAnim = nullptr;
+    SplashVideoPlayer* splashVideoPlayer = nullptr;
+    // Shown on the splash when a start-up call failed, so the player can run the entry again.
+    engine::Button* retryButton = nullptr;
 
-  // Home panel.
-  engine::Button* advisoryButton = nullptr;
-  engine::Button* bonusInfoButton = nullptr;
-  engine::Animator* bonusInfoAnim = nullptr;
-  engine::Button* bonusInfoSkipButton = nullptr;
-  engine::Button* bonusInfoAvailButton = nullptr;
-  engine::Button* bonusInfoCloseButton = nullptr;
-  engine::Button* prizeButton = nullptr;
-  engine::Button* userAccountButton = nullptr;
-  engine::Button* homeAccountButton = nullptr;
-  engine::Button* realGameButton = nullptr;
-  engine::Button* freeGameButton = nullptr;
-  std::vector<engine::Button*> languageButtons;  // [0] EN, [1] HI, on the sign-in form
-  std::vector<engine::Button*> homeLanguageButtons;  // [0] EN, [1] HI, on the home panel
+    // Home panel.
+    engine::Button* advisoryButton = nullptr;
+    engine::Button* bonusInfoButton = nullptr;
+    engine::Animator* bonusInfoAnim = nullptr;
+    engine::Button* bonusInfoSkipButton = nullptr;
+    engine::Button* bonusInfoAvailButton = nullptr;
+    engine::Button* bonusInfoCloseButton = nullptr;
+    engine::Button* prizeButton = nullptr;
+    engine::Button* userAccountButton = nullptr;
+    engine::Button* homeAccountButton = nullptr;
+    engine::Button* realGameButton = nullptr;
+    engine::Button* freeGameButton = nullptr;
+    std::vector<engine::Button*> languageButtons;      // [0] EN, [1] HI, on the sign-in form
+    std::vector<engine::Button*> homeLanguageButtons;  // [0] EN, [1] HI, on the home panel
 
-  // Account, bonus and quit panels.
-  engine::Button* addCashButton = nullptr;
-  engine::Button* addCoinsButton = nullptr;
-  engine::Button* accountsBackButton = nullptr;
-  engine::Button* paymentBackButton = nullptr;
-  engine::Button* welcomeBonusClaimButton = nullptr;
-  engine::Button* consecutiveLostBonusClaimButton = nullptr;
-  engine::Button* quitYes = nullptr;
-  engine::Button* quitNo = nullptr;
+    // Account, bonus and quit panels.
+    engine::Button* addCashButton = nullptr;
+    engine::Button* addCoinsButton = nullptr;
+    engine::Button* accountsBackButton = nullptr;
+    engine::Button* paymentBackButton = nullptr;
+    engine::Button* welcomeBonusClaimButton = nullptr;
+    engine::Button* consecutiveLostBonusClaimButton = nullptr;
+    engine::Button* quitYes = nullptr;
+    engine::Button* quitNo = nullptr;
 
-  // Sign-in form.
-  engine::Toggle* signInToggle = nullptr;
-  engine::Toggle* signUpToggle = nullptr;
-  engine::InputField* mobileNoInputField = nullptr;
-  engine::Button* requestOtpButton = nullptr;
-  engine::Button* guestButton = nullptr;
+    // Sign-in form.
+    engine::Toggle* signInToggle = nullptr;
+    engine::Toggle* signUpToggle = nullptr;
+    engine::InputField* mobileNoInputField = nullptr;
+    engine::Button* requestOtpButton = nullptr;
+    engine::Button* guestButton = nullptr;
 
-  // OTP panel.
-  engine::InputField* otpInputField = nullptr;
-  engine::Label* userMobNoLabel = nullptr;
-  engine::Label* otpTimer = nullptr;
-  engine::Button* resendOTPButton = nullptr;
-  engine::Button* submitOTP = nullptr;
-  engine::Button* otpPanelBackButton = nullptr;
-  engine::GameObject* signInHeader = nullptr;
-  engine::GameObject* newUserHeader = nullptr;
-  float otpExpireTimer = 0.0f;
+    // OTP panel.
+    engine::InputField* otpInputField = nullptr;
+    engine::Label* userMobNoLabel = nullptr;
+    engine::Label* otpTimer = nullptr;
+    engine::Button* resendOTPButton = nullptr;
+    engine::Button* submitOTP = nullptr;
+    engine::Button* otpPanelBackButton = nullptr;
+    engine::GameObject* signInHeader = nullptr;
+    engine::GameObject* newUserHeader = nullptr;
+    float otpExpireTimer = 0.0f;
 
-  // User-details form.
-  engine::InputField* userNameInputField = nullptr;
-  engine::InputField* fullNameInputField = nullptr;
-  engine::InputField* emailInputField = nullptr;
-  engine::InputField* referralCodeInputField = nullptr;
-  engine::Button* stateButton = nullptr;
-  engine::Label* stateLabel = nullptr;
-  engine::Label* stateText = nullptr;
-  engine::ScrollView* statesListObject = nullptr;
-  engine::GameObject* stateScrollBlocker = nullptr;
-  engine::Button* stateSelectDone = nullptr;
-  engine::Button* stateSelectCancel = nullptr;
-  engine::Toggle* ageDeclarationCheckBox = nullptr;
-  engine::Toggle* tncCheckBox = nullptr;
-  engine::Button* smsButton = nullptr;
-  engine::Button* emailButton = nullptr;
-  std::string allowSprite = "toggle_on";
-  std::string preventSprite = "toggle_off";
-  engine::Button* tncEnButton = nullptr;
-  engine::Button* tncHiButton = nullptr;
-  engine::Button* privacyEnButton = nullptr;
-  engine::Button* privacyHiButton = nullptr;
-  engine::Button* submitUserDetails = nullptr;
-  engine::Button* userDetailsBackButton = nullptr;
+    // User-details form.
+    engine::InputField* userNameInputField = nullptr;
+    engine::InputField* fullNameInputField = nullptr;
+    engine::InputField* emailInputField = nullptr;
+    engine::InputField* referralCodeInputField = nullptr;
+    engine::Button* stateButton = nullptr;
+    engine::Label* stateLabel = nullptr;
+    engine::Label* stateText = nullptr;
+    engine::ScrollView* statesListObject = nullptr;
+    engine::GameObject* stateScrollBlocker = nullptr;
+    engine::Button* stateSelectDone = nullptr;
+    engine::Button* stateSelectCancel = nullptr;
+    engine::Toggle* ageDeclarationCheckBox = nullptr;
+    engine::Toggle* tncCheckBox = nullptr;
+    engine::Button* smsButton = nullptr;
+    engine::Button* emailButton = nullptr;
+    std::string allowSprite = "toggle_on";
+    std::string preventSprite = "toggle_off";
+    engine::Button* tncEnButton = nullptr;
+    engine::Button* tncHiButton = nullptr;
+    engine::Button* privacyEnButton = nullptr;
+    engine::Button* privacyHiButton = nullptr;
+    engine::Button* submitUserDetails = nullptr;
+    engine::Button* userDetailsBackButton = nullptr;
 
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override;
-  void OnApplicationQuit() override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
 
-  // Shared helpers.
-  void ShowErrorPoup(int activeErrIndex);
-  void ActivePanel(engine::GameObject* panel, bool status);
-  void ActivePanelImmediately(engine::GameObject* panel, bool status);
-  void PlayMusic();
-  void StopMusic();
+    // Shared helpers.
+    void ShowErrorPoup(int activeErrIndex);
+    void ActivePanel(engine::GameObject* panel, bool status);
+    void ActivePanelImmediately(engine::GameObject* panel, bool status);
+    void PlayMusic();
+    void StopMusic();
 
-  // Routing, home and game entry.
-  void SetGame(int gameNo);
-  void ActiveGame();
-  void OnFreeGame();
-  void OnRealGame();
-  void OnGuestGameSelection();
-  void OnGuestGame();
-  void PlayNow();
-  void PlayNowImmediately();
-  void OnPlayNowOnHome();
-  void SelectLanguage(const std::string& language);
-  void OnAccount();
-  void OnAddCash();
-  void OnAccountsBack();
-  // Leaves a game area for the game choice, refreshing the home figures.
-  void OnGameAreaHome();
-  // What a new sign-in needs that the start asked for without one: quiz, jackpots, today's numbers.
-  void RequestSessionData();
-  void OnAddCoins();
+    // Routing, home and game entry.
+    void SetGame(int gameNo);
+    void ActiveGame();
+    void OnFreeGame();
+    void OnRealGame();
+    void OnGuestGameSelection();
+    void OnGuestGame();
+    void PlayNow();
+    void PlayNowImmediately();
+    void OnPlayNowOnHome();
+    void SelectLanguage(const std::string& language);
+    void OnAccount();
+    void OnAddCash();
+    void OnAccountsBack();
+    // Leaves a game area for the game choice, refreshing the home figures.
+    void OnGameAreaHome();
+    // What a new sign-in needs that the start asked for without one: quiz, jackpots, today's numbers.
+    void RequestSessionData();
+    void OnAddCoins();
 
-  // Sign-in, sign-up and OTP.
-  void OnSignToogle(core::QuickData::Stage stage);
-  void OnRequestOTP();
-  void OnSignInSuccess();
-  void OnSignUpSuccess();
-  void OnUserNotExist();
-  void OnUserAlreadyExist();
-  void OnNetworkError();
-  engine::Task OTPTimer(float duration);
-  void OnSubmitOTP();
-  void OnValidSignInOtp();
-  void OnValidSignUpOtp();
-  void OnInvalidOtp();
-  void OnResendOTP();
-  void OnResendOTPSuccess();
-  void OnResendOTPFailed();
-  void OnOTPPanelBackButton();
-  void OnUserDetailsBack();
-  void ResetInputField(engine::InputField* inputField);
-  void OnStateButton();
-  void OnStateSelectResponse(bool isDone);
-  void OnSMSButton();
-  void OnEmailButton();
-  void ResetUserPermissons();
-  void ShowPermissonText(engine::GameObject* parent, bool isAllowed);
-  void OnSubmitUserDetails();
-  void OnUpdateUserDetailsSuccess();
-  void OnUpdateUserDetailsFailed();
-  void OnTnC();
+    // Sign-in, sign-up and OTP.
+    void OnSignToogle(core::QuickData::Stage stage);
+    void OnRequestOTP();
+    void OnSignInSuccess();
+    void OnSignUpSuccess();
+    void OnUserNotExist();
+    void OnUserAlreadyExist();
+    void OnNetworkError();
+    engine::Task OTPTimer(float duration);
+    void OnSubmitOTP();
+    void OnValidSignInOtp();
+    void OnValidSignUpOtp();
+    void OnInvalidOtp();
+    void OnResendOTP();
+    void OnResendOTPSuccess();
+    void OnResendOTPFailed();
+    void OnOTPPanelBackButton();
+    void OnUserDetailsBack();
+    void ResetInputField(engine::InputField* inputField);
+    void OnStateButton();
+    void OnStateSelectResponse(bool isDone);
+    void OnSMSButton();
+    void OnEmailButton();
+    void ResetUserPermissons();
+    void ShowPermissonText(engine::GameObject* parent, bool isAllowed);
+    void OnSubmitUserDetails();
+    void OnUpdateUserDetailsSuccess();
+    void OnUpdateUserDetailsFailed();
+    void OnTnC();
 
-  // Bonuses, winners, prize, review and quit.
-  void CheckForJoinnigBonus();
-  void CheckForConsecutiveLostBonus();
-  void SetCoinToServer(int bonusAmount);
-  void CheckForWinnersList();
-  void OnPrizeButton();
-  void RequestForStoreReview();
-  void ShowOfferSplash();
-  void OnQuitYes();
+    // Bonuses, winners, prize, review and quit.
+    void CheckForJoinnigBonus();
+    void CheckForConsecutiveLostBonus();
+    void SetCoinToServer(int bonusAmount);
+    void CheckForWinnersList();
+    void OnPrizeButton();
+    void RequestForStoreReview();
+    void ShowOfferSplash();
+    void OnQuitYes();
 
-  // The OTP countdown text for a number of seconds left: "01:29".
-  static std::string FormatCountdown(float secondsLeft);
-  // The time to the next result as the server writes it, "07:25:19", in seconds; none for other text.
-  static std::optional<int> ParseClock(const std::string& text);
-  static std::string FormatClock(int seconds);
-  // Number of characters (code points) of a UTF-8 text.
-  static std::size_t CharacterCount(const std::string& text);
+    // The OTP countdown text for a number of seconds left: "01:29".
+    static std::string FormatCountdown(float secondsLeft);
+    // The time to the next result as the server writes it, "07:25:19", in seconds; none for other text.
+    static std::optional<int> ParseClock(const std::string& text);
+    static std::string FormatClock(int seconds);
+    // Number of characters (code points) of a UTF-8 text.
+    static std::size_t CharacterCount(const std::string& text);
 
- private:
-  void WireButtons();
-  void WireSignInForms();
-  // The OTP was sent: the OTP panel slides in with its header and a fresh countdown.
-  void ShowOtpPanel(bool newUser);
-  void HomeArrival(HomeForm form);
-  // A call failed: tell the player and, where asked, offer the retry button.
-  void OnEntryFailed(core::ErrorMessage message, bool offerRetry);
-  // True when the call was accepted; otherwise the player is told why (refused or no network).
-  template <class Record>
-  bool Accepted(const api::Outcome<Record>& outcome, bool offerRetry = false) {
-    if (!outcome) OnEntryFailed(api::MessageFor(outcome), offerRetry);
-    return static_cast<bool>(outcome);
-  }
+private:
+    void WireButtons();
+    void WireSignInForms();
+    // The OTP was sent: the OTP panel slides in with its header and a fresh countdown.
+    void ShowOtpPanel(bool newUser);
+    void HomeArrival(HomeForm form);
+    // A call failed: tell the player and, where asked, offer the retry button.
+    void OnEntryFailed(core::ErrorMessage message, bool offerRetry);
+    // True when the call was accepted; otherwise the player is told why (refused or no network).
+    template <class Record>
+    bool Accepted(const api::Outcome<Record>& outcome, bool offerRetry = false) {
+        if (!outcome) OnEntryFailed(api::MessageFor(outcome), offerRetry);
+        return static_cast<bool>(outcome);
+    }
 
-  // The round trips, each holding the loading overlay while it runs.
-  // Shows the time to the next result, counting it down each second and asking again at zero.
-  engine::Task ResultTime();
-  static constexpr double kResultTimeRetrySeconds = 30;
-  // The back key: closes the topmost popup, answers No on the quit prompt, else asks to quit.
-  void OnBack();
-  bool PanelOpen(const engine::GameObject* panel) const;
-  core::QuickData::Stage ShownSignInStage() const;
-  void ShowResultTime(const std::string& remaining);
-  engine::Task ArriveHome(HomeForm form, bool offerRetry);
-  engine::Task FreeGameEntry();
-  engine::Task GuestEntry();
-  engine::Task RequestOtp(std::string number, bool newUser);
-  engine::Task VerifyOtp(std::string otp, bool newUser);
-  engine::Task ResendOtp();
-  engine::Task UpdateUserDetails(std::string userName, std::string fullName, std::string state);
-  engine::Task JoiningBonusCheck();
-  engine::Task CreditLossBonus(int bonusAmount);
-  engine::Task WinnersCheck();
-  engine::Task ShowPrizes();
-  void RetryEntry();
-  void OpenUrl(const std::string& url);
-  bool IsSignedIn();
-  std::string StoredUserId();
-  static bool ProfileIncomplete();
-  void SetConsentDisplay(engine::Button* button, bool isAllowed);
-  engine::Task DelayedCall(float seconds, std::function<void()> action);
+    // The round trips, each holding the loading overlay while it runs.
+    // Shows the time to the next result, counting it down each second and asking again at zero.
+    engine::Task ResultTime();
+    static constexpr double kResultTimeRetrySeconds = 30;
+    // The back key: closes the topmost popup, answers No on the quit prompt, else asks to quit.
+    void OnBack();
+    bool PanelOpen(const engine::GameObject* panel) const;
+    core::QuickData::Stage ShownSignInStage() const;
+    void ShowResultTime(const std::string& remaining);
+    engine::Task ArriveHome(HomeForm form, bool offerRetry);
+    engine::Task FreeGameEntry();
+    engine::Task GuestEntry();
+    engine::Task RequestOtp(std::string number, bool newUser);
+    engine::Task VerifyOtp(std::string otp, bool newUser);
+    engine::Task ResendOtp();
+    engine::Task UpdateUserDetails(std::string userName, std::string fullName, std::string state);
+    engine::Task JoiningBonusCheck();
+    engine::Task CreditLossBonus(int bonusAmount);
+    engine::Task WinnersCheck();
+    engine::Task ShowPrizes();
+    void RetryEntry();
+    void OpenUrl(const std::string& url);
+    bool IsSignedIn();
+    std::string StoredUserId();
+    static bool ProfileIncomplete();
+    void SetConsentDisplay(engine::Button* button, bool isAllowed);
+    engine::Task DelayedCall(float seconds, std::function<void()> action);
 
-  // The overlay and the popup shown for every room's calls (core/LoadingOverlay, core/ErrorMessages).
-  core::LoadingOverlay::Connection loadingConnection;
-  core::ErrorPopup::Connection errorConnection;
-  engine::TaskHandle otpTimerTask;
-  std::function<void()> retryAction;
-  // The choice that stood before the state picker opened (empty: none).
-  std::string stateBeforePicker;
-  bool quitKeyHandled = false;
-  bool guestEntryPending = false;
-  engine::PanelPositions Positions() const;
+    // The overlay and the popup shown for every room's calls (core/LoadingOverlay, core/ErrorMessages).
+    core::LoadingOverlay::Connection loadingConnection;
+    core::ErrorPopup::Connection errorConnection;
+    engine::TaskHandle otpTimerTask;
+    std::function<void()> retryAction;
+    // The choice that stood before the state picker opened (empty: none).
+    std::string stateBeforePicker;
+    bool quitKeyHandled = false;
+    bool guestEntryPending = false;
+    engine::PanelPositions Positions() const;
 };

@@ -17,7 +17,7 @@ inline void ShowError(core::ErrorMessage message) { core::ErrorPopup::Show(messa
 inline std::string TextOrEmpty(const std::optional<std::string>& text) { return text.value_or(""); }
 
 inline void SetLabel(engine::Label* label, const std::string& text) {
-  if (label != nullptr) label->text = text;
+    if (label != nullptr) label->text = text;
 }
 
 }  // namespace shell

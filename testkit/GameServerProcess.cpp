@@ -5,8 +5,8 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <random>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <stdexcept>
 
@@ -15,75 +15,85 @@ namespace testkit {
 GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs,
                                      const std::string& database)
     : otpLog(folder / "otp.log") {
-  std::filesystem::create_directories(folder);
-  const char* mode = std::getenv("VANDREL_TEST_SERVERS");
-  const bool pair = database.empty() && mode && std::string(mode) == "postgres-pair";
-  // Every client of a test shares the loopback address: the per-address limits are the server's
-  // own tests' subject, not something a test's many sign-ins should run into. Both processes of a
-  // pair append to one OTP log.
-  std::vector<std::string> args{"--db", pair ? PostgresCluster::Shared().NewDatabase() : database.empty() ? (folder / "game.db").string() : database,
-                                "--port", "0", "--otp-log", otpLog.string(), "--otp-per-address", "100000", "--guests-per-address", "100000"};
-  if (pair) {
-    std::ofstream(folder / "key") << "pair-key-0123456789abcdef0123456789abcdef-" << std::random_device{}() << std::random_device{}() << std::random_device{}() << "\n";
-    args.insert(args.end(), {"--key-file", (folder / "key").string()});
-  }
-  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  url = Launch(folder, args);
-  if (pair) {
-    std::string second = Launch(folder / "second", args);
-    proxy = std::make_unique<RoundRobinProxy>(std::vector<std::string>{url, second});
-    url = proxy->Url();
-  }
+    std::filesystem::create_directories(folder);
+    const char* mode = std::getenv("VANDREL_TEST_SERVERS");
+    const bool pair = database.empty() && mode && std::string(mode) == "postgres-pair";
+    // Every client of a test shares the loopback address: the per-address limits are the server's
+    // own tests' subject, not something a test's many sign-ins should run into. Both processes of a
+    // pair append to one OTP log.
+    std::vector<std::string> args{"--db",
+                                  pair               ? PostgresCluster::Shared().NewDatabase()
+                                  : database.empty() ? (folder / "game.db").string()
+                                                     : database,
+                                  "--port",
+                                  "0",
+                                  "--otp-log",
+                                  otpLog.string(),
+                                  "--otp-per-address",
+                                  "100000",
+                                  "--guests-per-address",
+                                  "100000"};
+    if (pair) {
+        std::ofstream(folder / "key") << "pair-key-0123456789abcdef0123456789abcdef-" << std::random_device{}()
+                                      << std::random_device{}() << std::random_device{}() << "\n";
+        args.insert(args.end(), {"--key-file", (folder / "key").string()});
+    }
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    url = Launch(folder, args);
+    if (pair) {
+        std::string second = Launch(folder / "second", args);
+        proxy = std::make_unique<RoundRobinProxy>(std::vector<std::string>{url, second});
+        url = proxy->Url();
+    }
 }
 
 std::string GameServerProcess::Launch(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  std::filesystem::create_directories(folder);
-  processes.push_back(std::make_unique<ChildProcess>(BinDir() + "/vandrel-server", args, folder / "server.err"));
-  ChildProcess* p = processes.back().get();
-  std::string address;
-  for (;;) {
-    auto line = p->ReadLine(20);
-    if (!line) throw std::runtime_error("vandrel-server did not report its address");
-    std::smatch m;
-    if (std::regex_search(*line, m, std::regex(R"(listening on (http://\S+))"))) {
-      address = m[1];
-      break;
+    std::filesystem::create_directories(folder);
+    processes.push_back(std::make_unique<ChildProcess>(BinDir() + "/vandrel-server", args, folder / "server.err"));
+    ChildProcess* p = processes.back().get();
+    std::string address;
+    for (;;) {
+        auto line = p->ReadLine(20);
+        if (!line) throw std::runtime_error("vandrel-server did not report its address");
+        std::smatch m;
+        if (std::regex_search(*line, m, std::regex(R"(listening on (http://\S+))"))) {
+            address = m[1];
+            break;
+        }
     }
-  }
-  // Keep reading its standard output so that it never blocks on a full pipe; the reading ends
-  // when the server closes it on exit.
-  drains.emplace_back([p] {
-    while (p->ReadLine(3600)) {
-    }
-  });
-  return address;
+    // Keep reading its standard output so that it never blocks on a full pipe; the reading ends
+    // when the server closes it on exit.
+    drains.emplace_back([p] {
+        while (p->ReadLine(3600)) {}
+    });
+    return address;
 }
 
 GameServerProcess::~GameServerProcess() {
-  proxy.reset();
-  for (auto& p : processes) p->Terminate();
-  for (auto& d : drains) {
-    if (d.joinable()) d.join();
-  }
+    proxy.reset();
+    for (auto& p : processes) p->Terminate();
+    for (auto& d : drains) {
+        if (d.joinable()) d.join();
+    }
 }
 
 void GameServerProcess::Kill() {
-  for (auto& p : processes) {
-    kill(p->Pid(), SIGKILL);
-    p->WaitExit(10);
-  }
+    for (auto& p : processes) {
+        kill(p->Pid(), SIGKILL);
+        p->WaitExit(10);
+    }
 }
 
 std::string GameServerProcess::LastOtpFor(const std::string& mobileNo) const {
-  std::ifstream in(otpLog);
-  std::string line;
-  std::string otp;
-  const std::regex pattern("OTP for " + mobileNo + R"(: (\S+))");
-  while (std::getline(in, line)) {
-    std::smatch m;
-    if (std::regex_search(line, m, pattern)) otp = m[1];
-  }
-  return otp;
+    std::ifstream in(otpLog);
+    std::string line;
+    std::string otp;
+    const std::regex pattern("OTP for " + mobileNo + R"(: (\S+))");
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, pattern)) otp = m[1];
+    }
+    return otp;
 }
 
 }  // namespace testkit

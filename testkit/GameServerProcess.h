@@ -16,28 +16,28 @@
 namespace testkit {
 
 class GameServerProcess {
- public:
-  // `database`: the --db the server gets; empty for a SQLite file in `folder`.
-  explicit GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs = {},
-                             const std::string& database = "");
-  ~GameServerProcess();
-  GameServerProcess(const GameServerProcess&) = delete;
-  GameServerProcess& operator=(const GameServerProcess&) = delete;
-  const std::string& Url() const { return url; }
-  // The last OTP the server delivered for this number (empty when none).
-  std::string LastOtpFor(const std::string& mobileNo) const;
-  // Ends it at once with SIGKILL, as a crash would, and waits for it.
-  void Kill();
+public:
+    // `database`: the --db the server gets; empty for a SQLite file in `folder`.
+    explicit GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs = {},
+                               const std::string& database = "");
+    ~GameServerProcess();
+    GameServerProcess(const GameServerProcess&) = delete;
+    GameServerProcess& operator=(const GameServerProcess&) = delete;
+    const std::string& Url() const { return url; }
+    // The last OTP the server delivered for this number (empty when none).
+    std::string LastOtpFor(const std::string& mobileNo) const;
+    // Ends it at once with SIGKILL, as a crash would, and waits for it.
+    void Kill();
 
- private:
-  // Starts one server process and answers the address it listens on.
-  std::string Launch(const std::filesystem::path& folder, const std::vector<std::string>& args);
+private:
+    // Starts one server process and answers the address it listens on.
+    std::string Launch(const std::filesystem::path& folder, const std::vector<std::string>& args);
 
-  std::filesystem::path otpLog;
-  std::vector<std::unique_ptr<ChildProcess>> processes;
-  std::vector<std::thread> drains;
-  std::unique_ptr<RoundRobinProxy> proxy;
-  std::string url;
+    std::filesystem::path otpLog;
+    std::vector<std::unique_ptr<ChildProcess>> processes;
+    std::vector<std::thread> drains;
+    std::unique_ptr<RoundRobinProxy> proxy;
+    std::string url;
 };
 
 }  // namespace testkit

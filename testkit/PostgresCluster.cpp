@@ -30,7 +30,9 @@ std::filesystem::path BinDir() {
     for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ignored)) {
         if (std::filesystem::exists(entry.path() / "bin" / "postgres") && entry.path() > best) best = entry.path();
     }
-    if (best.empty()) throw std::runtime_error("no PostgreSQL server programs under /usr/lib/postgresql (Debian's postgresql package)");
+    if (best.empty())
+        throw std::runtime_error(
+            "no PostgreSQL server programs under /usr/lib/postgresql (Debian's postgresql package)");
     return best / "bin";
 }
 
@@ -85,15 +87,17 @@ PostgresCluster::PostgresCluster() {
     dir = base / ("vandrel-pg-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir);
     if (const passwd* user = RunAs()) {
-        if (chown(dir.c_str(), user->pw_uid, user->pw_gid) != 0) throw std::runtime_error("cannot hand " + dir.string() + " to nobody");
+        if (chown(dir.c_str(), user->pw_uid, user->pw_gid) != 0)
+            throw std::runtime_error("cannot hand " + dir.string() + " to nobody");
     }
     auto bin = BinDir();
-    pid_t init = Spawn({(bin / "initdb").string(), "-D", (dir / "data").string(), "-U", "vandrel", "--auth=trust",
-                        "-E", "UTF8", "--no-locale", "--no-sync"},
+    pid_t init = Spawn({(bin / "initdb").string(), "-D", (dir / "data").string(), "-U", "vandrel", "--auth=trust", "-E",
+                        "UTF8", "--no-locale", "--no-sync"},
                        dir / "initdb.log");
     int status = 0;
     waitpid(init, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("initdb failed; see " + (dir / "initdb.log").string());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("initdb failed; see " + (dir / "initdb.log").string());
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (Start()) return;
     }

@@ -14,21 +14,21 @@
 namespace testkit {
 
 class RoundRobinProxy {
- public:
-  explicit RoundRobinProxy(std::vector<std::string> backendUrls);
-  ~RoundRobinProxy();
-  RoundRobinProxy(const RoundRobinProxy&) = delete;
-  RoundRobinProxy& operator=(const RoundRobinProxy&) = delete;
-  const std::string& Url() const { return url; }
+public:
+    explicit RoundRobinProxy(std::vector<std::string> backendUrls);
+    ~RoundRobinProxy();
+    RoundRobinProxy(const RoundRobinProxy&) = delete;
+    RoundRobinProxy& operator=(const RoundRobinProxy&) = delete;
+    const std::string& Url() const { return url; }
 
- private:
-  void Forward(const httplib::Request& req, const std::string& body, httplib::Response& res);
+private:
+    void Forward(const httplib::Request& req, const std::string& body, httplib::Response& res);
 
-  std::vector<std::string> backends;
-  std::atomic<unsigned> next{0};
-  httplib::Server server;
-  std::thread thread;
-  std::string url;
+    std::vector<std::string> backends;
+    std::atomic<unsigned> next{0};
+    httplib::Server server;
+    std::thread thread;
+    std::string url;
 };
 
 }  // namespace testkit

@@ -15,40 +15,39 @@ namespace {
 using Ops = std::map<std::string, ApiCallOp::Builder>;
 
 // The callbacks carry the parameter names of the operation.
-Ops MakeOperations()
-{
+Ops MakeOperations() {
     Ops ops;
     ops["SignInEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(2);
         return API::SignInEnumerator(a.Text(0), a.Flag(1), r.Action("SignInSuccessAction"),
-            r.Action("UserNotExistAction"), r.Action("NetworkErrorAction"));
+                                     r.Action("UserNotExistAction"), r.Action("NetworkErrorAction"));
     };
     ops["SignUpEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(1);
-        return API::SignUpEnumerator(a.Text(0), r.Action("SignUpSuccessAction"),
-            r.Action("UserAlreadyExistAction"), r.Action("NetworkErrorAction"));
+        return API::SignUpEnumerator(a.Text(0), r.Action("SignUpSuccessAction"), r.Action("UserAlreadyExistAction"),
+                                     r.Action("NetworkErrorAction"));
     };
     ops["VerifyOtpEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(2);
-        return API::VerifyOtpEnumerator(a.Text(0), a.Text(1), r.Action("ValidOtpAction"),
-            r.Action("invalidOtpAction"), r.Action("NetworkErrorAction"));
+        return API::VerifyOtpEnumerator(a.Text(0), a.Text(1), r.Action("ValidOtpAction"), r.Action("invalidOtpAction"),
+                                        r.Action("NetworkErrorAction"));
     };
     ops["ResendOtpEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(2);
         return API::ResendOtpEnumerator(a.Text(0), a.Flag(1), r.Action("ResendSuccessAction"),
-            r.Action("ResendFailAction"), r.Action("NetworkErrorAction"));
+                                        r.Action("ResendFailAction"), r.Action("NetworkErrorAction"));
     };
     ops["UpdateUserDetailsEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(15);
-        return API::UpdateUserDetailsEnumerator(a.Text(0), a.Text(1), a.Text(2), a.Text(3), a.Text(4),
-            a.Text(5), a.Text(6), a.Text(7), a.Text(8), a.Text(9), a.Text(10), a.Text(11), a.Text(12),
-            a.Text(13), a.Text(14), r.Action("updateSuccessAction"), r.Action("updateFailAction"),
-            r.Action("networkErrorAction"));
+        return API::UpdateUserDetailsEnumerator(a.Text(0), a.Text(1), a.Text(2), a.Text(3), a.Text(4), a.Text(5),
+                                                a.Text(6), a.Text(7), a.Text(8), a.Text(9), a.Text(10), a.Text(11),
+                                                a.Text(12), a.Text(13), a.Text(14), r.Action("updateSuccessAction"),
+                                                r.Action("updateFailAction"), r.Action("networkErrorAction"));
     };
     ops["GetUserNameForGuestEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(1);
-        return API::GetUserNameForGuestEnumerator(a.Text(0), r.Action("getSuccessAction"),
-            r.Action("getFailAction"), r.Action("networkErrorAction"));
+        return API::GetUserNameForGuestEnumerator(a.Text(0), r.Action("getSuccessAction"), r.Action("getFailAction"),
+                                                  r.Action("networkErrorAction"));
     };
     ops["SetNewUserUserNameEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(2);
@@ -81,12 +80,12 @@ Ops MakeOperations()
     ops["GetDrawNumberEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(4);
         return API::GetDrawNumberEnumerator(a.Int(0), a.Int(1), a.Int(2), a.Int(3), r.Numbers("drawNumber"),
-            r.Action("failureAction"));
+                                            r.Action("failureAction"));
     };
     ops["SetBlindDrawNumberEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(10);
-        return API::SetBlindDrawNumberEnumerator(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5),
-            a.Int(6), a.Int(7), a.Int(8), a.Int(9), r.Flag("isSucess"));
+        return API::SetBlindDrawNumberEnumerator(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5), a.Int(6),
+                                                 a.Int(7), a.Int(8), a.Int(9), r.Flag("isSucess"));
     };
     ops["GetQuizQuestionsEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(0);
@@ -103,7 +102,7 @@ Ops MakeOperations()
     ops["SetCoinsEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(8);
         return API::SetCoinsEnumerator(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Text(4), a.Text(5), a.Int(6),
-            a.Flag(7), r.Flag("isSuccess"));
+                                       a.Flag(7), r.Flag("isSuccess"));
     };
     ops["GetJackpotEnumerator"] = [](CallArgs& a, CallRecorder& r) {
         a.ExpectCount(0);
@@ -140,17 +139,15 @@ Ops MakeOperations()
     return ops;
 }
 
-}
+}  // namespace
 
-const std::map<std::string, ApiCallOp::Builder>& ApiCallOp::Operations()
-{
+const std::map<std::string, ApiCallOp::Builder>& ApiCallOp::Operations() {
     static const Ops ops = MakeOperations();
     return ops;
 }
 
 std::optional<engine::Task> ApiCallOp::Build(const std::string& name, const rapidjson::Value* args,
-    CallRecorder& recorder, std::string& error)
-{
+                                             CallRecorder& recorder, std::string& error) {
     const auto& ops = Operations();
     auto found = ops.find(name);
     if (found == ops.end()) {
@@ -167,16 +164,14 @@ std::optional<engine::Task> ApiCallOp::Build(const std::string& name, const rapi
     return task;
 }
 
-void ApiCallOp::Register(engine::Driver& driver)
-{
+void ApiCallOp::Register(engine::Driver& driver) {
     driver.RegisterOp("call", [](engine::DriverRequest& request, engine::DriverReply& reply) {
         const std::string name = request.String("api");
         const rapidjson::Value* args = request.Has("args") ? &request.Value("args") : nullptr;
         CallRecorder recorder;
         std::string error;
         auto task = Build(name, args, recorder, error);
-        if (!task)
-            throw engine::DriverError(error);
+        if (!task) throw engine::DriverError(error);
         const double maxSeconds = request.Has("max_seconds") ? request.Number("max_seconds") : 60.0;
         engine::TaskHandle handle = request.engine.Tasks().Start(std::move(*task), nullptr, "call " + name);
         engine::Driver::Settle(request.engine, maxSeconds);

@@ -27,7 +27,7 @@ public:
     // The task for {"api":name,"args":[…]}, or nothing with the reason in
     // error (unknown name, wrong arguments).
     static std::optional<engine::Task> Build(const std::string& name, const rapidjson::Value* args,
-        CallRecorder& recorder, std::string& error);
+                                             CallRecorder& recorder, std::string& error);
 
     // Registers "call" with the driver: {"op":"call","api":NAME,"args":[…]}
     // answers {"callbacks":[{"name":…,"args":[…]},…]} once the call settled.

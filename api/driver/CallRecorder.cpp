@@ -7,35 +7,28 @@
 
 namespace api {
 
-API::Action CallRecorder::Action(std::string name)
-{
+API::Action CallRecorder::Action(std::string name) {
     return [this, name = std::move(name)] { callbacks.push_back({name, {}}); };
 }
 
-API::FlagCallback CallRecorder::Flag(std::string name)
-{
+API::FlagCallback CallRecorder::Flag(std::string name) {
     return [this, name = std::move(name)](bool value) { callbacks.push_back({name, {value}}); };
 }
 
-SeenWinningNumberDelegate CallRecorder::Numbers(std::string name)
-{
+SeenWinningNumberDelegate CallRecorder::Numbers(std::string name) {
     return [this, name = std::move(name)](std::optional<std::string> b1, std::optional<std::string> b2,
-               std::optional<std::string> b3, std::optional<std::string> b4,
-               std::optional<std::string> b5, std::optional<std::string> r1) {
+                                          std::optional<std::string> b3, std::optional<std::string> b4,
+                                          std::optional<std::string> b5, std::optional<std::string> r1) {
         callbacks.push_back({name, {b1, b2, b3, b4, b5, r1}});
     };
 }
 
-QuizQuestionDelegate CallRecorder::Questions(std::string name)
-{
+QuizQuestionDelegate CallRecorder::Questions(std::string name) {
     return [this, name = std::move(name)](RowMap& questions) { callbacks.push_back({name, {questions}}); };
 }
 
-TransactionDetailDelegate CallRecorder::Detail(std::string name)
-{
-    return [this, name = std::move(name)](const IndividualDetail& detail) {
-        callbacks.push_back({name, {detail}});
-    };
+TransactionDetailDelegate CallRecorder::Detail(std::string name) {
+    return [this, name = std::move(name)](const IndividualDetail& detail) { callbacks.push_back({name, {detail}}); };
 }
 
 namespace {
@@ -44,7 +37,9 @@ struct TraceArg {
     std::string operator()(bool value) const { return value ? "true" : "false"; }
     std::string operator()(const std::optional<std::string>& text) const { return text.value_or("null"); }
     std::string operator()(const RowMap& rows) const { return std::to_string(rows.size()) + " rows"; }
-    std::string operator()(const IndividualDetail& detail) const { return "detail " + detail.userNumberId.value_or("null"); }
+    std::string operator()(const IndividualDetail& detail) const {
+        return "detail " + detail.userNumberId.value_or("null");
+    }
 };
 
 // Writes one callback argument.
@@ -54,8 +49,7 @@ struct JsonArg {
     void operator()(bool value) const { w.Flag(value); }
     void operator()(const std::optional<std::string>& text) const { w.String(text); }
     void operator()(const RowMap& rows) const { w.Raw(JsonText::Rows(rows)); }
-    void operator()(const IndividualDetail& d) const
-    {
+    void operator()(const IndividualDetail& d) const {
         w.BeginObject()
             .Field("status", d.status)
             .Field("userNumberId", d.userNumberId)
@@ -74,18 +68,16 @@ struct JsonArg {
     }
 };
 
-}
+}  // namespace
 
-std::vector<std::string> CallRecorder::Trace() const
-{
+std::vector<std::string> CallRecorder::Trace() const {
     std::vector<std::string> trace;
     for (const auto& callback : callbacks) {
         std::string line = callback.name;
         if (!callback.args.empty()) {
             line += "(";
             for (std::size_t i = 0; i < callback.args.size(); ++i) {
-                if (i > 0)
-                    line += ",";
+                if (i > 0) line += ",";
                 line += std::visit(TraceArg{}, callback.args[i]);
             }
             line += ")";
@@ -95,14 +87,12 @@ std::vector<std::string> CallRecorder::Trace() const
     return trace;
 }
 
-std::string CallRecorder::ToJson() const
-{
+std::string CallRecorder::ToJson() const {
     engine::JsonWriter w;
     w.BeginArray();
     for (const auto& callback : callbacks) {
         w.BeginObject().Field("name", callback.name).Key("args").BeginArray();
-        for (const auto& arg : callback.args)
-            std::visit(JsonArg{w}, arg);
+        for (const auto& arg : callback.args) std::visit(JsonArg{w}, arg);
         w.EndArray().EndObject();
     }
     w.EndArray();

@@ -23,8 +23,9 @@ const std::vector<Make>& Calls() {
         [] { return API::VerifyOtpEnumerator("9876543210", "123456", {}, {}, {}); },
         [] { return API::ResendOtpEnumerator("9876543210", true, {}, {}, {}); },
         [] {
-            return API::UpdateUserDetailsEnumerator("9876543210", "Android", "d", "True", "False", "42", "asha_r", "Asha",
-                                                    "a@b.in", "Goa", "", "True", "True", "True", "True", {}, {}, {});
+            return API::UpdateUserDetailsEnumerator("9876543210", "Android", "d", "True", "False", "42", "asha_r",
+                                                    "Asha", "a@b.in", "Goa", "", "True", "True", "True", "True", {}, {},
+                                                    {});
         },
         [] { return API::GetUserNameForGuestEnumerator("42", {}, {}, {}); },
         [] { return API::SetNewUserUserNameEnumerator("42", "asha_r", {}); },
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     api::ApiHarness& h = Harness();
     h.log.Clear();
     API::ResetRecords();
-    h.server.AnswerAll({kStatuses[data[1] % std::size(kStatuses)], std::string(reinterpret_cast<const char*>(data + 2), size - 2)});
+    h.server.AnswerAll(
+        {kStatuses[data[1] % std::size(kStatuses)], std::string(reinterpret_cast<const char*>(data + 2), size - 2)});
     h.Run(Calls()[data[0] % Calls().size()](), 10);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "api/records/ApiRecords.h"
 
+#include "api/JsonText.h"
 #include "api/records/AppVersionDetails.h"
 #include "api/records/BlindUserDrawNumbers.h"
 #include "api/records/BlindWinningNumbers.h"
@@ -8,7 +9,6 @@
 #include "api/records/GetMyTransactions.h"
 #include "api/records/GetTodayJackpot.h"
 #include "api/records/GetWinners.h"
-#include "api/JsonText.h"
 #include "api/records/QuizDetails.h"
 #include "api/records/RemainingTime.h"
 #include "api/records/SavedContestDetails.h"
@@ -36,33 +36,27 @@ std::string Json(const RowMap& rows) { return JsonText::Rows(rows); }
 
 // A row map also answers one row ("transactionsDict.3") or one cell
 // ("transactionsDict.3.Amount").
-std::optional<std::string> RowPath(const RowMap& rows, std::string_view rest)
-{
+std::optional<std::string> RowPath(const RowMap& rows, std::string_view rest) {
     auto dot = rest.find('.');
     std::string index(rest.substr(0, dot));
     int row = 0;
     try {
         std::size_t used = 0;
         row = std::stoi(index, &used);
-        if (used != index.size())
-            return std::nullopt;
+        if (used != index.size()) return std::nullopt;
     } catch (...) {
         return std::nullopt;
     }
     auto found = rows.find(row);
-    if (found == rows.end())
-        return std::nullopt;
-    if (dot == std::string_view::npos)
-        return JsonText::Row(found->second);
+    if (found == rows.end()) return std::nullopt;
+    if (dot == std::string_view::npos) return JsonText::Row(found->second);
     auto cell = found->second.find(std::string(rest.substr(dot + 1)));
-    if (cell == found->second.end())
-        return std::nullopt;
+    if (cell == found->second.end()) return std::nullopt;
     return JsonText::Quote(cell->second);
 }
 
 template <class Record>
-void Add(core::RecordRegistry& registry, const char* name)
-{
+void Add(core::RecordRegistry& registry, const char* name) {
     registry.Register(name, [](std::string_view field) -> std::optional<std::string> {
         std::optional<std::string> answer;
         Record::Visit([&](const char* key, const auto& value) {
@@ -78,10 +72,9 @@ void Add(core::RecordRegistry& registry, const char* name)
     });
 }
 
-}
+}  // namespace
 
-void ApiRecords::Register(core::RecordRegistry& registry)
-{
+void ApiRecords::Register(core::RecordRegistry& registry) {
     Add<AppVersionDetails>(registry, "AppVersionDetails");
     Add<RemainingTime>(registry, "RemainingTime");
     Add<SeenWinningNumbers>(registry, "SeenWinningNumbers");

@@ -12,8 +12,7 @@ struct AppVersionDetails {
     static void Reset() { minimumAppVersion = 0; }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("minimumAppVersion", minimumAppVersion);
     }
 };

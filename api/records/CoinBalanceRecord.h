@@ -12,15 +12,13 @@ struct CoinBalanceRecord {
     static inline std::optional<std::string> status;
     static inline std::optional<std::string> totalAmount;
 
-    static void Reset()
-    {
+    static void Reset() {
         status.reset();
         totalAmount.reset();
     }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("status", status);
         visit("totalAmount", totalAmount);
     }

@@ -26,8 +26,7 @@ struct CreatedContestDetails {
     static inline std::optional<std::string> mobileNo;
     static inline std::optional<std::string> condition;
 
-    static void Reset()
-    {
+    static void Reset() {
         status.reset();
         contestId = 0;
         userId = 0;
@@ -48,8 +47,7 @@ struct CreatedContestDetails {
     }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("status", status);
         visit("contestId", contestId);
         visit("userId", userId);

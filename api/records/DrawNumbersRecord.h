@@ -18,8 +18,7 @@ struct DrawNumbersRecord {
     static inline std::optional<std::string> R1;
     static inline std::optional<std::string> status;
 
-    static void Reset()
-    {
+    static void Reset() {
         status.reset();
         B1.reset();
         B2.reset();
@@ -30,8 +29,7 @@ struct DrawNumbersRecord {
     }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("B1", B1);
         visit("B2", B2);
         visit("B3", B3);

@@ -14,8 +14,7 @@ struct GetMyTransactions {
     static inline std::optional<std::string> lastMonthWinning;
     static inline std::int32_t coinListCount = 0;
 
-    static void Reset()
-    {
+    static void Reset() {
         status.reset();
         totalCoin.reset();
         winning.reset();
@@ -24,8 +23,7 @@ struct GetMyTransactions {
     }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("status", status);
         visit("totalCoin", totalCoin);
         visit("winning", winning);

@@ -11,16 +11,14 @@ struct GetTodayJackpot {
     static inline std::optional<std::string> jackpot100Amount;
     static inline std::optional<std::string> jackpot500Amount;
 
-    static void Reset()
-    {
+    static void Reset() {
         status.reset();
         jackpot100Amount.reset();
         jackpot500Amount.reset();
     }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("status", status);
         visit("jackpot100Amount", jackpot100Amount);
         visit("jackpot500Amount", jackpot500Amount);

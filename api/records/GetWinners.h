@@ -12,15 +12,13 @@ struct GetWinners {
     static inline std::optional<std::string> status;
     static inline RowMap winnerDict;
 
-    static void Reset()
-    {
+    static void Reset() {
         status.reset();
         winnerDict.clear();
     }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("status", status);
         visit("winnerDict", winnerDict);
     }

@@ -24,8 +24,7 @@ struct QuizDetails {
     static inline RowMap attendedQuizDict;
     static inline std::int32_t noOfRightAnswer = 0;
 
-    static void Reset()
-    {
+    static void Reset() {
         getStatus.reset();
         questionsListCount = 0;
         questionsDict.clear();
@@ -41,8 +40,7 @@ struct QuizDetails {
     }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("getStatus", getStatus);
         visit("questionsListCount", questionsListCount);
         visit("questionsDict", questionsDict);

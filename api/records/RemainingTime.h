@@ -12,8 +12,7 @@ struct RemainingTime {
     static void Reset() { remainingTime.reset(); }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("remainingTime", remainingTime);
     }
 };

@@ -20,8 +20,7 @@ struct SavedContestDetails {
     // absent otherwise.
     static inline std::optional<std::int32_t> amountWon;
 
-    static void Reset()
-    {
+    static void Reset() {
         status.reset();
         contestDetailId.reset();
         contestId = 0;
@@ -34,8 +33,7 @@ struct SavedContestDetails {
     }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("status", status);
         visit("contestDetailId", contestDetailId);
         visit("contestId", contestId);

@@ -13,8 +13,7 @@ struct TransactionRows {
     static void Reset() { transactionsDict.clear(); }
 
     template <class Visitor>
-    static void Visit(Visitor&& visit)
-    {
+    static void Visit(Visitor&& visit) {
         visit("transactionsDict", transactionsDict);
     }
 };

@@ -5,8 +5,7 @@
 
 namespace api {
 
-void UserRecordReader::Read(const engine::JsonValue& result, Keys keys)
-{
+void UserRecordReader::Read(const engine::JsonValue& result, Keys keys) {
     core::UserDetails::userId = result["UserId"].AsText();
     core::UserDetails::userName = result["UserName"].AsText();
     core::UserDetails::fullName = result["FullName"].AsText();
@@ -25,8 +24,7 @@ void UserRecordReader::Read(const engine::JsonValue& result, Keys keys)
     core::UserDetails::emailer = result["Emailer"].AsText();
     core::UserDetails::isPlayStore = result["IsPlayStore"].AsText();
     core::UserDetails::isDeleted = result["IsDeleted"].AsText();
-    if (keys != Keys::WithoutEmail)
-        core::UserDetails::emailId = result["Email"].AsText();
+    if (keys != Keys::WithoutEmail) core::UserDetails::emailId = result["Email"].AsText();
     if (keys == Keys::Complete) {
         core::UserDetails::profilePic = result["ProfilePic"].AsText();
         core::UserDetails::isGuest = result["IsGuest"].AsFlag();

@@ -12,8 +12,7 @@ struct CreateContestDetails {
     std::int32_t Condition = 0;
 
     template <class Visitor>
-    void Visit(Visitor&& visit) const
-    {
+    void Visit(Visitor&& visit) const {
         visit("CoinValue", CoinValue);
         visit("GameType", GameType);
         visit("UserId", UserId);

@@ -4,12 +4,10 @@
 
 namespace api {
 
-std::optional<DetailsForGetMyTransactions> DetailsForGetMyTransactions::Make(
-    const std::optional<std::string>& userId, std::int32_t gameType)
-{
+std::optional<DetailsForGetMyTransactions> DetailsForGetMyTransactions::Make(const std::optional<std::string>& userId,
+                                                                             std::int32_t gameType) {
     auto user = DecimalText::ParseInt32(userId);
-    if (!user)
-        return std::nullopt;
+    if (!user) return std::nullopt;
     return DetailsForGetMyTransactions{*user, gameType};
 }
 

@@ -13,12 +13,11 @@ struct DetailsForGetMyTransactions {
 
     // The stored user identifier is text (empty before the first sign-in);
     // without a decimal integer there is no body to send.
-    static std::optional<DetailsForGetMyTransactions> Make(
-        const std::optional<std::string>& userId, std::int32_t gameType);
+    static std::optional<DetailsForGetMyTransactions> Make(const std::optional<std::string>& userId,
+                                                           std::int32_t gameType);
 
     template <class Visitor>
-    void Visit(Visitor&& visit) const
-    {
+    void Visit(Visitor&& visit) const {
         visit("UserId", UserId);
         visit("GameType", GameType);
     }

@@ -9,8 +9,7 @@ struct DetailsForGetWinner {
     std::int32_t GameType = 0;
 
     template <class Visitor>
-    void Visit(Visitor&& visit) const
-    {
+    void Visit(Visitor&& visit) const {
         visit("GameType", GameType);
     }
 };

@@ -17,8 +17,7 @@ struct DetailsForPostBlindUserNumber : DetailsForUserNumbers {
     std::int32_t R1 = 0;
 
     template <class Visitor>
-    void Visit(Visitor&& visit) const
-    {
+    void Visit(Visitor&& visit) const {
         DetailsForUserNumbers::Visit(visit);
         visit("B1", B1);
         visit("B2", B2);

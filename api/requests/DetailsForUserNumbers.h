@@ -12,8 +12,7 @@ struct DetailsForUserNumbers {
     std::int32_t UserId = 0;
 
     template <class Visitor>
-    void Visit(Visitor&& visit) const
-    {
+    void Visit(Visitor&& visit) const {
         visit("CoinValue", CoinValue);
         visit("GameType", GameType);
         visit("GameCategory", GameCategory);

@@ -11,8 +11,7 @@ namespace api {
 class RequestJson {
 public:
     template <class Record>
-    static std::string Write(const Record& record)
-    {
+    static std::string Write(const Record& record) {
         engine::JsonWriter writer;
         writer.BeginObject();
         record.Visit([&writer](const char* name, const auto& value) { writer.Field(name, value); });

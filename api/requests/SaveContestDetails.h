@@ -10,8 +10,7 @@ struct SaveContestDetails {
     std::int32_t MyUserNo = 0;
 
     template <class Visitor>
-    void Visit(Visitor&& visit) const
-    {
+    void Visit(Visitor&& visit) const {
         visit("ContestId", ContestId);
         visit("MyUserNo", MyUserNo);
     }

@@ -7,9 +7,9 @@
 namespace api {
 
 SetCoinDetails SetCoinDetails::Make(std::int32_t userId, std::int32_t gameType, std::int32_t amount,
-    std::int32_t transactionType, std::optional<std::string> description,
-    const std::optional<std::string>& userNumberId, std::int32_t contestId, bool isBonus)
-{
+                                    std::int32_t transactionType, std::optional<std::string> description,
+                                    const std::optional<std::string>& userNumberId, std::int32_t contestId,
+                                    bool isBonus) {
     SetCoinDetails details;
     details.UserId = userId;
     details.GameType = gameType;

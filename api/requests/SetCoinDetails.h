@@ -20,12 +20,11 @@ struct SetCoinDetails {
     // The entry identifier comes as text. Without an entry (a bonus right
     // after a restart) it goes as 0: the transaction must still be written.
     static SetCoinDetails Make(std::int32_t userId, std::int32_t gameType, std::int32_t amount,
-        std::int32_t transactionType, std::optional<std::string> description,
-        const std::optional<std::string>& userNumberId, std::int32_t contestId, bool isBonus);
+                               std::int32_t transactionType, std::optional<std::string> description,
+                               const std::optional<std::string>& userNumberId, std::int32_t contestId, bool isBonus);
 
     template <class Visitor>
-    void Visit(Visitor&& visit) const
-    {
+    void Visit(Visitor&& visit) const {
         visit("UserId", UserId);
         visit("GameType", GameType);
         visit("Amount", Amount);

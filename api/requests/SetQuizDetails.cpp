@@ -7,13 +7,12 @@
 namespace api {
 
 std::optional<SetQuizDetails> SetQuizDetails::Make(const std::optional<std::string>& userNumberId,
-    const std::optional<std::string>& questionId, std::optional<std::string> questionName,
-    std::optional<std::string> givenAnswer, bool isCorrectAnswer)
-{
+                                                   const std::optional<std::string>& questionId,
+                                                   std::optional<std::string> questionName,
+                                                   std::optional<std::string> givenAnswer, bool isCorrectAnswer) {
     auto entry = DecimalText::ParseInt32(userNumberId);
     auto question = DecimalText::ParseInt32(questionId);
-    if (!entry || !question)
-        return std::nullopt;
+    if (!entry || !question) return std::nullopt;
     SetQuizDetails details;
     details.UserNumberId = *entry;
     details.QuestionId = *question;

@@ -17,12 +17,12 @@ struct SetQuizDetails {
     // Both identifiers arrive as texts; without two decimal integers there is
     // no body to send.
     static std::optional<SetQuizDetails> Make(const std::optional<std::string>& userNumberId,
-        const std::optional<std::string>& questionId, std::optional<std::string> questionName,
-        std::optional<std::string> givenAnswer, bool isCorrectAnswer);
+                                              const std::optional<std::string>& questionId,
+                                              std::optional<std::string> questionName,
+                                              std::optional<std::string> givenAnswer, bool isCorrectAnswer);
 
     template <class Visitor>
-    void Visit(Visitor&& visit) const
-    {
+    void Visit(Visitor&& visit) const {
         visit("UserNumberId", UserNumberId);
         visit("QuestionId", QuestionId);
         visit("QuestionName", QuestionName);

@@ -18,15 +18,13 @@ namespace {
 
 class ApiDriverOps : public ApiFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ApiFixture::SetUp();
         ApiCallOp::Register(driver);
         ApiRecords::Register(core::RecordRegistry::Instance());
     }
 
-    rapidjson::Document Ask(const std::string& line)
-    {
+    rapidjson::Document Ask(const std::string& line) {
         rapidjson::Document answer;
         answer.Parse(driver.Handle(line).c_str());
         EXPECT_FALSE(answer.HasParseError()) << line;
@@ -36,8 +34,7 @@ protected:
     engine::Driver driver{*harness.engine};
 };
 
-TEST_F(ApiDriverOps, CallAnswersTheCallbacksThatRan)
-{
+TEST_F(ApiDriverOps, CallAnswersTheCallbacksThatRan) {
     struct Case {
         const char* line;
         const char* answer;
@@ -45,14 +42,14 @@ TEST_F(ApiDriverOps, CallAnswersTheCallbacksThatRan)
     };
     const Case cases[] = {
         {R"({"id":1,"op":"call","api":"SignInEnumerator","args":["9876543210",false]})",
-            R"({"Status":"OK","Result":{"UserId":42,"Token":"t"}})", R"([{"name":"SignInSuccessAction","args":[]}])"},
+         R"({"Status":"OK","Result":{"UserId":42,"Token":"t"}})", R"([{"name":"SignInSuccessAction","args":[]}])"},
         {R"({"id":2,"op":"call","api":"GetCoinsEnumerator","args":["42"]})", R"({"Status":"No"})",
-            R"([{"name":"isSuccess","args":[false]}])"},
+         R"([{"name":"isSuccess","args":[false]}])"},
         {R"({"id":3,"op":"call","api":"GetDrawNumberEnumerator","args":[100,0,1,42]})",
-            R"({"Status":"OK","Result":{"UserNumberId":1,"B1":1,"B2":2,"B3":3,"B4":4,"B5":5,"R1":null}})",
-            R"([{"name":"drawNumber","args":["1","2","3","4","5","null"]}])"},
+         R"({"Status":"OK","Result":{"UserNumberId":1,"B1":1,"B2":2,"B3":3,"B4":4,"B5":5,"R1":null}})",
+         R"([{"name":"drawNumber","args":["1","2","3","4","5","null"]}])"},
         {R"({"id":4,"op":"call","api":"SetCoinsEnumerator","args":[42,0,500,1,"Bonus",null,0,true]})",
-            R"({"Status":"OK","Result":{"TotalAmount":"1"}})", R"([{"name":"isSuccess","args":[true]}])"},
+         R"({"Status":"OK","Result":{"TotalAmount":"1"}})", R"([{"name":"isSuccess","args":[true]}])"},
         {R"({"id":5,"op":"call","api":"GetMinimumAppVersionEnumerator","args":[]})", R"({"MinimumVersion":3})", "[]"},
     };
     for (const auto& c : cases) {
@@ -68,8 +65,7 @@ TEST_F(ApiDriverOps, CallAnswersTheCallbacksThatRan)
     }
 }
 
-TEST_F(ApiDriverOps, CallRefusesUnknownNamesAndWrongArguments)
-{
+TEST_F(ApiDriverOps, CallRefusesUnknownNamesAndWrongArguments) {
     const char* lines[] = {
         R"({"id":1,"op":"call","api":"NoSuchEnumerator","args":[]})",
         R"({"id":2,"op":"call","api":"SignInEnumerator","args":["9876543210"]})",
@@ -87,26 +83,43 @@ TEST_F(ApiDriverOps, CallRefusesUnknownNamesAndWrongArguments)
     EXPECT_EQ(server.RequestCount(), 0u);  // nothing half-built was sent
 }
 
-TEST_F(ApiDriverOps, EveryOperationIsCallableByItsName)
-{
+TEST_F(ApiDriverOps, EveryOperationIsCallableByItsName) {
     // A name missing or misspelt in the op table would leave a QA script unable to reach it.
-    const std::set<std::string> names = {"SignInEnumerator", "SignUpEnumerator", "VerifyOtpEnumerator",
-        "ResendOtpEnumerator", "UpdateUserDetailsEnumerator", "GetUserNameForGuestEnumerator",
-        "SetNewUserUserNameEnumerator", "SignOutEnumerator", "CheckAuthTokenEnumerator", "GetMinimumAppVersionEnumerator",
-        "GetRemainingTimeEnumerator", "GetSeenWinningNumberEnumerator", "GetBlindWinningNumberEnumerator",
-        "GetDrawNumberEnumerator", "SetBlindDrawNumberEnumerator", "GetQuizQuestionsEnumerator",
-        "SetQuizPlayedEnumerator", "GetCoinsEnumerator", "SetCoinsEnumerator", "GetJackpotEnumerator",
-        "GetMyTransactionsEnumerator", "GetWinnerListEnumerator", "SetUserDPEnumerator", "GetUserDPEnumerator",
-        "CreateContest", "SaveContest", "GetTransactionDetailEnumerator"};
+    const std::set<std::string> names = {"SignInEnumerator",
+                                         "SignUpEnumerator",
+                                         "VerifyOtpEnumerator",
+                                         "ResendOtpEnumerator",
+                                         "UpdateUserDetailsEnumerator",
+                                         "GetUserNameForGuestEnumerator",
+                                         "SetNewUserUserNameEnumerator",
+                                         "SignOutEnumerator",
+                                         "CheckAuthTokenEnumerator",
+                                         "GetMinimumAppVersionEnumerator",
+                                         "GetRemainingTimeEnumerator",
+                                         "GetSeenWinningNumberEnumerator",
+                                         "GetBlindWinningNumberEnumerator",
+                                         "GetDrawNumberEnumerator",
+                                         "SetBlindDrawNumberEnumerator",
+                                         "GetQuizQuestionsEnumerator",
+                                         "SetQuizPlayedEnumerator",
+                                         "GetCoinsEnumerator",
+                                         "SetCoinsEnumerator",
+                                         "GetJackpotEnumerator",
+                                         "GetMyTransactionsEnumerator",
+                                         "GetWinnerListEnumerator",
+                                         "SetUserDPEnumerator",
+                                         "GetUserDPEnumerator",
+                                         "CreateContest",
+                                         "SaveContest",
+                                         "GetTransactionDetailEnumerator"};
     std::set<std::string> table;
-    for (const auto& [name, build] : ApiCallOp::Operations())
-        table.insert(name);
+    for (const auto& [name, build] : ApiCallOp::Operations()) table.insert(name);
     EXPECT_EQ(table, names);
 }
 
-TEST_F(ApiDriverOps, RecordReadsTheResponseRecords)
-{
-    server.AnswerAll({200, R"({"Status":"OK","Result":{"TotalCoin":1200,"CoinList":[{"Amount":100,"RefNumber":null}]}})"});
+TEST_F(ApiDriverOps, RecordReadsTheResponseRecords) {
+    server.AnswerAll(
+        {200, R"({"Status":"OK","Result":{"TotalCoin":1200,"CoinList":[{"Amount":100,"RefNumber":null}]}})"});
     Ask(R"({"id":1,"op":"call","api":"GetMyTransactionsEnumerator","args":["42",0]})");
     struct Case {
         const char* name;

@@ -21,8 +21,7 @@
 
 namespace {
 
-std::string Compact(const rapidjson::Value& value)
-{
+std::string Compact(const rapidjson::Value& value) {
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer> writer(text);
     value.Accept(writer);
@@ -31,36 +30,31 @@ std::string Compact(const rapidjson::Value& value)
 
 class ApiDriverEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(std::getenv("VANDREL_BIN_DIR"), nullptr);
         dir = testkit::FreshFolder("run");
         server = std::make_unique<testkit::GameServerProcess>(dir / "server", std::vector<std::string>{"--seed", "7"});
-        std::vector<std::string> args{"--headless", "--driver", "--data-dir", (dir / "client").string(), "--server", server->Url()};
-        for (auto& arg : testkit::AssetsArguments())
-            args.push_back(arg);
+        std::vector<std::string> args{"--headless", "--driver",   "--data-dir", (dir / "client").string(),
+                                      "--server",   server->Url()};
+        for (auto& arg : testkit::AssetsArguments()) args.push_back(arg);
         client = std::make_unique<testkit::ChildProcess>(testkit::BinDir() + "/vandrel", args, dir / "client.err");
         ASSERT_EQ(ReadLine(), R"({"event":"ready"})");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         client.reset();
         server.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
 
-    rapidjson::Document Ask(const std::string& request)
-    {
-        if (!client->WriteLine(request))
-            throw std::runtime_error("cannot write to the child");
+    rapidjson::Document Ask(const std::string& request) {
+        if (!client->WriteLine(request)) throw std::runtime_error("cannot write to the child");
         rapidjson::Document answer;
         std::string line = ReadLine();
         answer.Parse(line.c_str());
         EXPECT_FALSE(answer.HasParseError()) << request << " answered " << line;
-        if (answer.HasParseError())
-            answer.Parse(R"({"ok":false})");
+        if (answer.HasParseError()) answer.Parse(R"({"ok":false})");
         return answer;
     }
 
@@ -68,16 +62,13 @@ protected:
     std::string ReadLine() { return client->ReadLine(30).value_or(""); }
 
     // The callbacks of one call, compact, e.g. [{"name":"isSuccess","args":[true]}].
-    std::string Call(const std::string& api, const std::string& args)
-    {
+    std::string Call(const std::string& api, const std::string& args) {
         auto answer = Ask(R"({"id":1,"op":"call","api":")" + api + R"(","args":)" + args + "}");
-        if (!answer.HasMember("ok") || !answer["ok"].GetBool())
-            return "error: " + Compact(answer);
+        if (!answer.HasMember("ok") || !answer["ok"].GetBool()) return "error: " + Compact(answer);
         return Compact(answer["callbacks"]);
     }
 
-    std::string Record(const std::string& name)
-    {
+    std::string Record(const std::string& name) {
         auto answer = Ask(R"({"id":2,"op":"record","name":")" + name + R"("})");
         return answer.HasMember("value") ? Compact(answer["value"]) : "error: " + Compact(answer);
     }
@@ -87,8 +78,7 @@ protected:
     std::unique_ptr<testkit::ChildProcess> client;
 };
 
-TEST_F(ApiDriverEndToEnd, AGuestsFirstGameEntryCallByCall)
-{
+TEST_F(ApiDriverEndToEnd, AGuestsFirstGameEntryCallByCall) {
     const std::string ok = R"([{"name":"isSuccess","args":[true]}])";
     ASSERT_EQ(Call("SignInEnumerator", R"(["",true])"), R"([{"name":"SignInSuccessAction","args":[]}])");
     const std::string userId = Record("UserDetails.userId");  // a JSON string: "\"1\""
@@ -120,7 +110,7 @@ TEST_F(ApiDriverEndToEnd, AGuestsFirstGameEntryCallByCall)
 
     // A call the server answers with an application failure.
     EXPECT_EQ(Call("SetCoinsEnumerator", "[" + id + ",0,100,0,\"Seen Game Played\"," + entry + ",0,false]"),
-        R"([{"name":"isSuccess","args":[false]}])");
+              R"([{"name":"isSuccess","args":[false]}])");
     EXPECT_EQ(Record("SetCoinsTransaction.status"), R"("AlreadyPaid")");
 
     EXPECT_EQ(Call("NoSuchEnumerator", "[]").rfind("error: ", 0), 0u);
@@ -128,8 +118,7 @@ TEST_F(ApiDriverEndToEnd, AGuestsFirstGameEntryCallByCall)
 
 // A picture as large as the client uploads: 1024 pixels on its longer edge, with a
 // photograph's grain (which PNG cannot squeeze much).
-std::string PhotographPng()
-{
+std::string PhotographPng() {
     engine::Texture photo;
     photo.width = 1024;
     photo.height = 768;
@@ -148,8 +137,7 @@ std::string PhotographPng()
     return engine::Base64::Encode(engine::Png::Encode(photo));
 }
 
-TEST_F(ApiDriverEndToEnd, AGuestComesBackUploadsAPhotographAndSignsOut)
-{
+TEST_F(ApiDriverEndToEnd, AGuestComesBackUploadsAPhotographAndSignsOut) {
     const std::string ok = R"([{"name":"isSuccess","args":[true]}])";
     ASSERT_EQ(Call("SignInEnumerator", R"(["",true])"), R"([{"name":"SignInSuccessAction","args":[]}])");
     const std::string userId = Record("UserDetails.userId");

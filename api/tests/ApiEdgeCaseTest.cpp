@@ -34,106 +34,117 @@ struct EdgeCase {
     std::function<void()> check;
 };
 
-std::vector<EdgeCase> Cases()
-{
+std::vector<EdgeCase> Cases() {
     return {
-        {"sign-up answered UserExists keeps its status", {},
-            [](CallRecorder& r) {
-                return API::SignUpEnumerator("9876543210", r.Action("SignUpSuccessAction"),
-                    r.Action("UserAlreadyExistAction"), r.Action("NetworkErrorAction"));
-            },
-            R"({"Status":"UserExists"})", {"UserAlreadyExistAction"},
-            [] { EXPECT_EQ(UserDetails::signUpStatus, "UserExists"); }},
-        {"a record with only UpdatedOn leaves updatedOn absent", {},
-            [](CallRecorder& r) { return API::GetUserDPEnumerator("42", r.Flag("isSuccess")); },
-            R"({"Status":"OK","Result":{"UserId":"42","UpdatedOn":"2024-01-01","IsGuest":"null"}})",
-            {"isSuccess(true)"},
-            [] {
-                EXPECT_EQ(UserDetails::updatedOn, std::nullopt);
-                EXPECT_TRUE(UserDetails::isGuest);  // "null" is a non-empty text: true
-            }},
+        {"sign-up answered UserExists keeps its status",
+         {},
+         [](CallRecorder& r) {
+             return API::SignUpEnumerator("9876543210", r.Action("SignUpSuccessAction"),
+                                          r.Action("UserAlreadyExistAction"), r.Action("NetworkErrorAction"));
+         },
+         R"({"Status":"UserExists"})",
+         {"UserAlreadyExistAction"},
+         [] { EXPECT_EQ(UserDetails::signUpStatus, "UserExists"); }},
+        {"a record with only UpdatedOn leaves updatedOn absent",
+         {},
+         [](CallRecorder& r) { return API::GetUserDPEnumerator("42", r.Flag("isSuccess")); },
+         R"({"Status":"OK","Result":{"UserId":"42","UpdatedOn":"2024-01-01","IsGuest":"null"}})",
+         {"isSuccess(true)"},
+         [] {
+             EXPECT_EQ(UserDetails::updatedOn, std::nullopt);
+             EXPECT_TRUE(UserDetails::isGuest);  // "null" is a non-empty text: true
+         }},
         {"an OK question answer without Results empties the map and still calls back",
-            [] { QuizDetails::questionsDict[0]["QuestionId"] = "old"; },
-            [](CallRecorder& r) {
-                return API::GetQuizQuestionsEnumerator(r.Questions("quizQuestion"), r.Action("SetDefaultQuestion"));
-            },
-            R"({"Status":"OK"})", {"quizQuestion(0 rows)"},
-            [] {
-                EXPECT_EQ(QuizDetails::questionsListCount, 0);
-                EXPECT_TRUE(QuizDetails::questionsDict.empty());
-            }},
+         [] { QuizDetails::questionsDict[0]["QuestionId"] = "old"; },
+         [](CallRecorder& r) {
+             return API::GetQuizQuestionsEnumerator(r.Questions("quizQuestion"), r.Action("SetDefaultQuestion"));
+         },
+         R"({"Status":"OK"})",
+         {"quizQuestion(0 rows)"},
+         [] {
+             EXPECT_EQ(QuizDetails::questionsListCount, 0);
+             EXPECT_TRUE(QuizDetails::questionsDict.empty());
+         }},
         {"a submission without AmountWon reads 0",
-            [] {
-                QuizDetails::amountWon = 99;
-                UserDetails::userNumberId = "555";
-            },
-            [](CallRecorder& r) { return API::SetQuizPlayedEnumerator("7", "q", "a", false, r.Flag("isSuccess")); },
-            R"({"Status":"OK","Result":{"userNumber":{"GameCategory":"1"}}})", {"isSuccess(true)"},
-            [] {
-                EXPECT_EQ(QuizDetails::amountWon, 0);
-                EXPECT_EQ(QuizDetails::gameCategory, 1);
-            }},
+         [] {
+             QuizDetails::amountWon = 99;
+             UserDetails::userNumberId = "555";
+         },
+         [](CallRecorder& r) { return API::SetQuizPlayedEnumerator("7", "q", "a", false, r.Flag("isSuccess")); },
+         R"({"Status":"OK","Result":{"userNumber":{"GameCategory":"1"}}})",
+         {"isSuccess(true)"},
+         [] {
+             EXPECT_EQ(QuizDetails::amountWon, 0);
+             EXPECT_EQ(QuizDetails::gameCategory, 1);
+         }},
         {"an OK transactions answer with an empty list empties the rows",
-            [] { TransactionRows::transactionsDict[0]["Amount"] = "old"; },
-            [](CallRecorder& r) { return API::GetMyTransactionsEnumerator("42", 0, r.Flag("isSuccess")); },
-            R"({"Status":"OK","Result":{"TotalCoin":"0","CoinList":[]}})", {"isSuccess(true)"},
-            [] {
-                EXPECT_EQ(GetMyTransactions::coinListCount, 0);
-                EXPECT_TRUE(TransactionRows::transactionsDict.empty());
-            }},
+         [] { TransactionRows::transactionsDict[0]["Amount"] = "old"; },
+         [](CallRecorder& r) { return API::GetMyTransactionsEnumerator("42", 0, r.Flag("isSuccess")); },
+         R"({"Status":"OK","Result":{"TotalCoin":"0","CoinList":[]}})",
+         {"isSuccess(true)"},
+         [] {
+             EXPECT_EQ(GetMyTransactions::coinListCount, 0);
+             EXPECT_TRUE(TransactionRows::transactionsDict.empty());
+         }},
         {"an OK winners answer without Results empties the rows",
-            [] { GetWinners::winnerDict[0]["UserName"] = "old"; },
-            [](CallRecorder& r) { return API::GetWinnerListEnumerator(0, r.Flag("isSuccess")); },
-            R"({"Status":"OK","Results":[]})", {"isSuccess(true)"},
-            [] { EXPECT_TRUE(GetWinners::winnerDict.empty()); }},
-        {"a jackpot answer without Coin500 still reports true", {},
-            [](CallRecorder& r) { return API::GetJackpotEnumerator(r.Flag("isSuccess")); },
-            R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":"100"}}})", {"isSuccess(true)"},
-            [] {
-                EXPECT_EQ(GetTodayJackpot::jackpot100Amount, "100");
-                EXPECT_EQ(GetTodayJackpot::jackpot500Amount, std::nullopt);
-            }},
+         [] { GetWinners::winnerDict[0]["UserName"] = "old"; },
+         [](CallRecorder& r) { return API::GetWinnerListEnumerator(0, r.Flag("isSuccess")); },
+         R"({"Status":"OK","Results":[]})",
+         {"isSuccess(true)"},
+         [] { EXPECT_TRUE(GetWinners::winnerDict.empty()); }},
+        {"a jackpot answer without Coin500 still reports true",
+         {},
+         [](CallRecorder& r) { return API::GetJackpotEnumerator(r.Flag("isSuccess")); },
+         R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":"100"}}})",
+         {"isSuccess(true)"},
+         [] {
+             EXPECT_EQ(GetTodayJackpot::jackpot100Amount, "100");
+             EXPECT_EQ(GetTodayJackpot::jackpot500Amount, std::nullopt);
+         }},
         {"a contest without AmountWon, or with a non-integer one, reads 0",
-            [] { CreatedContestDetails::amountWon = 5; },
-            [](CallRecorder& r) { return API::CreateContest(100, 0, 42, 0, r.Flag("isSuccess")); },
-            R"({"Status":"OK","Result":{"ContestId":"x","AmountWon":"12.5"}})", {"isSuccess(true)"},
-            [] {
-                EXPECT_EQ(CreatedContestDetails::amountWon, 0);
-                EXPECT_EQ(CreatedContestDetails::contestId, 0);
-            }},
-        {"a saved set with IsGameWon false reads false", [] { SavedContestDetails::isGameWon = true; },
-            [](CallRecorder& r) { return API::SaveContest(9, 33, r.Flag("isSuccess")); },
-            R"({"Status":"OK","Result":{"IsGameWon":"FALSE"}})", {"isSuccess(true)"},
-            [] { EXPECT_FALSE(SavedContestDetails::isGameWon); }},
-        {"a value call without a failure callback stays silent", {},
-            [](CallRecorder& r) { return API::GetSeenWinningNumberEnumerator(r.Numbers("seenWinningNumber")); },
-            R"({"Status":"Error"})", {}, {}},
+         [] { CreatedContestDetails::amountWon = 5; },
+         [](CallRecorder& r) { return API::CreateContest(100, 0, 42, 0, r.Flag("isSuccess")); },
+         R"({"Status":"OK","Result":{"ContestId":"x","AmountWon":"12.5"}})",
+         {"isSuccess(true)"},
+         [] {
+             EXPECT_EQ(CreatedContestDetails::amountWon, 0);
+             EXPECT_EQ(CreatedContestDetails::contestId, 0);
+         }},
+        {"a saved set with IsGameWon false reads false",
+         [] { SavedContestDetails::isGameWon = true; },
+         [](CallRecorder& r) { return API::SaveContest(9, 33, r.Flag("isSuccess")); },
+         R"({"Status":"OK","Result":{"IsGameWon":"FALSE"}})",
+         {"isSuccess(true)"},
+         [] { EXPECT_FALSE(SavedContestDetails::isGameWon); }},
+        {"a value call without a failure callback stays silent",
+         {},
+         [](CallRecorder& r) { return API::GetSeenWinningNumberEnumerator(r.Numbers("seenWinningNumber")); },
+         R"({"Status":"Error"})",
+         {},
+         {}},
     };
 }
 
 class ApiEdgeCases : public ApiFixture {};
 
-TEST_F(ApiEdgeCases, AnswersAtTheEdges)
-{
+TEST_F(ApiEdgeCases, AnswersAtTheEdges) {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
         ResetAll();
-        if (c.before)
-            c.before();
+        if (c.before) c.before();
         server.AnswerAll({200, c.answer});
         Run(c.make(calls));
         EXPECT_EQ(calls.Trace(), c.callbacks);
-        if (c.check)
-            c.check();
+        if (c.check) c.check();
     }
 }
 
-TEST_F(ApiEdgeCases, ARefillReplacesEveryRowOfTheLastList)
-{
+TEST_F(ApiEdgeCases, ARefillReplacesEveryRowOfTheLastList) {
     auto list = [](int rows, const char* amount) {
         std::string body = R"({"Status":"OK","Result":{"CoinList":[)";
         for (int i = 0; i < rows; ++i)
-            body += std::string(i ? "," : "") + R"({"CoinTransactionId":)" + std::to_string(i) + R"(,"Amount":")" + amount + R"("})";
+            body += std::string(i ? "," : "") + R"({"CoinTransactionId":)" + std::to_string(i) + R"(,"Amount":")" +
+                    amount + R"("})";
         return body + "]}}";
     };
     server.AnswerAll({200, list(3, "100")});
@@ -148,8 +159,7 @@ TEST_F(ApiEdgeCases, ARefillReplacesEveryRowOfTheLastList)
     EXPECT_EQ(rows[1].size(), 10u);
 }
 
-TEST_F(ApiEdgeCases, CallsWithoutABodyReportFalseWithoutSending)
-{
+TEST_F(ApiEdgeCases, CallsWithoutABodyReportFalseWithoutSending) {
     struct Case {
         const char* name;
         std::optional<std::string> userNumberId;
@@ -157,15 +167,15 @@ TEST_F(ApiEdgeCases, CallsWithoutABodyReportFalseWithoutSending)
     };
     const Case cases[] = {
         {"quiz without an entry", std::nullopt,
-            [](CallRecorder& r) { return API::SetQuizPlayedEnumerator("7", "q", "a", true, r.Flag("isSuccess")); }},
+         [](CallRecorder& r) { return API::SetQuizPlayedEnumerator("7", "q", "a", true, r.Flag("isSuccess")); }},
         {"quiz with a non-number entry", "abc",
-            [](CallRecorder& r) { return API::SetQuizPlayedEnumerator("7", "q", "a", true, r.Flag("isSuccess")); }},
+         [](CallRecorder& r) { return API::SetQuizPlayedEnumerator("7", "q", "a", true, r.Flag("isSuccess")); }},
         {"quiz with a non-number question", "555",
-            [](CallRecorder& r) { return API::SetQuizPlayedEnumerator("", "q", "a", true, r.Flag("isSuccess")); }},
+         [](CallRecorder& r) { return API::SetQuizPlayedEnumerator("", "q", "a", true, r.Flag("isSuccess")); }},
         {"transactions before the first sign-in", "555",
-            [](CallRecorder& r) { return API::GetMyTransactionsEnumerator("", 0, r.Flag("isSuccess")); }},
+         [](CallRecorder& r) { return API::GetMyTransactionsEnumerator("", 0, r.Flag("isSuccess")); }},
         {"transactions for a non-number user", "555",
-            [](CallRecorder& r) { return API::GetMyTransactionsEnumerator("42x", 0, r.Flag("isSuccess")); }},
+         [](CallRecorder& r) { return API::GetMyTransactionsEnumerator("42x", 0, r.Flag("isSuccess")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,8 +188,7 @@ TEST_F(ApiEdgeCases, CallsWithoutABodyReportFalseWithoutSending)
     }
 }
 
-TEST_F(ApiEdgeCases, CoinTransactionWithoutAnEntrySendsEntryZero)
-{
+TEST_F(ApiEdgeCases, CoinTransactionWithoutAnEntrySendsEntryZero) {
     for (std::optional<std::string> entry : {std::optional<std::string>(), std::optional<std::string>("n/a")}) {
         ResetAll();
         server.Clear();
@@ -187,13 +196,13 @@ TEST_F(ApiEdgeCases, CoinTransactionWithoutAnEntrySendsEntryZero)
         Run(API::SetCoinsEnumerator(42, 0, 500, 1, "Bonus", entry, 0, true, calls.Flag("isSuccess")));
         EXPECT_EQ(calls.Trace(), Trace{"isSuccess(true)"});
         ASSERT_EQ(server.RequestCount(), 1u);
-        EXPECT_EQ(server.Requests()[0].body,
+        EXPECT_EQ(
+            server.Requests()[0].body,
             R"({"UserId":42,"GameType":0,"Amount":500,"TransactionType":1,"Description":"Bonus","UserNumberId":0,"ContestId":0,"IsBonus":true})");
     }
 }
 
-TEST_F(ApiEdgeCases, TransactionDetailPrefersTheSessionTokenThenTheStoredOne)
-{
+TEST_F(ApiEdgeCases, TransactionDetailPrefersTheSessionTokenThenTheStoredOne) {
     const std::string answer =
         R"({"Status":"OK","Result":{"userNumber":{"UserNumberId":"555","GameCategory":"1","CoinValue":"200",)"
         R"("IsCorrectAnswer":"true","AmountWon":"0","RefNumber":"R1","B1":"1","B2":"2","B3":"3","B4":"4","B5":"5","R1":"6"},)"
@@ -221,8 +230,7 @@ TEST_F(ApiEdgeCases, TransactionDetailPrefersTheSessionTokenThenTheStoredOne)
     EXPECT_EQ(calls.Trace(), Trace{"detailAction(detail 555)"});
 }
 
-TEST_F(ApiEdgeCases, AGuestKeepsTheDeviceSecretAndShowsItOnlyAsAGuest)
-{
+TEST_F(ApiEdgeCases, AGuestKeepsTheDeviceSecretAndShowsItOnlyAsAGuest) {
     server.AnswerAll({200, R"({"Status":"OK","Result":{"UserId":7,"Token":"tok-g","DeviceSecret":"sec-1"}})"});
     Prefs().DeleteKey("deviceSecret");
     Run(API::SignInEnumerator("", true, {}, {}, {}));
@@ -236,11 +244,11 @@ TEST_F(ApiEdgeCases, AGuestKeepsTheDeviceSecretAndShowsItOnlyAsAGuest)
     EXPECT_EQ(Prefs().GetString("deviceSecret"), "sec-1") << "an answer without a secret keeps the one held";
 
     Run(API::SignInEnumerator("9876543210", false, {}, {}, {}));
-    EXPECT_EQ(server.Requests().back().body.find("DeviceSecret"), std::string::npos) << "a number's sign-in does not show it";
+    EXPECT_EQ(server.Requests().back().body.find("DeviceSecret"), std::string::npos)
+        << "a number's sign-in does not show it";
 }
 
-TEST_F(ApiEdgeCases, PathValuesStayInsideTheirSegment)
-{
+TEST_F(ApiEdgeCases, PathValuesStayInsideTheirSegment) {
     server.AnswerAll({200, R"({"Status":"OK"})"});
     Run(API::GetCoinsEnumerator("../../user/Login", calls.Flag("isSuccess")));
     ASSERT_EQ(server.RequestCount(), 1u);
@@ -248,8 +256,7 @@ TEST_F(ApiEdgeCases, PathValuesStayInsideTheirSegment)
         << server.Requests()[0].path;
 }
 
-TEST_F(ApiEdgeCases, LongAnswersAreClippedInTheLogAndTokensNeverShow)
-{
+TEST_F(ApiEdgeCases, LongAnswersAreClippedInTheLogAndTokensNeverShow) {
     std::string rows;
     for (int i = 0; i < 500; ++i)
         rows += std::string(i ? "," : "") + R"({"CoinTransactionId":)" + std::to_string(i) + R"(,"Amount":100})";
@@ -259,8 +266,7 @@ TEST_F(ApiEdgeCases, LongAnswersAreClippedInTheLogAndTokensNeverShow)
     bool found = false;
     for (const auto& line : LogLines()) {
         auto at = line.find("Get My Transactions Response=");
-        if (at == std::string::npos)
-            continue;
+        if (at == std::string::npos) continue;
         found = true;
         EXPECT_LE(line.size() - at, std::string("Get My Transactions Response=").size() + 4096 + 3);
         EXPECT_EQ(line.substr(line.size() - 3), "\xE2\x80\xA6");
@@ -271,23 +277,20 @@ TEST_F(ApiEdgeCases, LongAnswersAreClippedInTheLogAndTokensNeverShow)
     server.AnswerAll({200, R"({"Status":"OK","Result":{"UserId":42,"Token":"tok-very-secret-123"}})"});
     Run(API::SignInEnumerator("9876543210", false, {}, {}, {}));
     EXPECT_EQ(UserDetails::token, "tok-very-secret-123");
-    for (const auto& line : LogLines())
-        EXPECT_EQ(line.find("tok-very-secret-123"), std::string::npos) << line;
+    for (const auto& line : LogLines()) EXPECT_EQ(line.find("tok-very-secret-123"), std::string::npos) << line;
 }
 
-}
+}  // namespace
 }  // namespace api
 
 namespace api {
 namespace {
 
 // A list longer than its server ever sends keeps its first rows and says so; the counts agree.
-TEST_F(ApiEdgeCases, ListsKeepAtMostTheRowsTheirServerSends)
-{
+TEST_F(ApiEdgeCases, ListsKeepAtMostTheRowsTheirServerSends) {
     auto rows = [](int n, const char* row) {
         std::string out;
-        for (int i = 0; i < n; ++i)
-            out += std::string(i ? "," : "") + row;
+        for (int i = 0; i < n; ++i) out += std::string(i ? "," : "") + row;
         return out;
     };
     const struct {
@@ -299,25 +302,30 @@ TEST_F(ApiEdgeCases, ListsKeepAtMostTheRowsTheirServerSends)
         const char* logged;
     } cases[] = {
         {"questions", R"({"Status":"OK","Results":[)" + rows(50, R"({"QuestionId":7,"QuestionName":"q"})") + "]}",
-            [](CallRecorder& r) { return API::GetQuizQuestionsEnumerator(r.Questions("quizQuestion"), r.Action("SetDefaultQuestion")); },
-            [] {
-                EXPECT_EQ(QuizDetails::questionsListCount, 8);
-                return QuizDetails::questionsDict.size();
-            },
-            8, "Quiz questions: the answer has 50 rows; the first 8 are kept"},
+         [](CallRecorder& r) {
+             return API::GetQuizQuestionsEnumerator(r.Questions("quizQuestion"), r.Action("SetDefaultQuestion"));
+         },
+         [] {
+             EXPECT_EQ(QuizDetails::questionsListCount, 8);
+             return QuizDetails::questionsDict.size();
+         },
+         8, "Quiz questions: the answer has 50 rows; the first 8 are kept"},
         {"questions as bare numbers", R"({"Status":"OK","Results":[)" + rows(100000, "0") + "]}",
-            [](CallRecorder& r) { return API::GetQuizQuestionsEnumerator(r.Questions("quizQuestion"), r.Action("SetDefaultQuestion")); },
-            [] { return QuizDetails::questionsDict.size(); }, 8, "the answer has 100000 rows"},
+         [](CallRecorder& r) {
+             return API::GetQuizQuestionsEnumerator(r.Questions("quizQuestion"), r.Action("SetDefaultQuestion"));
+         },
+         [] { return QuizDetails::questionsDict.size(); }, 8, "the answer has 100000 rows"},
         {"winners", R"({"Status":"OK","Results":[)" + rows(21, R"({"UserName":"a","Amount":5})") + "]}",
-            [](CallRecorder& r) { return API::GetWinnerListEnumerator(0, r.Flag("isSuccess")); },
-            [] { return GetWinners::winnerDict.size(); }, 20, "Winners: the answer has 21 rows; the first 20 are kept"},
-        {"transactions", R"({"Status":"OK","Result":{"CoinList":[)" + rows(1500, R"({"CoinTransactionId":1,"Amount":100})") + "]}}",
-            [](CallRecorder& r) { return API::GetMyTransactionsEnumerator("42", 0, r.Flag("isSuccess")); },
-            [] {
-                EXPECT_EQ(GetMyTransactions::coinListCount, 1000);
-                return TransactionRows::transactionsDict.size();
-            },
-            1000, "Transactions: the answer has 1500 rows; the first 1000 are kept"},
+         [](CallRecorder& r) { return API::GetWinnerListEnumerator(0, r.Flag("isSuccess")); },
+         [] { return GetWinners::winnerDict.size(); }, 20, "Winners: the answer has 21 rows; the first 20 are kept"},
+        {"transactions",
+         R"({"Status":"OK","Result":{"CoinList":[)" + rows(1500, R"({"CoinTransactionId":1,"Amount":100})") + "]}}",
+         [](CallRecorder& r) { return API::GetMyTransactionsEnumerator("42", 0, r.Flag("isSuccess")); },
+         [] {
+             EXPECT_EQ(GetMyTransactions::coinListCount, 1000);
+             return TransactionRows::transactionsDict.size();
+         },
+         1000, "Transactions: the answer has 1500 rows; the first 1000 are kept"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,11 +334,10 @@ TEST_F(ApiEdgeCases, ListsKeepAtMostTheRowsTheirServerSends)
         Run(c.make(calls));
         EXPECT_EQ(c.kept(), c.cap);
         bool logged = false;
-        for (const auto& line : LogLines())
-            logged = logged || line.find(c.logged) != std::string::npos;
+        for (const auto& line : LogLines()) logged = logged || line.find(c.logged) != std::string::npos;
         EXPECT_TRUE(logged) << c.logged;
     }
 }
 
-}
-}
+}  // namespace
+}  // namespace api

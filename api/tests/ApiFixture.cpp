@@ -5,14 +5,12 @@
 
 namespace api {
 
-void ApiFixture::TearDown()
-{
+void ApiFixture::TearDown() {
     API::ResetRecords();
     core::UserDetails::ResetAll();
 }
 
-void ApiFixture::ResetAll()
-{
+void ApiFixture::ResetAll() {
     API::ResetRecords();
     core::UserDetails::ResetAll();
     harness.prefs.DeleteAll();
@@ -22,17 +20,14 @@ void ApiFixture::ResetAll()
     logMark = harness.log.Count();
 }
 
-std::vector<std::string> ApiFixture::LogLines() const
-{
+std::vector<std::string> ApiFixture::LogLines() const {
     std::uint64_t next = 0;
     return harness.log.Since(logMark, next);
 }
 
-bool ApiFixture::LogHas(std::string_view text) const
-{
+bool ApiFixture::LogHas(std::string_view text) const {
     for (const auto& line : LogLines())
-        if (line.find(text) != std::string::npos)
-            return true;
+        if (line.find(text) != std::string::npos) return true;
     return false;
 }
 

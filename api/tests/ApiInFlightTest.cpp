@@ -20,17 +20,19 @@ using Trace = std::vector<std::string>;
 
 class ApiInFlight : public ApiFixture {};
 
-TEST_F(ApiInFlight, SeveralCallsAtOnceEachEndInTheirOwnCallback)
-{
+TEST_F(ApiInFlight, SeveralCallsAtOnceEachEndInTheirOwnCallback) {
     // Every reply waits until all five requests are being served together:
     // the calls finish only if the client really sent them side by side.
-    auto held = [](std::string body) { return RecordingServer::Reply{200, std::move(body), "application/json", {}, 5}; };
-    server.Answer("/admin/api/jackpot/GetTodayJackpot",
+    auto held = [](std::string body) {
+        return RecordingServer::Reply{200, std::move(body), "application/json", {}, 5};
+    };
+    server.Answer(
+        "/admin/api/jackpot/GetTodayJackpot",
         held(R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":"1"},"Coin500":{"JackpotAmount":"5"}}})"));
     server.Answer("/admin/api/Transaction/GetWinner", held(R"({"Status":"OK","Results":[{"UserName":"A"}]})"));
     server.Answer("/admin/api/User/getMinimumVersion", held(R"({"MinimumVersion":12})"));
     server.Answer("/admin/api/WinningNumber/GetSeenWinningNumber",
-        held(R"({"Status":"OK","Result":{"B1":"1","B2":"2","B3":"3","B4":"4","B5":"5","R1":"6"}})"));
+                  held(R"({"Status":"OK","Result":{"B1":"1","B2":"2","B3":"3","B4":"4","B5":"5","R1":"6"}})"));
     server.Answer("/admin/api/Transaction/GetMyCoins", held(R"({"Status":"Error"})"));
 
     CallRecorder jackpot, winners, seen, wallet;
@@ -38,7 +40,8 @@ TEST_F(ApiInFlight, SeveralCallsAtOnceEachEndInTheirOwnCallback)
         harness.Start(API::GetJackpotEnumerator(jackpot.Flag("isSuccess"))),
         harness.Start(API::GetWinnerListEnumerator(0, winners.Flag("isSuccess"))),
         harness.Start(API::GetMinimumAppVersionEnumerator()),
-        harness.Start(API::GetSeenWinningNumberEnumerator(seen.Numbers("seenWinningNumber"), seen.Action("failureAction"))),
+        harness.Start(
+            API::GetSeenWinningNumberEnumerator(seen.Numbers("seenWinningNumber"), seen.Action("failureAction"))),
         harness.Start(API::GetMyTransactionsEnumerator("42", 0, wallet.Flag("isSuccess"))),
     };
     harness.RunUntilDone(handles);
@@ -62,13 +65,11 @@ protected:
     ApiHarness harness{ApiHarness::Options{false}};
 };
 
-TEST_F(ApiReload, AReloadDropsTheOldScreensCallsAndTheirCallbacks)
-{
-    harness.server.AnswerAll({200, R"({"Status":"OK","Result":{"TotalAmount":"5"}})", "application/json",
-        std::chrono::milliseconds(300)});
+TEST_F(ApiReload, AReloadDropsTheOldScreensCallsAndTheirCallbacks) {
+    harness.server.AnswerAll(
+        {200, R"({"Status":"OK","Result":{"TotalAmount":"5"}})", "application/json", std::chrono::milliseconds(300)});
     CallRecorder old;
-    for (int i = 0; i < 3; ++i)
-        harness.Start(API::GetCoinsEnumerator("42", old.Flag("isSuccess")));
+    for (int i = 0; i < 3; ++i) harness.Start(API::GetCoinsEnumerator("42", old.Flag("isSuccess")));
     harness.Start(API::GetSeenWinningNumberEnumerator(old.Numbers("seenWinningNumber"), old.Action("failureAction")));
 
     // Reload once all four requests have reached the server.

@@ -18,15 +18,11 @@ namespace {
 
 using Text = std::optional<std::string>;
 
-engine::Task AwaitCoins(Outcome<Text>& out)
-{
-    out = co_await call::GetCoins("42");
-}
+engine::Task AwaitCoins(Outcome<Text>& out) { out = co_await call::GetCoins("42"); }
 
 class AwaitedCalls : public ApiFixture {};
 
-TEST_F(AwaitedCalls, EveryAnswerRouteGivesItsOutcome)
-{
+TEST_F(AwaitedCalls, EveryAnswerRouteGivesItsOutcome) {
     struct Case {
         const char* name;
         RecordingServer::Reply reply;
@@ -37,18 +33,48 @@ TEST_F(AwaitedCalls, EveryAnswerRouteGivesItsOutcome)
         core::ErrorMessage message;
     };
     const Case cases[] = {
-        {"accepted", {200, R"({"Status":"OK","Result":{"TotalAmount":"750"}})"}, Route::Accepted, "OK", 200, "750",
-            core::ErrorMessage::NoNetwork},
-        {"refused", {200, R"({"Status":"Error","Result":{"TotalAmount":"9"}})"}, Route::Refused, "Error", 200,
-            std::nullopt, core::ErrorMessage::Refused},
-        {"refused without a status", {200, R"({"Result":{}})"}, Route::Refused, std::nullopt, 200, std::nullopt,
-            core::ErrorMessage::Refused},
-        {"404", {404, R"({"Status":"OK"})"}, Route::NoNetwork, std::nullopt, 404, std::nullopt,
-            core::ErrorMessage::NoNetwork},
-        {"500", {500, "oops", "text/plain"}, Route::NoNetwork, std::nullopt, 500, std::nullopt,
-            core::ErrorMessage::NoNetwork},
-        {"not JSON", {200, "<html>proxy</html>", "text/html"}, Route::NotJson, std::nullopt, 200, std::nullopt,
-            core::ErrorMessage::NoNetwork},
+        {"accepted",
+         {200, R"({"Status":"OK","Result":{"TotalAmount":"750"}})"},
+         Route::Accepted,
+         "OK",
+         200,
+         "750",
+         core::ErrorMessage::NoNetwork},
+        {"refused",
+         {200, R"({"Status":"Error","Result":{"TotalAmount":"9"}})"},
+         Route::Refused,
+         "Error",
+         200,
+         std::nullopt,
+         core::ErrorMessage::Refused},
+        {"refused without a status",
+         {200, R"({"Result":{}})"},
+         Route::Refused,
+         std::nullopt,
+         200,
+         std::nullopt,
+         core::ErrorMessage::Refused},
+        {"404",
+         {404, R"({"Status":"OK"})"},
+         Route::NoNetwork,
+         std::nullopt,
+         404,
+         std::nullopt,
+         core::ErrorMessage::NoNetwork},
+        {"500",
+         {500, "oops", "text/plain"},
+         Route::NoNetwork,
+         std::nullopt,
+         500,
+         std::nullopt,
+         core::ErrorMessage::NoNetwork},
+        {"not JSON",
+         {200, "<html>proxy</html>", "text/html"},
+         Route::NotJson,
+         std::nullopt,
+         200,
+         std::nullopt,
+         core::ErrorMessage::NoNetwork},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,14 +104,12 @@ TEST_F(AwaitedCalls, EveryAnswerRouteGivesItsOutcome)
     EXPECT_EQ(unreachable.httpStatus, 0);
 }
 
-engine::Task AwaitSignInThenTransactions(Outcome<call::SignedIn>& signedIn, Outcome<call::Transactions>& unsent)
-{
+engine::Task AwaitSignInThenTransactions(Outcome<call::SignedIn>& signedIn, Outcome<call::Transactions>& unsent) {
     signedIn = co_await call::SignIn("9876543210", false);
     unsent = co_await call::GetMyTransactions("", 0);
 }
 
-TEST_F(AwaitedCalls, AnAcceptedCallHandsBackItsRecordAndACallThatCannotBeSentEndsAtOnce)
-{
+TEST_F(AwaitedCalls, AnAcceptedCallHandsBackItsRecordAndACallThatCannotBeSentEndsAtOnce) {
     server.AnswerAll({200, R"({"Status":"OK","Result":{"UserId":"77","Token":"tok-new"}})"});
     Outcome<call::SignedIn> signedIn;
     Outcome<call::Transactions> unsent;
@@ -100,8 +124,7 @@ TEST_F(AwaitedCalls, AnAcceptedCallHandsBackItsRecordAndACallThatCannotBeSentEnd
 }
 
 // Holds the overlay across one awaited call, as a controller does.
-engine::Task CoinsUnderTheOverlay(int& ended, std::string userId = "42")
-{
+engine::Task CoinsUnderTheOverlay(int& ended, std::string userId = "42") {
     auto busy = core::LoadingOverlay::Hold();
     auto outcome = co_await call::GetCoins(userId);
     ++ended;
@@ -109,8 +132,7 @@ engine::Task CoinsUnderTheOverlay(int& ended, std::string userId = "42")
 
 class OverlayAcrossCalls : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         API::ResetRecords();
         connection = core::LoadingOverlay::Connect([this](bool shown) { visual.push_back(shown); });
         visual.clear();
@@ -118,10 +140,9 @@ protected:
     void TearDown() override { API::ResetRecords(); }
 
     // Frames until the server has seen `count` requests.
-    void FramesUntilRequests(std::size_t count)
-    {
+    void FramesUntilRequests(std::size_t count) {
         ASSERT_TRUE(testkit::StepUntil([&] { return harness.server.RequestCount() >= count; },
-            [this] { harness.engine->Frame(); }));
+                                       [this] { harness.engine->Frame(); }));
     }
 
     ApiHarness harness{ApiHarness::Options{false}};
@@ -129,21 +150,19 @@ protected:
     core::LoadingOverlay::Connection connection;
 };
 
-TEST_F(OverlayAcrossCalls, TheOverlayStaysUpUntilTheLastCallEndsWhicheverWayItEnds)
-{
+TEST_F(OverlayAcrossCalls, TheOverlayStaysUpUntilTheLastCallEndsWhicheverWayItEnds) {
     // One call answers at once, refused; the other is held back and then fails with a 500.
     harness.server.Answer("/admin/api/Transaction/GetMyCoinTransactions/42", {200, R"({"Status":"Error"})"});
     int ended = 0;
     auto refused = harness.Start(CoinsUnderTheOverlay(ended));
     harness.server.Answer("/admin/api/Transaction/GetMyCoinTransactions/43",
-        {500, "down", "text/plain", std::chrono::milliseconds(400)});
+                          {500, "down", "text/plain", std::chrono::milliseconds(400)});
     auto failed = harness.Start(CoinsUnderTheOverlay(ended, "43"));
     EXPECT_EQ(core::LoadingOverlay::Count(), 2);
     EXPECT_EQ(visual, std::vector<bool>{true});
 
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ended < 1 && std::chrono::steady_clock::now() < until)
-        harness.engine->Frame();
+    while (ended < 1 && std::chrono::steady_clock::now() < until) harness.engine->Frame();
     ASSERT_EQ(ended, 1);
     EXPECT_TRUE(core::LoadingOverlay::Shown());  // one still in flight
     EXPECT_EQ(visual, std::vector<bool>{true});
@@ -154,10 +173,9 @@ TEST_F(OverlayAcrossCalls, TheOverlayStaysUpUntilTheLastCallEndsWhicheverWayItEn
     EXPECT_EQ(visual, (std::vector<bool>{true, false}));
 }
 
-TEST_F(OverlayAcrossCalls, AReloadOrTheOwnersEndMidCallBringsItDown)
-{
-    harness.server.AnswerAll({200, R"({"Status":"OK","Result":{"TotalAmount":"5"}})", "application/json",
-        std::chrono::milliseconds(300)});
+TEST_F(OverlayAcrossCalls, AReloadOrTheOwnersEndMidCallBringsItDown) {
+    harness.server.AnswerAll(
+        {200, R"({"Status":"OK","Result":{"TotalAmount":"5"}})", "application/json", std::chrono::milliseconds(300)});
     int ended = 0;
     harness.Start(CoinsUnderTheOverlay(ended));
     FramesUntilRequests(1);

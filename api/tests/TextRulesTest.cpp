@@ -1,8 +1,8 @@
 // The small text rules every call relies on: identifier parsing, log
 // clipping, path segments and hand-built JSON.
-#include "api/requests/DecimalText.h"
 #include "api/JsonText.h"
 #include "api/LogText.h"
+#include "api/requests/DecimalText.h"
 #include "api/requests/ServerRequest.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,7 @@
 
 using namespace api;
 
-TEST(DecimalText, AcceptsOnlyWhole32BitDecimals)
-{
+TEST(DecimalText, AcceptsOnlyWhole32BitDecimals) {
     struct Case {
         std::optional<std::string> text;
         std::optional<std::int32_t> value;
@@ -40,8 +39,7 @@ TEST(DecimalText, AcceptsOnlyWhole32BitDecimals)
         EXPECT_EQ(DecimalText::ParseInt32(c.text), c.value) << "text: " << c.text.value_or("(absent)");
 }
 
-TEST(LogText, ClipsLongBodiesAtACharacterBoundary)
-{
+TEST(LogText, ClipsLongBodiesAtACharacterBoundary) {
     EXPECT_EQ(LogText::Clip("short"), "short");
     std::string exact(LogText::maxBodyBytes, 'a');
     EXPECT_EQ(LogText::Clip(exact), exact);
@@ -56,8 +54,7 @@ TEST(LogText, ClipsLongBodiesAtACharacterBoundary)
     EXPECT_EQ(LogText::Clip(straddling), std::string(LogText::maxBodyBytes - 1, 'a') + "\xE2\x80\xA6");
 }
 
-TEST(ServerRequest, SegmentKeepsAValueInsideItsPathSegment)
-{
+TEST(ServerRequest, SegmentKeepsAValueInsideItsPathSegment) {
     EXPECT_EQ(ServerRequest::Segment(std::string("42")), "42");
     EXPECT_EQ(ServerRequest::Segment(std::nullopt), "");
     EXPECT_EQ(ServerRequest::Segment(std::string("../x")), "..%2Fx");
@@ -65,8 +62,7 @@ TEST(ServerRequest, SegmentKeepsAValueInsideItsPathSegment)
     EXPECT_EQ(ServerRequest::Segment(std::string("a b?c#d")), "a%20b%3Fc%23d");
 }
 
-TEST(JsonText, QuotesTextsAndRows)
-{
+TEST(JsonText, QuotesTextsAndRows) {
     EXPECT_EQ(JsonText::Quote(std::optional<std::string>()), "null");
     EXPECT_EQ(JsonText::Quote(std::string_view("a\"b\\c\n\x01")), "\"a\\\"b\\\\c\\n\\u0001\"");
     const RowMap rows{

@@ -12,16 +12,16 @@
 #include <string>
 #include <tuple>
 
+#include <pthread.h>
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <mutex>
-#include <pthread.h>
 
 namespace {
 // The fonts the offer picture is set in: the given assets folder's, else the installed game's
@@ -34,7 +34,8 @@ std::string FontsDir(const std::string& assets) {
     const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
     const auto hasFonts = [&ec](const fs::path& dir) { return fs::is_regular_file(dir / "NotoSans-Bold.ttf", ec); };
     if (!ec) {
-        if (const fs::path installed = (exeDir / "../share/vandrel/fonts").lexically_normal(); hasFonts(installed)) return installed.string();
+        if (const fs::path installed = (exeDir / "../share/vandrel/fonts").lexically_normal(); hasFonts(installed))
+            return installed.string();
         for (fs::path dir = exeDir; !dir.empty(); dir = dir.parent_path()) {
             if (hasFonts(dir / "assets" / "fonts")) return (dir / "assets" / "fonts").string();
             if (dir == dir.root_path()) break;
@@ -81,12 +82,14 @@ int main(int argc, char** argv) {
     std::string drawTime = "00:00";
     std::uint64_t seed = 0;
     std::string operatorKeyFile;
-    app.add_option("--db", options.dbPath,
-                   "SQLite database file (created if missing), or a postgresql:// address (several processes may share it)")
+    app.add_option(
+           "--db", options.dbPath,
+           "SQLite database file (created if missing), or a postgresql:// address (several processes may share it)")
         ->required();
     std::string serverKeyFile;
-    app.add_option("--key-file", serverKeyFile,
-                   "file holding the secret OTPs and payment pages are signed with; the same for every process on one database")
+    app.add_option(
+           "--key-file", serverKeyFile,
+           "file holding the secret OTPs and payment pages are signed with; the same for every process on one database")
         ->check(CLI::ExistingFile);
     app.add_option("--trusted-proxy", options.trustedProxies,
                    "address of a load balancer whose X-Forwarded-For names the client (repeatable)");
@@ -96,30 +99,59 @@ int main(int argc, char** argv) {
     auto* seedOption = app.add_option("--seed", seed, "seed of the game's chance, to repeat a run");
     app.add_option("--draw-time", drawTime, "daily draw time, HH:MM UTC")->capture_default_str();
     app.add_option("--otp-length", s.otpLength, "digits of an OTP")->capture_default_str()->check(CLI::Range(4, 10));
-    app.add_option("--otp-expiry", s.otpExpirySeconds, "seconds an OTP stays valid")->capture_default_str()->check(CLI::Range(10, 86400));
-    app.add_option("--otp-per-hour", s.otpSendsPerHour, "OTPs one number may receive in an hour")->capture_default_str()->check(CLI::Range(1, 10000));
-    app.add_option("--joining-bonus", s.joiningBonus, "coins credited to a new account")->capture_default_str()->check(CLI::Range(0, 1000000));
-    app.add_option("--loss-bonus-limit", s.lossBonusLimit, "lost Seen games in a row that earn the loss bonus")->capture_default_str()->check(CLI::Range(1, 1000));
+    app.add_option("--otp-expiry", s.otpExpirySeconds, "seconds an OTP stays valid")
+        ->capture_default_str()
+        ->check(CLI::Range(10, 86400));
+    app.add_option("--otp-per-hour", s.otpSendsPerHour, "OTPs one number may receive in an hour")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 10000));
+    app.add_option("--joining-bonus", s.joiningBonus, "coins credited to a new account")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 1000000));
+    app.add_option("--loss-bonus-limit", s.lossBonusLimit, "lost Seen games in a row that earn the loss bonus")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
     app.add_option("--min-version", s.minimumVersion, "minimum client version code")->capture_default_str();
     app.add_option("--duel-max", s.duelMax, "duel numbers are 1..N")->capture_default_str()->check(CLI::Range(3, 200));
     app.add_option("--public-url", s.publicUrl, "base address of served pictures (default: the listening address)");
-    app.add_option("--otp-per-address", s.otpRequestsPerAddressPerHour, "sign-in and sign-up requests one client address may make in an hour")->capture_default_str()->check(CLI::Range(1, 1000000));
-    app.add_option("--guests-per-address", s.guestsPerAddressPerHour, "guest accounts one client address may create in an hour")->capture_default_str()->check(CLI::Range(0, 1000000));
-    app.add_option("--token-lifetime", s.tokenLifetimeSeconds, "seconds a token stays valid after its last use")->capture_default_str()->check(CLI::Range(60, 365 * 86400));
-    app.add_option("--tokens-per-account", s.tokensPerAccount, "tokens one account may hold at once")->capture_default_str()->check(CLI::Range(1, 100));
+    app.add_option("--otp-per-address", s.otpRequestsPerAddressPerHour,
+                   "sign-in and sign-up requests one client address may make in an hour")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--guests-per-address", s.guestsPerAddressPerHour,
+                   "guest accounts one client address may create in an hour")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 1000000));
+    app.add_option("--token-lifetime", s.tokenLifetimeSeconds, "seconds a token stays valid after its last use")
+        ->capture_default_str()
+        ->check(CLI::Range(60, 365 * 86400));
+    app.add_option("--tokens-per-account", s.tokensPerAccount, "tokens one account may hold at once")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100));
     int deadlineSeconds = 10, keepAliveSeconds = 1;
-    app.add_option("--request-deadline", deadlineSeconds, "seconds a client has to send a whole request")->capture_default_str()->check(CLI::Range(1, 600));
-    app.add_option("--keep-alive", keepAliveSeconds, "seconds an idle connection is kept open")->capture_default_str()->check(CLI::Range(1, 600));
+    app.add_option("--request-deadline", deadlineSeconds, "seconds a client has to send a whole request")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 600));
+    app.add_option("--keep-alive", keepAliveSeconds, "seconds an idle connection is kept open")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 600));
     app.add_option("--threads", options.threads, "request workers")->capture_default_str()->check(CLI::Range(2, 4096));
-    app.add_option("--db-connections", options.dbConnections, "database connections: PostgreSQL's for all requests, SQLite's for reads")->capture_default_str()->check(CLI::Range(1, 1000));
-    app.add_option("--connections-per-address", options.connectionsPerAddress, "open connections one client address may hold")->capture_default_str()->check(CLI::Range(1, 100000));
+    app.add_option("--db-connections", options.dbConnections,
+                   "database connections: PostgreSQL's for all requests, SQLite's for reads")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--connections-per-address", options.connectionsPerAddress,
+                   "open connections one client address may hold")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
     app.add_option("--push-port", options.pushPort, "port of the push channel's streams; 0 picks a free one")
         ->capture_default_str();
     app.add_option("--operator-key-file", operatorKeyFile,
                    "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
     std::string assets;
-    app.add_option("--assets", assets, "the game's assets folder, for the fonts of the offer picture (default: found from the executable)");
+    app.add_option("--assets", assets,
+                   "the game's assets folder, for the fonts of the offer picture (default: found from the executable)");
     // For end-to-end tests: numbers that would otherwise be chance.
     std::string seenNumbers;
     std::string playerNumbers;
@@ -131,7 +163,8 @@ int main(int argc, char** argv) {
         if (text->empty()) continue;
         *target = ParseCombination(*text);
         if (!*target) {
-            std::cerr << "vandrel-server: " << name << " must be five distinct numbers 1..68 and one 1..25" << std::endl;
+            std::cerr << "vandrel-server: " << name << " must be five distinct numbers 1..68 and one 1..25"
+                      << std::endl;
             return 2;
         }
     }
@@ -161,9 +194,11 @@ int main(int argc, char** argv) {
     if (!serverKeyFile.empty()) {
         std::ifstream in(serverKeyFile, std::ios::binary);
         std::getline(in, options.serverKey, '\0');
-        while (!options.serverKey.empty() && std::isspace(static_cast<unsigned char>(options.serverKey.back()))) options.serverKey.pop_back();
+        while (!options.serverKey.empty() && std::isspace(static_cast<unsigned char>(options.serverKey.back())))
+            options.serverKey.pop_back();
         if (options.serverKey.size() < 32) {
-            std::cerr << "vandrel-server: the key in " << serverKeyFile << " must be at least 32 characters" << std::endl;
+            std::cerr << "vandrel-server: the key in " << serverKeyFile << " must be at least 32 characters"
+                      << std::endl;
             return 2;
         }
     }

@@ -57,13 +57,16 @@ int main(int argc, char** argv) {
     app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
     app.require_subcommand(1);
 
-    auto* krutidev = app.add_subcommand("krutidev", "Convert Unicode Hindi (UTF-8) from standard input to "
-                                                    "Krutidev on standard output");
+    auto* krutidev = app.add_subcommand("krutidev",
+                                        "Convert Unicode Hindi (UTF-8) from standard input to "
+                                        "Krutidev on standard output");
     bool reverse = false;
-    krutidev->add_flag("--reverse", reverse, "Krutidev from standard input to Unicode Hindi (UTF-8) on standard output");
+    krutidev->add_flag("--reverse", reverse,
+                       "Krutidev from standard input to Unicode Hindi (UTF-8) on standard output");
     std::string file;
-    auto* langCheck = app.add_subcommand("lang-check", "Validate a language file: repeated keys and short "
-                                                       "entry lines, each with its line number");
+    auto* langCheck = app.add_subcommand("lang-check",
+                                         "Validate a language file: repeated keys and short "
+                                         "entry lines, each with its line number");
     langCheck->add_option("FILE", file, "the tab-separated language file")->required();
 
     CLI11_PARSE(app, argc, argv);

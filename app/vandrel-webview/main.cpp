@@ -6,13 +6,13 @@
 #include "frontend/webview/WebKitHelper.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1 && (std::strcmp(argv[1], "--version") == 0)) {
-    std::cout << "vandrel-webview " << VANDREL_VERSION << "\n";
-    return 0;
-  }
-  if (argc > 1) {
-    std::cerr << "vandrel-webview: started by the game; speaks one JSON object a line on stdin and stdout\n";
-    return 2;
-  }
-  return frontend::RunWebKitHelper();
+    if (argc > 1 && (std::strcmp(argv[1], "--version") == 0)) {
+        std::cout << "vandrel-webview " << VANDREL_VERSION << "\n";
+        return 0;
+    }
+    if (argc > 1) {
+        std::cerr << "vandrel-webview: started by the game; speaks one JSON object a line on stdin and stdout\n";
+        return 2;
+    }
+    return frontend::RunWebKitHelper();
 }

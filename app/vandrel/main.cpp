@@ -12,27 +12,27 @@
 #include "api/driver/ApiCallOp.h"
 #include "api/records/ApiRecords.h"
 #include "app/Version.h"
-#include "profile/ProfileDriverOps.h"
-#include "profile/ProfilePlatform.h"
-#include "quiz/QuizDriverOps.h"
 #include "core/DriverOps.h"
 #include "core/PrefKeys.h"
-#include "engage/PushDriverOp.h"
-#include "engage/PushPlatform.h"
-#include "engage/ReviewDriverOp.h"
-#include "engage/WebViewDriverOp.h"
-#include "engage/WebViewPlatform.h"
-#include "engage/ServerPushService.h"
-#include "engine/services/DesktopNotifier.h"
-#include "engine/services/PreferenceStore.h"
 #include "core/RecordRegistry.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
+#include "engage/PushDriverOp.h"
+#include "engage/PushPlatform.h"
+#include "engage/ReviewDriverOp.h"
+#include "engage/ServerPushService.h"
+#include "engage/WebViewDriverOp.h"
+#include "engage/WebViewPlatform.h"
 #include "engine/Engine.h"
 #include "engine/LaunchOptions.h"
 #include "engine/driver/Driver.h"
+#include "engine/services/DesktopNotifier.h"
 #include "engine/services/FakeReviewService.h"
 #include "engine/services/Log.h"
+#include "engine/services/PreferenceStore.h"
+#include "profile/ProfileDriverOps.h"
+#include "profile/ProfilePlatform.h"
+#include "quiz/QuizDriverOps.h"
 #include "screens/MainScreen.h"
 #ifdef VANDREL_HAS_FRONTEND
 #include "frontend/ClipboardShareSheet.h"
@@ -51,177 +51,182 @@ extern "C" void OnSignal(int) { stopRequested.store(true); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::LaunchOptions options;
-  uint64_t seed = 0;
-  CLI::App cli{"Vandrel: the game client"};
-  cli.set_version_flag("--version", "vandrel " VANDREL_VERSION);
-  cli.add_flag("--headless", options.headless, "Run without a window");
-  cli.add_flag("--driver", options.driver, "Take automation commands on standard input (on a virtual clock)");
-  cli.add_option("--data-dir", options.dataDir, "Folder of the preference and credential stores and of the player's settings.json "
-                 "(created if missing; default when installed: $XDG_DATA_HOME/vandrel and $XDG_CONFIG_HOME/vandrel)");
-  cli.add_option("--server", options.server, "Game server origin, https://HOST[:PORT] (http only to a loopback host); replaces serviceBaseURL of the settings");
-  auto* seedOption = cli.add_option("--seed", seed, "Seed of every random source");
-  cli.add_option("--system-language", options.systemLanguage, "System language the device reports");
-  cli.add_option("--request-timeout", options.requestTimeout, "Seconds before an HTTP request fails")
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--settings", options.settings, "Settings file")->check(CLI::ExistingFile);
-  cli.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
-  std::string push;
-  cli.add_option("--push", push,
-                 "Push messages: \"server\" (the game server's channel; the default without --driver) or \"fake\" "
-                 "(answered by the driver's push op; the default with --driver)")
-      ->check(CLI::IsMember({"server", "fake"}));
-  CLI11_PARSE(cli, argc, argv);
-  if (seedOption->count() > 0) options.seed = seed;
-  // Before any window opens: a mistyped address is the commonest start-up error.
-  if (!options.server.empty()) {
-    if (const std::string why = core::Settings::CheckServiceBaseUrl(options.server); !why.empty()) {
-      std::cerr << "vandrel: --server " << options.server << ": " << why
-                << " (give the game server as https://HOST[:PORT], or http://127.0.0.1:PORT for a local one)\n";
-      return 2;
+    engine::LaunchOptions options;
+    uint64_t seed = 0;
+    CLI::App cli{"Vandrel: the game client"};
+    cli.set_version_flag("--version", "vandrel " VANDREL_VERSION);
+    cli.add_flag("--headless", options.headless, "Run without a window");
+    cli.add_flag("--driver", options.driver, "Take automation commands on standard input (on a virtual clock)");
+    cli.add_option("--data-dir", options.dataDir,
+                   "Folder of the preference and credential stores and of the player's settings.json "
+                   "(created if missing; default when installed: $XDG_DATA_HOME/vandrel and $XDG_CONFIG_HOME/vandrel)");
+    cli.add_option("--server", options.server,
+                   "Game server origin, https://HOST[:PORT] (http only to a loopback host); replaces serviceBaseURL of "
+                   "the settings");
+    auto* seedOption = cli.add_option("--seed", seed, "Seed of every random source");
+    cli.add_option("--system-language", options.systemLanguage, "System language the device reports");
+    cli.add_option("--request-timeout", options.requestTimeout, "Seconds before an HTTP request fails")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--settings", options.settings, "Settings file")->check(CLI::ExistingFile);
+    cli.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+    std::string push;
+    cli.add_option("--push", push,
+                   "Push messages: \"server\" (the game server's channel; the default without --driver) or \"fake\" "
+                   "(answered by the driver's push op; the default with --driver)")
+        ->check(CLI::IsMember({"server", "fake"}));
+    CLI11_PARSE(cli, argc, argv);
+    if (seedOption->count() > 0) options.seed = seed;
+    // Before any window opens: a mistyped address is the commonest start-up error.
+    if (!options.server.empty()) {
+        if (const std::string why = core::Settings::CheckServiceBaseUrl(options.server); !why.empty()) {
+            std::cerr << "vandrel: --server " << options.server << ": " << why
+                      << " (give the game server as https://HOST[:PORT], or http://127.0.0.1:PORT for a local one)\n";
+            return 2;
+        }
     }
-  }
-  options.assets = engine::FindAssetsDir(options.assets);
+    options.assets = engine::FindAssetsDir(options.assets);
 
-  engine::Log& log = engine::Log::Shared();
-  const engine::PlayerFolders folders = engine::ResolvePlayerFolders(options.dataDir, engine::ExecutableDir());
-  options.dataDir = folders.data.string();
-  options.configDir = folders.config.string();
-  try {
-    engine::CreatePrivateFolder(folders.data);
-  } catch (const std::filesystem::filesystem_error& e) {
-    std::cerr << "vandrel: cannot create the data folder " << options.dataDir << ": " << e.code().message() << "\n";
-    return 1;
-  }
-  log.Info("Player data in " + options.dataDir + ", player settings in " + (folders.config / "settings.json").string());
-#ifdef VANDREL_HAS_FRONTEND
-  // Made before the engine and gone after it: the engine's audio sources report to it.
-  std::unique_ptr<frontend::Frontend> window;
-  if (!options.headless) {
-    frontend::FrontendOptions windowOptions;
-    windowOptions.assets = options.assets;
-    windowOptions.window.vsync = false;  // the frame loop keeps its own pace
-    std::string why;
-    window = frontend::Frontend::Open(windowOptions, why);
-    if (!window) {
-      log.Warning("Cannot open the window (" + why + "): running headless.");
-      options.headless = true;
+    engine::Log& log = engine::Log::Shared();
+    const engine::PlayerFolders folders = engine::ResolvePlayerFolders(options.dataDir, engine::ExecutableDir());
+    options.dataDir = folders.data.string();
+    options.configDir = folders.config.string();
+    try {
+        engine::CreatePrivateFolder(folders.data);
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::cerr << "vandrel: cannot create the data folder " << options.dataDir << ": " << e.code().message() << "\n";
+        return 1;
     }
-  }
+    log.Info("Player data in " + options.dataDir + ", player settings in " +
+             (folders.config / "settings.json").string());
+#ifdef VANDREL_HAS_FRONTEND
+    // Made before the engine and gone after it: the engine's audio sources report to it.
+    std::unique_ptr<frontend::Frontend> window;
+    if (!options.headless) {
+        frontend::FrontendOptions windowOptions;
+        windowOptions.assets = options.assets;
+        windowOptions.window.vsync = false;  // the frame loop keeps its own pace
+        std::string why;
+        window = frontend::Frontend::Open(windowOptions, why);
+        if (!window) {
+            log.Warning("Cannot open the window (" + why + "): running headless.");
+            options.headless = true;
+        }
+    }
 #else
-  if (!options.headless) {
-    log.Warning("This build has no window; running headless (Ctrl+C to stop).");
-    options.headless = true;
-  }
-#endif
-
-  // Settings, the live QuickData and every real service; a bad setting ends start-up with 2.
-  std::unique_ptr<core::Startup> startup;
-  try {
-    startup = std::make_unique<core::Startup>(options);
-  } catch (const core::SettingsError& e) {
-    std::cerr << "vandrel: " << e.what() << "\n";
-    return 2;
-  } catch (const std::exception& e) {
-    std::cerr << "vandrel: " << e.what() << "\n";
-    return 1;
-  }
-  engine::Services services = startup->Bundle();
-  services.log = &log;
-#ifdef VANDREL_HAS_FRONTEND
-  if (window) services.audio = &window->Audio();
-  // Web views in the window are a real browser over it; headless they are the driver's fakes.
-  std::unique_ptr<frontend::HelperWebViewFactory> webViews;
-  if (window) {
-    const char* helper = std::getenv("VANDREL_WEBVIEW_HELPER");
-    frontend::Frontend* w = window.get();
-    webViews = std::make_unique<frontend::HelperWebViewFactory>(
-        helper != nullptr && *helper != '\0' ? std::filesystem::path(helper) : frontend::HelperWebViewFactory::DefaultHelper(),
-        frontend::HelperWebViewFactory::Over(w->Window().Window(), [w] { return w->Window().InputViewport(); }));
-    WebViewPlatform::Install(webViews.get());
-  }
-#endif
-
-  // Push messages: the game server's channel, shown on the desktop; or the fake the driver answers.
-  std::unique_ptr<engine::DesktopNotifier> notifier;
-  std::unique_ptr<ServerPushService> pushChannel;
-  if (push.empty()) push = options.driver ? "fake" : "server";
-  if (push == "server") {
-#ifdef VANDREL_HAS_FRONTEND
-    notifier = std::make_unique<frontend::DesktopNotifications>(&log);
-#endif
-    ServerPushOptions pushOptions;
-    pushOptions.serviceBaseURL = startup->settings.deployment.serviceBaseURL;
-    pushOptions.dataDir = options.dataDir;
-    pushOptions.http = services.http;
-    pushOptions.prefs = services.prefs;
-    pushOptions.notifier = notifier.get();
-    pushOptions.log = &log;
-    engine::PreferenceStore* prefs = services.prefs;
-    pushOptions.playerToken = [prefs]() -> std::optional<std::string> {
-      if (!prefs->HasKey(engine::PreferenceStore::kTokenKey)) return std::nullopt;
-      return prefs->GetString(engine::PreferenceStore::kTokenKey);
-    };
-    pushOptions.readyToAsk = [prefs] { return prefs->GetInt(core::PrefKeys::IsLoggedIn) == 1; };
-    pushChannel = std::make_unique<ServerPushService>(pushOptions);
-    PushPlatform::Install(pushChannel.get());
-  }
-  struct Uninstall {
-    ~Uninstall() { PushPlatform::Install(nullptr); }
-  } uninstallPush;
-
-  engine::EngineOptions engineOptions;
-  engineOptions.virtualTime = options.driver;
-  engineOptions.waitForTransfers = options.driver;
-
-  // The game's main screen; the store's review service is the headless fake the driver answers.
-  api::API::Configure(services, startup->settings.deployment.serviceBaseURL);
-  engine::FakeReviewService review;
-  screens::MainScreenSettings screenSettings;
-  screenSettings.data = &startup->data;
-  screenSettings.assetsDir = options.assets;
-  screenSettings.reviewService = &review;
-#ifdef VANDREL_HAS_FRONTEND
-  // A window has a desktop: its own picker, crop view and clipboard; headless keeps the fakes.
-  frontend::ClipboardShareSheet clipboardShare;
-  if (window) {
-    screenSettings.desktopPlugins = true;
-    ProfilePlatform::Install(&clipboardShare);
-  }
-#endif
-  engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
-
-  try {
-    engine::Engine game(services, builder, engineOptions);
-    startup->Attach(game);
-#ifdef VANDREL_HAS_FRONTEND
-    if (window) window->Attach(game);
-#endif
-    if (options.driver) {
-      engine::Driver driver(game);
-      core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
-      api::ApiRecords::Register(core::RecordRegistry::Instance());
-      api::ApiCallOp::Register(driver);
-      RegisterQuizDriverOps(driver);
-      RegisterReviewOp(driver, review);
-      RegisterPushOp(driver);
-      RegisterProfilePluginOps(driver);
-      RegisterWebViewOp(driver);
-#ifdef VANDREL_HAS_FRONTEND
-      if (window) frontend::FrontendOps::Register(*window, driver);
-#endif
-      const int code = driver.Run(std::cin, std::cout);
-      game.Shutdown();
-      return code;
+    if (!options.headless) {
+        log.Warning("This build has no window; running headless (Ctrl+C to stop).");
+        options.headless = true;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    log.Info(options.headless ? "Running headless" : "Running in a window");
-    game.RunRealTime(&stopRequested);
-    game.Shutdown();
-  } catch (const std::exception& e) {
-    std::cerr << "vandrel: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+#endif
+
+    // Settings, the live QuickData and every real service; a bad setting ends start-up with 2.
+    std::unique_ptr<core::Startup> startup;
+    try {
+        startup = std::make_unique<core::Startup>(options);
+    } catch (const core::SettingsError& e) {
+        std::cerr << "vandrel: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "vandrel: " << e.what() << "\n";
+        return 1;
+    }
+    engine::Services services = startup->Bundle();
+    services.log = &log;
+#ifdef VANDREL_HAS_FRONTEND
+    if (window) services.audio = &window->Audio();
+    // Web views in the window are a real browser over it; headless they are the driver's fakes.
+    std::unique_ptr<frontend::HelperWebViewFactory> webViews;
+    if (window) {
+        const char* helper = std::getenv("VANDREL_WEBVIEW_HELPER");
+        frontend::Frontend* w = window.get();
+        webViews = std::make_unique<frontend::HelperWebViewFactory>(
+            helper != nullptr && *helper != '\0' ? std::filesystem::path(helper)
+                                                 : frontend::HelperWebViewFactory::DefaultHelper(),
+            frontend::HelperWebViewFactory::Over(w->Window().Window(), [w] { return w->Window().InputViewport(); }));
+        WebViewPlatform::Install(webViews.get());
+    }
+#endif
+
+    // Push messages: the game server's channel, shown on the desktop; or the fake the driver answers.
+    std::unique_ptr<engine::DesktopNotifier> notifier;
+    std::unique_ptr<ServerPushService> pushChannel;
+    if (push.empty()) push = options.driver ? "fake" : "server";
+    if (push == "server") {
+#ifdef VANDREL_HAS_FRONTEND
+        notifier = std::make_unique<frontend::DesktopNotifications>(&log);
+#endif
+        ServerPushOptions pushOptions;
+        pushOptions.serviceBaseURL = startup->settings.deployment.serviceBaseURL;
+        pushOptions.dataDir = options.dataDir;
+        pushOptions.http = services.http;
+        pushOptions.prefs = services.prefs;
+        pushOptions.notifier = notifier.get();
+        pushOptions.log = &log;
+        engine::PreferenceStore* prefs = services.prefs;
+        pushOptions.playerToken = [prefs]() -> std::optional<std::string> {
+            if (!prefs->HasKey(engine::PreferenceStore::kTokenKey)) return std::nullopt;
+            return prefs->GetString(engine::PreferenceStore::kTokenKey);
+        };
+        pushOptions.readyToAsk = [prefs] { return prefs->GetInt(core::PrefKeys::IsLoggedIn) == 1; };
+        pushChannel = std::make_unique<ServerPushService>(pushOptions);
+        PushPlatform::Install(pushChannel.get());
+    }
+    struct Uninstall {
+        ~Uninstall() { PushPlatform::Install(nullptr); }
+    } uninstallPush;
+
+    engine::EngineOptions engineOptions;
+    engineOptions.virtualTime = options.driver;
+    engineOptions.waitForTransfers = options.driver;
+
+    // The game's main screen; the store's review service is the headless fake the driver answers.
+    api::API::Configure(services, startup->settings.deployment.serviceBaseURL);
+    engine::FakeReviewService review;
+    screens::MainScreenSettings screenSettings;
+    screenSettings.data = &startup->data;
+    screenSettings.assetsDir = options.assets;
+    screenSettings.reviewService = &review;
+#ifdef VANDREL_HAS_FRONTEND
+    // A window has a desktop: its own picker, crop view and clipboard; headless keeps the fakes.
+    frontend::ClipboardShareSheet clipboardShare;
+    if (window) {
+        screenSettings.desktopPlugins = true;
+        ProfilePlatform::Install(&clipboardShare);
+    }
+#endif
+    engine::ScreenBuilder builder = screens::MainScreenBuilder(screenSettings);
+
+    try {
+        engine::Engine game(services, builder, engineOptions);
+        startup->Attach(game);
+#ifdef VANDREL_HAS_FRONTEND
+        if (window) window->Attach(game);
+#endif
+        if (options.driver) {
+            engine::Driver driver(game);
+            core::RegisterDriverOps(driver, startup->services->prefs, core::RecordRegistry::Instance());
+            api::ApiRecords::Register(core::RecordRegistry::Instance());
+            api::ApiCallOp::Register(driver);
+            RegisterQuizDriverOps(driver);
+            RegisterReviewOp(driver, review);
+            RegisterPushOp(driver);
+            RegisterProfilePluginOps(driver);
+            RegisterWebViewOp(driver);
+#ifdef VANDREL_HAS_FRONTEND
+            if (window) frontend::FrontendOps::Register(*window, driver);
+#endif
+            const int code = driver.Run(std::cin, std::cout);
+            game.Shutdown();
+            return code;
+        }
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+        log.Info(options.headless ? "Running headless" : "Running in a window");
+        game.RunRealTime(&stopRequested);
+        game.Shutdown();
+    } catch (const std::exception& e) {
+        std::cerr << "vandrel: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "testkit/TestFolders.h"
 #include "engine/services/Json.h"
+#include "testkit/TestFolders.h"
 
 using testkit::TempDir;
 
@@ -55,12 +55,14 @@ TEST(ClientStart, BadSettingsEndWithExitCodeTwoNamingTheSetting) {
     const auto at = text.find("\"quizDuration\"");
     ASSERT_NE(at, std::string::npos);
     std::ostringstream edited;
-    edited << text.substr(0, at) << "\"quizDurationX\"" << text.substr(at + std::string_view("\"quizDuration\"").size());
+    edited << text.substr(0, at) << "\"quizDurationX\""
+           << text.substr(at + std::string_view("\"quizDuration\"").size());
     text = edited.str();
     std::ofstream(dir.path / "bad.json") << text;
 
     const std::string base = "--headless --driver --data-dir '" + (dir.path / "data").string() + "' ";
-    auto missing = Client(dir, base + "--server http://127.0.0.1:9 --settings '" + (dir.path / "bad.json").string() + "'", "");
+    auto missing =
+        Client(dir, base + "--server http://127.0.0.1:9 --settings '" + (dir.path / "bad.json").string() + "'", "");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("quickData.quizDuration"), std::string::npos) << missing.err;
 
@@ -72,13 +74,15 @@ TEST(ClientStart, BadSettingsEndWithExitCodeTwoNamingTheSetting) {
 TEST(ClientStart, DriverStoresSurviveARestartAndKeepTheTokenEncrypted) {
     TempDir dir;
     const std::string token = "session-token-7f3a9c1e5b";
-    const std::string args = "--headless --driver --seed 5 --data-dir '" + (dir.path / "data").string() + "' --server http://127.0.0.1:9 --settings '" + Settings() + "'";
+    const std::string args = "--headless --driver --seed 5 --data-dir '" + (dir.path / "data").string() +
+                             "' --server http://127.0.0.1:9 --settings '" + Settings() + "'";
     auto first = Client(dir, args,
-                        "{\"id\":1,\"op\":\"set_pref\",\"key\":\"token\",\"value\":\"" + token + "\"}\n"
-                        "{\"id\":2,\"op\":\"set_pref\",\"key\":\"IsLoggedIn\",\"value\":1}\n"
-                        "{\"id\":3,\"op\":\"record\",\"name\":\"QuickData.gameplayPrice\"}\n"
-                        "{\"id\":5,\"op\":\"set_pref\",\"key\":\"fullName\",\"value\":\"Ravi Kumar\"}\n"
-                        "{\"id\":4,\"op\":\"quit\"}\n");
+                        "{\"id\":1,\"op\":\"set_pref\",\"key\":\"token\",\"value\":\"" + token +
+                            "\"}\n"
+                            "{\"id\":2,\"op\":\"set_pref\",\"key\":\"IsLoggedIn\",\"value\":1}\n"
+                            "{\"id\":3,\"op\":\"record\",\"name\":\"QuickData.gameplayPrice\"}\n"
+                            "{\"id\":5,\"op\":\"set_pref\",\"key\":\"fullName\",\"value\":\"Ravi Kumar\"}\n"
+                            "{\"id\":4,\"op\":\"quit\"}\n");
     EXPECT_EQ(first.exitCode, 0) << first.err;
     ASSERT_GE(first.out.size(), 4u) << first.err;
     EXPECT_EQ(first.out[0], "{\"event\":\"ready\"}");

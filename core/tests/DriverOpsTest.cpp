@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "testkit/TestFolders.h"
 #include "core/DriverOps.h"
 #include "core/RecordRegistry.h"
 #include "core/Startup.h"
@@ -8,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/driver/Driver.h"
 #include "engine/services/Json.h"
+#include "testkit/TestFolders.h"
 
 using testkit::TempDir;
 

@@ -13,8 +13,7 @@ namespace {
 
 using Visual = std::vector<bool>;
 
-TEST(LoadingOverlay, ComesDownWhenTheLastGuardEndsHoweverItEnds)
-{
+TEST(LoadingOverlay, ComesDownWhenTheLastGuardEndsHoweverItEnds) {
     Visual visual;
     auto connection = LoadingOverlay::Connect([&](bool shown) { visual.push_back(shown); });
     EXPECT_EQ(visual, Visual{false});  // told the state at once
@@ -42,8 +41,7 @@ TEST(LoadingOverlay, ComesDownWhenTheLastGuardEndsHoweverItEnds)
     EXPECT_EQ(visual, (Visual{false, true, false}));
 }
 
-TEST(LoadingOverlay, AConnectionShowsTheStateItFindsAndAnEndedOneIsNotCalled)
-{
+TEST(LoadingOverlay, AConnectionShowsTheStateItFindsAndAnEndedOneIsNotCalled) {
     auto busy = LoadingOverlay::Hold();
     Visual older, newer;
     auto first = std::make_optional(LoadingOverlay::Connect([&](bool shown) { older.push_back(shown); }));
@@ -61,8 +59,7 @@ TEST(LoadingOverlay, AConnectionShowsTheStateItFindsAndAnEndedOneIsNotCalled)
     EXPECT_EQ(newer, (Visual{true, false}));
 }
 
-TEST(ErrorPopup, ShowsByNameWhileConnectedAndGoesNowhereOtherwise)
-{
+TEST(ErrorPopup, ShowsByNameWhileConnectedAndGoesNowhereOtherwise) {
     ErrorPopup::Show(ErrorMessage::NoNetwork);  // nothing connected: no effect, no crash
     std::vector<int> shown;
     {

@@ -28,9 +28,16 @@ TEST(Records, CoreRecordsReadAsTheDriverAnswers) {
         const char* json;
     };
     const Case cases[] = {
-        {"UserDetails.userId", "\"123\""},     {"UserDetails.fullName", "\"\""},        {"UserDetails.token", "null"},
-        {"UserDetails.isGuest", "true"},       {"QuickData.gameplayPrice", "\"Rs500\""}, {"QuickData.outPos", "[1500,0]"},
-        {"QuickData.checkColor", "[1,0,0,1]"}, {"QuickData.guestGameCountLimit", "5"}, {"QuickData.gameStage", "\"NotStarted\""}, {"QuickData.duration", "0.35"},
+        {"UserDetails.userId", "\"123\""},
+        {"UserDetails.fullName", "\"\""},
+        {"UserDetails.token", "null"},
+        {"UserDetails.isGuest", "true"},
+        {"QuickData.gameplayPrice", "\"Rs500\""},
+        {"QuickData.outPos", "[1500,0]"},
+        {"QuickData.checkColor", "[1,0,0,1]"},
+        {"QuickData.guestGameCountLimit", "5"},
+        {"QuickData.gameStage", "\"NotStarted\""},
+        {"QuickData.duration", "0.35"},
     };
     for (const auto& c : cases) {
         const auto r = registry.Read(c.name);
@@ -48,7 +55,8 @@ TEST(Records, CoreRecordsReadAsTheDriverAnswers) {
 }
 
 TEST(Records, RowMapsAreObjectsKeyedByIndex) {
-    const std::map<int, std::map<std::string, std::string>> rows = {{0, {{"Amount", "100"}}}, {1, {{"Amount", "20\"0"}}}};
+    const std::map<int, std::map<std::string, std::string>> rows = {{0, {{"Amount", "100"}}},
+                                                                    {1, {{"Amount", "20\"0"}}}};
     EXPECT_EQ(RecordJson::RowMap(rows), R"({"0":{"Amount":"100"},"1":{"Amount":"20\"0"}})");
     EXPECT_EQ(RecordJson::RowMap({}), "{}");
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "testkit/TestFolders.h"
 #include "core/LayoutRectExtensions.h"
 #include "core/QuickUtil.h"
 #include "core/SoundManager.h"
@@ -8,6 +7,7 @@
 #include "engine/Screen.h"
 #include "engine/services/PreferenceSoundSwitch.h"
 #include "engine/services/PreferenceStore.h"
+#include "testkit/TestFolders.h"
 
 #include <set>
 

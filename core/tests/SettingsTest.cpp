@@ -17,7 +17,9 @@ using core::SettingsError;
 
 namespace {
 
-std::filesystem::path ShippedSettings() { return std::filesystem::path(std::getenv("VANDREL_ASSETS")) / "settings.json"; }
+std::filesystem::path ShippedSettings() {
+    return std::filesystem::path(std::getenv("VANDREL_ASSETS")) / "settings.json";
+}
 
 std::string ShippedText() {
     std::ifstream in(ShippedSettings());
@@ -72,7 +74,9 @@ TEST(Settings, EveryBadSettingIsNamed) {
     auto setText = [](const char* section, const char* key, const char* text) -> Edit {
         return [=](rapidjson::Document& d) { d[section][key].SetString(text, d.GetAllocator()); };
     };
-    auto remove = [](const char* section, const char* key) -> Edit { return [=](rapidjson::Document& d) { d[section].RemoveMember(key); }; };
+    auto remove = [](const char* section, const char* key) -> Edit {
+        return [=](rapidjson::Document& d) { d[section].RemoveMember(key); };
+    };
     struct Case {
         Edit edit;
         const char* named;
@@ -85,15 +89,21 @@ TEST(Settings, EveryBadSettingIsNamed) {
         {setText("quickData", "duration", "fast"), "\"quickData.duration\" must be a number"},
         {set("quickData", "guestGameCountLimit", 2.5), "\"quickData.guestGameCountLimit\" must be a whole number"},
         {set("quickData", "storeReviewCountLimit", -1), "\"quickData.storeReviewCountLimit\" must be at least 0"},
-        {setText("quickData", "gameplayPrice", "Rs200"), "\"quickData.gameplayPrice\" must be one of None, Rs100, Rs100x2, Rs500, Rs500x2"},
+        {setText("quickData", "gameplayPrice", "Rs200"),
+         "\"quickData.gameplayPrice\" must be one of None, Rs100, Rs100x2, Rs500, Rs500x2"},
         {set("quickData", "quizDuration", -3), "\"quickData.quizDuration\" must be between"},
-        {[](rapidjson::Document& d) { d["quickData"]["checkColor"][2] = 1.5; }, "\"quickData.checkColor\" must be a list of 4 numbers between 0 and 1"},
-        {[](rapidjson::Document& d) { d["quickData"]["inPos"].PushBack(3, d.GetAllocator()); }, "\"quickData.inPos\" must be a list of 2 numbers"},
-        {setText("deployment", "serviceBaseURL", "http://game.example.com"), "\"deployment.serviceBaseURL\" may use plain http only for a loopback host"},
-        {setText("deployment", "serviceBaseURL", "https://game.example.com/admin"), "\"deployment.serviceBaseURL\" must be a scheme and host only"},
+        {[](rapidjson::Document& d) { d["quickData"]["checkColor"][2] = 1.5; },
+         "\"quickData.checkColor\" must be a list of 4 numbers between 0 and 1"},
+        {[](rapidjson::Document& d) { d["quickData"]["inPos"].PushBack(3, d.GetAllocator()); },
+         "\"quickData.inPos\" must be a list of 2 numbers"},
+        {setText("deployment", "serviceBaseURL", "http://game.example.com"),
+         "\"deployment.serviceBaseURL\" may use plain http only for a loopback host"},
+        {setText("deployment", "serviceBaseURL", "https://game.example.com/admin"),
+         "\"deployment.serviceBaseURL\" must be a scheme and host only"},
         {setText("deployment", "tncURL", "docs/tnc.pdf"), "\"deployment.tncURL\" must be an http(s) address"},
         {set("deployment", "requestTimeoutSeconds", 0), "\"deployment.requestTimeoutSeconds\" must be between"},
-        {[](rapidjson::Document& d) { d["quickData"].AddMember("durration", 0.3, d.GetAllocator()); }, "\"quickData.durration\" is not a known setting"},
+        {[](rapidjson::Document& d) { d["quickData"].AddMember("durration", 0.3, d.GetAllocator()); },
+         "\"quickData.durration\" is not a known setting"},
         {[](rapidjson::Document& d) { d.RemoveMember("quickData"); }, "\"quickData\" is missing"},
     };
     for (const auto& c : cases) {
@@ -131,10 +141,12 @@ TEST(Settings, ServerOverride) {
         {"https://[::1]x", "has a bad port"},
     };
     for (const auto& c : bad) {
-        EXPECT_NE(Settings::CheckServiceBaseUrl(c.url).find(c.why), std::string::npos) << c.url << ": " << Settings::CheckServiceBaseUrl(c.url);
+        EXPECT_NE(Settings::CheckServiceBaseUrl(c.url).find(c.why), std::string::npos)
+            << c.url << ": " << Settings::CheckServiceBaseUrl(c.url);
     }
     // The HTTP client's loopback rule: a name that begins with 127. is a name.
-    for (const char* notLoopback : {"http://127.evil.com", "http://127.0.0.1.evil.com:80", "http://localhost.evil.com"}) {
+    for (const char* notLoopback :
+         {"http://127.evil.com", "http://127.0.0.1.evil.com:80", "http://localhost.evil.com"}) {
         EXPECT_THROW(s.OverrideServer(notLoopback), SettingsError) << notLoopback;
     }
     EXPECT_EQ(s.deployment.serviceBaseURL, "https://[2001:db8::1]");
@@ -171,10 +183,12 @@ TEST(Settings, PlayerFileOverridesThePackagedOne) {
         const char* text;
         const char* named;
     } cases[] = {
-        {R"({"deployment": {"serviceBaseUrl": "https://x.example"}})", "\"deployment.serviceBaseUrl\" is not a known setting"},
+        {R"({"deployment": {"serviceBaseUrl": "https://x.example"}})",
+         "\"deployment.serviceBaseUrl\" is not a known setting"},
         {R"({"display": {}})", "\"display\" is not a known setting"},
         {R"({"deployment": "https://x.example"})", "\"deployment\" must be an object"},
-        {R"({"deployment": {"serviceBaseURL": "http://game.example.com"}})", "may use plain http only for a loopback host"},
+        {R"({"deployment": {"serviceBaseURL": "http://game.example.com"}})",
+         "may use plain http only for a loopback host"},
         {R"({"quickData": {"inPos": [1]}})", "\"quickData.inPos\" must be a list of 2 numbers"},
         {"{ not json", "not valid JSON"},
     };

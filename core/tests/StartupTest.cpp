@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "testkit/TestFolders.h"
 #include "core/Constraints.h"
 #include "core/Startup.h"
+#include "testkit/TestFolders.h"
 
 using testkit::TempDir;
 
@@ -56,7 +56,6 @@ TEST(Startup, BadSettingsAreSettingsErrors) {
     EXPECT_THROW(core::Startup s(launch), core::SettingsError);
 }
 
-
 TEST(Startup, SelectionsStartFromTheirAuthoredValuesEveryRun) {
     TempDir dir;
     {
@@ -78,7 +77,8 @@ TEST(Startup, PlayerSettingsInTheConfigFolderOverrideThePackagedOnes) {
     launch.configDir = (dir.path / "config").string();
     {
         core::Startup none(launch);  // no file there: the packaged settings as they are
-        EXPECT_EQ(none.settings.deployment.serviceBaseURL, core::Settings::Load(launch.settings).deployment.serviceBaseURL);
+        EXPECT_EQ(none.settings.deployment.serviceBaseURL,
+                  core::Settings::Load(launch.settings).deployment.serviceBaseURL);
     }
     std::filesystem::create_directories(dir.path / "config");
     std::ofstream(dir.path / "config" / "settings.json")

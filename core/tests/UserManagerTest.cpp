@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "testkit/TestFolders.h"
 #include "core/PrefKeys.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"
 #include "engine/services/PreferenceStore.h"
+#include "testkit/TestFolders.h"
 
 using testkit::TempDir;
 
@@ -24,13 +24,23 @@ protected:
 
 TEST_F(UserManagerTest, EachOfTheEighteenKeysHoldsTheFieldOfItsName) {
     const std::pair<std::string_view, std::optional<std::string>*> fields[] = {
-        {"userId", &UserDetails::userId}, {"userName", &UserDetails::userName}, {"fullName", &UserDetails::fullName},
-        {"mobileNo", &UserDetails::mobileNo}, {"state", &UserDetails::state}, {"refCode", &UserDetails::refCode},
-        {"age", &UserDetails::age}, {"deviceType", &UserDetails::deviceType},
-        {"deviceToken", &UserDetails::deviceToken}, {"token", &UserDetails::token},
-        {"addedOn", &UserDetails::addedOn}, {"updatedOn", &UserDetails::updatedOn},
-        {"lastLogin", &UserDetails::lastLogin}, {"sms", &UserDetails::sms}, {"emailer", &UserDetails::emailer},
-        {"isPlayStore", &UserDetails::isPlayStore}, {"isDeleted", &UserDetails::isDeleted},
+        {"userId", &UserDetails::userId},
+        {"userName", &UserDetails::userName},
+        {"fullName", &UserDetails::fullName},
+        {"mobileNo", &UserDetails::mobileNo},
+        {"state", &UserDetails::state},
+        {"refCode", &UserDetails::refCode},
+        {"age", &UserDetails::age},
+        {"deviceType", &UserDetails::deviceType},
+        {"deviceToken", &UserDetails::deviceToken},
+        {"token", &UserDetails::token},
+        {"addedOn", &UserDetails::addedOn},
+        {"updatedOn", &UserDetails::updatedOn},
+        {"lastLogin", &UserDetails::lastLogin},
+        {"sms", &UserDetails::sms},
+        {"emailer", &UserDetails::emailer},
+        {"isPlayStore", &UserDetails::isPlayStore},
+        {"isDeleted", &UserDetails::isDeleted},
         {"emailId", &UserDetails::emailId}};
     // Each field a value of its own, so a key written from the wrong field shows.
     for (const auto& [key, field] : fields) *field = "value of " + std::string(key);

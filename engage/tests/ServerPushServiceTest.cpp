@@ -9,71 +9,71 @@
 namespace {
 
 TEST(ServerPushService, ReadsEventBlocksAsTheStreamWritesThem) {
-  struct Case {
-    std::string block;
-    bool hasData;
-    std::int64_t id;
-    std::string data;
-  };
-  const std::vector<Case> cases = {
-      {"id: 7\nevent: message\ndata: {\"a\":1}", true, 7, "{\"a\":1}"},
-      {"id: 8\r\ndata: {\"b\":2}\r", true, 8, "{\"b\":2}"},
-      {"id: 9\ndata: line one\ndata: line two", true, 9, "line one\nline two"},
-      {": ping", false, 0, ""},
-      {": connected\nretry: 2000", false, 0, ""},
-      {"id: not-a-number\ndata: x", true, 0, "x"},
-  };
-  for (const auto& c : cases) {
-    std::int64_t id = 0;
-    std::string data;
-    EXPECT_EQ(ServerPushService::ParseEvent(c.block, id, data), c.hasData) << c.block;
-    EXPECT_EQ(id, c.id) << c.block;
-    EXPECT_EQ(data, c.data) << c.block;
-  }
+    struct Case {
+        std::string block;
+        bool hasData;
+        std::int64_t id;
+        std::string data;
+    };
+    const std::vector<Case> cases = {
+        {"id: 7\nevent: message\ndata: {\"a\":1}", true, 7, "{\"a\":1}"},
+        {"id: 8\r\ndata: {\"b\":2}\r", true, 8, "{\"b\":2}"},
+        {"id: 9\ndata: line one\ndata: line two", true, 9, "line one\nline two"},
+        {": ping", false, 0, ""},
+        {": connected\nretry: 2000", false, 0, ""},
+        {"id: not-a-number\ndata: x", true, 0, "x"},
+    };
+    for (const auto& c : cases) {
+        std::int64_t id = 0;
+        std::string data;
+        EXPECT_EQ(ServerPushService::ParseEvent(c.block, id, data), c.hasData) << c.block;
+        EXPECT_EQ(id, c.id) << c.block;
+        EXPECT_EQ(data, c.data) << c.block;
+    }
 }
 
 TEST(ServerPushService, MessageReaderTakesOnlyWhatIsWellFormed) {
-  auto full = ServerPushService::ReadMessage(
-      R"({"Notification":{"Title":"T","Body":"B"},"Link":"vandrel://transactions","From":"vandrel-server",)"
-      R"("Data":{"Kind":"BlindResult","AmountWon":"350","Count":5,"Nested":{"x":"y"}}})");
-  ASSERT_TRUE(full);
-  ASSERT_TRUE(full->notification);
-  EXPECT_EQ(full->notification->title, "T");
-  EXPECT_EQ(full->link, "vandrel://transactions");
-  EXPECT_EQ(full->from, "vandrel-server");
-  // A number reads as its text, as every answer of the game server does; an object is left out.
-  EXPECT_EQ(full->data.size(), 3u);
-  EXPECT_EQ(full->data.at("AmountWon"), "350");
-  EXPECT_EQ(full->data.at("Count"), "5");
+    auto full = ServerPushService::ReadMessage(
+        R"({"Notification":{"Title":"T","Body":"B"},"Link":"vandrel://transactions","From":"vandrel-server",)"
+        R"("Data":{"Kind":"BlindResult","AmountWon":"350","Count":5,"Nested":{"x":"y"}}})");
+    ASSERT_TRUE(full);
+    ASSERT_TRUE(full->notification);
+    EXPECT_EQ(full->notification->title, "T");
+    EXPECT_EQ(full->link, "vandrel://transactions");
+    EXPECT_EQ(full->from, "vandrel-server");
+    // A number reads as its text, as every answer of the game server does; an object is left out.
+    EXPECT_EQ(full->data.size(), 3u);
+    EXPECT_EQ(full->data.at("AmountWon"), "350");
+    EXPECT_EQ(full->data.at("Count"), "5");
 
-  auto dataOnly = ServerPushService::ReadMessage(R"({"Data":{"k":"v"}})");
-  ASSERT_TRUE(dataOnly);
-  EXPECT_FALSE(dataOnly->notification);
-  EXPECT_FALSE(ServerPushService::ReadMessage("not json"));
-  EXPECT_FALSE(ServerPushService::ReadMessage("[1,2]"));
-  auto odd = ServerPushService::ReadMessage(R"({"Link":{"a":"b"},"Notification":"x"})");
-  ASSERT_TRUE(odd);
-  EXPECT_TRUE(odd->link.empty());
-  EXPECT_FALSE(odd->notification);
+    auto dataOnly = ServerPushService::ReadMessage(R"({"Data":{"k":"v"}})");
+    ASSERT_TRUE(dataOnly);
+    EXPECT_FALSE(dataOnly->notification);
+    EXPECT_FALSE(ServerPushService::ReadMessage("not json"));
+    EXPECT_FALSE(ServerPushService::ReadMessage("[1,2]"));
+    auto odd = ServerPushService::ReadMessage(R"({"Link":{"a":"b"},"Notification":"x"})");
+    ASSERT_TRUE(odd);
+    EXPECT_TRUE(odd->link.empty());
+    EXPECT_FALSE(odd->notification);
 }
 
 TEST(ServerPushService, UnreachableServerGivesAReason) {
-  std::random_device rd;
-  const auto dir = std::filesystem::temp_directory_path() / ("vandrel-push-service-" + std::to_string(rd()));
-  engine::HttpClient http;
-  ServerPushOptions options;
-  options.serviceBaseURL = "http://127.0.0.1:1";  // nothing listens on port 1
-  options.dataDir = dir;
-  options.http = &http;
-  {
-    ServerPushService service(options);
-    auto check = service.CheckAndFixDependencies();
-    for (int i = 0; i < 200 && !check->Done(); ++i) http.Poll(true);
-    ASSERT_TRUE(check->Done());
-    EXPECT_EQ(check->status, engine::PushDependencyStatus::UnavailableOther);
-    EXPECT_NE(check->reason.find("cannot be reached"), std::string::npos) << check->reason;
-  }
-  std::filesystem::remove_all(dir);
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-push-service-" + std::to_string(rd()));
+    engine::HttpClient http;
+    ServerPushOptions options;
+    options.serviceBaseURL = "http://127.0.0.1:1";  // nothing listens on port 1
+    options.dataDir = dir;
+    options.http = &http;
+    {
+        ServerPushService service(options);
+        auto check = service.CheckAndFixDependencies();
+        for (int i = 0; i < 200 && !check->Done(); ++i) http.Poll(true);
+        ASSERT_TRUE(check->Done());
+        EXPECT_EQ(check->status, engine::PushDependencyStatus::UnavailableOther);
+        EXPECT_NE(check->reason.find("cannot be reached"), std::string::npos) << check->reason;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

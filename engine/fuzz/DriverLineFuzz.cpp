@@ -31,7 +31,9 @@ struct Shell : Behaviour {
     InputField* mobileNoInputField = nullptr;
     Toggle* ageToggle = nullptr;
     std::vector<GameObject*> messages;
-    void Start() override { requestOtpButton->onClick += [this] { Services().log->Info("pressed"); }; }
+    void Start() override {
+        requestOtpButton->onClick += [this] { Services().log->Info("pressed"); };
+    }
 };
 
 const FieldTable<Shell>& Fields() {

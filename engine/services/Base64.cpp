@@ -6,8 +6,7 @@ namespace engine {
 
 namespace {
 
-bool InAlphabet(char c)
-{
+bool InAlphabet(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
@@ -15,8 +14,8 @@ bool InAlphabet(char c)
 
 std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
     std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-        static_cast<int>(bytes.size()));
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(written));
     return out;
 }
@@ -44,7 +43,7 @@ std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
 
     std::vector<std::uint8_t> out(padded.size() / 4 * 3);
     const int decoded = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(padded.data()),
-        static_cast<int>(padded.size()));
+                                        static_cast<int>(padded.size()));
     if (decoded < 0) return std::nullopt;
     // The block decoder counts the padding as zero bytes.
     out.resize(static_cast<std::size_t>(decoded) - missing);

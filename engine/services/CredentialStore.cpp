@@ -44,34 +44,41 @@ std::optional<std::string> Encrypt(const std::string& key, std::string_view aad,
     std::string nonce(kNonceSize, '\0');
     if (RAND_bytes(Bytes(nonce), static_cast<int>(kNonceSize)) != 1) return std::nullopt;
     Cipher ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1) return std::nullopt;
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1)
+        return std::nullopt;
     int len = 0;
     if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, Bytes(aad), static_cast<int>(aad.size())) != 1) return std::nullopt;
     std::string cipher(plain.size() + 16, '\0');
-    if (EVP_EncryptUpdate(ctx.get(), Bytes(cipher), &len, Bytes(plain), static_cast<int>(plain.size())) != 1) return std::nullopt;
+    if (EVP_EncryptUpdate(ctx.get(), Bytes(cipher), &len, Bytes(plain), static_cast<int>(plain.size())) != 1)
+        return std::nullopt;
     int total = len;
     if (EVP_EncryptFinal_ex(ctx.get(), Bytes(cipher) + total, &len) != 1) return std::nullopt;
     total += len;
     cipher.resize(static_cast<std::size_t>(total));
     std::string tag(kTagSize, '\0');
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), Bytes(tag)) != 1) return std::nullopt;
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), Bytes(tag)) != 1)
+        return std::nullopt;
     return std::string(kMagic) + nonce + tag + cipher;
 }
 
 std::optional<std::string> Decrypt(const std::string& key, std::string_view aad, std::string_view blob) {
-    if (blob.size() < kMagic.size() + kNonceSize + kTagSize || blob.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+    if (blob.size() < kMagic.size() + kNonceSize + kTagSize || blob.substr(0, kMagic.size()) != kMagic)
+        return std::nullopt;
     blob.remove_prefix(kMagic.size());
     std::string_view nonce = blob.substr(0, kNonceSize);
     std::string tag(blob.substr(kNonceSize, kTagSize));
     std::string_view cipher = blob.substr(kNonceSize + kTagSize);
     Cipher ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1) return std::nullopt;
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce)) != 1)
+        return std::nullopt;
     int len = 0;
     if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, Bytes(aad), static_cast<int>(aad.size())) != 1) return std::nullopt;
     std::string plain(cipher.size() + 16, '\0');
-    if (EVP_DecryptUpdate(ctx.get(), Bytes(plain), &len, Bytes(cipher), static_cast<int>(cipher.size())) != 1) return std::nullopt;
+    if (EVP_DecryptUpdate(ctx.get(), Bytes(plain), &len, Bytes(cipher), static_cast<int>(cipher.size())) != 1)
+        return std::nullopt;
     int total = len;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), Bytes(tag)) != 1) return std::nullopt;
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), Bytes(tag)) != 1)
+        return std::nullopt;
     if (EVP_DecryptFinal_ex(ctx.get(), Bytes(plain) + total, &len) != 1) return std::nullopt;
     total += len;
     plain.resize(static_cast<std::size_t>(total));

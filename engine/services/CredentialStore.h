@@ -37,7 +37,7 @@ private:
 
     std::filesystem::path dir;
     std::string name;  // also binds the sealed bytes to their purpose
-    std::string key;  // 32 bytes once loaded
+    std::string key;   // 32 bytes once loaded
     std::optional<std::string> secret;
     std::string loadProblem;
 };

@@ -76,7 +76,8 @@ std::optional<DateTime> FieldsOfCalendar(const icu::Calendar& calendar) {
 icu::Locale LocaleOf(const std::string& tag) {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-    if (U_FAILURE(status) || locale.isBogus() || std::string(locale.getLanguage()).empty()) return icu::Locale("en", "US");
+    if (U_FAILURE(status) || locale.isBogus() || std::string(locale.getLanguage()).empty())
+        return icu::Locale("en", "US");
     return locale;
 }
 
@@ -98,7 +99,8 @@ struct Dates::Impl {
             if (f) f->setTimeZone(*utc);
 
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
         if (U_FAILURE(status)) return;
         auto best = [&](const char* skeleton) {
             UErrorCode s = U_ZERO_ERROR;
@@ -113,7 +115,8 @@ struct Dates::Impl {
             if (p.isEmpty()) continue;
             for (const char* separator : {"/", "-", "."}) {
                 icu::UnicodeString variant = p;
-                for (const char* own : {"/", "-", "."}) variant.findAndReplace(icu::UnicodeString(own), icu::UnicodeString(separator));
+                for (const char* own : {"/", "-", "."})
+                    variant.findAndReplace(icu::UnicodeString(own), icu::UnicodeString(separator));
                 dates.push_back(variant);
             }
         }
@@ -190,19 +193,21 @@ std::string Dates::EnvironmentCulture() {
 }
 
 bool Dates::IsValid(const DateTime& t) {
-    return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= DaysIn(t.year, t.month) &&
-           t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59 &&
-           t.millisecond >= 0 && t.millisecond <= 999;
+    return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+           t.day <= DaysIn(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 &&
+           t.second >= 0 && t.second <= 59 && t.millisecond >= 0 && t.millisecond <= 999;
 }
 
 std::optional<DateTime> Dates::ParseIso(std::string_view text) {
     std::string_view s = Trim(text);
     DateTime t;
-    if (!Digits(s, 0, 4, t.year) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, t.month) || s[7] != '-' || !Digits(s, 8, 2, t.day))
+    if (!Digits(s, 0, 4, t.year) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, t.month) || s[7] != '-' ||
+        !Digits(s, 8, 2, t.day))
         return std::nullopt;
     std::size_t i = 10;
     if (i < s.size() && (s[i] == 'T' || s[i] == 't' || s[i] == ' ')) {
-        if (!Digits(s, i + 1, 2, t.hour) || i + 3 >= s.size() || s[i + 3] != ':' || !Digits(s, i + 4, 2, t.minute)) return std::nullopt;
+        if (!Digits(s, i + 1, 2, t.hour) || i + 3 >= s.size() || s[i + 3] != ':' || !Digits(s, i + 4, 2, t.minute))
+            return std::nullopt;
         i += 6;
         if (i < s.size() && s[i] == ':') {
             if (!Digits(s, i + 1, 2, t.second)) return std::nullopt;
@@ -237,7 +242,9 @@ std::optional<DateTime> Dates::ParseIso(std::string_view text) {
 
 std::optional<DateTime> Dates::Parse(std::string_view text) const {
     if (auto iso = ParseIso(text)) return iso;
-    const icu::UnicodeString input = PlainSpaces(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))).trim();
+    const icu::UnicodeString input =
+        PlainSpaces(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))))
+            .trim();
     if (input.isEmpty()) return std::nullopt;
     for (const auto& parser : impl->parsers) {
         icu::ParsePosition position(0);

@@ -50,7 +50,8 @@ std::string LoadOrCreateIdentifier(const std::filesystem::path& dir) {
         if (in && std::getline(in, existing) && IsHex(existing)) return existing;
     }
     const std::string id = MakeIdentifier();
-    if (!AtomicFile::Write(path, id + '\n')) throw std::runtime_error("cannot store the device identifier in " + path.string());
+    if (!AtomicFile::Write(path, id + '\n'))
+        throw std::runtime_error("cannot store the device identifier in " + path.string());
     return id;
 }
 
@@ -67,7 +68,8 @@ std::string CodeOf(const std::string& localeText) {
 Device::Device(DeviceOptions o) : options(std::move(o)) {
     uniqueId = LoadOrCreateIdentifier(options.dataDir);
     const std::string& wanted = options.systemLanguage;
-    const bool isName = wanted.size() > 3 && std::isupper(static_cast<unsigned char>(wanted[0])) && wanted.find_first_of("_-.") == std::string::npos;
+    const bool isName = wanted.size() > 3 && std::isupper(static_cast<unsigned char>(wanted[0])) &&
+                        wanted.find_first_of("_-.") == std::string::npos;
     if (isName) {
         languageName = wanted;
         int32_t count = 0;
@@ -127,7 +129,8 @@ bool Device::OpenURL(const std::string& url) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const bool started = posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
+    const bool started =
+        posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
     if (started) children.push_back(pid);
     // Reap finished openers without blocking the frame.
     std::erase_if(children, [](pid_t child) { return ::waitpid(child, nullptr, WNOHANG) != 0; });

@@ -34,8 +34,10 @@ bool HttpClient::IsLoopbackHost(std::string_view hostText) {
     if (host.rfind("127.", 0) != 0) return false;
     int dots = 0;
     for (char c : host) {
-        if (c == '.') ++dots;
-        else if (c < '0' || c > '9') return false;
+        if (c == '.')
+            ++dots;
+        else if (c < '0' || c > '9')
+            return false;
     }
     return dots == 3;
 }
@@ -112,7 +114,8 @@ std::size_t HttpClient::OnHeader(char* data, std::size_t size, std::size_t count
     const std::size_t n = size * count;
     std::string_view line(data, n);
     if (line.rfind("HTTP/", 0) == 0) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.remove_suffix(1);
         t->statusLine = std::string(line);
     }
     return n;
@@ -184,7 +187,8 @@ HttpClient::TransferId HttpClient::Start(HttpRequest request, Completion done) {
     for (const auto& [name, value] : r.headers) {
         if (Lower(name) == "content-type") hasContentType = true;
         // A header line may not carry a line break of its own.
-        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) continue;
+        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+            continue;
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
         t->headers = curl_slist_append(t->headers, line.c_str());
     }
@@ -199,7 +203,8 @@ HttpClient::TransferId HttpClient::Start(HttpRequest request, Completion done) {
 }
 
 void HttpClient::StartDownload(std::string url, std::function<void(TextureResponse)> done) {
-    Start(HttpRequest::Get(std::move(url)), [done = std::move(done)](HttpResponse response) { done(DecodePicture(std::move(response))); });
+    Start(HttpRequest::Get(std::move(url)),
+          [done = std::move(done)](HttpResponse response) { done(DecodePicture(std::move(response))); });
 }
 
 void HttpClient::Cancel(TransferId id) {
@@ -231,8 +236,10 @@ void HttpClient::Poll(bool waitForTransfers) {
     if (waitForTransfers) {
         // Each transfer carries its own time-out, so this ends; the deadline
         // only guards a client made without one.
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(static_cast<long>((options.timeoutSeconds > 0 ? options.timeoutSeconds : 30.0) * 1000.0) + 1000);
+        const auto deadline =
+            std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(
+                static_cast<long>((options.timeoutSeconds > 0 ? options.timeoutSeconds : 30.0) * 1000.0) + 1000);
         while (running > 0 && std::chrono::steady_clock::now() < deadline) {
             curl_multi_poll(Multi(multi), nullptr, 0, 100, nullptr);
             curl_multi_perform(Multi(multi), &running);
@@ -282,7 +289,10 @@ TextureResponse HttpClient::DecodePicture(HttpResponse response) {
 
 HttpCall::HttpCall(HttpClient& c, HttpRequest r) : client(&c), request(std::move(r)) {}
 HttpCall::HttpCall(HttpCall&& other) noexcept
-    : client(other.client), request(std::move(other.request)), transfer(std::exchange(other.transfer, 0)), result(std::move(other.result)) {}
+    : client(other.client),
+      request(std::move(other.request)),
+      transfer(std::exchange(other.transfer, 0)),
+      result(std::move(other.result)) {}
 HttpCall::~HttpCall() {
     if (transfer) client->Cancel(transfer);
 }
@@ -296,7 +306,10 @@ void HttpCall::await_suspend(std::coroutine_handle<> handle) {
 
 DownloadCall::DownloadCall(HttpClient& c, std::string u) : client(&c), url(std::move(u)) {}
 DownloadCall::DownloadCall(DownloadCall&& other) noexcept
-    : client(other.client), url(std::move(other.url)), transfer(std::exchange(other.transfer, 0)), result(std::move(other.result)) {}
+    : client(other.client),
+      url(std::move(other.url)),
+      transfer(std::exchange(other.transfer, 0)),
+      result(std::move(other.result)) {}
 DownloadCall::~DownloadCall() {
     if (transfer) client->Cancel(transfer);
 }

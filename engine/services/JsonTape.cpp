@@ -75,10 +75,14 @@ private:
         for (int k = 0; k < 4; ++k) {
             const char c = s[i++];
             v <<= 4;
-            if (c >= '0' && c <= '9') v |= c - '0';
-            else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-            else return -1;
+            if (c >= '0' && c <= '9')
+                v |= c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v |= c - 'A' + 10;
+            else
+                return -1;
         }
         return v;
     }
@@ -110,7 +114,8 @@ private:
         std::memcpy(&x, p, 8);
         constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
         auto zero = [&](std::uint64_t v) { return (v - ones) & ~v & highs; };
-        const std::uint64_t special = zero(x ^ (ones * '"')) | zero(x ^ (ones * '\\')) | ((x - ones * 0x20) & ~x & highs);
+        const std::uint64_t special =
+            zero(x ^ (ones * '"')) | zero(x ^ (ones * '\\')) | ((x - ones * 0x20) & ~x & highs);
         return special == 0;
     }
 
@@ -143,14 +148,30 @@ private:
             if (++i >= s.size()) return false;
             const char e = s[i++];
             switch (e) {
-                case '"': t.decoded += '"'; break;
-                case '\\': t.decoded += '\\'; break;
-                case '/': t.decoded += '/'; break;
-                case 'b': t.decoded += '\b'; break;
-                case 'f': t.decoded += '\f'; break;
-                case 'n': t.decoded += '\n'; break;
-                case 'r': t.decoded += '\r'; break;
-                case 't': t.decoded += '\t'; break;
+                case '"':
+                    t.decoded += '"';
+                    break;
+                case '\\':
+                    t.decoded += '\\';
+                    break;
+                case '/':
+                    t.decoded += '/';
+                    break;
+                case 'b':
+                    t.decoded += '\b';
+                    break;
+                case 'f':
+                    t.decoded += '\f';
+                    break;
+                case 'n':
+                    t.decoded += '\n';
+                    break;
+                case 'r':
+                    t.decoded += '\r';
+                    break;
+                case 't':
+                    t.decoded += '\t';
+                    break;
                 case 'u': {
                     int cp = Hex4();
                     if (cp < 0 || (cp >= 0xDC00 && cp <= 0xDFFF)) return false;
@@ -164,7 +185,8 @@ private:
                     Utf8(t.decoded, static_cast<std::uint32_t>(cp));
                     break;
                 }
-                default: return false;
+                default:
+                    return false;
             }
         }
         ++i;  // the closing quote
@@ -207,7 +229,8 @@ private:
                 return false;
             }
         }
-        t.nodes[at].bits = static_cast<std::uint32_t>(object ? JsonTape::Kind::Object : JsonTape::Kind::Array) << 29 | count;
+        t.nodes[at].bits =
+            static_cast<std::uint32_t>(object ? JsonTape::Kind::Object : JsonTape::Kind::Array) << 29 | count;
         t.nodes[at].next = static_cast<std::uint32_t>(t.nodes.size());
         return true;
     }
@@ -215,13 +238,20 @@ private:
     bool Value(int depth) {
         if (i >= s.size()) return false;
         switch (s[i]) {
-            case '{': return Container(depth, true);
-            case '[': return Container(depth, false);
-            case '"': return String();
-            case 't': return Literal("true", JsonTape::Kind::True);
-            case 'f': return Literal("false", JsonTape::Kind::False);
-            case 'n': return Literal("null", JsonTape::Kind::Null);
-            default: return Number();
+            case '{':
+                return Container(depth, true);
+            case '[':
+                return Container(depth, false);
+            case '"':
+                return String();
+            case 't':
+                return Literal("true", JsonTape::Kind::True);
+            case 'f':
+                return Literal("false", JsonTape::Kind::False);
+            case 'n':
+                return Literal("null", JsonTape::Kind::Null);
+            default:
+                return Number();
         }
     }
 

@@ -28,12 +28,18 @@ struct JsonTape {
     std::string_view Text(const Node& n) const {
         switch (n.kind()) {
             case Kind::Number:
-            case Kind::String: return std::string_view(source).substr(n.start, n.length());
-            case Kind::Decoded: return std::string_view(decoded).substr(n.start, n.length());
-            case Kind::Null: return "null";
-            case Kind::True: return "true";
-            case Kind::False: return "false";
-            default: return {};
+            case Kind::String:
+                return std::string_view(source).substr(n.start, n.length());
+            case Kind::Decoded:
+                return std::string_view(decoded).substr(n.start, n.length());
+            case Kind::Null:
+                return "null";
+            case Kind::True:
+                return "true";
+            case Kind::False:
+                return "false";
+            default:
+                return {};
         }
     }
 

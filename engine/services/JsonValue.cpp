@@ -59,13 +59,27 @@ void WriteString(std::string_view text, std::string& out) {
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (u < 0x20) {
                     out += "\\u00";
@@ -110,7 +124,8 @@ void Write(const JsonTape& t, std::uint32_t n, std::string& out) {
             }
             break;
         }
-        default: out += t.Text(node);
+        default:
+            out += t.Text(node);
     }
 }
 
@@ -239,7 +254,9 @@ JsonValue::Iterator& JsonValue::Iterator::operator++() {
     return *this;
 }
 
-JsonValue::Iterator JsonValue::begin() const { return Iterator(tape, IsObject() ? node + 1 : 0, static_cast<std::uint32_t>(IsObject() ? Count() : 0)); }
+JsonValue::Iterator JsonValue::begin() const {
+    return Iterator(tape, IsObject() ? node + 1 : 0, static_cast<std::uint32_t>(IsObject() ? Count() : 0));
+}
 
 JsonValue::Iterator JsonValue::end() const { return Iterator(tape, 0, 0); }
 

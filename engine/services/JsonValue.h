@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace engine {
 
 struct JsonTape;
@@ -49,7 +48,8 @@ public:
 
     class Iterator {
     public:
-        Iterator(std::shared_ptr<const JsonTape> t, std::uint32_t key, std::uint32_t left) : tape(std::move(t)), node(key), remaining(left) {}
+        Iterator(std::shared_ptr<const JsonTape> t, std::uint32_t key, std::uint32_t left)
+            : tape(std::move(t)), node(key), remaining(left) {}
         std::pair<std::string_view, JsonValue> operator*() const;
         Iterator& operator++();
         bool operator==(const Iterator& other) const { return remaining == other.remaining; }

@@ -57,8 +57,7 @@ JsonWriter& JsonWriter::String(std::string_view v) {
     return *this;
 }
 JsonWriter& JsonWriter::String(const std::optional<std::string>& v) {
-    if (v)
-        return String(std::string_view(*v));
+    if (v) return String(std::string_view(*v));
     return Null();
 }
 JsonWriter& JsonWriter::Null() {

@@ -12,42 +12,42 @@ namespace engine {
 // Diagnostic lines: written to standard error and kept in a ring for the driver's `logs` op.
 // Every line passes the redactor first, so a token never reaches either.
 class Log {
- public:
-  enum class Level { Info, Warning, Error };
-  struct Line {
-    Level level;
-    std::string text;
-  };
+public:
+    enum class Level { Info, Warning, Error };
+    struct Line {
+        Level level;
+        std::string text;
+    };
 
-  explicit Log(size_t ringCapacity = 20000);
+    explicit Log(size_t ringCapacity = 20000);
 
-  // The process-wide log (for code that has no services at hand).
-  static Log& Shared();
+    // The process-wide log (for code that has no services at hand).
+    static Log& Shared();
 
-  void Info(std::string_view text);
-  void Warning(std::string_view text);
-  void Error(std::string_view text);
-  void Write(Level level, std::string_view text);
+    void Info(std::string_view text);
+    void Warning(std::string_view text);
+    void Error(std::string_view text);
+    void Write(Level level, std::string_view text);
 
-  void SetRedactor(std::function<std::string(std::string_view)> r) { redactor = std::move(r); }
-  // Standard error on (default) or off (benchmarks, quiet tests).
-  void SetEcho(bool on) { echo = on; }
+    void SetRedactor(std::function<std::string(std::string_view)> r) { redactor = std::move(r); }
+    // Standard error on (default) or off (benchmarks, quiet tests).
+    void SetEcho(bool on) { echo = on; }
 
-  // Lines from absolute index `since` on (clamped to what the ring still holds); next is the
-  // index to ask for next time.
-  std::vector<std::string> Since(uint64_t since, uint64_t& next) const;
-  uint64_t Count() const { return first + ring.size(); }
-  // The last n lines (fewer when there are fewer).
-  std::vector<Line> Tail(size_t n) const;
-  bool Contains(std::string_view text) const;
-  void Clear();
+    // Lines from absolute index `since` on (clamped to what the ring still holds); next is the
+    // index to ask for next time.
+    std::vector<std::string> Since(uint64_t since, uint64_t& next) const;
+    uint64_t Count() const { return first + ring.size(); }
+    // The last n lines (fewer when there are fewer).
+    std::vector<Line> Tail(size_t n) const;
+    bool Contains(std::string_view text) const;
+    void Clear();
 
- private:
-  std::deque<Line> ring;
-  size_t capacity;
-  uint64_t first = 0;  // absolute index of ring.front()
-  std::function<std::string(std::string_view)> redactor;
-  bool echo = true;
+private:
+    std::deque<Line> ring;
+    size_t capacity;
+    uint64_t first = 0;  // absolute index of ring.front()
+    std::function<std::string(std::string_view)> redactor;
+    bool echo = true;
 };
 
 }  // namespace engine

@@ -19,7 +19,8 @@ void AppendBytes(void* context, void* data, int size) {
 
 std::vector<std::uint8_t> Png::Encode(const Texture& texture) {
     std::vector<std::uint8_t> out;
-    if (texture.Empty() || texture.rgba.size() != static_cast<std::size_t>(texture.width) * texture.height * 4) return out;
+    if (texture.Empty() || texture.rgba.size() != static_cast<std::size_t>(texture.width) * texture.height * 4)
+        return out;
     stbi_write_png_to_func(AppendBytes, &out, texture.width, texture.height, 4, texture.rgba.data(), texture.width * 4);
     return out;
 }

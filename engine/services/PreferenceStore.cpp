@@ -31,7 +31,8 @@ void BindText(sqlite3_stmt* s, int index, std::string_view text) {
 PreferenceStore::PreferenceStore(std::filesystem::path dataDir)
     : dir(std::move(dataDir)), credentials(dir), deviceSecret(dir, std::string(kDeviceSecretKey)) {
     const auto path = DatabasePath();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         std::string why = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         db = nullptr;
@@ -110,7 +111,8 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 }
 
 bool PreferenceStore::Write(std::string_view key, const Value& value) {
-    Statement upsert(db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    Statement upsert(
+        db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     if (!upsert) return false;
     BindText(upsert.get(), 1, key);
     if (const int* i = std::get_if<int>(&value))

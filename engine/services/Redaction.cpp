@@ -16,7 +16,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsSecretKey(std::string_view key) {
-    return EqualsIgnoreCase(key, "token") || EqualsIgnoreCase(key, "authorization") || EqualsIgnoreCase(key, "devicesecret");
+    return EqualsIgnoreCase(key, "token") || EqualsIgnoreCase(key, "authorization") ||
+           EqualsIgnoreCase(key, "devicesecret");
 }
 
 // End of the JSON string that opens at `open` (the index after its closing
@@ -99,7 +100,8 @@ std::string Redaction::Apply(std::string_view line, std::string_view storedToken
     }
 
     if (!storedToken.empty()) {
-        for (std::size_t pos = text.find(storedToken); pos != std::string::npos; pos = text.find(storedToken, pos + kMask.size()))
+        for (std::size_t pos = text.find(storedToken); pos != std::string::npos;
+             pos = text.find(storedToken, pos + kMask.size()))
             text.replace(pos, storedToken.size(), kMask);
     }
     return text;

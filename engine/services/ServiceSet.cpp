@@ -26,7 +26,8 @@ ServiceSet::ServiceSet(const ServiceOptions& o)
     : log(Log::Shared()),
       prefs(PreparedDataDir(o.dataDir)),
       http(HttpOptions(o)),
-      device(DeviceOptions{o.dataDir, o.applicationVersion, o.applicationIdentifier, o.versionCode, o.systemLanguage, o.headless}),
+      device(DeviceOptions{o.dataDir, o.applicationVersion, o.applicationIdentifier, o.versionCode, o.systemLanguage,
+                           o.headless}),
       random(o.seed),
       dates(o.culture),
       sound(prefs) {

@@ -11,8 +11,7 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 // The code point at i and the index after it; a malformed byte is U+FFFD and one byte long.
-char32_t Next(std::string_view text, std::int32_t& i)
-{
+char32_t Next(std::string_view text, std::int32_t& i) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
     const std::int32_t start = i;
@@ -27,55 +26,43 @@ char32_t Next(std::string_view text, std::int32_t& i)
 
 }  // namespace
 
-std::u32string Utf8::Decode(std::string_view text)
-{
+std::u32string Utf8::Decode(std::string_view text) {
     std::u32string out;
     out.reserve(text.size() + 2);  // room for a converter's padding
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(text.size());)
-        out.push_back(Next(text, i));
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(text.size());) out.push_back(Next(text, i));
     return out;
 }
 
-void Utf8::Append(std::string& out, char32_t codePoint)
-{
+void Utf8::Append(std::string& out, char32_t codePoint) {
     UChar32 c = static_cast<UChar32>(codePoint);
-    if (codePoint > 0x10FFFF || U_IS_SURROGATE(c))
-        c = kReplacement;
+    if (codePoint > 0x10FFFF || U_IS_SURROGATE(c)) c = kReplacement;
     std::uint8_t buffer[U8_MAX_LENGTH];
     std::int32_t length = 0;
     U8_APPEND_UNSAFE(buffer, length, c);
     out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
 }
 
-std::string Utf8::Encode(std::u32string_view text)
-{
+std::string Utf8::Encode(std::u32string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (char32_t c : text)
-        Append(out, c);
+    for (char32_t c : text) Append(out, c);
     return out;
 }
 
-std::size_t Utf8::Count(std::string_view text)
-{
+std::size_t Utf8::Count(std::string_view text) {
     std::size_t count = 0;
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(text.size()); ++count)
-        Next(text, i);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(text.size()); ++count) Next(text, i);
     return count;
 }
 
-std::string_view Utf8::Prefix(std::string_view text, std::size_t count)
-{
+std::string_view Utf8::Prefix(std::string_view text, std::size_t count) {
     std::int32_t i = 0;
-    for (std::size_t n = 0; n < count && i < static_cast<std::int32_t>(text.size()); ++n)
-        Next(text, i);
+    for (std::size_t n = 0; n < count && i < static_cast<std::int32_t>(text.size()); ++n) Next(text, i);
     return text.substr(0, static_cast<std::size_t>(i));
 }
 
-std::string_view Utf8::ClipBytes(std::string_view text, std::size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-        return text;
+std::string_view Utf8::ClipBytes(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     auto cut = static_cast<std::int32_t>(maxBytes);
     // Moves back to the start of a sequence that the cut falls in.
@@ -83,15 +70,13 @@ std::string_view Utf8::ClipBytes(std::string_view text, std::size_t maxBytes)
     return text.substr(0, static_cast<std::size_t>(cut));
 }
 
-bool Utf8::IsValid(std::string_view text)
-{
+bool Utf8::IsValid(std::string_view text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
     for (std::int32_t i = 0; i < length;) {
         UChar32 c = 0;
         U8_NEXT(bytes, i, length, c);
-        if (c < 0)
-            return false;
+        if (c < 0) return false;
     }
     return true;
 }

@@ -10,23 +10,23 @@ using core::LayoutRectExtensions;
 using test::TestScreen;
 
 struct RectCase {
-  const char* what;
-  Vec2 anchorMin, anchorMax, pivot, anchored, size;
-  Rect expected;
+    const char* what;
+    Vec2 anchorMin, anchorMax, pivot, anchored, size;
+    Rect expected;
 };
 
 class ResolvedRect : public ::testing::TestWithParam<RectCase> {};
 
 TEST_P(ResolvedRect, OnTheReferenceScreen) {
-  const RectCase c = GetParam();
-  TestScreen t;
-  GameObject* o = t.Root().CreateChild("o");
-  o->rect.anchorMin = c.anchorMin;
-  o->rect.anchorMax = c.anchorMax;
-  o->rect.pivot = c.pivot;
-  o->rect.anchoredPosition = c.anchored;
-  o->rect.sizeDelta = c.size;
-  EXPECT_EQ(o->rect.ScreenRect(), c.expected) << c.what;
+    const RectCase c = GetParam();
+    TestScreen t;
+    GameObject* o = t.Root().CreateChild("o");
+    o->rect.anchorMin = c.anchorMin;
+    o->rect.anchorMax = c.anchorMax;
+    o->rect.pivot = c.pivot;
+    o->rect.anchoredPosition = c.anchored;
+    o->rect.sizeDelta = c.size;
+    EXPECT_EQ(o->rect.ScreenRect(), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,69 +40,69 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}, {{0, 0}, {1080, 150}}}));
 
 TEST(Layout, NestedRectanglesFollowTheParentsScaleAndPivot) {
-  TestScreen t;
-  GameObject* panel = t.Root().CreateChild("panel");
-  panel->rect.Place({0.5f, 0.5f}, {0, 0}, {400, 400});
-  panel->localScale = {0.5f, 0.5f, 1};
-  GameObject* child = panel->CreateChild("child");
-  child->rect.anchorMin = {0, 0};
-  child->rect.anchorMax = {0.5f, 1};
-  child->rect.sizeDelta = {0, 0};
-  // The panel covers 440..640 x 860..1060; the child is its left half.
-  EXPECT_EQ(panel->rect.ScreenRect(), (Rect{{440, 860}, {640, 1060}}));
-  EXPECT_EQ(child->rect.ScreenRect(), (Rect{{440, 860}, {540, 1060}}));
-  EXPECT_EQ(child->rect.LocalSize(), (Vec2{200, 400}));
+    TestScreen t;
+    GameObject* panel = t.Root().CreateChild("panel");
+    panel->rect.Place({0.5f, 0.5f}, {0, 0}, {400, 400});
+    panel->localScale = {0.5f, 0.5f, 1};
+    GameObject* child = panel->CreateChild("child");
+    child->rect.anchorMin = {0, 0};
+    child->rect.anchorMax = {0.5f, 1};
+    child->rect.sizeDelta = {0, 0};
+    // The panel covers 440..640 x 860..1060; the child is its left half.
+    EXPECT_EQ(panel->rect.ScreenRect(), (Rect{{440, 860}, {640, 1060}}));
+    EXPECT_EQ(child->rect.ScreenRect(), (Rect{{440, 860}, {540, 1060}}));
+    EXPECT_EQ(child->rect.LocalSize(), (Vec2{200, 400}));
 }
 
 TEST(Layout, MovingOneCornerKeepsTheOther) {
-  TestScreen t;
-  GameObject* o = t.Root().CreateChild("o");
-  o->rect.Stretch();
-  o->rect.pivot = {0.3f, 0.7f};
-  o->rect.SetOffsetMin({10, 20});
-  EXPECT_EQ(o->rect.OffsetMin(), (Vec2{10, 20}));
-  EXPECT_EQ(o->rect.OffsetMax(), (Vec2{0, 0}));
-  o->rect.SetOffsetMax({-30, -40});
-  EXPECT_EQ(o->rect.OffsetMin(), (Vec2{10, 20}));
-  EXPECT_EQ(o->rect.OffsetMax(), (Vec2{-30, -40}));
-  EXPECT_EQ(o->rect.ScreenRect(), (Rect{{10, 20}, {1050, 1880}}));
+    TestScreen t;
+    GameObject* o = t.Root().CreateChild("o");
+    o->rect.Stretch();
+    o->rect.pivot = {0.3f, 0.7f};
+    o->rect.SetOffsetMin({10, 20});
+    EXPECT_EQ(o->rect.OffsetMin(), (Vec2{10, 20}));
+    EXPECT_EQ(o->rect.OffsetMax(), (Vec2{0, 0}));
+    o->rect.SetOffsetMax({-30, -40});
+    EXPECT_EQ(o->rect.OffsetMin(), (Vec2{10, 20}));
+    EXPECT_EQ(o->rect.OffsetMax(), (Vec2{-30, -40}));
+    EXPECT_EQ(o->rect.ScreenRect(), (Rect{{10, 20}, {1050, 1880}}));
 }
 
 TEST(LayoutRectExtensions, InsetsArePositiveInwardsAndReadBack) {
-  TestScreen t;
-  RectTransform& r = t.Root().CreateChild("label")->rect;
-  r.Stretch();
-  struct Case {
-    void (*set)(RectTransform&, float);
-    float (*get)(const RectTransform&);
-    float value;
-  } cases[] = {
-      {LayoutRectExtensions::SetLeft, LayoutRectExtensions::GetLeft, 7},
-      {LayoutRectExtensions::SetRight, LayoutRectExtensions::GetRight, 12},
-      {LayoutRectExtensions::SetTop, LayoutRectExtensions::GetTop, 30},
-      {LayoutRectExtensions::SetBottom, LayoutRectExtensions::GetBottom, -4},
-  };
-  for (const Case& c : cases) {
-    c.set(r, c.value);
-    EXPECT_EQ(c.get(r), c.value);
-  }
-  // Each setter left the others alone.
-  EXPECT_EQ(LayoutRectExtensions::GetLeft(r), 7);
-  EXPECT_EQ(LayoutRectExtensions::GetRight(r), 12);
-  EXPECT_EQ(LayoutRectExtensions::GetTop(r), 30);
-  EXPECT_EQ(LayoutRectExtensions::GetBottom(r), -4);
-  EXPECT_EQ(r.ScreenRect(), (Rect{{7, -4}, {1068, 1890}})) << "a right inset pulls the right edge in";
+    TestScreen t;
+    RectTransform& r = t.Root().CreateChild("label")->rect;
+    r.Stretch();
+    struct Case {
+        void (*set)(RectTransform&, float);
+        float (*get)(const RectTransform&);
+        float value;
+    } cases[] = {
+        {LayoutRectExtensions::SetLeft, LayoutRectExtensions::GetLeft, 7},
+        {LayoutRectExtensions::SetRight, LayoutRectExtensions::GetRight, 12},
+        {LayoutRectExtensions::SetTop, LayoutRectExtensions::GetTop, 30},
+        {LayoutRectExtensions::SetBottom, LayoutRectExtensions::GetBottom, -4},
+    };
+    for (const Case& c : cases) {
+        c.set(r, c.value);
+        EXPECT_EQ(c.get(r), c.value);
+    }
+    // Each setter left the others alone.
+    EXPECT_EQ(LayoutRectExtensions::GetLeft(r), 7);
+    EXPECT_EQ(LayoutRectExtensions::GetRight(r), 12);
+    EXPECT_EQ(LayoutRectExtensions::GetTop(r), 30);
+    EXPECT_EQ(LayoutRectExtensions::GetBottom(r), -4);
+    EXPECT_EQ(r.ScreenRect(), (Rect{{7, -4}, {1068, 1890}})) << "a right inset pulls the right edge in";
 }
 
 TEST(Layout, WorldPositionRoundTrips) {
-  TestScreen t;
-  GameObject* grid = t.Root().CreateChild("grid");
-  grid->rect.Place({0, 0}, {300, 300}, {500, 500});
-  grid->localScale = {1.5f, 1.5f, 1};
-  GameObject* die = grid->CreateChild("die");
-  die->SetWorldPosition({700, 900, 0});
-  EXPECT_NEAR(die->WorldPosition().x, 700, 1e-3);
-  EXPECT_NEAR(die->WorldPosition().y, 900, 1e-3);
+    TestScreen t;
+    GameObject* grid = t.Root().CreateChild("grid");
+    grid->rect.Place({0, 0}, {300, 300}, {500, 500});
+    grid->localScale = {1.5f, 1.5f, 1};
+    GameObject* die = grid->CreateChild("die");
+    die->SetWorldPosition({700, 900, 0});
+    EXPECT_NEAR(die->WorldPosition().x, 700, 1e-3);
+    EXPECT_NEAR(die->WorldPosition().y, 900, 1e-3);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(PlayerFolders, CreatedFoldersAreThePlayersOnly) {
     engine::CreatePrivateFolder(dir.path / "share/vandrel");
     EXPECT_EQ(Mode(dir.path / "share"), 0700u);
     EXPECT_EQ(Mode(dir.path / "share/vandrel"), 0700u);
-    EXPECT_EQ(Mode(dir.path), 0755u);  // a folder that was there keeps its mode
+    EXPECT_EQ(Mode(dir.path), 0755u);                         // a folder that was there keeps its mode
     engine::CreatePrivateFolder(dir.path / "share/vandrel");  // again: nothing to do
 
     std::ofstream(dir.path / "file") << "x";

@@ -3,8 +3,8 @@
 namespace engine {
 
 void Button::OnPointerClick() {
-  if (!IsInteractable()) return;
-  onClick.Invoke();
+    if (!IsInteractable()) return;
+    onClick.Invoke();
 }
 
 }  // namespace engine

@@ -11,9 +11,9 @@ class Tween;
 
 // Panels slide between a shown and a hidden anchored position.
 struct PanelPositions {
-  Vec2 inPos;
-  Vec2 outPos;
-  float duration = 0;
+    Vec2 inPos;
+    Vec2 outPos;
+    float duration = 0;
 };
 
 // Tweens the panel's anchored position to inPos (status) or outPos over duration, without

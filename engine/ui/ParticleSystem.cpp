@@ -5,8 +5,8 @@
 namespace engine {
 
 void ParticleSystem::Play() {
-  playing = true;
-  startedAt = Time::time;
+    playing = true;
+    startedAt = Time::time;
 }
 
 void ParticleSystem::Stop() { playing = false; }

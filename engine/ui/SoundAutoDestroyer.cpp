@@ -7,13 +7,13 @@
 namespace engine {
 
 void SoundAutoDestroyer::Awake() {
-  if (clip.name.empty()) {
-    if (auto* source = gameObject->GetComponent<AudioSource>()) clip = source->clip;
-  }
+    if (clip.name.empty()) {
+        if (auto* source = gameObject->GetComponent<AudioSource>()) clip = source->clip;
+    }
 }
 
 void SoundAutoDestroyer::Start() {
-  if (Screen* s = GetScreen()) s->Destroy(gameObject, clip.length);
+    if (Screen* s = GetScreen()) s->Destroy(gameObject, clip.length);
 }
 
 }  // namespace engine

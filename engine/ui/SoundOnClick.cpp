@@ -9,17 +9,17 @@
 namespace engine {
 
 void SoundOnClick::Update() {
-  Engine* e = GetEngine();
-  if (!e) return;
-  GameObject* selected = e->Events().currentSelectedGameObject;
-  if (!selected || !Input::GetMouseButtonDown(0)) return;
-  auto* handler = EventSystem::HandlerFor(selected);
-  if (!handler || handler->gameObject != selected || !handler->IsInteractable()) return;
-  if (selected->tag == kSpecificButtonsTag) return;
-  const SoundSwitch* sw = soundSwitch ? soundSwitch : e->services.sound;
-  if (sw && !sw->SoundOn()) return;
-  if (soundObject) GetScreen()->Instantiate(*soundObject, nullptr);
-  e->services.log->Info("Current Selected Obj= " + selected->name);
+    Engine* e = GetEngine();
+    if (!e) return;
+    GameObject* selected = e->Events().currentSelectedGameObject;
+    if (!selected || !Input::GetMouseButtonDown(0)) return;
+    auto* handler = EventSystem::HandlerFor(selected);
+    if (!handler || handler->gameObject != selected || !handler->IsInteractable()) return;
+    if (selected->tag == kSpecificButtonsTag) return;
+    const SoundSwitch* sw = soundSwitch ? soundSwitch : e->services.sound;
+    if (sw && !sw->SoundOn()) return;
+    if (soundObject) GetScreen()->Instantiate(*soundObject, nullptr);
+    e->services.log->Info("Current Selected Obj= " + selected->name);
 }
 
 }  // namespace engine

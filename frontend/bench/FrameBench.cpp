@@ -15,10 +15,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
+#include "engine/services/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/services/Log.h"
 #include "frontend/Frontend.h"
 #include "frontend/tests/WindowClient.h"
 #include "frontend/tests/XvfbDisplay.h"
@@ -60,7 +60,9 @@ std::unique_ptr<frontend::Frontend> OpenWindow(std::string& error) {
 void Percentiles(benchmark::State& state, std::vector<double>& frames) {
     if (frames.empty()) return;
     std::sort(frames.begin(), frames.end());
-    auto at = [&](double q) { return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * static_cast<double>(frames.size())))]; };
+    auto at = [&](double q) {
+        return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * static_cast<double>(frames.size())))];
+    };
     state.counters["median_ms"] = at(0.5) * 1e3;
     state.counters["p99_ms"] = at(0.99) * 1e3;
 }
@@ -73,7 +75,8 @@ GameObject* Node(GameObject& parent, const std::string& name) {
     return o;
 }
 
-engine::Label* Text(GameObject& parent, const std::string& name, float x, float w, const std::string& text, engine::TextAlignment a) {
+engine::Label* Text(GameObject& parent, const std::string& name, float x, float w, const std::string& text,
+                    engine::TextAlignment a) {
     GameObject* o = parent.CreateChild(name);
     o->rect.anchorMin = {0, 0};
     o->rect.anchorMax = {0, 1};
@@ -252,7 +255,8 @@ HomeSession& Home() {
         if (std::getenv("VANDREL_BIN_DIR") == nullptr) setenv("VANDREL_BIN_DIR", VANDREL_BIN_DIR_FALLBACK, 1);
         try {
             h.server = std::make_unique<t::ServerProcess>(t::FreshFolder("bench-server"));
-            h.client = std::make_unique<t::WindowClient>(t::FreshFolder("bench-phone"), h.server->Url(), t::FreshFolder("bench-log") / "vandrel.err");
+            h.client = std::make_unique<t::WindowClient>(t::FreshFolder("bench-phone"), h.server->Url(),
+                                                         t::FreshFolder("bench-log") / "vandrel.err");
             h.client->Settle();
             h.failure = t::SignUpToHome(*h.client, *h.server, "9876501234");
             if (h.failure.empty()) h.client->Step(120);

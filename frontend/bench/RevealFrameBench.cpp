@@ -46,7 +46,8 @@ void BM_RevealFrameInWindow(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    bench::RevealScene scene(assets, [&](engine::Engine& game) { window->Attach(game); }, &window->Audio());
+    bench::RevealScene scene(
+        assets, [&](engine::Engine& game) { window->Attach(game); }, &window->Audio());
     if (scene.TouchpadButtons() != 93 || scene.InFlight() != 6) {
         state.SkipWithError("the reveal is not as described");
         return;

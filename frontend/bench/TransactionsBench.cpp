@@ -39,8 +39,8 @@ double ThreadSeconds() {
 
 // What the wallet call leaves for a player with a full history: stakes, rewards and bonuses.
 void FillRows() {
-    static const char* descriptions[] = {"Seen Game Played", "Blind Game Played", "Cashback", "Seen Game Won",
-                                         "AasPaas Game Played", "Bonus"};
+    static const char* descriptions[] = {"Seen Game Played", "Blind Game Played",   "Cashback",
+                                         "Seen Game Won",    "AasPaas Game Played", "Bonus"};
     api::TransactionRows::transactionsDict.clear();
     api::GetMyTransactions::totalCoin = "125400";
     for (int i = 0; i < kRows; ++i) {

@@ -21,7 +21,8 @@ protected:
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
         server_ = std::make_unique<ServerProcess>(FreshFolder("server"));
-        client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(), FreshFolder("phone-log") / "vandrel.err");
+        client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
+                                                 FreshFolder("phone-log") / "vandrel.err");
         client_->Settle();
         ASSERT_TRUE(client_->OnScreen("UIManager.userPanel"));
     }
@@ -34,8 +35,12 @@ protected:
     void Key(const std::string& key, const std::string& mod = "") {
         Push(R"([{"type":"key","key":")" + key + "\"" + (mod.empty() ? "" : R"(,"mod":[")" + mod + "\"]") + "}]");
     }
-    void Clipboard(const std::string& text) { ASSERT_TRUE(client_->Ok(R"({"op":"clipboard","text":)" + WindowClient::Quote(text) + "}")); }
-    bool Focused(const std::string& target) { return client_->Send(R"({"op":"get","target":")" + target + "\"}")["focused"].GetBool(); }
+    void Clipboard(const std::string& text) {
+        ASSERT_TRUE(client_->Ok(R"({"op":"clipboard","text":)" + WindowClient::Quote(text) + "}"));
+    }
+    bool Focused(const std::string& target) {
+        return client_->Send(R"({"op":"get","target":")" + target + "\"}")["focused"].GetBool();
+    }
     std::string Text(const std::string& target) { return client_->TextOf(target); }
 
     std::unique_ptr<XvfbDisplay> display_;
@@ -125,10 +130,12 @@ TEST_F(FormKeys, SignInAndDetailsFormsFromTheDesktopKeyboard) {
     Key("tab");
     EXPECT_TRUE(Focused("UIManager.ageDeclarationCheckBox"));
     Key("space");
-    EXPECT_TRUE(client_->Send(R"({"op":"get","target":"UIManager.ageDeclarationCheckBox"})")["isOn"].GetBool()) << "Space ticks the box";
+    EXPECT_TRUE(client_->Send(R"({"op":"get","target":"UIManager.ageDeclarationCheckBox"})")["isOn"].GetBool())
+        << "Space ticks the box";
     Key("return");
     client_->Settle();
-    EXPECT_TRUE(client_->Visible("UIManager.errorMessagesList[9]")) << "Return sends the form: the terms are not accepted yet";
+    EXPECT_TRUE(client_->Visible("UIManager.errorMessagesList[9]"))
+        << "Return sends the form: the terms are not accepted yet";
 
     // Escape is the details form's Back: to the sign-in form, number kept.
     Key("escape");

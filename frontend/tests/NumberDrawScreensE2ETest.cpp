@@ -41,8 +41,10 @@ protected:
     void Launch(const char* playerNumbers) {
         client_.reset();
         server_ = std::make_unique<ServerProcess>(
-            FreshFolder("server"), std::vector<std::string>{"--seen-numbers", kSeenNumbers, "--player-numbers", playerNumbers});
-        client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(), FreshFolder("log") / "vandrel.err");
+            FreshFolder("server"),
+            std::vector<std::string>{"--seen-numbers", kSeenNumbers, "--player-numbers", playerNumbers});
+        client_ =
+            std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(), FreshFolder("log") / "vandrel.err");
         client_->Settle();
         if (language_ == "hi") Press("UIManager.languageButtons[1]");
         Press("UIManager.guestButton");
@@ -55,7 +57,8 @@ protected:
 
     // A real click: SDL events at the target's centre, handled in the frames after.
     void Press(const std::string& target) {
-        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":)" + WindowClient::Quote(target) + "}]}"))
+        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":)" +
+                                WindowClient::Quote(target) + "}]}"))
             << target;
         client_->Step(4);
     }

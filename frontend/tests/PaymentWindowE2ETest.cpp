@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,7 +72,8 @@ std::optional<Geometry> HelperWindow() {
 class PaymentWindowE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Shell("which xdotool").empty() || Shell("which import").empty()) GTEST_SKIP() << "xdotool or ImageMagick missing";
+        if (Shell("which xdotool").empty() || Shell("which import").empty())
+            GTEST_SKIP() << "xdotool or ImageMagick missing";
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
@@ -80,7 +81,8 @@ protected:
         server_ = std::make_unique<ServerProcess>(FreshFolder("server"));
         out_ = OutDir();
         std::filesystem::create_directories(out_);
-        client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(), FreshFolder("phone-log") / "vandrel.err");
+        client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
+                                                 FreshFolder("phone-log") / "vandrel.err");
         client_->Settle();
     }
 
@@ -101,7 +103,9 @@ protected:
         auto logs = client_->Send(R"({"op":"logs","since":0})");
         if (!logs.HasMember("lines") || !logs["lines"].IsArray()) return false;
         for (const auto& line : logs["lines"].GetArray()) {
-            const std::string l = line.IsString() ? line.GetString() : line.HasMember("text") ? line["text"].GetString() : "";
+            const std::string l = line.IsString()          ? line.GetString()
+                                  : line.HasMember("text") ? line["text"].GetString()
+                                                           : "";
             if (l.find(text) != std::string::npos) return true;
         }
         return false;
@@ -130,7 +134,8 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     c.Step(4);
     c.Settle();
     ASSERT_TRUE(c.OnScreen("UIManager.paymentPanel"));
-    ASSERT_TRUE(Push(R"([{"type":"click","target":"RealPaymentManager.amountInputField"},{"type":"text","text":"250"}])"));
+    ASSERT_TRUE(
+        Push(R"([{"type":"click","target":"RealPaymentManager.amountInputField"},{"type":"text","text":"250"}])"));
     c.Step(4);
     ASSERT_EQ(c.TextOf("RealPaymentManager.amountInputField"), "250");
     const std::string before = c.TextOf("RealPaymentManager.cashBalanceText");
@@ -157,7 +162,8 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
         EXPECT_NE(shown.find(words), std::string::npos) << words << " in:\n" << shown;
 
     // The person: the pointer over the page, Return on its focused "Send code", the code typed.
-    const std::string pointer = "xdotool mousemove " + std::to_string(page.x + page.w / 2) + " " + std::to_string(page.y + page.h - 20);
+    const std::string pointer =
+        "xdotool mousemove " + std::to_string(page.x + page.w / 2) + " " + std::to_string(page.y + page.h - 20);
     Shell(pointer);
     const std::string signInCode = server_->LastOtpFor(kNumber);
     Shell("xdotool key Return");
@@ -188,9 +194,10 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     const std::string userId = id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
     const auto chromiumShot = out_ / "payment_page_chromium.png";
     std::filesystem::remove(chromiumShot);
-    Shell(std::string("timeout 60 chromium --headless --disable-gpu --hide-scrollbars ") + (geteuid() == 0 ? "--no-sandbox " : "") +
-          "--user-data-dir=" + FreshFolder("chromium").string() + " --window-size=627,1070 --screenshot=" +
-          chromiumShot.string() + " '" + server_->Url() + "/admin/pay.aspx?id=" + userId + "&amount=500'");
+    Shell(std::string("timeout 60 chromium --headless --disable-gpu --hide-scrollbars ") +
+          (geteuid() == 0 ? "--no-sandbox " : "") + "--user-data-dir=" + FreshFolder("chromium").string() +
+          " --window-size=627,1070 --screenshot=" + chromiumShot.string() + " '" + server_->Url() +
+          "/admin/pay.aspx?id=" + userId + "&amount=500'");
     ASSERT_TRUE(std::filesystem::exists(chromiumShot)) << "chromium made no screenshot";
     const std::string read = Ocr(chromiumShot);
     for (const char* words : {"add cash", "account", "asha_r", "500", "one-time code"})
@@ -200,7 +207,8 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
 TEST_F(PaymentWindowE2E, WithoutTheHelperTheGameSaysSoAndGoesOn) {
     client_.reset();
     setenv("VANDREL_WEBVIEW_HELPER", "/nonexistent/vandrel-webview", 1);
-    client_ = std::make_unique<WindowClient>(FreshFolder("phone2"), server_->Url(), FreshFolder("phone2-log") / "vandrel.err");
+    client_ = std::make_unique<WindowClient>(FreshFolder("phone2"), server_->Url(),
+                                             FreshFolder("phone2-log") / "vandrel.err");
     unsetenv("VANDREL_WEBVIEW_HELPER");
     WindowClient& d = *client_;
     d.Settle();
@@ -221,12 +229,12 @@ TEST_F(PaymentWindowE2E, WithoutTheHelperTheGameSaysSoAndGoesOn) {
     EXPECT_FALSE(d.OnScreen("UIManager.paymentPanel"));
 }
 
-
 TEST_F(PaymentWindowE2E, TheHowToVideoOpensOverTheWholeWindowAndClosingItGivesTheMusicBack) {
     WindowClient& c = *client_;
     ASSERT_EQ(SignUpToHome(c, *server_, kNumber), "");
     c.Settle();
-    ASSERT_TRUE(Push(R"([{"type":"click","target":"/Root/gameTypePanel/howToVideoButton"}])")) << "no video button on home";
+    ASSERT_TRUE(Push(R"([{"type":"click","target":"/Root/gameTypePanel/howToVideoButton"}])"))
+        << "no video button on home";
     c.Step(4);
     ASSERT_TRUE(StepUntil([] { return HelperWindow().has_value(); })) << "no player window";
     // Home plays no music yet; where it plays, the video mutes it (the in-process tests show both).
@@ -244,7 +252,8 @@ TEST_F(PaymentWindowE2E, TheHowToVideoOpensOverTheWholeWindowAndClosingItGivesTh
     EXPECT_NE(shown.find("how to play"), std::string::npos) << shown;
 
     // The player's own close button (top right).
-    Shell("xdotool mousemove " + std::to_string(player.x + player.w - 30) + " " + std::to_string(player.y + 30) + " click 1");
+    Shell("xdotool mousemove " + std::to_string(player.x + player.w - 30) + " " + std::to_string(player.y + 30) +
+          " click 1");
     ASSERT_TRUE(StepUntil([this] { return Logged("Message Received vandrel://player-closed"); }, 15));
     ASSERT_TRUE(StepUntil([] { return !HelperWindow().has_value(); }, 10)) << "the player stayed";
     music = c.Send(R"({"op":"music"})");

@@ -113,14 +113,17 @@ protected:
     // A new player at home, in the language of home's language button `language`. Each player
     // has a server of its own: the sign-up takes the same user name.
     std::unique_ptr<WindowClient> AtHome(const std::string& name, const std::string& number, int language) {
-        servers_.push_back(std::make_unique<ServerProcess>(FreshFolder(name + "-server"), std::vector<std::string>{"--seed", "11"}));
+        servers_.push_back(
+            std::make_unique<ServerProcess>(FreshFolder(name + "-server"), std::vector<std::string>{"--seed", "11"}));
         const ServerProcess& server = *servers_.back();
-        auto c = std::make_unique<WindowClient>(FreshFolder(name), server.Url(), FreshFolder(name + "-log") / "vandrel.err");
+        auto c =
+            std::make_unique<WindowClient>(FreshFolder(name), server.Url(), FreshFolder(name + "-log") / "vandrel.err");
         c->Settle();
         const std::string failure = SignUpToHome(*c, server, number);
         EXPECT_EQ(failure, "");
         if (language != 0) {
-            EXPECT_TRUE(c->Ok(R"({"op":"click","target":"UIManager.homeLanguageButtons[)" + std::to_string(language) + "]\"}"));
+            EXPECT_TRUE(
+                c->Ok(R"({"op":"click","target":"UIManager.homeLanguageButtons[)" + std::to_string(language) + "]\"}"));
             c->Settle();
         }
         return c;
@@ -145,7 +148,8 @@ protected:
     // A new player's joining bonus greets the first home or game entry.
     void ClaimBonus(WindowClient& c) {
         if (!c.OnScreen("UIManager.welcomeBonusPanel")) return;
-        ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.welcomeBonusPanel/card/welcomeBonusClaimButton"}]})"));
+        ASSERT_TRUE(c.Ok(
+            R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.welcomeBonusPanel/card/welcomeBonusClaimButton"}]})"));
         c.Step(4);
         c.Settle();
     }
@@ -175,7 +179,8 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
         ASSERT_TRUE(c->Screenshot(png));
         std::vector<std::string> words = WordsOf(c->TextOf(kQuestion0));
         for (int o = 0; o < 3; ++o) {
-            for (auto& w : WordsOf(c->TextOf("QuizManager.quizQuestionsPanel[0]/Option0" + std::to_string(o) + "/label"))) {
+            for (auto& w :
+                 WordsOf(c->TextOf("QuizManager.quizQuestionsPanel[0]/Option0" + std::to_string(o) + "/label"))) {
                 words.push_back(w);
             }
         }
@@ -185,7 +190,8 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
         }
         ASSERT_GE(words.size(), 3u);
         EXPECT_GE(Found(words, read) * 4, static_cast<int>(words.size()) * 3)
-            << ::testing::PrintToString(words) << " read:\n" << read;
+            << ::testing::PrintToString(words) << " read:\n"
+            << read;
 
         // A tap through SDL on a wrong option: it turns red, the right one green, and the
         // question is closed.
@@ -198,7 +204,8 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
         ASSERT_TRUE(tapped["ok"].GetBool()) << Field(tapped, "error");
         c->Step(4);
         for (int o = 0; o < 3; ++o) {
-            auto d = c->Send("{\"op\":\"get\",\"target\":\"QuizManager.quizQuestionsPanel[0]/Option0" + std::to_string(o) + "\"}");
+            auto d = c->Send("{\"op\":\"get\",\"target\":\"QuizManager.quizQuestionsPanel[0]/Option0" +
+                             std::to_string(o) + "\"}");
             EXPECT_EQ(Field(d, "sprite"), o == right ? "option_right" : o == wrong ? "option_wrong" : "card") << o;
             EXPECT_FALSE(d["interactable"].GetBool()) << "option " << o;
         }
@@ -223,8 +230,7 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
     const auto hindi = out_ / "quiz_hi.png";
     ASSERT_TRUE(c->Screenshot(hindi));
     const std::string readHindi = OcrHindi(hindi);
-    EXPECT_GE(Found(words, readHindi) * 3, static_cast<int>(words.size()) * 2)
-        << unicode << "\nread:\n" << readHindi;
+    EXPECT_GE(Found(words, readHindi) * 3, static_cast<int>(words.size()) * 2) << unicode << "\nread:\n" << readHindi;
 
     ASSERT_TRUE(c->Ok(R"({"op":"krutidev_decoding","on":false})"));
     const auto raw = FreshFolder("quiz-raw") / "quiz_hi_raw.png";

@@ -54,7 +54,8 @@ Picture Load(const std::filesystem::path& png) {
 // The share of pixels that differ from the most common colour: a blank frame has next to none.
 double Busy(const Picture& p) {
     std::map<unsigned, int> counts;
-    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) ++counts[(p.rgb[i] << 16) | (p.rgb[i + 1] << 8) | p.rgb[i + 2]];
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        ++counts[(p.rgb[i] << 16) | (p.rgb[i + 1] << 8) | p.rgb[i + 2]];
     int top = 0;
     for (const auto& [c, n] : counts) top = std::max(top, n);
     const double total = static_cast<double>(p.rgb.size() / 3);
@@ -65,7 +66,9 @@ int Differing(const Picture& a, const Picture& b) {
     if (a.rgb.size() != b.rgb.size()) return -1;
     int n = 0;
     for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
-        n += std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) + std::abs(a.rgb[i + 2] - b.rgb[i + 2]) > 40;
+        n += std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                 std::abs(a.rgb[i + 2] - b.rgb[i + 2]) >
+             40;
     }
     return n;
 }
@@ -99,7 +102,8 @@ int InDevanagari(const std::vector<std::string>& texts) {
     int n = 0;
     for (const std::string& t : texts) {
         for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-            if (static_cast<unsigned char>(t[i]) == 0xE0 && (static_cast<unsigned char>(t[i + 1]) == 0xA4 || static_cast<unsigned char>(t[i + 1]) == 0xA5)) {
+            if (static_cast<unsigned char>(t[i]) == 0xE0 &&
+                (static_cast<unsigned char>(t[i + 1]) == 0xA4 || static_cast<unsigned char>(t[i + 1]) == 0xA5)) {
                 ++n;
                 break;
             }
@@ -123,7 +127,8 @@ protected:
     }
 
     std::unique_ptr<WindowClient> Launch(const std::string& name) {
-        auto c = std::make_unique<WindowClient>(FreshFolder(name), server_->Url(), FreshFolder(name + "-log") / "vandrel.err");
+        auto c = std::make_unique<WindowClient>(FreshFolder(name), server_->Url(),
+                                                FreshFolder(name + "-log") / "vandrel.err");
         c->Settle();
         return c;
     }
@@ -131,8 +136,8 @@ protected:
     // Takes the screenshot and checks it: not blank, and in English its labels' words are read back.
     // valuesToo: the panel shows the player's figures (numbers, dates, names) beside its captions,
     // so in Hindi only the captions are Devanagari.
-    Picture Shot(WindowClient& c, const std::string& file, const std::string& panel, bool english, bool valuesToo = false,
-                 bool partlyCovered = false) {
+    Picture Shot(WindowClient& c, const std::string& file, const std::string& panel, bool english,
+                 bool valuesToo = false, bool partlyCovered = false) {
         const auto png = out_ / file;
         EXPECT_TRUE(c.Screenshot(png)) << file;
         Picture p = Load(png);
@@ -149,7 +154,8 @@ protected:
         } else if (valuesToo) {
             EXPECT_GE(InDevanagari(texts), 3) << file << ": " << ::testing::PrintToString(texts);
         } else {
-            EXPECT_GE(InDevanagari(texts) * 2, static_cast<int>(texts.size())) << file << ": " << ::testing::PrintToString(texts);
+            EXPECT_GE(InDevanagari(texts) * 2, static_cast<int>(texts.size()))
+                << file << ": " << ::testing::PrintToString(texts);
         }
         if (english) {
             const std::vector<std::string> words = Words(texts);
@@ -160,8 +166,9 @@ protected:
                 if (read.find(w) == std::string::npos) missing.push_back(w);
             }
             // OCR misreads a word now and then; a renderer that drops text loses most of them.
-            EXPECT_LE(missing.size() * (partlyCovered ? 2 : 4), words.size()) << file << ": OCR did not find " << ::testing::PrintToString(missing)
-                                                         << " in:\n" << read;
+            EXPECT_LE(missing.size() * (partlyCovered ? 2 : 4), words.size())
+                << file << ": OCR did not find " << ::testing::PrintToString(missing) << " in:\n"
+                << read;
         }
         return p;
     }
@@ -182,7 +189,8 @@ TEST_F(ScreensE2E, SignInOtpAndHomeInEnglishAndHindi) {
         // one back, a click on Get OTP reaches the OTP panel (the OTP field's limit is met later).
         ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.signUpToggle"}]})"));
         c->Step(4);
-        ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":"91234567809"}]})"));
+        ASSERT_TRUE(c->Ok(
+            R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":"91234567809"}]})"));
         c->Step(4);
         EXPECT_EQ(c->TextOf("UIManager.mobileNoInputField"), number + "9") << "typed through SDL text events";
         ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"key","key":"backspace"}]})"));
@@ -210,7 +218,8 @@ TEST_F(ScreensE2E, SignInOtpAndHomeInEnglishAndHindi) {
         c->Settle();
         const Picture signInHi = Shot(*c, "signin_hi.png", "UIManager.userPanel", false);
         EXPECT_GT(Differing(signInEn, signInHi), 1000);
-        ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":"9123456780"}]})"));
+        ASSERT_TRUE(c->Ok(
+            R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":"9123456780"}]})"));
         c->Step(4);
         ASSERT_TRUE(c->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.requestOtpButton"}]})"));
         c->Step(4);
@@ -237,7 +246,8 @@ TEST_F(ScreensE2E, MessagesStatesOfferAndWinnersInEnglishAndHindi) {
             }
             ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.signUpToggle"}]})"));
             c.Step(4);
-            ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":"98765"}]})"));
+            ASSERT_TRUE(c.Ok(
+                R"({"op":"sdl_push","events":[{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":"98765"}]})"));
             c.Step(4);
             ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"key","key":"return"}]})"));
             c.Step(20);
@@ -250,7 +260,8 @@ TEST_F(ScreensE2E, MessagesStatesOfferAndWinnersInEnglishAndHindi) {
             ASSERT_TRUE(c.Ok(R"({"op":"click","target":"UIManager.requestOtpButton"})"));
             c.Settle();
             ASSERT_TRUE(c.OnScreen("UIManager.OTPPanel"));
-            ASSERT_TRUE(c.Ok(R"({"op":"type","target":"UIManager.otpInputField","text":")" + server_->LastOtpFor(number) + "\"}"));
+            ASSERT_TRUE(c.Ok(R"({"op":"type","target":"UIManager.otpInputField","text":")" +
+                             server_->LastOtpFor(number) + "\"}"));
             ASSERT_TRUE(c.Ok(R"({"op":"click","target":"UIManager.submitOTP"})"));
             c.Settle();
             ASSERT_TRUE(c.OnScreen("UIManager.userdetailsPanel"));
@@ -283,7 +294,8 @@ TEST_F(ScreensE2E, MessagesStatesOfferAndWinnersInEnglishAndHindi) {
         const auto offer = out_ / ("offer_" + lang + ".png");
         ASSERT_TRUE(c.Screenshot(offer));
         const std::string read = Ocr(offer);
-        for (const char* word : {"jackpots", "play", "now"}) EXPECT_NE(read.find(word), std::string::npos) << word << " in:\n" << read;
+        for (const char* word : {"jackpots", "play", "now"})
+            EXPECT_NE(read.find(word), std::string::npos) << word << " in:\n" << read;
         ASSERT_TRUE(c.Ok(R"({"op":"click","target":"OfferSplashManager.closeButton"})"));
         c.Settle();
 
@@ -351,7 +363,8 @@ TEST_F(ScreensE2E, ProfileTransactionsAndThePictureInEnglishAndHindi) {
     // The quiz passed as a player passes it: the three issued questions, each answered right.
     ASSERT_TRUE(c->Ok(R"({"op":"call","api":"GetQuizQuestionsEnumerator","args":[]})"));
     const auto cell = [&](int row, const std::string& key) {
-        auto v = c->Send(R"({"op":"record","name":"QuizDetails.questionsDict.)" + std::to_string(row) + "." + key + "\"}");
+        auto v =
+            c->Send(R"({"op":"record","name":"QuizDetails.questionsDict.)" + std::to_string(row) + "." + key + "\"}");
         return v.HasMember("value") && v["value"].IsString() ? std::string(v["value"].GetString()) : std::string();
     };
     std::string questions, answers;
@@ -359,8 +372,9 @@ TEST_F(ScreensE2E, ProfileTransactionsAndThePictureInEnglishAndHindi) {
         questions += (i ? "," : "") + cell(i, "QuestionName");
         answers += (i ? "," : "") + cell(i, cell(i, "Answer"));
     }
-    ASSERT_TRUE(c->Ok(R"({"op":"call","api":"SetQuizPlayedEnumerator","args":[)" + WindowClient::Quote(cell(0, "QuestionId")) +
-                      "," + WindowClient::Quote(questions) + "," + WindowClient::Quote(answers) + ",true]}"));
+    ASSERT_TRUE(c->Ok(R"({"op":"call","api":"SetQuizPlayedEnumerator","args":[)" +
+                      WindowClient::Quote(cell(0, "QuestionId")) + "," + WindowClient::Quote(questions) + "," +
+                      WindowClient::Quote(answers) + ",true]}"));
 
     const auto claimWelcome = [&] {
         if (c->OnScreen("UIManager.welcomeBonusPanel")) tap("UIManager.welcomeBonusClaimButton");
@@ -430,7 +444,8 @@ TEST_F(ScreensE2E, ProfileTransactionsAndThePictureInEnglishAndHindi) {
     EXPECT_FALSE(c->Visible("CropView.cropImage"));
     EXPECT_FALSE(c->Visible("UIManager.errorMessagesList[21]")) << "the server took the picture";
     // The uploaded picture, or the server's copy of it when an entry fetched it since.
-    EXPECT_NE(c->Send(R"({"op":"get","target":"DPManager.dpPicture"})")["sprite"].GetString(), std::string("defaultDPTexture"));
+    EXPECT_NE(c->Send(R"({"op":"get","target":"DPManager.dpPicture"})")["sprite"].GetString(),
+              std::string("defaultDPTexture"));
     tap("ProfileManager.profileBackButton");
 
     // Hindi, chosen on the settings panel.

@@ -14,7 +14,8 @@ struct Pixel {
 };
 
 Pixel At(const Sprite& s, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 4;
     return {s.rgba[i], s.rgba[i + 1], s.rgba[i + 2], s.rgba[i + 3]};
 }
 
@@ -37,7 +38,9 @@ TEST(SpriteLibrary, EverySpriteIsDrawnAndItsSlicesFit) {
         if (s->tintable && name != "input_focused") {
             for (std::size_t i = 0; i < s->rgba.size(); i += 4) {
                 if (s->rgba[i + 3] < 16) continue;
-                ASSERT_LE(std::max({s->rgba[i], s->rgba[i + 1], s->rgba[i + 2]}) - std::min({s->rgba[i], s->rgba[i + 1], s->rgba[i + 2]}), 1);
+                ASSERT_LE(std::max({s->rgba[i], s->rgba[i + 1], s->rgba[i + 2]}) -
+                              std::min({s->rgba[i], s->rgba[i + 1], s->rgba[i + 2]}),
+                          1);
             }
         }
     }

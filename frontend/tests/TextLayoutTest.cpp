@@ -36,7 +36,8 @@ protected:
 FontSet* TextLayoutTest::fonts_ = nullptr;
 
 // "kshatriya": three conjuncts that only join when HarfBuzz shapes the run.
-const std::string kConjuncts = "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\xa4\xe0\xa5\x8d\xe0\xa4\xb0\xe0\xa4\xbf\xe0\xa4\xaf";
+const std::string kConjuncts =
+    "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\xa4\xe0\xa5\x8d\xe0\xa4\xb0\xe0\xa4\xbf\xe0\xa4\xaf";
 // "500 sikke" (coins) and "namaste".
 const std::string kCoins = "500 \xe0\xa4\xb8\xe0\xa4\xbf\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\x95\xe0\xa5\x87";
 const std::string kNamaste = "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87";
@@ -44,7 +45,8 @@ const std::string kNamaste = "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\x
 TEST_F(TextLayoutTest, DevanagariIsShapedIntoConjuncts) {
     ASSERT_TRUE(fonts_->Shaped()) << "SDL_ttf was built without HarfBuzz";
     int separate = 0;
-    for (char32_t c : TextLayout::Decode(kConjuncts)) separate += Width(Script::Devanagari, TextLayout::Encode(std::u32string(1, c)));
+    for (char32_t c : TextLayout::Decode(kConjuncts))
+        separate += Width(Script::Devanagari, TextLayout::Encode(std::u32string(1, c)));
     EXPECT_LT(Width(Script::Devanagari, kConjuncts), separate * 9 / 10);
 }
 

@@ -12,8 +12,8 @@ TEST(Viewport, FitsTheReferenceScreenAndLetterBoxes) {
     } cases[] = {
         {1080, 1920, 1.0f, 0, 0},
         {540, 960, 0.5f, 0, 0},
-        {1920, 1080, 0.5625f, 656, 0},    // landscape window: bars left and right
-        {1080, 2400, 1.0f, 0, 240},       // tall phone: bars top and bottom
+        {1920, 1080, 0.5625f, 656, 0},  // landscape window: bars left and right
+        {1080, 2400, 1.0f, 0, 240},     // tall phone: bars top and bottom
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);

@@ -11,14 +11,15 @@
 
 namespace frontend::testing {
 
-WindowClient::WindowClient(const std::filesystem::path& dataDir, const std::string& server, const std::filesystem::path& logFile,
-                           const std::vector<std::string>& extraArgs) {
+WindowClient::WindowClient(const std::filesystem::path& dataDir, const std::string& server,
+                           const std::filesystem::path& logFile, const std::vector<std::string>& extraArgs) {
     std::vector<std::string> args{"--driver", "--data-dir", dataDir.string(), "--server", server, "--seed", "7"};
     for (auto& arg : testkit::AssetsArguments()) args.push_back(arg);
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     process_ = std::make_unique<testkit::ChildProcess>(BinDir() + "/vandrel", args, logFile);
     const auto ready = process_->ReadLine(60);
-    if (!ready || ready->find("\"ready\"") == std::string::npos) throw std::runtime_error("vandrel did not get ready: " + ready.value_or("(nothing)"));
+    if (!ready || ready->find("\"ready\"") == std::string::npos)
+        throw std::runtime_error("vandrel did not get ready: " + ready.value_or("(nothing)"));
 }
 
 std::string WindowClient::Quote(const std::string& text) {
@@ -78,7 +79,8 @@ std::vector<std::string> WindowClient::VisibleTexts(const std::string& path) {
     std::vector<std::string> out;
     const auto d = Send("{\"op\":\"get\",\"target\":" + Quote(path) + "}");
     if (!d.HasMember("visible") || !d["visible"].GetBool()) return out;
-    if (d.HasMember("text") && d["text"].IsString() && d["text"].GetStringLength() > 0) out.push_back(d["text"].GetString());
+    if (d.HasMember("text") && d["text"].IsString() && d["text"].GetStringLength() > 0)
+        out.push_back(d["text"].GetString());
     if (d.HasMember("children") && d["children"].IsArray()) {
         std::vector<std::string> names;
         for (const auto& c : d["children"].GetArray()) names.push_back(c.GetString());
@@ -93,9 +95,12 @@ std::string SignUpToHome(WindowClient& client, const ServerProcess& server, cons
     auto push = [&](const std::string& events) { return client.Ok("{\"op\":\"sdl_push\",\"events\":" + events + "}"); };
     if (!push(R"([{"type":"click","target":"UIManager.signUpToggle"}])")) return "cannot press the sign-up tab";
     client.Step(4);
-    if (!push(R"([{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":")" + number + R"("}])")) return "cannot type";
+    if (!push(R"([{"type":"click","target":"UIManager.mobileNoInputField"},{"type":"text","text":")" + number +
+              R"("}])"))
+        return "cannot type";
     client.Step(4);
-    if (client.TextOf("UIManager.mobileNoInputField") != number) return "typed \"" + client.TextOf("UIManager.mobileNoInputField") + "\"";
+    if (client.TextOf("UIManager.mobileNoInputField") != number)
+        return "typed \"" + client.TextOf("UIManager.mobileNoInputField") + "\"";
     if (!push(R"([{"type":"click","target":"UIManager.requestOtpButton"}])")) return "cannot press Get OTP";
     client.Step(4);
     client.Settle();
@@ -108,7 +113,8 @@ std::string FinishSignUp(WindowClient& client, const ServerProcess& server, cons
     const std::string otp = server.LastOtpFor(number);
     if (otp.empty()) return "no OTP in the server's log";
     // One digit too many: the field's character limit must drop it, or the OTP is wrong.
-    if (!push(R"([{"type":"click","target":"UIManager.otpInputField"},{"type":"text","text":")" + otp + R"(7"}])")) return "cannot type the OTP";
+    if (!push(R"([{"type":"click","target":"UIManager.otpInputField"},{"type":"text","text":")" + otp + R"(7"}])"))
+        return "cannot type the OTP";
     client.Step(4);
     if (!push(R"([{"type":"click","target":"UIManager.submitOTP"}])")) return "cannot press submit";
     client.Step(4);
@@ -140,7 +146,8 @@ std::string Ocr(const std::filesystem::path& png) {
         while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
         pclose(p);
     }
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/Tween.h"
+#include "engine/services/Texture.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/AudioSource.h"
 #include "engine/ui/Button.h"
@@ -25,7 +26,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Material.h"
 #include "engine/ui/RawImage.h"
-#include "engine/services/Texture.h"
 #include "engine/ui/ScrollView.h"
 #include "frontend/Frontend.h"
 #include "frontend/SdlAudio.h"
@@ -79,7 +79,8 @@ struct KeyWatcher : engine::Behaviour {
     }
 };
 
-GameObject* Box(GameObject& parent, const std::string& name, float x, float y, float w, float h, Color c, std::string sprite = "") {
+GameObject* Box(GameObject& parent, const std::string& name, float x, float y, float w, float h, Color c,
+                std::string sprite = "") {
     GameObject* o = parent.CreateChild(name);
     o->rect.anchorMin = o->rect.anchorMax = {0, 0};
     o->rect.pivot = {0, 0};
@@ -91,7 +92,8 @@ GameObject* Box(GameObject& parent, const std::string& name, float x, float y, f
     return o;
 }
 
-engine::Label* Text(GameObject& parent, const std::string& name, float x, float y, float w, float h, const std::string& text, float size) {
+engine::Label* Text(GameObject& parent, const std::string& name, float x, float y, float w, float h,
+                    const std::string& text, float size) {
     GameObject* o = parent.CreateChild(name);
     o->rect.anchorMin = o->rect.anchorMax = {0, 0};
     o->rect.pivot = {0, 0};
@@ -117,7 +119,8 @@ protected:
         ASSERT_TRUE(frontend_) << error;
         engine::Services services;
         services.audio = &frontend_->Audio();
-        engine_ = std::make_unique<engine::Engine>(services, [build](engine::Screen& s, engine::Services&) { build(s); });
+        engine_ =
+            std::make_unique<engine::Engine>(services, [build](engine::Screen& s, engine::Services&) { build(s); });
         frontend_->Attach(*engine_);
         engine_->Step(2);
     }
@@ -137,8 +140,10 @@ protected:
     Rgba At(float x, float y) const {
         const Viewport v(w_, h_);
         const PixelRect p = v.ToPixels(x, y, 0, 0);
-        const int px = std::clamp(static_cast<int>(p.x), 0, w_ - 1), py = std::clamp(static_cast<int>(p.y) - 1, 0, h_ - 1);
-        const unsigned char* c = &pixels_[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(px)) * 4];
+        const int px = std::clamp(static_cast<int>(p.x), 0, w_ - 1),
+                  py = std::clamp(static_cast<int>(p.y) - 1, 0, h_ - 1);
+        const unsigned char* c =
+            &pixels_[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(px)) * 4];
         return Rgba{c[0], c[1], c[2], c[3]};
     }
     static bool Near(Rgba a, Rgba b, int tolerance = 12) {
@@ -307,13 +312,16 @@ TEST_F(WindowTest, LetterBoxesAnyWindowShape) {
 TEST_F(WindowTest, LabelsAreReadableAndHindiIsShaped) {
     engine::Label* label = nullptr;
     std::shared_ptr<engine::Material> glow = std::make_shared<engine::Material>("Glow");
-    Open([&](engine::Screen& s) {
-        Box(s.Root(), "Card", 40, 700, 1000, 500, Color{1, 1, 1, 1}, "popup");
-        label = Text(s.Root(), "Prompt", 80, 800, 920, 300, "Enter your mobile number", 72);
-        label->color = Color{0.1f, 0.12f, 0.25f, 1};
-        label->material = glow;
-    }, 1080, 1920);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vandrel-window-" + std::to_string(getpid()));
+    Open(
+        [&](engine::Screen& s) {
+            Box(s.Root(), "Card", 40, 700, 1000, 500, Color{1, 1, 1, 1}, "popup");
+            label = Text(s.Root(), "Prompt", 80, 800, 920, 300, "Enter your mobile number", 72);
+            label->color = Color{0.1f, 0.12f, 0.25f, 1};
+            label->material = glow;
+        },
+        1080, 1920);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vandrel-window-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::string error;
     ASSERT_TRUE(frontend_->Screenshot(engine_->MainScreen(), dir / "en.png", error)) << error;
@@ -324,8 +332,10 @@ TEST_F(WindowTest, LabelsAreReadableAndHindiIsShaped) {
     const std::vector<unsigned char> english = pixels_;
 
     // "Enter mobile number" in Hindi, with conjuncts.
-    label->text = "\xe0\xa4\x85\xe0\xa4\xaa\xe0\xa4\xa8\xe0\xa4\xbe \xe0\xa4\xae\xe0\xa5\x8b\xe0\xa4\xac\xe0\xa4\xbe\xe0\xa4\x87\xe0\xa4\xb2 "
-                  "\xe0\xa4\xa8\xe0\xa4\x82\xe0\xa4\xac\xe0\xa4\xb0 \xe0\xa4\xa1\xe0\xa4\xbe\xe0\xa4\xb2\xe0\xa5\x87\xe0\xa4\x82";
+    label->text =
+        "\xe0\xa4\x85\xe0\xa4\xaa\xe0\xa4\xa8\xe0\xa4\xbe "
+        "\xe0\xa4\xae\xe0\xa5\x8b\xe0\xa4\xac\xe0\xa4\xbe\xe0\xa4\x87\xe0\xa4\xb2 "
+        "\xe0\xa4\xa8\xe0\xa4\x82\xe0\xa4\xac\xe0\xa4\xb0 \xe0\xa4\xa1\xe0\xa4\xbe\xe0\xa4\xb2\xe0\xa5\x87\xe0\xa4\x82";
     engine_->Step(1);
     Grab();
     const std::vector<unsigned char> hindi = pixels_;
@@ -490,7 +500,8 @@ TEST_F(WindowTest, ASlicedPanelKeptAtItsSizeLooksAsDrawnFresh) {
             // Edges may land a pixel apart (whole pixels against fractional ones), no more.
             const int perimeter = static_cast<int>(size.x + size.y);  // in pixels of this half-size window
             EXPECT_LT(Differing(fresh, pixels_), perimeter) << sprite << " at " << size.x << "x" << size.y;
-            EXPECT_TRUE(Near(At(100 + size.x / 2, 100 + size.y / 2), Rgba{102, 178, 230, 255}, 40)) << sprite << ": tinted";
+            EXPECT_TRUE(Near(At(100 + size.x / 2, 100 + size.y / 2), Rgba{102, 178, 230, 255}, 40))
+                << sprite << ": tinted";
         }
     }
 }
@@ -513,8 +524,14 @@ TEST_F(WindowTest, AStillScreenIsNotDrawnAgainAndAnyChangeIs) {
         {"text", [&] { label->text = "Moved"; }},
         {"colour", [&] { box->GetComponent<engine::Image>()->color = kBlue; }},
         {"sprite", [&] { box->GetComponent<engine::Image>()->sprite = "row"; }},
-        {"position", [&] { box->rect.anchoredPosition = {120, 100}; }},
-        {"scale", [&] { box->localScale = {0.5f, 0.5f, 1}; }},
+        {"position",
+         [&] {
+             box->rect.anchoredPosition = {120, 100};
+         }},
+        {"scale",
+         [&] {
+             box->localScale = {0.5f, 0.5f, 1};
+         }},
         {"hidden", [&] { box->SetActive(false); }},
         {"shown", [&] { box->SetActive(true); }},
         {"fill", [&] { box->GetComponent<engine::Image>()->fillAmount = 0.5f; }},
@@ -548,7 +565,8 @@ TEST_F(WindowTest, ScreenshotIsTheFrameAsPng) {
         Box(s.Root(), "Coin", 340, 760, 400, 400, Color{1, 1, 1, 1}, "coin");
         Box(s.Root(), "Spinner", 440, 300, 200, 200, Color{1, 1, 1, 1}, "spinner");
     });
-    const std::filesystem::path png = std::filesystem::temp_directory_path() / ("vandrel-shot-" + std::to_string(getpid()) + ".png");
+    const std::filesystem::path png =
+        std::filesystem::temp_directory_path() / ("vandrel-shot-" + std::to_string(getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(frontend_->Screenshot(engine_->MainScreen(), png, error)) << error;
     SDL_Surface* s = IMG_Load(png.c_str());
@@ -603,9 +621,24 @@ TEST(SdlAudio, NoDeviceIsSilenceNotFailure) {
 }
 
 TEST(SdlMixer, EveryEffectHasAClipAndALength) {
-    const char* effects[] = {"commonClickSound", "touchpadClickSound", "gameTypeClickSound", "winSound", "loseSound", "lose2Sound",
-                             "wheelTick", "timesUp", "quizOn", "wrongOption", "rightOption", "backClickSound", "crackersSound",
-                             "zoopSound", "dashboardSound", "fallAndHitSound", "keepDistanceSound", "gameMusic"};
+    const char* effects[] = {"commonClickSound",
+                             "touchpadClickSound",
+                             "gameTypeClickSound",
+                             "winSound",
+                             "loseSound",
+                             "lose2Sound",
+                             "wheelTick",
+                             "timesUp",
+                             "quizOn",
+                             "wrongOption",
+                             "rightOption",
+                             "backClickSound",
+                             "crackersSound",
+                             "zoopSound",
+                             "dashboardSound",
+                             "fallAndHitSound",
+                             "keepDistanceSound",
+                             "gameMusic"};
     const auto lengths = SdlMixer::ReadLengths(Assets() / "sounds");
     SdlMixer mixer(Assets() / "sounds");
     for (const char* e : effects) {

@@ -22,8 +22,8 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         // Xvfb picks a free display itself and writes its number to the descriptor.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "i18n/QuickUnicodeToKrutidev.h"
 #include "engine/services/Utf8.h"
+#include "i18n/QuickUnicodeToKrutidev.h"
 #include "i18n/tests/KrutidevReference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u32string text = engine::Utf8::Decode(bytes);
     // The reference makes a pass over the text per table entry: short texts keep it quick.
     if (text.size() > 48) text.resize(48);
-    if (i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(std::u32string_view(text)) != i18n::testing::ReferenceUnicodeToKrutiDev(text)) {
+    if (i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(std::u32string_view(text)) !=
+        i18n::testing::ReferenceUnicodeToKrutiDev(text)) {
         std::abort();
     }
     return 0;

@@ -15,7 +15,8 @@ namespace {
 // Letters and signs the forward table writes one way each (no nukta letters, no ऱ or ऩ).
 constexpr const char* kConsonants[] = {"क", "ख", "ग", "घ", "च", "छ", "ज", "झ", "ट", "ठ", "ड", "ढ", "ण", "त", "थ", "द",
                                        "ध", "न", "प", "फ", "ब", "भ", "म", "य", "र", "ल", "व", "श", "ष", "स", "ह"};
-constexpr const char* kConjuncts[] = {"क्ष", "त्र", "ज्ञ", "श्र", "स्त", "स्थ", "द्ध", "न्द", "प्र", "क्र", "ग्र", "त्त", "न्त", "म्ब", "ल्ल"};
+constexpr const char* kConjuncts[] = {"क्ष", "त्र", "ज्ञ", "श्र", "स्त", "स्थ", "द्ध", "न्द",
+                                      "प्र", "क्र", "ग्र", "त्त", "न्त", "म्ब", "ल्ल"};
 constexpr const char* kSigns[] = {"ा", "ि", "ी", "ु", "ू", "े", "ै", "ो", "ौ"};
 constexpr const char* kVowels[] = {"अ", "आ", "इ", "ई", "उ", "ऊ", "ए", "ऐ", "ओ", "औ"};
 
@@ -29,9 +30,15 @@ std::string Syllables(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i + 1 < size && text.size() < 600; i += 2) {
         const std::uint8_t kind = data[i], what = data[i + 1];
         switch (kind % 8) {
-            case 0: text += Pick(kVowels, what); break;
-            case 1: text += Pick(kConjuncts, what); break;
-            case 2: text += ' '; break;
+            case 0:
+                text += Pick(kVowels, what);
+                break;
+            case 1:
+                text += Pick(kConjuncts, what);
+                break;
+            case 2:
+                text += ' ';
+                break;
             default: {
                 const std::string consonant = Pick(kConsonants, what);
                 text += consonant;

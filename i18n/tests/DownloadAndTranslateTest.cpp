@@ -10,7 +10,6 @@
 #include <sstream>
 #include <thread>
 
-#include "testkit/TestFolders.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/services/HttpClient.h"
@@ -19,6 +18,7 @@
 #include "i18n/LanguageDataDownloader.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
 #include "i18n/TranslateManager.h"
+#include "testkit/TestFolders.h"
 
 using testkit::TempDir;
 
@@ -131,7 +131,8 @@ TEST_F(LanguageDownload, WritesTheSheetUnchangedUnderTheBaseName) {
     EXPECT_EQ(server.Targets(), std::vector<std::string>{"/spreadsheets/d/SHEET-id_1/export?gid=12345&format=tsv"});
     EXPECT_EQ(ReadFile(folder.path / "lang.csv"), sheet);
     // Nothing but the file itself is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(LanguageDownload, WithoutAFolderSettingWritesBesideThePreferences) {
@@ -181,9 +182,11 @@ TEST_F(Translation, SendsTheQueryInOrderAndHandsBackTheFirstSegmentInKrutidev) {
                   R"([[["नमस्ते दोस्त","Hello friend",null,null,1],["और","and",null]],null,"en"])");
     std::vector<std::string> received;
     TranslateManager& t = *client.translate;
-    client.RunToEnd(t.StartTask(t.Process("hi", "Hello friend & co/ü?", [&](std::string text) { received.push_back(text); })));
+    client.RunToEnd(
+        t.StartTask(t.Process("hi", "Hello friend & co/ü?", [&](std::string text) { received.push_back(text); })));
 
-    const std::string target = "/translate_a/single?client=gtx&sl=auto&tl=hi&dt=t&q=Hello%20friend%20%26%20co%2F%C3%BC%3F";
+    const std::string target =
+        "/translate_a/single?client=gtx&sl=auto&tl=hi&dt=t&q=Hello%20friend%20%26%20co%2F%C3%BC%3F";
     EXPECT_EQ(server.Targets(), std::vector<std::string>{target});
     EXPECT_TRUE(client.log.Contains(server.Origin() + target));
     EXPECT_EQ(t.translatedText, "नमस्ते दोस्त");

@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "testkit/TestFolders.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/services/Device.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
 #include "i18n/I18N.h"
+#include "testkit/TestFolders.h"
 
 using testkit::TempDir;
 

@@ -45,12 +45,10 @@ TEST(I18N, StartsInTheStoredOrSystemLanguageElseEnglish) {
         LanguageCode expected;
     };
     const std::vector<Case> cases = {
-        {"Hindi", "", LanguageCode::EN},   // Hindi devices start in English
-        {"French", "", LanguageCode::FR},
-        {"German", "", LanguageCode::DE},
-        {"Japanese", "", LanguageCode::EN},
-        {"French", "HI", LanguageCode::HI},  // the stored choice wins
-        {"French", "hi", LanguageCode::EN},  // names are exact
+        {"Hindi", "", LanguageCode::EN},  // Hindi devices start in English
+        {"French", "", LanguageCode::FR},        {"German", "", LanguageCode::DE},
+        {"Japanese", "", LanguageCode::EN},      {"French", "HI", LanguageCode::HI},  // the stored choice wins
+        {"French", "hi", LanguageCode::EN},                                           // names are exact
         {"French", "Klingon", LanguageCode::EN},
     };
     for (const auto& c : cases) {
@@ -66,13 +64,17 @@ TEST(I18N, RaisesItsEventsInOrderWithTheFirstMatchingFontSets) {
         m._useCustomFonts = true;
         m._useCustomRichFonts = true;
         m._langFonts = {I18NFonts{LanguageCode::HI, "HiPlain"}, I18NFonts{LanguageCode::HI, "HiPlainLater"}};
-        m._langRichFonts = {I18NRichTextFonts{LanguageCode::EN, "EnRich"}, I18NRichTextFonts{LanguageCode::HI, "HiRich"}};
+        m._langRichFonts = {I18NRichTextFonts{LanguageCode::EN, "EnRich"},
+                            I18NRichTextFonts{LanguageCode::HI, "HiRich"}};
     });
     I18N& i18n = h.Manager();
     std::vector<std::string> heard;
-    engine::ScopedConnection a = I18N::OnLanguageChanged += [&](LanguageCode c) { heard.push_back("lang " + LanguageCodeName(c)); };
-    engine::ScopedConnection b = I18N::OnFontChanged += [&](const I18NFonts* f) { heard.push_back("font " + (f ? f->font : "none")); };
-    engine::ScopedConnection c = I18N::OnRichFontChanged += [&](const I18NRichTextFonts* f) { heard.push_back("rich " + (f ? f->font : "none")); };
+    engine::ScopedConnection a = I18N::OnLanguageChanged +=
+        [&](LanguageCode c) { heard.push_back("lang " + LanguageCodeName(c)); };
+    engine::ScopedConnection b = I18N::OnFontChanged +=
+        [&](const I18NFonts* f) { heard.push_back("font " + (f ? f->font : "none")); };
+    engine::ScopedConnection c = I18N::OnRichFontChanged +=
+        [&](const I18NRichTextFonts* f) { heard.push_back("rich " + (f ? f->font : "none")); };
 
     i18n.setLanguage(LanguageCode::HI);
     i18n.setLanguage(LanguageCode::EN);

@@ -122,7 +122,7 @@ TEST(CompositeFormat, KeepsWhatItCannotFill) {
     const std::vector<std::string> args = {"x", "y"};
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"{0}{1}{0}", "xyx"}, {"{{}}", "{}"}, {"{2}", "{2}"}, {"{", "{"},
-        {"a}b", "a}b"},       {"{0", "{0"},  {"{x}", "{x}"}, {"{99999999999}", "{99999999999}"},
+        {"a}b", "a}b"},       {"{0", "{0"},   {"{x}", "{x}"}, {"{99999999999}", "{99999999999}"},
     };
     for (const auto& [format, expected] : cases) {
         EXPECT_EQ(CompositeFormat::Format(format, args), expected) << format;

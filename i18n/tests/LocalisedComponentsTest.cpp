@@ -79,28 +79,29 @@ I18NRichTextFonts RichSet(LanguageCode lang, std::string font, int percent, floa
 // Rich-text font sets for English and Hindi, none for German; Hindi offsets 5/6/7/8.
 struct RichScreen {
     RichScreen()
-        : h("English",
-            [this](engine::Screen& screen) {
-                data.hindiOffset[0] = 5;
-                data.hindiOffset[1] = 6;
-                data.hindiOffset[2] = 7;
-                data.hindiOffset[3] = 8;
-                rich = MakeLabel<I18NRichText>(screen, "rich", "^ok", &richObject);
-                rich->data = &data;
-                keep = MakeLabel<I18NRichText>(screen, "keep", "^ok", &keepObject);
-                keep->data = &data;
-                keep->_dontOverwrite = true;
-                ownEn = MakeLabel<I18NRichText>(screen, "ownEn", "^ok", &ownEnObject);
-                ownEn->data = &data;
-                ownEn->_dontOverwriteEN = true;
-                plainRect = MakeLabel<I18NRichTextDefault>(screen, "default", "^ok", &defaultObject);
-            },
-            [](I18N& m) {
-                m._useCustomFonts = true;
-                m._useCustomRichFonts = true;
-                m._langRichFonts = {RichSet(LanguageCode::EN, "EnFont", -15, 1.2f, TextAlignment::Center),
-                                    RichSet(LanguageCode::HI, "HiFont", 10, 1.5f, TextAlignment::Right)};
-            }) {}
+        : h(
+              "English",
+              [this](engine::Screen& screen) {
+                  data.hindiOffset[0] = 5;
+                  data.hindiOffset[1] = 6;
+                  data.hindiOffset[2] = 7;
+                  data.hindiOffset[3] = 8;
+                  rich = MakeLabel<I18NRichText>(screen, "rich", "^ok", &richObject);
+                  rich->data = &data;
+                  keep = MakeLabel<I18NRichText>(screen, "keep", "^ok", &keepObject);
+                  keep->data = &data;
+                  keep->_dontOverwrite = true;
+                  ownEn = MakeLabel<I18NRichText>(screen, "ownEn", "^ok", &ownEnObject);
+                  ownEn->data = &data;
+                  ownEn->_dontOverwriteEN = true;
+                  plainRect = MakeLabel<I18NRichTextDefault>(screen, "default", "^ok", &defaultObject);
+              },
+              [](I18N& m) {
+                  m._useCustomFonts = true;
+                  m._useCustomRichFonts = true;
+                  m._langRichFonts = {RichSet(LanguageCode::EN, "EnFont", -15, 1.2f, TextAlignment::Center),
+                                      RichSet(LanguageCode::HI, "HiFont", 10, 1.5f, TextAlignment::Right)};
+              }) {}
 
     // Set by the builder while h is made, so declared before it.
     core::QuickData data;
@@ -243,7 +244,8 @@ TEST(I18NText, AppliesHorizontalAlignmentToTheRecordedAnchor) {
             m._langFonts = {hindi};
         });
     h.Manager().setLanguage("HI");
-    for (const engine::Component* c : {static_cast<engine::Component*>(plain), static_cast<engine::Component*>(world)}) {
+    for (const engine::Component* c :
+         {static_cast<engine::Component*>(plain), static_cast<engine::Component*>(world)}) {
         EXPECT_EQ(LabelOf(c).font, "HiPlain");
         EXPECT_EQ(LabelOf(c).alignment, TextAlignment::TopRight);
         EXPECT_EQ(LabelOf(c).text, "ठीक");
@@ -271,8 +273,8 @@ TEST(I18NObjectSwitch, ShowsTheObjectsOfTheCurrentLanguage) {
         both = screen.Root().CreateChild("both");
         auto* sw = screen.Root().CreateChild("switch")->AddComponent<I18NObjectSwitch>();
         // Listed twice, "both" follows its last entry.
-        sw->_objectSets = {{LanguageCode::EN, english}, {LanguageCode::HI, hindi}, {LanguageCode::EN, both},
-                           {LanguageCode::HI, both}};
+        sw->_objectSets = {
+            {LanguageCode::EN, english}, {LanguageCode::HI, hindi}, {LanguageCode::EN, both}, {LanguageCode::HI, both}};
         empty = screen.Root().CreateChild("empty")->AddComponent<I18NObjectSwitch>();
     });
     EXPECT_TRUE(english->ActiveSelf());

@@ -18,9 +18,8 @@ std::string Back(const std::string& krutidev) { return QuickKrutidevToUnicode::K
 
 TEST(QuickKrutidevToUnicode, ReadsTheDocumentedExamplesBack) {
     const std::vector<std::pair<std::string, std::string>> examples = {
-        {"Hkkjr", "भारत"},   {"fganh", "हिंदी"},   {"deZ", "कर्म"},
-        {"fLFkfr", "स्थिति"}, {"\u0192\u201E\u2026", "१२३"}, {"^jke*", "'राम'"},
-        {"", ""},
+        {"Hkkjr", "भारत"},  {"fganh", "हिंदी"}, {"deZ", "कर्म"}, {"fLFkfr", "स्थिति"}, {"\u0192\u201E\u2026", "१२३"},
+        {"^jke*", "'राम'"}, {"", ""},
     };
     for (const auto& [krutidev, unicode] : examples) {
         EXPECT_EQ(Back(krutidev), unicode) << krutidev;
@@ -30,8 +29,8 @@ TEST(QuickKrutidevToUnicode, ReadsTheDocumentedExamplesBack) {
 TEST(QuickKrutidevToUnicode, UndoesBothMovesAroundConjunctsAndVowelSigns) {
     // Reph after a vowel sign and a nasal sign, short-i before a three-letter conjunct, both in
     // one cluster, punctuation the table rewrites, and a text that begins with its reph.
-    for (const std::string word : {"कर्मा", "धर्मों", "स्त्रियाँ", "कार्तिक", "शर्मिला", "ईश्वर", "राम, श्याम. (हाँ)?",
-                                   "र्क", "आज-कल", "पूर्ण। ठीक"}) {
+    for (const std::string word :
+         {"कर्मा", "धर्मों", "स्त्रियाँ", "कार्तिक", "शर्मिला", "ईश्वर", "राम, श्याम. (हाँ)?", "र्क", "आज-कल", "पूर्ण। ठीक"}) {
         EXPECT_EQ(Back(Forward(word)), word) << Forward(word);
     }
 }
@@ -50,8 +49,8 @@ TEST(QuickKrutidevToUnicode, NeverFailsOnTextThatIsNoKrutidev) {
 std::string FoldMerged(std::string text) {
     static const std::regex nukta("(क|ख|ग|ज|फ|य)\u093C");
     text = std::regex_replace(text, nukta, "$1");
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"\u0931", "\u0930"}, {"\u0929", "\u0928"}, {"चै", "चौ"}}) {
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"\u0931", "\u0930"}, {"\u0929", "\u0928"}, {"चै", "चौ"}}) {
         for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
             text.replace(at, from.size(), to);
         }

@@ -99,13 +99,16 @@ private:
         static const std::u32string quotes = U"'\"\u2018\u2019\u201C\u201D";
         static const std::u32string latin = U"abcfxyzZfHk ";
         switch (Below(10)) {
-            case 0: case 1:
+            case 0:
+            case 1:
                 text.push_back(static_cast<char32_t>(0x0900 + Below(0x80)));
                 break;
-            case 2: case 3:
+            case 2:
+            case 3:
                 text.append(Q::array_one[Below(Q::kEntryCount)]);
                 break;
-            case 4: case 5:
+            case 4:
+            case 5:
                 text.push_back(hot[Below(hot.size())]);
                 break;
             case 6:

@@ -31,8 +31,7 @@ std::string Env(const char* name) {
 }
 
 ToolRun RunTool(const std::string& arguments, const std::string& input) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("vandrel-tool-test-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-tool-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "in", std::ios::binary) << input;
     std::ostringstream command;
@@ -47,9 +46,7 @@ ToolRun RunTool(const std::string& arguments, const std::string& input) {
     return run;
 }
 
-std::string Fixture(const std::string& name) {
-    return Env("VANDREL_SOURCE_DIR") + "/i18n/tests/fixtures/" + name;
-}
+std::string Fixture(const std::string& name) { return Env("VANDREL_SOURCE_DIR") + "/i18n/tests/fixtures/" + name; }
 
 TEST(VandrelTool, KrutidevConvertsStandardInput) {
     const ToolRun run = RunTool("krutidev", "भारत 'राम'\nहिंदी\n");

@@ -21,160 +21,159 @@ using e2e::GameServerProcess;
 constexpr const char* kNumber = "9822233344";
 
 class PaymentPlay : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server = std::make_unique<GameServerProcess>(FreshFolder("server"));
-    DriverClient::Options options;
-    options.dataDir = FreshFolder("phone");
-    options.server = server->Url();
-    client = std::make_unique<DriverClient>(options);
-    client->Settle();
-    client->DismissOffer();
-  }
-
-  void SignUp() {
-    DriverClient& c = *client;
-    ASSERT_TRUE(c.Toggle("UIManager.signUpToggle", true).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Type("UIManager.mobileNoInputField", kNumber).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Click("UIManager.requestOtpButton").Ok()) << c.LastError();
-    c.Settle();
-    ASSERT_TRUE(c.Type("UIManager.otpInputField", server->LastOtpFor(kNumber)).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Click("UIManager.submitOTP").Ok()) << c.LastError();
-    c.Settle();
-    ASSERT_TRUE(c.Type("UIManager.userNameInputField", "asha_pay").Ok()) << c.LastError();
-    ASSERT_TRUE(c.Type("UIManager.fullNameInputField", "Asha Pay").Ok()) << c.LastError();
-    ASSERT_TRUE(c.Click("UIManager.stateButton").Ok()) << c.LastError();
-    c.Step(2);
-    ASSERT_TRUE(c.Click("UIManager.stateSelectDone").Ok()) << c.LastError();
-    c.Step(2);
-    ASSERT_TRUE(c.Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Toggle("UIManager.tncCheckBox", true).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Click("UIManager.submitUserDetails").Ok()) << c.LastError();
-    c.Settle();
-    c.DismissOffer();
-    ASSERT_TRUE(c.OnScreen("UIManager.gameTypePanel")) << c.ShownError();
-    userId = c.Prefs()["userId"];
-    ASSERT_FALSE(userId.empty());
-  }
-
-  // The add-cash panel with an amount typed and Pay pressed.
-  void Pay(const std::string& amount) {
-    DriverClient& c = *client;
-    if (!c.OnScreen("UIManager.paymentPanel")) {
-      ASSERT_TRUE(c.Click("UIManager.realGameButton").Ok()) << c.LastError();
-      c.Settle();
-      ASSERT_TRUE(c.Click("UIManager.addCashButton").Ok()) << c.LastError();
-      c.Settle();
+protected:
+    void SetUp() override {
+        server = std::make_unique<GameServerProcess>(FreshFolder("server"));
+        DriverClient::Options options;
+        options.dataDir = FreshFolder("phone");
+        options.server = server->Url();
+        client = std::make_unique<DriverClient>(options);
+        client->Settle();
+        client->DismissOffer();
     }
-    ASSERT_TRUE(c.OnScreen("UIManager.paymentPanel"));
-    ASSERT_TRUE(c.Type("RealPaymentManager.amountInputField", amount).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Click("RealPaymentManager.payButton").Ok()) << c.LastError();
-    c.Step(2);
-  }
 
-  Answer Views(const std::string& members = "") {
-    return client->Send(R"({"op":"webview")" + members + "}");
-  }
+    void SignUp() {
+        DriverClient& c = *client;
+        ASSERT_TRUE(c.Toggle("UIManager.signUpToggle", true).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Type("UIManager.mobileNoInputField", kNumber).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Click("UIManager.requestOtpButton").Ok()) << c.LastError();
+        c.Settle();
+        ASSERT_TRUE(c.Type("UIManager.otpInputField", server->LastOtpFor(kNumber)).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Click("UIManager.submitOTP").Ok()) << c.LastError();
+        c.Settle();
+        ASSERT_TRUE(c.Type("UIManager.userNameInputField", "asha_pay").Ok()) << c.LastError();
+        ASSERT_TRUE(c.Type("UIManager.fullNameInputField", "Asha Pay").Ok()) << c.LastError();
+        ASSERT_TRUE(c.Click("UIManager.stateButton").Ok()) << c.LastError();
+        c.Step(2);
+        ASSERT_TRUE(c.Click("UIManager.stateSelectDone").Ok()) << c.LastError();
+        c.Step(2);
+        ASSERT_TRUE(c.Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Toggle("UIManager.tncCheckBox", true).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Click("UIManager.submitUserDetails").Ok()) << c.LastError();
+        c.Settle();
+        c.DismissOffer();
+        ASSERT_TRUE(c.OnScreen("UIManager.gameTypePanel")) << c.ShownError();
+        userId = c.Prefs()["userId"];
+        ASSERT_FALSE(userId.empty());
+    }
 
-  std::vector<std::string> LogsWith(const std::string& text) {
-    std::vector<std::string> out;
-    for (const auto& line : client->Logs())
-      if (line.find(text) != std::string::npos) out.push_back(line);
-    return out;
-  }
+    // The add-cash panel with an amount typed and Pay pressed.
+    void Pay(const std::string& amount) {
+        DriverClient& c = *client;
+        if (!c.OnScreen("UIManager.paymentPanel")) {
+            ASSERT_TRUE(c.Click("UIManager.realGameButton").Ok()) << c.LastError();
+            c.Settle();
+            ASSERT_TRUE(c.Click("UIManager.addCashButton").Ok()) << c.LastError();
+            c.Settle();
+        }
+        ASSERT_TRUE(c.OnScreen("UIManager.paymentPanel"));
+        ASSERT_TRUE(c.Type("RealPaymentManager.amountInputField", amount).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Click("RealPaymentManager.payButton").Ok()) << c.LastError();
+        c.Step(2);
+    }
 
-  std::unique_ptr<GameServerProcess> server;
-  std::unique_ptr<DriverClient> client;
-  std::string userId;
+    Answer Views(const std::string& members = "") { return client->Send(R"({"op":"webview")" + members + "}"); }
+
+    std::vector<std::string> LogsWith(const std::string& text) {
+        std::vector<std::string> out;
+        for (const auto& line : client->Logs())
+            if (line.find(text) != std::string::npos) out.push_back(line);
+        return out;
+    }
+
+    std::unique_ptr<GameServerProcess> server;
+    std::unique_ptr<DriverClient> client;
+    std::string userId;
 };
 
 TEST_F(PaymentPlay, PayOpensThePlayersOwnPageWithTheTypedAmountAndPressedAgainReloadsTheSameView) {
-  SignUp();
-  Pay("250");
-  Answer views = Views();
-  ASSERT_EQ(views.doc["views"].Size(), 1u) << views.raw;
-  const auto& view = views.doc["views"][0];
-  EXPECT_EQ(std::string(view["url"].GetString()),
-            server->Url() + "/admin/pay.aspx?id=" + userId + "&amount=250");
-  EXPECT_TRUE(view["shown"].GetBool());
-  EXPECT_FALSE(view["scroll_bars"].GetBool());
-  EXPECT_FLOAT_EQ(view["fade_seconds"].GetFloat(), 0.4f);
-  EXPECT_GT(view["frame"][2].GetFloat(), 0);
-  EXPECT_GT(view["frame"][3].GetFloat(), 0);
+    SignUp();
+    Pay("250");
+    Answer views = Views();
+    ASSERT_EQ(views.doc["views"].Size(), 1u) << views.raw;
+    const auto& view = views.doc["views"][0];
+    EXPECT_EQ(std::string(view["url"].GetString()), server->Url() + "/admin/pay.aspx?id=" + userId + "&amount=250");
+    EXPECT_TRUE(view["shown"].GetBool());
+    EXPECT_FALSE(view["scroll_bars"].GetBool());
+    EXPECT_FLOAT_EQ(view["fade_seconds"].GetFloat(), 0.4f);
+    EXPECT_GT(view["frame"][2].GetFloat(), 0);
+    EXPECT_GT(view["frame"][3].GetFloat(), 0);
 
-  ASSERT_TRUE(client->Type("RealPaymentManager.amountInputField", "300").Ok());
-  ASSERT_TRUE(client->Click("RealPaymentManager.payButton").Ok());
-  client->Step(2);
-  views = Views();
-  EXPECT_EQ(views.doc["created"].GetInt(), 1) << "the open view is reused";
-  ASSERT_EQ(views.doc["views"].Size(), 1u);
-  EXPECT_EQ(views.doc["views"][0]["loads"].GetInt(), 2) << "and the page loaded again";
-  EXPECT_NE(std::string(views.doc["views"][0]["url"].GetString()).find("amount=300"), std::string::npos);
+    ASSERT_TRUE(client->Type("RealPaymentManager.amountInputField", "300").Ok());
+    ASSERT_TRUE(client->Click("RealPaymentManager.payButton").Ok());
+    client->Step(2);
+    views = Views();
+    EXPECT_EQ(views.doc["created"].GetInt(), 1) << "the open view is reused";
+    ASSERT_EQ(views.doc["views"].Size(), 1u);
+    EXPECT_EQ(views.doc["views"][0]["loads"].GetInt(), 2) << "and the page loaded again";
+    EXPECT_NE(std::string(views.doc["views"][0]["url"].GetString()).find("amount=300"), std::string::npos);
 }
 
 TEST_F(PaymentPlay, AnAmountOutsideTheLimitsOrNotWholeRupeesOpensNothingAndSaysWhy) {
-  SignUp();
-  for (const char* amount : {"", "9", "50001", "12.5", "-20", "1e3", "abc"}) {
-    Pay(amount);
-    EXPECT_EQ(Views().doc["created"].GetInt(), 0) << "amount '" << amount << "'";
-    EXPECT_NE(client->TextOf("RealPaymentManager.amountHintText").find("10"), std::string::npos) << amount;
-  }
+    SignUp();
+    for (const char* amount : {"", "9", "50001", "12.5", "-20", "1e3", "abc"}) {
+        Pay(amount);
+        EXPECT_EQ(Views().doc["created"].GetInt(), 0) << "amount '" << amount << "'";
+        EXPECT_NE(client->TextOf("RealPaymentManager.amountHintText").find("10"), std::string::npos) << amount;
+    }
 }
 
 TEST_F(PaymentPlay, SuccessWithAQueryClosesThePageFiveSecondsLaterAndShowsTheNewBalance) {
-  SignUp();
-  Pay("120");
-  const std::string before = client->TextOf("RealPaymentManager.cashBalanceText");
+    SignUp();
+    Pay("120");
+    const std::string before = client->TextOf("RealPaymentManager.cashBalanceText");
 
-  // The page itself, as the view's browser would walk it: send the code, enter it, pay.
-  httplib::Client http(server->Url());
-  auto page = http.Get("/admin/pay.aspx?id=" + userId + "&amount=120");
-  ASSERT_TRUE(page && page->status == 200);
-  const auto at = page->body.find("name=\"nonce\" value=\"");
-  ASSERT_NE(at, std::string::npos) << page->body;
-  const auto start = at + 20;
-  const std::string form = "id=" + userId + "&amount=120&nonce=" + page->body.substr(start, page->body.find('"', start) - start);
-  auto sent = http.Post("/admin/pay.aspx", form + "&step=send", "application/x-www-form-urlencoded");
-  ASSERT_TRUE(sent && sent->status == 200);
-  auto paid = http.Post("/admin/pay.aspx", form + "&step=pay&otp=" + server->LastOtpFor(kNumber),
-                        "application/x-www-form-urlencoded");
-  ASSERT_TRUE(paid && paid->status == 303);
+    // The page itself, as the view's browser would walk it: send the code, enter it, pay.
+    httplib::Client http(server->Url());
+    auto page = http.Get("/admin/pay.aspx?id=" + userId + "&amount=120");
+    ASSERT_TRUE(page && page->status == 200);
+    const auto at = page->body.find("name=\"nonce\" value=\"");
+    ASSERT_NE(at, std::string::npos) << page->body;
+    const auto start = at + 20;
+    const std::string form =
+        "id=" + userId + "&amount=120&nonce=" + page->body.substr(start, page->body.find('"', start) - start);
+    auto sent = http.Post("/admin/pay.aspx", form + "&step=send", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(sent && sent->status == 200);
+    auto paid = http.Post("/admin/pay.aspx", form + "&step=pay&otp=" + server->LastOtpFor(kNumber),
+                          "application/x-www-form-urlencoded");
+    ASSERT_TRUE(paid && paid->status == 303);
 
-  ASSERT_TRUE(Views(R"(,"navigate":")" + server->Url() + "/admin/PaySuccess?id=" + userId +
-                    "&amount=120&mobile=" + kNumber + R"(")").Ok());
-  client->Advance(4.5);
-  EXPECT_EQ(Views().doc["views"].Size(), 1u) << "still open before five seconds";
-  client->Advance(1);
-  client->Settle();
-  EXPECT_EQ(Views().doc["views"].Size(), 0u) << "closed after five seconds";
-  const std::string after = client->TextOf("RealPaymentManager.cashBalanceText");
-  EXPECT_NE(after, before);
-  EXPECT_NE(after.find("120"), std::string::npos) << after;
+    ASSERT_TRUE(Views(R"(,"navigate":")" + server->Url() + "/admin/PaySuccess?id=" + userId +
+                      "&amount=120&mobile=" + kNumber + R"(")")
+                    .Ok());
+    client->Advance(4.5);
+    EXPECT_EQ(Views().doc["views"].Size(), 1u) << "still open before five seconds";
+    client->Advance(1);
+    client->Settle();
+    EXPECT_EQ(Views().doc["views"].Size(), 0u) << "closed after five seconds";
+    const std::string after = client->TextOf("RealPaymentManager.cashBalanceText");
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("120"), std::string::npos) << after;
 
-  // The address is logged when it changes, never with its query.
-  const auto lines = LogsWith("Current URL is: ");
-  ASSERT_EQ(lines.size(), 2u);
-  for (const auto& line : lines) EXPECT_EQ(line.find('?'), std::string::npos) << line;
-  EXPECT_NE(lines.back().find("/admin/PaySuccess"), std::string::npos);
+    // The address is logged when it changes, never with its query.
+    const auto lines = LogsWith("Current URL is: ");
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) EXPECT_EQ(line.find('?'), std::string::npos) << line;
+    EXPECT_NE(lines.back().find("/admin/PaySuccess"), std::string::npos);
 
-  // A later press opens a new view.
-  ASSERT_TRUE(client->Click("RealPaymentManager.payButton").Ok());
-  client->Step(2);
-  EXPECT_EQ(Views().doc["created"].GetInt(), 2);
+    // A later press opens a new view.
+    ASSERT_TRUE(client->Click("RealPaymentManager.payButton").Ok());
+    client->Step(2);
+    EXPECT_EQ(Views().doc["created"].GetInt(), 2);
 }
 
 TEST_F(PaymentPlay, AViewThatCannotStartSaysSoInTheGameAndInTheLog) {
-  SignUp();
-  ASSERT_TRUE(Views(R"(,"fail_next":"no display")").Ok());
-  Pay("200");
-  EXPECT_EQ(Views().doc["views"].Size(), 0u);
-  EXPECT_EQ(client->TextOf("RealPaymentManager.amountHintText"), "The payment page cannot be shown on this device.");
-  const auto lines = LogsWith("The payment page cannot be shown: no display");
-  EXPECT_EQ(lines.size(), 1u);
-  // Nothing is stuck: the next press opens the page.
-  ASSERT_TRUE(client->Click("RealPaymentManager.payButton").Ok());
-  client->Step(2);
-  EXPECT_EQ(Views().doc["views"].Size(), 1u);
+    SignUp();
+    ASSERT_TRUE(Views(R"(,"fail_next":"no display")").Ok());
+    Pay("200");
+    EXPECT_EQ(Views().doc["views"].Size(), 0u);
+    EXPECT_EQ(client->TextOf("RealPaymentManager.amountHintText"), "The payment page cannot be shown on this device.");
+    const auto lines = LogsWith("The payment page cannot be shown: no display");
+    EXPECT_EQ(lines.size(), 1u);
+    // Nothing is stuck: the next press opens the page.
+    ASSERT_TRUE(client->Click("RealPaymentManager.payButton").Ok());
+    client->Step(2);
+    EXPECT_EQ(Views().doc["views"].Size(), 1u);
 }
 
 }  // namespace

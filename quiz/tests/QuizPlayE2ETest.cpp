@@ -17,134 +17,134 @@ using e2e::GameServerProcess;
 constexpr const char* kNumber = "9811122233";
 
 std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    if (ch == '"' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "\"";
+    std::string out = "\"";
+    for (char ch : text) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    return out + "\"";
 }
 
 std::string Option(int q, int o) {
-  return "QuizManager.quizQuestionsPanel[" + std::to_string(q) + "]/Option" + std::to_string(q) + std::to_string(o);
+    return "QuizManager.quizQuestionsPanel[" + std::to_string(q) + "]/Option" + std::to_string(q) + std::to_string(o);
 }
 
 class QuizPlay : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server = std::make_unique<GameServerProcess>(FreshFolder("server"), std::vector<std::string>{"--seed", "4"});
-    DriverClient::Options options;
-    options.dataDir = FreshFolder("phone");
-    options.server = server->Url();
-    client = std::make_unique<DriverClient>(options);
-    client->Settle();
-  }
+protected:
+    void SetUp() override {
+        server = std::make_unique<GameServerProcess>(FreshFolder("server"), std::vector<std::string>{"--seed", "4"});
+        DriverClient::Options options;
+        options.dataDir = FreshFolder("phone");
+        options.server = server->Url();
+        client = std::make_unique<DriverClient>(options);
+        client->Settle();
+    }
 
-  void SignUpInHindi() {
-    DriverClient& c = *client;
-    ASSERT_TRUE(c.Toggle("UIManager.signUpToggle", true).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Type("UIManager.mobileNoInputField", kNumber).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Click("UIManager.requestOtpButton").Ok()) << c.LastError();
-    c.Settle();
-    ASSERT_TRUE(c.Type("UIManager.otpInputField", server->LastOtpFor(kNumber)).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Click("UIManager.submitOTP").Ok()) << c.LastError();
-    c.Settle();
-    ASSERT_TRUE(c.Type("UIManager.userNameInputField", "meera_q").Ok()) << c.LastError();
-    ASSERT_TRUE(c.Type("UIManager.fullNameInputField", "Meera Quiz").Ok()) << c.LastError();
-    ASSERT_TRUE(c.Click("UIManager.stateButton").Ok()) << c.LastError();
-    c.Step(2);
-    ASSERT_TRUE(c.Click("UIManager.stateSelectDone").Ok()) << c.LastError();
-    c.Step(2);
-    ASSERT_TRUE(c.Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Toggle("UIManager.tncCheckBox", true).Ok()) << c.LastError();
-    ASSERT_TRUE(c.Click("UIManager.submitUserDetails").Ok()) << c.LastError();
-    c.Settle();
-    c.DismissOffer();
-    ASSERT_TRUE(c.OnScreen("UIManager.gameTypePanel")) << c.ShownError();
-    ClaimBonus();
-    ASSERT_TRUE(c.Click("UIManager.homeLanguageButtons[1]").Ok()) << c.LastError();
-    c.Settle();
-    // The space key fetches the questions again, now shown in Hindi.
-    ASSERT_TRUE(c.Key("space", "press").Ok()) << c.LastError();
-    c.Step(2);
-    c.Settle();
-  }
+    void SignUpInHindi() {
+        DriverClient& c = *client;
+        ASSERT_TRUE(c.Toggle("UIManager.signUpToggle", true).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Type("UIManager.mobileNoInputField", kNumber).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Click("UIManager.requestOtpButton").Ok()) << c.LastError();
+        c.Settle();
+        ASSERT_TRUE(c.Type("UIManager.otpInputField", server->LastOtpFor(kNumber)).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Click("UIManager.submitOTP").Ok()) << c.LastError();
+        c.Settle();
+        ASSERT_TRUE(c.Type("UIManager.userNameInputField", "meera_q").Ok()) << c.LastError();
+        ASSERT_TRUE(c.Type("UIManager.fullNameInputField", "Meera Quiz").Ok()) << c.LastError();
+        ASSERT_TRUE(c.Click("UIManager.stateButton").Ok()) << c.LastError();
+        c.Step(2);
+        ASSERT_TRUE(c.Click("UIManager.stateSelectDone").Ok()) << c.LastError();
+        c.Step(2);
+        ASSERT_TRUE(c.Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Toggle("UIManager.tncCheckBox", true).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Click("UIManager.submitUserDetails").Ok()) << c.LastError();
+        c.Settle();
+        c.DismissOffer();
+        ASSERT_TRUE(c.OnScreen("UIManager.gameTypePanel")) << c.ShownError();
+        ClaimBonus();
+        ASSERT_TRUE(c.Click("UIManager.homeLanguageButtons[1]").Ok()) << c.LastError();
+        c.Settle();
+        // The space key fetches the questions again, now shown in Hindi.
+        ASSERT_TRUE(c.Key("space", "press").Ok()) << c.LastError();
+        c.Step(2);
+        c.Settle();
+    }
 
-  // A new player's joining bonus greets the first home or game entry.
-  void ClaimBonus() {
-    if (!client->OnScreen("UIManager.welcomeBonusPanel")) return;
-    ASSERT_TRUE(client->Click("UIManager.welcomeBonusClaimButton").Ok()) << client->LastError();
-    client->Settle();
-  }
+    // A new player's joining bonus greets the first home or game entry.
+    void ClaimBonus() {
+        if (!client->OnScreen("UIManager.welcomeBonusPanel")) return;
+        ASSERT_TRUE(client->Click("UIManager.welcomeBonusClaimButton").Ok()) << client->LastError();
+        client->Settle();
+    }
 
-  int RightOption(int q) {
-    auto table = client->Record("QuizDetails.questionsDict");
-    const std::string answer = table.doc["value"][std::to_string(q).c_str()]["Answer"].GetString();
-    return answer.back() - '1';
-  }
+    int RightOption(int q) {
+        auto table = client->Record("QuizDetails.questionsDict");
+        const std::string answer = table.doc["value"][std::to_string(q).c_str()]["Answer"].GetString();
+        return answer.back() - '1';
+    }
 
-  std::string Attended(int q, const char* key) {
-    auto attended = client->Record("QuizDetails.attendedQuizDict");
-    const auto& entry = attended.doc["value"][std::to_string(q).c_str()];
-    return entry.HasMember(key) && entry[key].IsString() ? entry[key].GetString() : "(none)";
-  }
+    std::string Attended(int q, const char* key) {
+        auto attended = client->Record("QuizDetails.attendedQuizDict");
+        const auto& entry = attended.doc["value"][std::to_string(q).c_str()];
+        return entry.HasMember(key) && entry[key].IsString() ? entry[key].GetString() : "(none)";
+    }
 
-  int Coins(const std::string& userId) {
-    client->Send(R"({"op":"call","api":"GetCoinsEnumerator","args":[")" + userId + "\"]}");
-    return std::stoi(client->Record("GetCoinsTransaction.totalAmount").Text("value"));
-  }
+    int Coins(const std::string& userId) {
+        client->Send(R"({"op":"call","api":"GetCoinsEnumerator","args":[")" + userId + "\"]}");
+        return std::stoi(client->Record("GetCoinsTransaction.totalAmount").Text("value"));
+    }
 
-  std::unique_ptr<GameServerProcess> server;
-  std::unique_ptr<DriverClient> client;
+    std::unique_ptr<GameServerProcess> server;
+    std::unique_ptr<DriverClient> client;
 };
 
 TEST_F(QuizPlay, AHindiQuizTappedThroughIsJudgedByTheServerFromTheLabelsTexts) {
-  SignUpInHindi();
-  DriverClient& c = *client;
-  ClaimBonus();
-  ASSERT_TRUE(c.Click("UIManager.gamesTypeButtons[0]").Ok()) << c.LastError();
-  c.Settle();
-  ClaimBonus();
-  ASSERT_TRUE(c.Send(R"({"op":"quiz_enter"})").Ok());
+    SignUpInHindi();
+    DriverClient& c = *client;
+    ClaimBonus();
+    ASSERT_TRUE(c.Click("UIManager.gamesTypeButtons[0]").Ok()) << c.LastError();
+    c.Settle();
+    ClaimBonus();
+    ASSERT_TRUE(c.Send(R"({"op":"quiz_enter"})").Ok());
 
-  // Right, right, wrong: passed after the third, three entries.
-  std::vector<std::string> questions, answers, wrongs;
-  for (int q = 0; q < 3; ++q) {
-    c.Advance(2);  // the slide, the pause, the next slide
-    const int right = RightOption(q);
-    const int tap = q < 2 ? right : (right + 1) % 3;
-    const std::string shown = c.TextOf(Option(q, tap) + "/label");
-    wrongs.push_back(c.TextOf(Option(q, (right + 1) % 3) + "/label"));
-    ASSERT_TRUE(c.Click(Option(q, tap)).Ok()) << c.LastError();
-    EXPECT_EQ(c.Get(Option(q, right)).Text("sprite"), "option_right");
-    EXPECT_EQ(Attended(q, "Answer"), shown) << "the answer is the label's text as shown";
-    questions.push_back(Attended(q, "Question"));
-    answers.push_back(shown);
-  }
-  c.Advance(2);
-  EXPECT_FALSE(c.OnScreen("QuizManager.quizPanel")) << "the passed quiz slides away";
+    // Right, right, wrong: passed after the third, three entries.
+    std::vector<std::string> questions, answers, wrongs;
+    for (int q = 0; q < 3; ++q) {
+        c.Advance(2);  // the slide, the pause, the next slide
+        const int right = RightOption(q);
+        const int tap = q < 2 ? right : (right + 1) % 3;
+        const std::string shown = c.TextOf(Option(q, tap) + "/label");
+        wrongs.push_back(c.TextOf(Option(q, (right + 1) % 3) + "/label"));
+        ASSERT_TRUE(c.Click(Option(q, tap)).Ok()) << c.LastError();
+        EXPECT_EQ(c.Get(Option(q, right)).Text("sprite"), "option_right");
+        EXPECT_EQ(Attended(q, "Answer"), shown) << "the answer is the label's text as shown";
+        questions.push_back(Attended(q, "Question"));
+        answers.push_back(shown);
+    }
+    c.Advance(2);
+    EXPECT_FALSE(c.OnScreen("QuizManager.quizPanel")) << "the passed quiz slides away";
 
-  // The submission the game makes after it: on a paid Seen entry, the texts joined by ",".
-  const std::string userId = c.Record("UserDetails.userId").Text("value");
-  auto join = [](const std::vector<std::string>& parts) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "," : "") + parts[i];
-    return out;
-  };
-  auto play = [&](const std::string& givenAnswers) {
-    c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,0,1,)" + userId + "]}");
-    const std::string entry = c.Record("UserDetails.userNumberId").Text("value");
-    c.Send(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId + R"(,0,100,0,"Seen Game Played",")" + entry +
-           R"(",0,false]})");
-    const int paid = Coins(userId);
-    const std::string id = c.Record("QuizDetails.questionsDict").doc["value"]["0"]["QuestionId"].GetString();
-    auto submitted = c.Send(R"({"op":"call","api":"SetQuizPlayedEnumerator","args":[")" + id + "\"," +
-                            Quote(join(questions)) + "," + Quote(givenAnswers) + ",true]}");
-    EXPECT_NE(submitted.raw.find("true"), std::string::npos) << submitted.raw;
-    return Coins(userId) - paid;
-  };
-  EXPECT_GT(play(join(answers)), 0) << "two right Krutidev answers: passed, a reward or the cashback paid";
-  EXPECT_EQ(play(join(wrongs)), 0) << "a claimed pass with wrong answers pays nothing";
+    // The submission the game makes after it: on a paid Seen entry, the texts joined by ",".
+    const std::string userId = c.Record("UserDetails.userId").Text("value");
+    auto join = [](const std::vector<std::string>& parts) {
+        std::string out;
+        for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "," : "") + parts[i];
+        return out;
+    };
+    auto play = [&](const std::string& givenAnswers) {
+        c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,0,1,)" + userId + "]}");
+        const std::string entry = c.Record("UserDetails.userNumberId").Text("value");
+        c.Send(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId + R"(,0,100,0,"Seen Game Played",")" +
+               entry + R"(",0,false]})");
+        const int paid = Coins(userId);
+        const std::string id = c.Record("QuizDetails.questionsDict").doc["value"]["0"]["QuestionId"].GetString();
+        auto submitted = c.Send(R"({"op":"call","api":"SetQuizPlayedEnumerator","args":[")" + id + "\"," +
+                                Quote(join(questions)) + "," + Quote(givenAnswers) + ",true]}");
+        EXPECT_NE(submitted.raw.find("true"), std::string::npos) << submitted.raw;
+        return Coins(userId) - paid;
+    };
+    EXPECT_GT(play(join(answers)), 0) << "two right Krutidev answers: passed, a reward or the cashback paid";
+    EXPECT_EQ(play(join(wrongs)), 0) << "a claimed pass with wrong answers pays nothing";
 }
 
 }  // namespace

@@ -9,15 +9,15 @@
 namespace {
 
 void BM_RevealFrameHeadless(benchmark::State& state) {
-  const char* assets = std::getenv("VANDREL_ASSETS");
-  bench::RevealScene scene(assets ? assets : VANDREL_ASSETS_FALLBACK, nullptr);
-  if (scene.TouchpadButtons() != 93 || scene.InFlight() != 6) {
-    state.SkipWithError("the reveal is not as described");
-    return;
-  }
-  for (auto _ : state) scene.Frame();
-  state.counters["touchpad_buttons"] = static_cast<double>(scene.TouchpadButtons());
-  state.counters["dice_in_flight"] = scene.InFlight();
+    const char* assets = std::getenv("VANDREL_ASSETS");
+    bench::RevealScene scene(assets ? assets : VANDREL_ASSETS_FALLBACK, nullptr);
+    if (scene.TouchpadButtons() != 93 || scene.InFlight() != 6) {
+        state.SkipWithError("the reveal is not as described");
+        return;
+    }
+    for (auto _ : state) scene.Frame();
+    state.counters["touchpad_buttons"] = static_cast<double>(scene.TouchpadButtons());
+    state.counters["dice_in_flight"] = scene.InFlight();
 }
 BENCHMARK(BM_RevealFrameHeadless)->Unit(benchmark::kMicrosecond);
 

@@ -47,160 +47,161 @@ inline const std::string kMyCoins = "/admin/api/Transaction/GetMyCoins";
 
 inline std::string Draw(const std::string& b1, const std::string& b2, const std::string& b3, const std::string& b4,
                         const std::string& b5, const std::string& r1) {
-  return R"({"Status":"OK","Result":{"UserNumberId":501,"B1":)" + b1 + R"(,"B2":)" + b2 + R"(,"B3":)" + b3 +
-         R"(,"B4":)" + b4 + R"(,"B5":)" + b5 + R"(,"R1":)" + r1 + "}}";
+    return R"({"Status":"OK","Result":{"UserNumberId":501,"B1":)" + b1 + R"(,"B2":)" + b2 + R"(,"B3":)" + b3 +
+           R"(,"B4":)" + b4 + R"(,"B5":)" + b5 + R"(,"R1":)" + r1 + "}}";
 }
 
 class NumberDrawScreen : public ::testing::Test {
- protected:
-  using Price = core::QuickData::GameplayPrice;
-  using Type = core::QuickData::GameplayType;
-  using Turn = core::QuickData::GameplayTurn;
+protected:
+    using Price = core::QuickData::GameplayPrice;
+    using Type = core::QuickData::GameplayType;
+    using Turn = core::QuickData::GameplayTurn;
 
-  void SetUp() override {
-    core::UserDetails::ResetAll();
-    api::API::ResetRecords();
-    engine::Input::Reset();
-    folder = std::filesystem::temp_directory_path() /
-             ("vandrel-numberdraw-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"01:02:03"})");
-    server.Answer(kSeen, R"({"Status":"OK","Result":{"B1":8,"B2":15,"B3":22,"B4":50,"B5":61,"R1":9}})");
-    server.Answer(kJackpot,
-                  R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":"50000"},"Coin500":{"JackpotAmount":"500000"}}})");
-    server.Answer(kDraw, Draw("3", "8", "15", "22", "40", "7"));
-    server.Answer(kCoins, R"({"Status":"OK","Result":{"TotalAmount":"900","CoinTransactionId":1}})");
-    server.Answer(kSaveBlind, R"({"Status":"OK","Result":{"UserNumberId":777}})");
-    server.Answer(kSubmitQuiz, R"({"Status":"OK","Result":{"userNumber":{"AmountWon":350,"GameCategory":1}}})");
-  }
-
-  // Builds the screen; `before` runs on the preference store before the first frame.
-  void Build(const std::function<void(engine::PreferenceStore&)>& before = {}) {
-    reports = 0;
-    settings = core::Settings::Load(Assets() / "settings.json");
-    settings.OverrideServer(server.Url());
-    settings.ApplyToConstraints();
-    data = settings.quickData;
-    engine::ServiceOptions options;
-    options.dataDir = folder;
-    options.seed = 1;
-    options.requestTimeoutSeconds = 5;
-    serviceSet = std::make_unique<engine::ServiceSet>(options);
-    serviceSet->log.SetEcho(false);
-    serviceSet->log.Clear();
-    core::UserManager::Bind(&serviceSet->prefs);
-    serviceSet->prefs.SetString("userId", "42");
-    serviceSet->prefs.SetInt("GameType", 0);
-    if (before) before(serviceSet->prefs);
-    engine::Services services = serviceSet->Bundle();
-    api::API::Configure(services, server.Url());
-
-    screens::MainScreenSettings screen;
-    screen.data = &data;
-    screen.assetsDir = Assets();
-    engine::EngineOptions engineOptions;
-    engineOptions.virtualTime = true;
-    engineOptions.waitForTransfers = true;
-    engine = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
-    serviceSet->AttachTo(*engine);
-    engine->Step(2);
-    Bind();
-    engine->Advance(1);
-    api::GetMyTransactions::totalCoin = "1500";
-  }
-
-  // The controllers of the live screen (again after a reload).
-  void Bind() {
-    ui = UIManager::instance;
-    ASSERT_NE(ui, nullptr);
-    game = ui->gameplayManager;
-    settingsPanel = ui->gameplaySetingManager;
-    holder = game->gameplayDataManager;
-    quiz = game->quizManager;
-    // The quiz is not played in these tests (they call what it calls), so its report, which
-    // sends the answers given, stands in as a bare submission; the tests count the reports.
-    game->setQuizPlayedToServer = [this] {
-      ++reports;
-      auto done = [](bool) {};
-      game->StartTask(api::API::SetQuizPlayedEnumerator("1", "q", "a", quiz->isQuizSuccess, done), "report");
-    };
-  }
-
-  void TearDown() override {
-    if (engine) engine->Shutdown();
-    engine.reset();
-    core::UserManager::Bind(nullptr);
-    serviceSet.reset();
-    std::filesystem::remove_all(folder);
-    engine::Input::Reset();
-  }
-
-  static std::filesystem::path Assets() {
-    const char* dir = std::getenv("VANDREL_ASSETS");
-    return dir != nullptr ? dir : "assets";
-  }
-
-  bool PanelIn(const engine::GameObject* panel) const {
-    return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
-  }
-
-  int ShownMessage() const {
-    for (std::size_t i = 0; i < ui->errorMessagesList.size(); ++i) {
-      if (ui->errorMessagesList[i]->ActiveInHierarchy()) return static_cast<int>(i);
+    void SetUp() override {
+        core::UserDetails::ResetAll();
+        api::API::ResetRecords();
+        engine::Input::Reset();
+        folder =
+            std::filesystem::temp_directory_path() / ("vandrel-numberdraw-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"01:02:03"})");
+        server.Answer(kSeen, R"({"Status":"OK","Result":{"B1":8,"B2":15,"B3":22,"B4":50,"B5":61,"R1":9}})");
+        server.Answer(
+            kJackpot,
+            R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":"50000"},"Coin500":{"JackpotAmount":"500000"}}})");
+        server.Answer(kDraw, Draw("3", "8", "15", "22", "40", "7"));
+        server.Answer(kCoins, R"({"Status":"OK","Result":{"TotalAmount":"900","CoinTransactionId":1}})");
+        server.Answer(kSaveBlind, R"({"Status":"OK","Result":{"UserNumberId":777}})");
+        server.Answer(kSubmitQuiz, R"({"Status":"OK","Result":{"userNumber":{"AmountWon":350,"GameCategory":1}}})");
     }
-    return -1;
-  }
 
-  bool Logged(const std::string& text) const { return serviceSet->log.Contains(text); }
+    // Builds the screen; `before` runs on the preference store before the first frame.
+    void Build(const std::function<void(engine::PreferenceStore&)>& before = {}) {
+        reports = 0;
+        settings = core::Settings::Load(Assets() / "settings.json");
+        settings.OverrideServer(server.Url());
+        settings.ApplyToConstraints();
+        data = settings.quickData;
+        engine::ServiceOptions options;
+        options.dataDir = folder;
+        options.seed = 1;
+        options.requestTimeoutSeconds = 5;
+        serviceSet = std::make_unique<engine::ServiceSet>(options);
+        serviceSet->log.SetEcho(false);
+        serviceSet->log.Clear();
+        core::UserManager::Bind(&serviceSet->prefs);
+        serviceSet->prefs.SetString("userId", "42");
+        serviceSet->prefs.SetInt("GameType", 0);
+        if (before) before(serviceSet->prefs);
+        engine::Services services = serviceSet->Bundle();
+        api::API::Configure(services, server.Url());
 
-  // The three choices of the settings panel, pressed as a player would.
-  void Choose(Price price, Type type, Turn turn) {
-    game->OnMainPlayButton();
-    const int priceIndex = static_cast<int>(price) - 1;
-    settingsPanel->priceButtons[static_cast<std::size_t>(priceIndex)]->Click();
-    settingsPanel->typeButtons[type == Type::Seen ? 0 : 1]->Click();
-    const std::size_t turnIndex = turn == Turn::MultiClick ? 0 : turn == Turn::SingleClick ? 1 : 2;
-    settingsPanel->turnButtons[turnIndex]->Click();
-    engine->Advance(0.5);
-  }
+        screens::MainScreenSettings screen;
+        screen.data = &data;
+        screen.assetsDir = Assets();
+        engine::EngineOptions engineOptions;
+        engineOptions.virtualTime = true;
+        engineOptions.waitForTransfers = true;
+        engine = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
+        serviceSet->AttachTo(*engine);
+        engine->Step(2);
+        Bind();
+        engine->Advance(1);
+        api::GetMyTransactions::totalCoin = "1500";
+    }
 
-  // Enter quiz: the draw request and the coin check; the quiz panel slides in when both pass.
-  void EnterQuiz() {
-    settingsPanel->enterQuizButton->Click();
-    Settle();
-  }
+    // The controllers of the live screen (again after a reload).
+    void Bind() {
+        ui = UIManager::instance;
+        ASSERT_NE(ui, nullptr);
+        game = ui->gameplayManager;
+        settingsPanel = ui->gameplaySetingManager;
+        holder = game->gameplayDataManager;
+        quiz = game->quizManager;
+        // The quiz is not played in these tests (they call what it calls), so its report, which
+        // sends the answers given, stands in as a bare submission; the tests count the reports.
+        game->setQuizPlayedToServer = [this] {
+            ++reports;
+            auto done = [](bool) {};
+            game->StartTask(api::API::SetQuizPlayedEnumerator("1", "q", "a", quiz->isQuizSuccess, done), "report");
+        };
+    }
 
-  // What the quiz does when it is passed.
-  void PassQuiz() {
-    quiz->isQuizSuccess = true;
-    game->OnContinueGame();
-    Settle();
-  }
+    void TearDown() override {
+        if (engine) engine->Shutdown();
+        engine.reset();
+        core::UserManager::Bind(nullptr);
+        serviceSet.reset();
+        std::filesystem::remove_all(folder);
+        engine::Input::Reset();
+    }
 
-  // Each frame waits for the transfers in flight, so a second covers any round trip here.
-  void Settle(double seconds = 1.0) { engine->Advance(seconds); }
+    static std::filesystem::path Assets() {
+        const char* dir = std::getenv("VANDREL_ASSETS");
+        return dir != nullptr ? dir : "assets";
+    }
 
-  // How many copies of the sound template `name` have played so far.
-  int Played(const std::string& name) const {
-    auto& audio = dynamic_cast<engine::HeadlessAudio&>(engine->Audio());
-    int count = 0;
-    for (const std::string& sound : audio.Sounds()) count += sound.rfind(name, 0) == 0 ? 1 : 0;
-    return count;
-  }
+    bool PanelIn(const engine::GameObject* panel) const {
+        return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
+    }
 
-  testkit::ScriptedServer server;
-  std::filesystem::path folder;
-  core::Settings settings;
-  core::QuickData data;
-  std::unique_ptr<engine::ServiceSet> serviceSet;
-  std::unique_ptr<engine::Engine> engine;
-  UIManager* ui = nullptr;
-  GameplayManager* game = nullptr;
-  GameplaySetingManager* settingsPanel = nullptr;
-  GameplayDataManager* holder = nullptr;
-  QuizManager* quiz = nullptr;
-  int reports = 0;
+    int ShownMessage() const {
+        for (std::size_t i = 0; i < ui->errorMessagesList.size(); ++i) {
+            if (ui->errorMessagesList[i]->ActiveInHierarchy()) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    bool Logged(const std::string& text) const { return serviceSet->log.Contains(text); }
+
+    // The three choices of the settings panel, pressed as a player would.
+    void Choose(Price price, Type type, Turn turn) {
+        game->OnMainPlayButton();
+        const int priceIndex = static_cast<int>(price) - 1;
+        settingsPanel->priceButtons[static_cast<std::size_t>(priceIndex)]->Click();
+        settingsPanel->typeButtons[type == Type::Seen ? 0 : 1]->Click();
+        const std::size_t turnIndex = turn == Turn::MultiClick ? 0 : turn == Turn::SingleClick ? 1 : 2;
+        settingsPanel->turnButtons[turnIndex]->Click();
+        engine->Advance(0.5);
+    }
+
+    // Enter quiz: the draw request and the coin check; the quiz panel slides in when both pass.
+    void EnterQuiz() {
+        settingsPanel->enterQuizButton->Click();
+        Settle();
+    }
+
+    // What the quiz does when it is passed.
+    void PassQuiz() {
+        quiz->isQuizSuccess = true;
+        game->OnContinueGame();
+        Settle();
+    }
+
+    // Each frame waits for the transfers in flight, so a second covers any round trip here.
+    void Settle(double seconds = 1.0) { engine->Advance(seconds); }
+
+    // How many copies of the sound template `name` have played so far.
+    int Played(const std::string& name) const {
+        auto& audio = dynamic_cast<engine::HeadlessAudio&>(engine->Audio());
+        int count = 0;
+        for (const std::string& sound : audio.Sounds()) count += sound.rfind(name, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    testkit::ScriptedServer server;
+    std::filesystem::path folder;
+    core::Settings settings;
+    core::QuickData data;
+    std::unique_ptr<engine::ServiceSet> serviceSet;
+    std::unique_ptr<engine::Engine> engine;
+    UIManager* ui = nullptr;
+    GameplayManager* game = nullptr;
+    GameplaySetingManager* settingsPanel = nullptr;
+    GameplayDataManager* holder = nullptr;
+    QuizManager* quiz = nullptr;
+    int reports = 0;
 };
 
 }  // namespace numberdraw_test

@@ -3,221 +3,224 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "engine/Input.h"
 #include "engine/services/Png.h"
 #include "profile/CropView.h"
 #include "profile/PictureFolderPicker.h"
-#include "testkit/RoomFixture.h"
 #include "screens/PicturePanels.h"
+#include "testkit/RoomFixture.h"
 
 namespace {
 
 std::shared_ptr<engine::Texture> Picture(int width, int height) {
-  auto t = std::make_shared<engine::Texture>();
-  t->width = width;
-  t->height = height;
-  t->rgba.assign(static_cast<std::size_t>(width * height * 4), 255);
-  return t;
+    auto t = std::make_shared<engine::Texture>();
+    t->width = width;
+    t->height = height;
+    t->rgba.assign(static_cast<std::size_t>(width * height * 4), 255);
+    return t;
 }
 
 class PicturePanelsTest : public RoomFixture {
- protected:
-  void Build() {
-    Start([this](engine::Screen& screen) {
-      engine::GameObject* root = screen.Root().CreateChild("profilePanels");
-      root->rect.Stretch();
-      panels = screens::BuildPicturePanels(screen, root);
-    });
-  }
+protected:
+    void Build() {
+        Start([this](engine::Screen& screen) {
+            engine::GameObject* root = screen.Root().CreateChild("profilePanels");
+            root->rect.Stretch();
+            panels = screens::BuildPicturePanels(screen, root);
+        });
+    }
 
-  // A press, a move and a release on the real input queue, one frame each.
-  void Drag(engine::Vec2 from, engine::Vec2 to) {
-    engine::Input::QueuePointerDown(from);
-    engine->Step(1);
-    engine::Input::QueuePointerMove(to);
-    engine->Step(1);
-    engine::Input::QueuePointerUp(to);
-    engine->Step(1);
-  }
+    // A press, a move and a release on the real input queue, one frame each.
+    void Drag(engine::Vec2 from, engine::Vec2 to) {
+        engine::Input::QueuePointerDown(from);
+        engine->Step(1);
+        engine::Input::QueuePointerMove(to);
+        engine->Step(1);
+        engine::Input::QueuePointerUp(to);
+        engine->Step(1);
+    }
 
-  engine::Vec2 AreaCentre() { return panels.cropView->gameObject->rect.ScreenRect().Center(); }
+    engine::Vec2 AreaCentre() { return panels.cropView->gameObject->rect.ScreenRect().Center(); }
 
-  screens::PicturePanels panels;
+    screens::PicturePanels panels;
 };
 
 TEST_F(PicturePanelsTest, TheCropViewFillsTheSelectionMovesByDragAndZoomsByWheel) {
-  Build();
-  engine::CropResult got;
-  int answers = 0;
-  engine::CropOptions options;  // oval 1:1 with auto zoom
-  options.ovalSelection = true;
-  ASSERT_TRUE(panels.cropView->Show(Picture(1000, 500), options, [&](const engine::CropResult& r) {
-    got = r;
-    ++answers;
-  }));
-  engine->Step(1);
-  EXPECT_TRUE(panels.cropView->gameObject->Parent()->ActiveSelf());
-  EXPECT_FALSE(panels.cropView->Show(Picture(10, 10), options, [](const engine::CropResult&) {}))
-      << "one crop at a time";
-  // Auto zoom: the 800-unit selection is filled by the picture's 500-pixel height.
-  EXPECT_FLOAT_EQ(panels.cropView->Scale(), 800.0f / 500.0f);
-  EXPECT_EQ(panels.cropView->Selection(), (engine::PixelRect{250, 0, 500, 500}));
+    Build();
+    engine::CropResult got;
+    int answers = 0;
+    engine::CropOptions options;  // oval 1:1 with auto zoom
+    options.ovalSelection = true;
+    ASSERT_TRUE(panels.cropView->Show(Picture(1000, 500), options, [&](const engine::CropResult& r) {
+        got = r;
+        ++answers;
+    }));
+    engine->Step(1);
+    EXPECT_TRUE(panels.cropView->gameObject->Parent()->ActiveSelf());
+    EXPECT_FALSE(panels.cropView->Show(Picture(10, 10), options, [](const engine::CropResult&) {}))
+        << "one crop at a time";
+    // Auto zoom: the 800-unit selection is filled by the picture's 500-pixel height.
+    EXPECT_FLOAT_EQ(panels.cropView->Scale(), 800.0f / 500.0f);
+    EXPECT_EQ(panels.cropView->Selection(), (engine::PixelRect{250, 0, 500, 500}));
 
-  // Dragging the picture right shows more of its left side; it stops at the edge.
-  Drag(AreaCentre(), AreaCentre() + engine::Vec2{160, 0});
-  EXPECT_EQ(panels.cropView->Selection(), (engine::PixelRect{150, 0, 500, 500}));
-  Drag(AreaCentre(), AreaCentre() + engine::Vec2{2000, 300});
-  EXPECT_EQ(panels.cropView->Selection(), (engine::PixelRect{0, 0, 500, 500}));
+    // Dragging the picture right shows more of its left side; it stops at the edge.
+    Drag(AreaCentre(), AreaCentre() + engine::Vec2{160, 0});
+    EXPECT_EQ(panels.cropView->Selection(), (engine::PixelRect{150, 0, 500, 500}));
+    Drag(AreaCentre(), AreaCentre() + engine::Vec2{2000, 300});
+    EXPECT_EQ(panels.cropView->Selection(), (engine::PixelRect{0, 0, 500, 500}));
 
-  // Zooming in by the wheel narrows the selection; zooming out never goes below filling it.
-  engine::Input::QueueScroll(engine::Vec2{0, 2});
-  engine->Step(1);
-  EXPECT_GT(panels.cropView->Scale(), 800.0f / 500.0f);
-  EXPECT_LT(panels.cropView->Selection().width, 500);
-  for (int i = 0; i < 5; ++i) panels.cropView->zoomOutButton->Click();
-  EXPECT_FLOAT_EQ(panels.cropView->Scale(), 800.0f / 500.0f);
+    // Zooming in by the wheel narrows the selection; zooming out never goes below filling it.
+    engine::Input::QueueScroll(engine::Vec2{0, 2});
+    engine->Step(1);
+    EXPECT_GT(panels.cropView->Scale(), 800.0f / 500.0f);
+    EXPECT_LT(panels.cropView->Selection().width, 500);
+    for (int i = 0; i < 5; ++i) panels.cropView->zoomOutButton->Click();
+    EXPECT_FLOAT_EQ(panels.cropView->Scale(), 800.0f / 500.0f);
 
-  panels.cropView->doneButton->Click();
-  ASSERT_EQ(answers, 1);
-  ASSERT_TRUE(got.success);
-  EXPECT_EQ(got.cropped->width, 500);
-  EXPECT_EQ(got.cropped->height, 500);
-  EXPECT_EQ(got.cropped->rgba[3], 0) << "outside the oval is transparent";
-  EXPECT_FALSE(panels.cropView->IsOpen());
-  engine->Step(1);
-  EXPECT_FALSE(panels.cropView->gameObject->Parent()->ActiveSelf());
+    panels.cropView->doneButton->Click();
+    ASSERT_EQ(answers, 1);
+    ASSERT_TRUE(got.success);
+    EXPECT_EQ(got.cropped->width, 500);
+    EXPECT_EQ(got.cropped->height, 500);
+    EXPECT_EQ(got.cropped->rgba[3], 0) << "outside the oval is transparent";
+    EXPECT_FALSE(panels.cropView->IsOpen());
+    engine->Step(1);
+    EXPECT_FALSE(panels.cropView->gameObject->Parent()->ActiveSelf());
 }
 
 TEST_F(PicturePanelsTest, TheCropViewsRectangleTakesTheAspectRangeAndCancelAnswersNoPicture) {
-  Build();
-  engine::CropOptions options;
-  options.ovalSelection = false;
-  options.autoZoom = false;
-  options.minAspectRatio = 1.5f;
-  options.maxAspectRatio = 2.0f;
-  engine::CropResult got;
-  panels.cropView->Show(Picture(600, 600), options, [&](const engine::CropResult& r) { got = r; });
-  engine->Step(1);
-  EXPECT_TRUE(panels.cropView->rectFrame->ActiveSelf());
-  EXPECT_FALSE(panels.cropView->ovalFrame->ActiveSelf());
-  EXPECT_FLOAT_EQ(panels.cropView->rectFrame->rect.sizeDelta.x / panels.cropView->rectFrame->rect.sizeDelta.y, 1.5f);
-  panels.cropView->doneButton->Click();
-  ASSERT_TRUE(got.success);
-  const float aspect = static_cast<float>(got.cropped->width) / static_cast<float>(got.cropped->height);
-  EXPECT_GE(aspect, 1.5f);
-  EXPECT_LE(aspect, 2.0f);
-  EXPECT_EQ(got.cropped->rgba[3], 255) << "a rectangle keeps its corners";
+    Build();
+    engine::CropOptions options;
+    options.ovalSelection = false;
+    options.autoZoom = false;
+    options.minAspectRatio = 1.5f;
+    options.maxAspectRatio = 2.0f;
+    engine::CropResult got;
+    panels.cropView->Show(Picture(600, 600), options, [&](const engine::CropResult& r) { got = r; });
+    engine->Step(1);
+    EXPECT_TRUE(panels.cropView->rectFrame->ActiveSelf());
+    EXPECT_FALSE(panels.cropView->ovalFrame->ActiveSelf());
+    EXPECT_FLOAT_EQ(panels.cropView->rectFrame->rect.sizeDelta.x / panels.cropView->rectFrame->rect.sizeDelta.y, 1.5f);
+    panels.cropView->doneButton->Click();
+    ASSERT_TRUE(got.success);
+    const float aspect = static_cast<float>(got.cropped->width) / static_cast<float>(got.cropped->height);
+    EXPECT_GE(aspect, 1.5f);
+    EXPECT_LE(aspect, 2.0f);
+    EXPECT_EQ(got.cropped->rgba[3], 255) << "a rectangle keeps its corners";
 
-  panels.cropView->Show(Picture(40, 40), options, [&](const engine::CropResult& r) { got = r; });
-  engine->Step(1);
-  panels.cropView->cancelButton->Click();
-  EXPECT_FALSE(got.success);
-  EXPECT_EQ(got.cropped, nullptr);
+    panels.cropView->Show(Picture(40, 40), options, [&](const engine::CropResult& r) { got = r; });
+    engine->Step(1);
+    panels.cropView->cancelButton->Click();
+    EXPECT_FALSE(got.success);
+    EXPECT_EQ(got.cropped, nullptr);
 }
 
 TEST_F(PicturePanelsTest, ThePickerListsFoldersThenPicturesAndAnswersThePickedPath) {
-  Build();
-  const auto folder = dataDir / "Pictures";
-  std::filesystem::create_directories(folder / "Holiday");
-  std::filesystem::create_directories(folder / ".cache");
-  for (const char* name : {"b.JPG", "a.png", "notes.txt", "c.jpeg"}) std::ofstream(folder / name) << "x";
-  std::ofstream(folder / "Holiday" / "beach.png") << "x";
-  panels.picker->startFolder = folder;
-  setenv("VANDREL_FILE_CHOOSER", "none", 1);  // the screen's own picker, whatever the machine has
+    Build();
+    const auto folder = dataDir / "Pictures";
+    std::filesystem::create_directories(folder / "Holiday");
+    std::filesystem::create_directories(folder / ".cache");
+    for (const char* name : {"b.JPG", "a.png", "notes.txt", "c.jpeg"}) std::ofstream(folder / name) << "x";
+    std::ofstream(folder / "Holiday" / "beach.png") << "x";
+    panels.picker->startFolder = folder;
+    setenv("VANDREL_FILE_CHOOSER", "none", 1);  // the screen's own picker, whatever the machine has
 
-  std::optional<std::string> picked = "unset";
-  ASSERT_TRUE(panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; }));
-  engine->Step(1);
-  EXPECT_EQ(panels.picker->pickerTitleText->text, "Select Image");
-  EXPECT_EQ(panels.picker->Entries(), (std::vector<std::string>{"Holiday/", "a.png", "b.JPG", "c.jpeg"}));
-  EXPECT_FALSE(panels.picker->emptyNotice->ActiveSelf());
+    std::optional<std::string> picked = "unset";
+    ASSERT_TRUE(panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; }));
+    engine->Step(1);
+    EXPECT_EQ(panels.picker->pickerTitleText->text, "Select Image");
+    EXPECT_EQ(panels.picker->Entries(), (std::vector<std::string>{"Holiday/", "a.png", "b.JPG", "c.jpeg"}));
+    EXPECT_FALSE(panels.picker->emptyNotice->ActiveSelf());
 
-  // Into the folder, then the picture there.
-  engine::GameObject* holiday = panels.picker->entryContent->GetChild(0);
-  holiday->GetComponent<engine::Button>()->Click();
-  engine->Step(1);
-  EXPECT_EQ(panels.picker->Entries(), std::vector<std::string>{"beach.png"});
-  panels.picker->upButton->Click();
-  engine->Step(1);
-  EXPECT_EQ(panels.picker->Folder(), folder);
-  panels.picker->entryContent->GetChild(1)->GetComponent<engine::Button>()->Click();
-  ASSERT_TRUE(picked.has_value());
-  EXPECT_EQ(std::filesystem::path(*picked).filename(), "a.png");
-  EXPECT_FALSE(panels.picker->IsOpen());
-  engine->Step(1);
-  EXPECT_FALSE(panels.picker->pickerView->ActiveSelf());
+    // Into the folder, then the picture there.
+    engine::GameObject* holiday = panels.picker->entryContent->GetChild(0);
+    holiday->GetComponent<engine::Button>()->Click();
+    engine->Step(1);
+    EXPECT_EQ(panels.picker->Entries(), std::vector<std::string>{"beach.png"});
+    panels.picker->upButton->Click();
+    engine->Step(1);
+    EXPECT_EQ(panels.picker->Folder(), folder);
+    panels.picker->entryContent->GetChild(1)->GetComponent<engine::Button>()->Click();
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(std::filesystem::path(*picked).filename(), "a.png");
+    EXPECT_FALSE(panels.picker->IsOpen());
+    engine->Step(1);
+    EXPECT_FALSE(panels.picker->pickerView->ActiveSelf());
 
-  // Cancel answers nothing picked.
-  panels.picker->startFolder = folder / "Holiday";
-  panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; });
-  engine->Step(1);
-  panels.picker->pickerCancelButton->Click();
-  EXPECT_FALSE(picked.has_value());
+    // Cancel answers nothing picked.
+    panels.picker->startFolder = folder / "Holiday";
+    panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; });
+    engine->Step(1);
+    panels.picker->pickerCancelButton->Click();
+    EXPECT_FALSE(picked.has_value());
 }
 
 // A stand-in for the desktop's chooser on PATH: it answers after a while, or is closed.
 class DesktopChooserTest : public PicturePanelsTest {
- protected:
-  void SetUp() override {
-    PicturePanelsTest::SetUp();
-    bin = dataDir / "bin";
-    std::filesystem::create_directories(bin);
-    savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    const char* display = std::getenv("DISPLAY");
-    savedDisplay = display ? display : "";
-    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
-    setenv("DISPLAY", ":0", 1);
-    unsetenv("VANDREL_FILE_CHOOSER");
-  }
-  void TearDown() override {
-    setenv("PATH", savedPath.c_str(), 1);
-    if (savedDisplay.empty()) unsetenv("DISPLAY"); else setenv("DISPLAY", savedDisplay.c_str(), 1);
-    PicturePanelsTest::TearDown();
-  }
-  void Chooser(const std::string& body) {
-    const auto script = bin / "zenity";
-    std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  }
-  // Frames until the picker answers; the frame loop must not wait for the chooser.
-  int FramesUntilAnswered(const std::optional<std::string>& picked) {
-    int frames = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (picked == std::optional<std::string>("unset") && std::chrono::steady_clock::now() < until) {
-      engine->Step(1);
-      ++frames;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+protected:
+    void SetUp() override {
+        PicturePanelsTest::SetUp();
+        bin = dataDir / "bin";
+        std::filesystem::create_directories(bin);
+        savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        const char* display = std::getenv("DISPLAY");
+        savedDisplay = display ? display : "";
+        setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+        setenv("DISPLAY", ":0", 1);
+        unsetenv("VANDREL_FILE_CHOOSER");
     }
-    return frames;
-  }
-  std::filesystem::path bin;
-  std::string savedPath;
-  std::string savedDisplay;
+    void TearDown() override {
+        setenv("PATH", savedPath.c_str(), 1);
+        if (savedDisplay.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", savedDisplay.c_str(), 1);
+        PicturePanelsTest::TearDown();
+    }
+    void Chooser(const std::string& body) {
+        const auto script = bin / "zenity";
+        std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+    // Frames until the picker answers; the frame loop must not wait for the chooser.
+    int FramesUntilAnswered(const std::optional<std::string>& picked) {
+        int frames = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (picked == std::optional<std::string>("unset") && std::chrono::steady_clock::now() < until) {
+            engine->Step(1);
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return frames;
+    }
+    std::filesystem::path bin;
+    std::string savedPath;
+    std::string savedDisplay;
 };
 
 TEST_F(DesktopChooserTest, TheDesktopsChooserIsUsedWhereThereIsOneWithoutHoldingTheFrames) {
-  Build();
-  Chooser("echo \"$@\" > \"$(dirname \"$0\")/args\"; sleep 0.3; echo /home/me/Pictures/cat.jpg");
-  std::optional<std::string> picked = "unset";
-  ASSERT_TRUE(panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; }));
-  EXPECT_FALSE(panels.picker->pickerView->ActiveSelf()) << "the desktop's chooser instead of the screen's";
-  EXPECT_GT(FramesUntilAnswered(picked), 5);
-  EXPECT_EQ(picked, std::optional<std::string>("/home/me/Pictures/cat.jpg"));
-  std::ifstream args(bin / "args");
-  std::string line;
-  std::getline(args, line);
-  EXPECT_NE(line.find("--title=Select Image"), std::string::npos) << line;
-  EXPECT_NE(line.find("*.png *.jpg *.jpeg"), std::string::npos) << line;
+    Build();
+    Chooser("echo \"$@\" > \"$(dirname \"$0\")/args\"; sleep 0.3; echo /home/me/Pictures/cat.jpg");
+    std::optional<std::string> picked = "unset";
+    ASSERT_TRUE(panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; }));
+    EXPECT_FALSE(panels.picker->pickerView->ActiveSelf()) << "the desktop's chooser instead of the screen's";
+    EXPECT_GT(FramesUntilAnswered(picked), 5);
+    EXPECT_EQ(picked, std::optional<std::string>("/home/me/Pictures/cat.jpg"));
+    std::ifstream args(bin / "args");
+    std::string line;
+    std::getline(args, line);
+    EXPECT_NE(line.find("--title=Select Image"), std::string::npos) << line;
+    EXPECT_NE(line.find("*.png *.jpg *.jpeg"), std::string::npos) << line;
 
-  // Closed without a choice.
-  Chooser("exit 1");
-  picked = "unset";
-  panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; });
-  FramesUntilAnswered(picked);
-  EXPECT_EQ(picked, std::nullopt);
+    // Closed without a choice.
+    Chooser("exit 1");
+    picked = "unset";
+    panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; });
+    FramesUntilAnswered(picked);
+    EXPECT_EQ(picked, std::nullopt);
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ Farm& Current(int processes) {
     std::lock_guard guard(lock);
     if (current.processes != processes) {
         current = {};
-        current.farm = std::make_unique<ServerFarm>(
-            processes, std::vector<std::string>{"--joining-bonus", "1000000"});
+        current.farm = std::make_unique<ServerFarm>(processes, std::vector<std::string>{"--joining-bonus", "1000000"});
         current.processes = processes;
-        for (int i = 0; i < clients; ++i) current.players.push_back(current.farm->SignUp(std::to_string(9400000000LL + i), i));
+        for (int i = 0; i < clients; ++i)
+            current.players.push_back(current.farm->SignUp(std::to_string(9400000000LL + i), i));
     }
     return current;
 }
@@ -44,10 +44,12 @@ void BM_Processes(benchmark::State& state) {
     auto c = FarmClient(f.farm->Url(i), "127.0.0." + std::to_string(10 + i));
     httplib::Headers auth{{"Authorization", p.token}};
     const std::string id = std::to_string(p.id);
-    const std::string login = "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false&IsGuest=False";
+    const std::string login =
+        "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false&IsGuest=False";
     const std::string balance = "/admin/api/Transaction/GetMyCoinTransactions/" + id;
     const std::string coins = "{\"UserId\":" + id + ",\"GameType\":0}";
-    const std::string debit = "{\"UserId\":" + id + ",\"GameType\":0,\"Amount\":1,\"TransactionType\":0,\"Description\":\"x\","
+    const std::string debit = "{\"UserId\":" + id +
+                              ",\"GameType\":0,\"Amount\":1,\"TransactionType\":0,\"Description\":\"x\","
                               "\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}";
     std::int64_t requests = 0, failures = 0;
     for (auto _ : state) {
@@ -55,7 +57,8 @@ void BM_Processes(benchmark::State& state) {
         auto b = c->Get(balance, auth);
         auto d = c->Post("/admin/api/Transaction/GetMyCoins", auth, coins, "application/json");
         auto e = c->Post("/admin/api/Transaction/AddCoinTransaction", auth, debit, "application/json");
-        failures += (!a || a->status != 200) + (!b || b->status != 200) + (!d || d->status != 200) + (!e || e->status != 200);
+        failures +=
+            (!a || a->status != 200) + (!b || b->status != 200) + (!d || d->status != 200) + (!e || e->status != 200);
         requests += 4;
     }
     state.SetItemsProcessed(requests);

@@ -61,21 +61,24 @@ struct Channel {
         epoll = epoll_create1(0);
         for (int i = 0; i < kStreams; ++i) {
             const std::string number = std::to_string(9600000000LL + i);
-            c.Post("/admin/api/user/Signup", "MobileNo=" + number + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false",
+            c.Post("/admin/api/user/Signup",
+                   "MobileNo=" + number + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false",
                    "application/x-www-form-urlencoded");
             std::string code;
             {
                 std::lock_guard guard(otpLock);
                 code = lastOtp;
             }
-            auto otp = c.Post("/admin/api/user/OTP", "MobileNo=" + number + "&Otp=" + code, "application/x-www-form-urlencoded");
+            auto otp = c.Post("/admin/api/user/OTP", "MobileNo=" + number + "&Otp=" + code,
+                              "application/x-www-form-urlencoded");
             rapidjson::Document d;
             d.Parse(otp->body.c_str());
             const std::string token = d["Result"]["Token"].GetString();
             auto reg = c.Post("/admin/api/Push/Register", {{"Authorization", token}}, "{}", "application/json");
             d.Parse(reg->body.c_str());
             const std::string device = d["Result"]["DeviceToken"].GetString();
-            c.Post("/admin/api/Push/Subscribe", {{"X-Device-Token", device}}, R"({"Topic":"TestTopic"})", "application/json");
+            c.Post("/admin/api/Push/Subscribe", {{"X-Device-Token", device}}, R"({"Topic":"TestTopic"})",
+                   "application/json");
             sockets.push_back(Open(pushPort, device));
         }
         // Every stream is open once each has sent its greeting.
@@ -97,7 +100,8 @@ struct Channel {
         address.sin_port = htons(static_cast<uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        const std::string request = "GET /push/stream HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + device + "\r\n\r\n";
+        const std::string request =
+            "GET /push/stream HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + device + "\r\n\r\n";
         send(s, request.data(), request.size(), 0);
         epoll_event event{};
         event.events = EPOLLIN;
@@ -139,8 +143,8 @@ void BM_PublishToOpenStreams(benchmark::State& state) {
     int reached = 0;
     for (auto _ : state) {
         const std::string title = "round-" + std::to_string(++round) + "-";
-        c.Post("/admin/api/Push/Publish", {{"X-Operator-Key", kKey}}, "{\"Topic\":\"TestTopic\",\"Title\":\"" + title + "\"}",
-               "application/json");
+        c.Post("/admin/api/Push/Publish", {{"X-Operator-Key", kKey}},
+               "{\"Topic\":\"TestTopic\",\"Title\":\"" + title + "\"}", "application/json");
         reached = channel.Drain(kStreams, title);
         if (reached != kStreams) state.SkipWithError("not every stream got the message");
     }

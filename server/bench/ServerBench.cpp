@@ -32,7 +32,7 @@ struct Fixture {
         vserver::GameServerOptions options;
         options.dbPath = (dir / "game.db").string();
         options.seed = 1;
-        options.settings.otpSendsPerHour = 1 << 30;  // every sign-in of the run sends a code
+        options.settings.otpSendsPerHour = 1 << 30;               // every sign-in of the run sends a code
         options.settings.otpRequestsPerAddressPerHour = 1 << 30;  // all clients share one address
         options.deliverOtp = [this](const std::string&, const std::string& code) {
             std::lock_guard guard(otpLock);
@@ -44,14 +44,16 @@ struct Fixture {
         for (int i = 0; i < clients; ++i) {
             Player p;
             p.mobileNo = std::to_string(9400000000LL + i);
-            c.Post("/admin/api/user/Signup", "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false",
+            c.Post("/admin/api/user/Signup",
+                   "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false",
                    "application/x-www-form-urlencoded");
             std::string code;
             {
                 std::lock_guard guard(otpLock);
                 code = lastOtp;
             }
-            auto otp = c.Post("/admin/api/user/OTP", "MobileNo=" + p.mobileNo + "&Otp=" + code, "application/x-www-form-urlencoded");
+            auto otp = c.Post("/admin/api/user/OTP", "MobileNo=" + p.mobileNo + "&Otp=" + code,
+                              "application/x-www-form-urlencoded");
             auto& body = otp->body;
             auto field = [&](const std::string& key) {
                 std::size_t at = body.find("\"" + key + "\":") + key.size() + 3;
@@ -64,12 +66,15 @@ struct Fixture {
             httplib::Headers auth{{"Authorization", p.token}};
             for (int k = 0; k < 20; ++k) {
                 auto entry = c.Post("/admin/api/UserNumber/GetUserNumber", auth,
-                                    "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":1,\"UserId\":" + p.userId + "}", "application/json");
+                                    "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":1,\"UserId\":" + p.userId + "}",
+                                    "application/json");
                 std::string e = entry->body.substr(entry->body.find("\"UserNumberId\":") + 15);
                 e = e.substr(0, e.find(','));
                 c.Post("/admin/api/Transaction/AddCoinTransaction", auth,
-                       "{\"UserId\":" + p.userId + ",\"GameType\":0,\"Amount\":100,\"TransactionType\":0,\"Description\":\"Seen Game Played\","
-                       "\"UserNumberId\":" + e + ",\"ContestId\":0,\"IsBonus\":false}",
+                       "{\"UserId\":" + p.userId +
+                           ",\"GameType\":0,\"Amount\":100,\"TransactionType\":0,\"Description\":\"Seen Game Played\","
+                           "\"UserNumberId\":" +
+                           e + ",\"ContestId\":0,\"IsBonus\":false}",
                        "application/json");
             }
             players.push_back(p);
@@ -94,7 +99,8 @@ void BM_MixedWorkload(benchmark::State& state) {
     c.set_keep_alive(true);
     c.set_tcp_nodelay(true);  // as libcurl does
     httplib::Headers auth{{"Authorization", p.token}};
-    const std::string login = "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false&IsGuest=False";
+    const std::string login =
+        "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false&IsGuest=False";
     const std::string balance = "/admin/api/Transaction/GetMyCoinTransactions/" + p.userId;
     const std::string coins = "{\"UserId\":" + p.userId + ",\"GameType\":0}";
     std::int64_t requests = 0, failures = 0;

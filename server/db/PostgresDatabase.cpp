@@ -48,7 +48,8 @@ public:
     std::string Text(int column) const override {
         if (PQgetisnull(result, row, column)) return {};
         const char* text = PQgetvalue(result, row, column);
-        if (PQftype(result, column) != byteaOid) return std::string(text, static_cast<std::size_t>(PQgetlength(result, row, column)));
+        if (PQftype(result, column) != byteaOid)
+            return std::string(text, static_cast<std::size_t>(PQgetlength(result, row, column)));
         std::size_t size = 0;
         unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
         if (!bytes) throw DatabaseError("cannot read a bytea value");
@@ -150,7 +151,8 @@ void PostgresDatabase::Start(const char* begin) {
     if (PQstatus(conn) != CONNECTION_OK) {
         PQreset(conn);
         prepared.clear();
-        if (PQstatus(conn) != CONNECTION_OK) throw DatabaseError(std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn));
+        if (PQstatus(conn) != CONNECTION_OK)
+            throw DatabaseError(std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn));
     }
     Exec(begin);
 }
@@ -170,10 +172,12 @@ PGresult* PostgresDatabase::Execute(const std::string& sql, const std::vector<Oi
         int count = 0;
         std::string numbered = Numbered(sql, count);
         if (count != static_cast<int>(values.size())) {
-            throw DatabaseError("expected " + std::to_string(count) + " values, got " + std::to_string(values.size()) + " in: " + sql);
+            throw DatabaseError("expected " + std::to_string(count) + " values, got " + std::to_string(values.size()) +
+                                " in: " + sql);
         }
         std::string name = "s" + std::to_string(prepared.size() + 1);
-        PQclear(Check(PQprepare(conn, name.c_str(), numbered.c_str(), count, types.empty() ? nullptr : types.data()), sql));
+        PQclear(
+            Check(PQprepare(conn, name.c_str(), numbered.c_str(), count, types.empty() ? nullptr : types.data()), sql));
         it = prepared.emplace(sql, name).first;
     }
     PGresult* result = Check(PQexecPrepared(conn, it->second.c_str(), static_cast<int>(values.size()), values.data(),
@@ -183,7 +187,9 @@ PGresult* PostgresDatabase::Execute(const std::string& sql, const std::vector<Oi
     return result;
 }
 
-std::unique_ptr<Cursor> PostgresDatabase::Borrow(std::string_view sql) { return std::make_unique<PostgresCursor>(*this, sql); }
+std::unique_ptr<Cursor> PostgresDatabase::Borrow(std::string_view sql) {
+    return std::make_unique<PostgresCursor>(*this, sql);
+}
 
 void PostgresDatabase::Return(std::unique_ptr<Cursor>) {}
 

@@ -36,8 +36,7 @@ Statement& Statement::BindNull() {
 bool Statement::Step() { return cursor->Step(); }
 
 void Statement::Run() {
-    while (Step()) {
-    }
+    while (Step()) {}
 }
 
 std::int64_t Statement::Int(int column) const { return cursor->Int(column); }

@@ -67,8 +67,10 @@ std::string PathPart(std::string_view s) {
     std::string out;
     for (const char c : s.substr(0, 200)) {
         const auto u = static_cast<unsigned char>(c);
-        if (u > 0x20 && u < 0x7F && c != '#' && c != '?') out += c;
-        else out += "%" + std::string(1, "0123456789ABCDEF"[u >> 4]) + "0123456789ABCDEF"[u & 0xF];
+        if (u > 0x20 && u < 0x7F && c != '#' && c != '?')
+            out += c;
+        else
+            out += "%" + std::string(1, "0123456789ABCDEF"[u >> 4]) + "0123456789ABCDEF"[u & 0xF];
     }
     return out;
 }
@@ -84,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = rest.find('\n');
     const std::string path = std::string(e.path) + PathPart(rest.substr(0, cut));
     const std::string body(cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1));
-    const vserver::test::Answer a = !e.post ? w.server.Get(path, token)
-                                   : e.json ? w.server.PostJson(path, body, token)
-                                            : w.server.PostForm(path, body, token);
+    const vserver::test::Answer a = !e.post  ? w.server.Get(path, token)
+                                    : e.json ? w.server.PostJson(path, body, token)
+                                             : w.server.PostForm(path, body, token);
     if (a.http == 0 || a.http >= 500) {
         std::fprintf(stderr, "%s %s -> HTTP %d %s\n", e.post ? "POST" : "GET", path.c_str(), a.http, a.body.c_str());
         std::abort();

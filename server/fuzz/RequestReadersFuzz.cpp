@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Refusable([&] { (void)vserver::RequestFields::Id(body, "UserId"); });
     Refusable([&] {
         const vserver::JsonBody json(body);
-        for (const char* key : {"UserId", "GameType", "Amount", "Description", "IsBonus", "UserNumberId", "ContestId"}) {
+        for (const char* key :
+             {"UserId", "GameType", "Amount", "Description", "IsBonus", "UserNumberId", "ContestId"}) {
             Refusable([&] { (void)json.Int(key); });
             Refusable([&] { (void)json.Text(key, 64); });
             Refusable([&] { (void)json.Flag(key); });

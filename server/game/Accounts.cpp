@@ -42,20 +42,23 @@ std::string MobileNo(const FormFields& form) {
 
 bool IsTrue(const std::string& text) {
     std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lower == "true") return true;
     if (lower == "false") return false;
     throw ApiError::BadRequest("a flag must be True or False");
 }
 
 bool HasControlCharacters(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 std::string Short(const FormFields& form, const std::string& name, std::size_t limit) {
     const std::string* value = Find(form, name);
     if (!value) return {};
-    if (value->size() > limit || HasControlCharacters(*value)) throw ApiError::BadRequest(name + " is too long or holds control characters");
+    if (value->size() > limit || HasControlCharacters(*value))
+        throw ApiError::BadRequest(name + " is too long or holds control characters");
     return *value;
 }
 
@@ -66,8 +69,8 @@ std::string OtpHash(const std::string& mobileNo, const std::string& code) {
 // A device identifier as clients make them: letters, digits and a few separators.
 bool IsDeviceId(const std::string& text) {
     return text.size() >= 8 && text.size() <= 128 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-                      c == '.' || c == ':';
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_' || c == '.' || c == ':';
            });
 }
 
@@ -127,7 +130,8 @@ bool Accounts::SendOtp(const std::string& mobileNo) {
     auto pending = ctx.db.Prepare("SELECT code_hash, expires_at, seed FROM otps WHERE mobile_no = ?");
     pending.Bind(mobileNo);
     if (pending.Step() && now < pending.Int(1) && !pending.Text(2).empty()) {
-        std::string code = Crypto::DerivedDigits(ctx.serverKey, mobileNo + ":" + pending.Text(2), ctx.settings.otpLength);
+        std::string code =
+            Crypto::DerivedDigits(ctx.serverKey, mobileNo + ":" + pending.Text(2), ctx.settings.otpLength);
         // Codes made before a restart (another key) or with another length are not recomputable.
         if (Crypto::EqualConstantTime(pending.Text(0), OtpHash(mobileNo, code))) {
             ctx.otpOutbox.emplace_back(mobileNo, code);
@@ -165,9 +169,10 @@ bool Accounts::CountSend(const std::string& mobileNo) {
         count = sends.Int(1);
     }
     if (count >= ctx.settings.otpSendsPerHour) return false;
-    ctx.db.Prepare(
-          "INSERT INTO otp_sends (mobile_no, window_start, sends) VALUES (?, ?, ?) "
-          "ON CONFLICT (mobile_no) DO UPDATE SET window_start = excluded.window_start, sends = excluded.sends")
+    ctx.db
+        .Prepare(
+            "INSERT INTO otp_sends (mobile_no, window_start, sends) VALUES (?, ?, ?) "
+            "ON CONFLICT (mobile_no) DO UPDATE SET window_start = excluded.window_start, sends = excluded.sends")
         .Bind(mobileNo)
         .Bind(windowStart)
         .Bind(count + 1)
@@ -187,9 +192,10 @@ std::string Accounts::IssueToken(std::int64_t userId) {
     q.Bind(TokenHash(token)).Bind(userId).Bind(now).Bind(now);
     q.Run();
     // A few sessions per account; signing in again retires the least recently used.
-    ctx.db.Prepare(
-          "DELETE FROM tokens WHERE user_id = ? AND hash NOT IN "
-          "(SELECT hash FROM tokens WHERE user_id = ? ORDER BY last_used DESC, rowid DESC LIMIT ?)")
+    ctx.db
+        .Prepare(
+            "DELETE FROM tokens WHERE user_id = ? AND hash NOT IN "
+            "(SELECT hash FROM tokens WHERE user_id = ? ORDER BY last_used DESC, rowid DESC LIMIT ?)")
         .Bind(userId)
         .Bind(userId)
         .Bind(ctx.settings.tokensPerAccount)
@@ -216,7 +222,8 @@ std::optional<std::int64_t> Accounts::Authenticate(const std::string& token) {
     if (token.empty() || token.size() > 256) return std::nullopt;
     std::string hash = TokenHash(token);
     auto q = ctx.db.Prepare(
-        "SELECT t.user_id, t.last_used FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.hash = ? AND u.is_deleted = 0");
+        "SELECT t.user_id, t.last_used FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.hash = ? AND "
+        "u.is_deleted = 0");
     q.Bind(hash);
     if (!q.Step()) return std::nullopt;
     std::int64_t userId = q.Int(0), idle = ctx.clock.Now() - q.Int(1);
@@ -327,7 +334,8 @@ Reply Accounts::VerifyOtp(const FormFields& form) {
     // codes an hour than the number may be sent.
     const std::string wrongKey = "wrong-otp:" + ctx.clientAddress;
     int wrongLimit = ctx.settings.otpRequestsPerAddressPerHour;
-    if (ctx.limits && !ctx.limits->Allows(wrongKey, wrongLimit, ctx.clock.Now())) return StatusReply("TooManyOtpRequests");
+    if (ctx.limits && !ctx.limits->Allows(wrongKey, wrongLimit, ctx.clock.Now()))
+        return StatusReply("TooManyOtpRequests");
     auto q = ctx.db.Prepare("SELECT code_hash, expires_at, wrong_tries FROM otps WHERE mobile_no = ?");
     q.Bind(mobileNo);
     if (!q.Step()) return StatusReply("NoOtp");
@@ -374,10 +382,17 @@ Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const 
         std::size_t limit;
     };
     static constexpr Column columns[] = {
-        {"DeviceType", "device_type", 100}, {"DeviceToken", "device_token", 200}, {"IsPlayStore", "is_play_store", 20},
-        {"FullName", "full_name", 100},     {"State", "state", 100},             {"RefCode", "ref_code", 50},
-        {"Age", "age", 20},                 {"SMS", "sms", 20},                   {"Emailer", "emailer", 20},
-        {"TCAgreed", "tc_agreed", 20},      {"Email", "email", 200},
+        {"DeviceType", "device_type", 100},
+        {"DeviceToken", "device_token", 200},
+        {"IsPlayStore", "is_play_store", 20},
+        {"FullName", "full_name", 100},
+        {"State", "state", 100},
+        {"RefCode", "ref_code", 50},
+        {"Age", "age", 20},
+        {"SMS", "sms", 20},
+        {"Emailer", "emailer", 20},
+        {"TCAgreed", "tc_agreed", 20},
+        {"Email", "email", 200},
     };
     // Check everything before the first write, so a refused request changes nothing.
     std::vector<std::pair<const char*, std::string>> updates;
@@ -389,7 +404,8 @@ Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const 
         // Counted in characters, not bytes: a Hindi name takes three bytes a letter.
         auto letters = engine::Utf8::Count(userName);
         if (letters < 3 || letters > 30) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
-        if (HasInvisibleCharacters(userName)) throw ApiError::BadRequest("UserName holds invisible or control characters");
+        if (HasInvisibleCharacters(userName))
+            throw ApiError::BadRequest("UserName holds invisible or control characters");
         if (Contests::IsOpponentName(userName)) return StatusReply("UserNameTaken");
         auto taken = ctx.db.Prepare("SELECT 1 FROM users WHERE lower(user_name) = lower(?) AND id <> ?");
         taken.Bind(userName).Bind(userId);

@@ -16,7 +16,7 @@ namespace vserver {
 namespace {
 constexpr std::array<const char*, 16> opponentNames{
     "Aarav", "Vivaan", "Aditya", "Ishaan", "Priya", "Ananya", "Diya", "Kavya",
-    "Rohan", "Arjun", "Meera", "Saanvi", "Kabir", "Riya", "Dev", "Tara",
+    "Rohan", "Arjun",  "Meera",  "Saanvi", "Kabir", "Riya",   "Dev",  "Tara",
 };
 constexpr int opponentPictures = 8;
 
@@ -28,8 +28,8 @@ constexpr std::array<const char*, 4> lossPatterns{"LLL", "LLW", "LWL", "WLL"};
 bool Contests::IsOpponentName(std::string_view name) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (std::string_view opponent : opponentNames) {
-        if (opponent.size() == name.size() &&
-            std::equal(name.begin(), name.end(), opponent.begin(), [&](char a, char b) { return lower(a) == lower(b); })) {
+        if (opponent.size() == name.size() && std::equal(name.begin(), name.end(), opponent.begin(),
+                                                         [&](char a, char b) { return lower(a) == lower(b); })) {
             return true;
         }
     }
@@ -91,7 +91,10 @@ void Contests::Complete(std::int64_t contestId) {
     int gameType = static_cast<int>(q.Int(1));
     int condition = static_cast<int>(q.Int(2));
     std::int64_t won = q.Int(3);
-    ctx.db.Prepare("UPDATE contests SET completed = 1, updated_on = ? WHERE id = ?").Bind(ctx.clock.Now()).Bind(contestId).Run();
+    ctx.db.Prepare("UPDATE contests SET completed = 1, updated_on = ? WHERE id = ?")
+        .Bind(ctx.clock.Now())
+        .Bind(contestId)
+        .Run();
     if (won <= 0) return;
     // Cash contests carry the spelling the transaction list uses for them.
     const char* description = gameType == 0 ? (condition == 0 ? "AasPaas Game Won" : "ByPaas Game Won")
@@ -100,7 +103,8 @@ void Contests::Complete(std::int64_t contestId) {
 }
 
 Reply Contests::Create(std::int64_t userId, int coinValue, int gameType, int condition) {
-    if (coinValue != 100 && coinValue != 500 && coinValue != 1000) throw ApiError::BadRequest("CoinValue must be 100, 500 or 1000");
+    if (coinValue != 100 && coinValue != 500 && coinValue != 1000)
+        throw ApiError::BadRequest("CoinValue must be 100, 500 or 1000");
     if (gameType != 0 && gameType != 1) throw ApiError::BadRequest("GameType must be 0 or 1");
     if (condition != 0 && condition != 1) throw ApiError::BadRequest("Condition must be 0 or 1");
     std::int64_t now = ctx.clock.Now();
@@ -120,10 +124,15 @@ Reply Contests::Create(std::int64_t userId, int coinValue, int gameType, int con
     std::int64_t contestId = 0;
     if (open.Step()) {
         contestId = open.Int(0);
-        ctx.db.Prepare("UPDATE contests SET condition = ?, updated_on = ? WHERE id = ?").Bind(condition).Bind(now).Bind(contestId).Run();
+        ctx.db.Prepare("UPDATE contests SET condition = ?, updated_on = ? WHERE id = ?")
+            .Bind(condition)
+            .Bind(now)
+            .Bind(contestId)
+            .Run();
     } else {
         // No outcome yet: AmountWon stays 0 until the stake is paid.
-        const char* name = opponentNames[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(opponentNames.size()) - 1))];
+        const char* name =
+            opponentNames[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(opponentNames.size()) - 1))];
         int picture = ctx.random.Range(0, opponentPictures - 1);
         auto q = ctx.db.Prepare(
             "INSERT INTO contests (user_id, coin_value, game_type, condition, amount_won, pattern, opponent_name, "
@@ -147,7 +156,8 @@ void Contests::Decide(std::int64_t contestId) {
     std::int64_t coinValue = q.Int(0);
     bool win = ctx.random.Chance(0.5);
     const auto& patterns = win ? winPatterns : lossPatterns;
-    const char* pattern = patterns[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(patterns.size()) - 1))];
+    const char* pattern =
+        patterns[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(patterns.size()) - 1))];
     ctx.db.Prepare("UPDATE contests SET amount_won = ?, pattern = ? WHERE id = ?")
         .Bind(win ? coinValue * 18 / 10 : 0)
         .Bind(pattern)
@@ -162,7 +172,8 @@ void Contests::ExpireUnpaid() {
 }
 
 Reply Contests::Save(std::int64_t userId, std::int64_t contestId, int myUserNo) {
-    auto q = ctx.db.Prepare("SELECT user_id, condition, pattern, paid, sets_played, completed FROM contests WHERE id = ?");
+    auto q =
+        ctx.db.Prepare("SELECT user_id, condition, pattern, paid, sets_played, completed FROM contests WHERE id = ?");
     q.Bind(contestId);
     if (!q.Step()) throw ApiError::NotFound("contest");
     if (q.Int(0) != userId) throw ApiError::Forbidden();
@@ -179,11 +190,21 @@ Reply Contests::Save(std::int64_t userId, std::int64_t contestId, int myUserNo) 
     Set set = DrawSet(ctx.random, condition, myUserNo, wins, ctx.settings.duelMax);
     std::int64_t now = ctx.clock.Now();
     auto insert = ctx.db.Prepare(
-        "INSERT INTO contest_sets (contest_id, set_no, system_no, my_no, other_no, won, added_on) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    insert.Bind(contestId).Bind(played + 1).Bind(set.systemNo).Bind(myUserNo).Bind(set.otherNo).Bind(wins ? 1 : 0).Bind(now);
+        "INSERT INTO contest_sets (contest_id, set_no, system_no, my_no, other_no, won, added_on) VALUES (?, ?, ?, ?, "
+        "?, ?, ?)");
+    insert.Bind(contestId)
+        .Bind(played + 1)
+        .Bind(set.systemNo)
+        .Bind(myUserNo)
+        .Bind(set.otherNo)
+        .Bind(wins ? 1 : 0)
+        .Bind(now);
     insert.Run();
     std::int64_t setId = ctx.db.LastInsertId();
-    ctx.db.Prepare("UPDATE contests SET sets_played = sets_played + 1, updated_on = ? WHERE id = ?").Bind(now).Bind(contestId).Run();
+    ctx.db.Prepare("UPDATE contests SET sets_played = sets_played + 1, updated_on = ? WHERE id = ?")
+        .Bind(now)
+        .Bind(contestId)
+        .Run();
     if (played + 1 == 3) Complete(contestId);
 
     JsonOut out;

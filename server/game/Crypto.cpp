@@ -55,8 +55,8 @@ std::string Crypto::Sha256Hex(std::string_view text) {
 std::string Crypto::HmacSha256Hex(std::string_view key, std::string_view text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-              text.size(), digest, &size)) {
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &size)) {
         throw std::runtime_error("HMAC-SHA-256 failed");
     }
     return Hex(digest, size);

@@ -81,7 +81,8 @@ void Draws::Settle(const Combination& draw) {
         "AND is_correct = 1 AND saved_at < ?");
     q.Bind(draw.drawnAt);
     while (q.Step()) {
-        Entry e{q.Int(0), q.Int(1), static_cast<int>(q.Int(2)), static_cast<int>(q.Int(3)), {}, static_cast<int>(q.Int(9))};
+        Entry e{
+            q.Int(0), q.Int(1), static_cast<int>(q.Int(2)), static_cast<int>(q.Int(3)), {}, static_cast<int>(q.Int(9))};
         for (int i = 0; i < 5; ++i) e.black[static_cast<std::size_t>(i)] = static_cast<int>(q.Int(4 + i));
         entries.push_back(e);
     }
@@ -115,7 +116,8 @@ void Draws::TellBlindResult(std::int64_t userId, std::int64_t entryId, int gameT
 }
 
 Draws::Combination Draws::SeenFor(const std::string& date) {
-    auto q = ctx.db.Prepare("SELECT id, b1, b2, b3, b4, b5, r1, drawn_at FROM draws WHERE kind = 'seen' AND draw_date = ?");
+    auto q =
+        ctx.db.Prepare("SELECT id, b1, b2, b3, b4, b5, r1, drawn_at FROM draws WHERE kind = 'seen' AND draw_date = ?");
     q.Bind(date);
     if (q.Step()) return Read(q);
     return Insert("seen", date, Clock::DayStart(date));

@@ -92,7 +92,8 @@ Reply Entries::GetUserNumber(std::int64_t userId, const Stake& stake) {
         red = (*fixed)[5];
     }
     auto q = ctx.db.Prepare(
-        "INSERT INTO entries (user_id, coin_value, game_type, game_category, b1, b2, b3, b4, b5, r1, added_on, game_date) "
+        "INSERT INTO entries (user_id, coin_value, game_type, game_category, b1, b2, b3, b4, b5, r1, added_on, "
+        "game_date) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.Bind(userId).Bind(stake.coinValue).Bind(stake.gameType).Bind(stake.gameCategory);
     for (int n : black) q.Bind(n);
@@ -110,7 +111,8 @@ Reply Entries::SaveUserNumber(std::int64_t userId, const Stake& stake, const std
     if (stake.gameCategory != 0) throw ApiError::BadRequest("only Blind numbers are saved");
     for (std::size_t i = 0; i < black.size(); ++i) {
         if (black[i] < 1 || black[i] > 68) throw ApiError(400, "InvalidNumbers", "black numbers are 1..68");
-        if (std::count(black.begin(), black.end(), black[i]) != 1) throw ApiError(400, "InvalidNumbers", "black numbers must differ");
+        if (std::count(black.begin(), black.end(), black[i]) != 1)
+            throw ApiError(400, "InvalidNumbers", "black numbers must differ");
     }
     if (red < 1 || red > 25) throw ApiError(400, "InvalidNumbers", "the red number is 1..25");
 
@@ -122,7 +124,8 @@ Reply Entries::SaveUserNumber(std::int64_t userId, const Stake& stake, const std
     q.Bind(userId).Bind(stake.coinValue).Bind(stake.gameType);
     if (!q.Step()) return StatusReply("NoOpenEntry");
     std::int64_t entryId = q.Int(0);
-    auto u = ctx.db.Prepare("UPDATE entries SET b1 = ?, b2 = ?, b3 = ?, b4 = ?, b5 = ?, r1 = ?, saved = 1, saved_at = ? WHERE id = ?");
+    auto u = ctx.db.Prepare(
+        "UPDATE entries SET b1 = ?, b2 = ?, b3 = ?, b4 = ?, b5 = ?, r1 = ?, saved = 1, saved_at = ? WHERE id = ?");
     for (int n : black) u.Bind(n);
     u.Bind(red).Bind(ctx.clock.Now()).Bind(entryId);
     u.Run();
@@ -154,9 +157,11 @@ Reply Entries::SubmitQuiz(std::int64_t userId, const Quiz& quiz) {
     // Only a paid entry can win anything; the client pays the stake before it submits.
     if (q.Int(10) == 0) return StatusReply("StakeNotPaid");
 
-    ctx.db.Prepare(
-          "UPDATE entries SET quiz_submitted = 1, is_correct = ?, question_id = ?, question_name = ?, given_answer = ? "
-          "WHERE id = ?")
+    ctx.db
+        .Prepare(
+            "UPDATE entries SET quiz_submitted = 1, is_correct = ?, question_id = ?, question_name = ?, given_answer = "
+            "? "
+            "WHERE id = ?")
         .Bind(quiz.isCorrectAnswer ? 1 : 0)
         .Bind(quiz.questionId)
         .Bind(quiz.questionName)
@@ -173,7 +178,8 @@ Reply Entries::SubmitQuiz(std::int64_t userId, const Quiz& quiz) {
             if (won > 0) {
                 wallet.Post(userId, gameType, true, won, "Seen Game Won", Wallet::Kind::Reward, entryId);
             } else {
-                wallet.Post(userId, gameType, true, RewardTable::Cashback(stake), "Cashback", Wallet::Kind::Cashback, entryId);
+                wallet.Post(userId, gameType, true, RewardTable::Cashback(stake), "Cashback", Wallet::Kind::Cashback,
+                            entryId);
             }
         }
         ctx.db.Prepare("UPDATE entries SET settled = 1, amount_won = ? WHERE id = ?").Bind(won).Bind(entryId).Run();
@@ -191,7 +197,9 @@ Reply Entries::SubmitQuiz(std::int64_t userId, const Quiz& quiz) {
             .Bind(userId)
             .Run();
     } else {
-        ctx.db.Prepare("UPDATE users SET lost_streak = 0, loss_run_net = 0, loss_bonus_paid = 0 WHERE id = ?").Bind(userId).Run();
+        ctx.db.Prepare("UPDATE users SET lost_streak = 0, loss_run_net = 0, loss_bonus_paid = 0 WHERE id = ?")
+            .Bind(userId)
+            .Run();
     }
 
     JsonOut out;
@@ -206,9 +214,11 @@ void Entries::Paid(std::int64_t entryId) {
     q.Bind(entryId);
     if (!q.Step() || q.Int(1) != 1) return;
     // The other stakes' offers showed the same numbers: once these are played, they go.
-    ctx.db.Prepare(
-          "DELETE FROM entries WHERE user_id = ? AND game_category = 1 AND game_date = ? AND paid = 0 AND quiz_submitted = 0 "
-          "AND settled = 0 AND id <> ?")
+    ctx.db
+        .Prepare(
+            "DELETE FROM entries WHERE user_id = ? AND game_category = 1 AND game_date = ? AND paid = 0 AND "
+            "quiz_submitted = 0 "
+            "AND settled = 0 AND id <> ?")
         .Bind(q.Int(0))
         .Bind(q.Text(2))
         .Bind(entryId)
@@ -240,10 +250,16 @@ Reply Entries::Detail(std::int64_t userId, std::int64_t entryId) {
     static constexpr const char* keys[] = {"B1", "B2", "B3", "B4", "B5"};
     for (std::size_t i = 0; i < 5; ++i) {
         out.Key(keys[i]);
-        if (winning) out.Int(winning->black[i]); else out.Null();
+        if (winning)
+            out.Int(winning->black[i]);
+        else
+            out.Null();
     }
     out.Key("R1");
-    if (winning) out.Int(winning->red); else out.Null();
+    if (winning)
+        out.Int(winning->red);
+    else
+        out.Null();
     out.End().End().End();
     return {200, out.Text()};
 }

@@ -23,8 +23,14 @@ struct Rgb {
 };
 
 constexpr std::array<Rgb, 8> palette{{
-    {231, 76, 60}, {52, 152, 219}, {46, 204, 113}, {155, 89, 182},
-    {241, 196, 15}, {230, 126, 34}, {26, 188, 156}, {52, 73, 94},
+    {231, 76, 60},
+    {52, 152, 219},
+    {46, 204, 113},
+    {155, 89, 182},
+    {241, 196, 15},
+    {230, 126, 34},
+    {26, 188, 156},
+    {52, 73, 94},
 }};
 
 void Put(std::vector<unsigned char>& px, int width, int x, int y, Rgb c, unsigned char a = 255) {
@@ -121,7 +127,8 @@ void Ball(Canvas& c, TextImage& bold, float cx, float cy, float radius, Rgb colo
     Disc(c, cx + 3, cy + 5, radius, Rgb{0, 0, 0}, 0.35f);
     Disc(c, cx, cy, radius, colour);
     Disc(c, cx - radius * 0.3f, cy - radius * 0.35f, radius * 0.35f, Rgb{255, 255, 255}, 0.28f);
-    bold.DrawCentred(c, number, static_cast<int>(radius * 0.95f), static_cast<int>(cx), static_cast<int>(cy + radius * 0.34f), 255, 255, 255);
+    bold.DrawCentred(c, number, static_cast<int>(radius * 0.95f), static_cast<int>(cx),
+                     static_cast<int>(cy + radius * 0.34f), 255, 255, 255);
 }
 }  // namespace
 
@@ -132,10 +139,12 @@ std::string Pictures::Offer(const std::string& fontsDir, long jackpot100, long j
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const float t = static_cast<float>(y) / height;
-            const float dx = (static_cast<float>(x) - width / 2.0f) / width, dy = (static_cast<float>(y) - 430.0f) / height;
+            const float dx = (static_cast<float>(x) - width / 2.0f) / width,
+                        dy = (static_cast<float>(y) - 430.0f) / height;
             const float glow = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) * 2.6f);
             const auto channel = [&](float top, float bottom, float gold) {
-                return static_cast<unsigned char>(std::clamp(top + (bottom - top) * t + gold * glow * glow, 0.0f, 255.0f));
+                return static_cast<unsigned char>(
+                    std::clamp(top + (bottom - top) * t + gold * glow * glow, 0.0f, 255.0f));
             };
             Put(c.rgba, width, x, y, Rgb{channel(52, 16, 90), channel(30, 10, 60), channel(104, 40, 0)});
         }
@@ -154,7 +163,9 @@ std::string Pictures::Offer(const std::string& fontsDir, long jackpot100, long j
     }
 
     latin.DrawCentred(c, "TODAY'S JACKPOTS", 40, width / 2, 232, 255, 196, 51);
-    hindi.DrawCentred(c, "\xE0\xA4\x86\xE0\xA4\x9C \xE0\xA4\x95\xE0\xA5\x87 \xE0\xA4\x9C\xE0\xA5\x88\xE0\xA4\x95\xE0\xA4\xAA\xE0\xA5\x89\xE0\xA4\x9F",
+    hindi.DrawCentred(c,
+                      "\xE0\xA4\x86\xE0\xA4\x9C \xE0\xA4\x95\xE0\xA5\x87 "
+                      "\xE0\xA4\x9C\xE0\xA5\x88\xE0\xA4\x95\xE0\xA4\xAA\xE0\xA5\x89\xE0\xA4\x9F",
                       34, width / 2, 284, 255, 255, 255);  // आज के जैकपॉट
 
     // One card per jackpot: what it is, in both languages, and the amount in coins.
@@ -165,10 +176,12 @@ std::string Pictures::Offer(const std::string& fontsDir, long jackpot100, long j
         float top;
     } cards[] = {
         {"Jackpot of the 100 game",
-         "100 \xE0\xA4\xB5\xE0\xA4\xBE\xE0\xA4\xB2\xE0\xA5\x87 \xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2 \xE0\xA4\x95\xE0\xA4\xBE \xE0\xA4\x9C\xE0\xA5\x88\xE0\xA4\x95\xE0\xA4\xAA\xE0\xA5\x89\xE0\xA4\x9F",
+         "100 \xE0\xA4\xB5\xE0\xA4\xBE\xE0\xA4\xB2\xE0\xA5\x87 \xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2 "
+         "\xE0\xA4\x95\xE0\xA4\xBE \xE0\xA4\x9C\xE0\xA5\x88\xE0\xA4\x95\xE0\xA4\xAA\xE0\xA5\x89\xE0\xA4\x9F",
          jackpot100, 320},
         {"Jackpot of the 500 game",
-         "500 \xE0\xA4\xB5\xE0\xA4\xBE\xE0\xA4\xB2\xE0\xA5\x87 \xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2 \xE0\xA4\x95\xE0\xA4\xBE \xE0\xA4\x9C\xE0\xA5\x88\xE0\xA4\x95\xE0\xA4\xAA\xE0\xA5\x89\xE0\xA4\x9F",
+         "500 \xE0\xA4\xB5\xE0\xA4\xBE\xE0\xA4\xB2\xE0\xA5\x87 \xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2 "
+         "\xE0\xA4\x95\xE0\xA4\xBE \xE0\xA4\x9C\xE0\xA5\x88\xE0\xA4\x95\xE0\xA4\xAA\xE0\xA5\x89\xE0\xA4\x9F",
          jackpot500, 510},
     };
     for (const Card& card : cards) {
@@ -183,11 +196,13 @@ std::string Pictures::Offer(const std::string& fontsDir, long jackpot100, long j
     RoundedBox(c, 80, 732, width - 80, 832, 50, Rgb{110, 70, 0}, 0.6f);
     RoundedBox(c, 80, 722, width - 80, 822, 50, Rgb{255, 196, 51}, 1.0f);
     latin.DrawCentred(c, "PLAY NOW", 40, width / 2, 770, 26, 20, 51);
-    hindi.DrawCentred(c, "\xE0\xA4\x85\xE0\xA4\xAD\xE0\xA5\x80 \xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2\xE0\xA5\x87\xE0\xA4\x82", 30, width / 2, 808,
-                      26, 20, 51);  // अभी खेलें
+    hindi.DrawCentred(
+        c, "\xE0\xA4\x85\xE0\xA4\xAD\xE0\xA5\x80 \xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2\xE0\xA5\x87\xE0\xA4\x82", 30,
+        width / 2, 808, 26, 20, 51);  // अभी खेलें
     latinRegular.DrawCentred(c, "Play responsibly", 20, width / 2, 890, 170, 162, 210);
     hindiRegular.DrawCentred(c,
-                             "\xE0\xA4\x9C\xE0\xA4\xBC\xE0\xA4\xBF\xE0\xA4\xAE\xE0\xA5\x8D\xE0\xA4\xAE\xE0\xA5\x87\xE0\xA4\xA6\xE0\xA4\xBE\xE0\xA4\xB0\xE0\xA5\x80 "
+                             "\xE0\xA4\x9C\xE0\xA4\xBC\xE0\xA4\xBF\xE0\xA4\xAE\xE0\xA5\x8D\xE0\xA4\xAE\xE0\xA5\x87\xE0"
+                             "\xA4\xA6\xE0\xA4\xBE\xE0\xA4\xB0\xE0\xA5\x80 "
                              "\xE0\xA4\xB8\xE0\xA5\x87 \xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2\xE0\xA5\x87\xE0\xA4\x82",
                              20, width / 2, 922, 170, 162, 210);  // ज़िम्मेदारी से खेलें
     return EncodePng(width, height, c.rgba.data());

@@ -16,7 +16,7 @@ public:
     static std::optional<std::string> SanitisePng(std::string_view bytes);
 
     static std::string EncodePng(int width, int height, const unsigned char* rgba);
-    static std::string Avatar(int n);   // 96×96 round face in one of several colours
+    static std::string Avatar(int n);  // 96×96 round face in one of several colours
     // 540×960 banner: today's two jackpots and a call to play, in English and Hindi, set in the
     // Noto fonts of `fontsDir`; without them the same picture without its words.
     static std::string Offer(const std::string& fontsDir, long jackpot100, long jackpot500);

@@ -37,7 +37,11 @@ bool PushQueue::IsTopic(const std::string& topic) {
 std::string PushQueue::Register(std::int64_t userId, const std::string& heldToken) {
     const std::int64_t now = ctx.clock.Now();
     if (auto device = Device(heldToken)) {
-        ctx.db.Prepare("UPDATE push_devices SET user_id = ?, last_seen = ? WHERE id = ?").Bind(userId).Bind(now).Bind(*device).Run();
+        ctx.db.Prepare("UPDATE push_devices SET user_id = ?, last_seen = ? WHERE id = ?")
+            .Bind(userId)
+            .Bind(now)
+            .Bind(*device)
+            .Run();
         return heldToken;
     }
     std::string token = Crypto::RandomToken();
@@ -50,7 +54,8 @@ std::string PushQueue::Register(std::int64_t userId, const std::string& heldToke
     // A player's old devices beyond the few they use go, with what waited for them.
     // (LIMIT with the largest count: both engines take it, neither takes the other's "no limit".)
     auto old = ctx.db.Prepare(
-        "SELECT id FROM push_devices WHERE user_id = ? ORDER BY last_seen DESC, id DESC LIMIT 9223372036854775807 OFFSET ?");
+        "SELECT id FROM push_devices WHERE user_id = ? ORDER BY last_seen DESC, id DESC LIMIT 9223372036854775807 "
+        "OFFSET ?");
     old.Bind(userId).Bind(kDevicesPerAccount);
     std::vector<std::int64_t> gone;
     while (old.Step()) gone.push_back(old.Int(0));
@@ -80,7 +85,10 @@ void PushQueue::Subscribe(std::int64_t deviceId, const std::string& topic) {
     count.Bind(deviceId).Bind(topic);
     count.Step();
     if (count.Int(0) >= kTopicsPerDevice) throw ApiError::BadRequest("a device hears at most 20 topics");
-    ctx.db.Prepare("INSERT INTO push_topics (device_id, topic) VALUES (?, ?) ON CONFLICT DO NOTHING").Bind(deviceId).Bind(topic).Run();
+    ctx.db.Prepare("INSERT INTO push_topics (device_id, topic) VALUES (?, ?) ON CONFLICT DO NOTHING")
+        .Bind(deviceId)
+        .Bind(topic)
+        .Run();
 }
 
 void PushQueue::Queue(std::int64_t deviceId, const std::string& json) {
@@ -90,7 +98,8 @@ void PushQueue::Queue(std::int64_t deviceId, const std::string& json) {
         .Bind(ctx.clock.Now())
         .Run();
     // A device that never comes back does not grow the queue without end: its oldest go.
-    ctx.db.Prepare(
+    ctx.db
+        .Prepare(
             "DELETE FROM push_queue WHERE device_id = ? AND id NOT IN "
             "(SELECT id FROM push_queue WHERE device_id = ? ORDER BY id DESC LIMIT ?)")
         .Bind(deviceId)
@@ -123,7 +132,8 @@ int PushQueue::ToUser(std::int64_t userId, const PushMessage& message) {
 
 std::vector<PushQueue::Queued> PushQueue::Pending(std::int64_t deviceId, std::int64_t ackedId, std::int64_t afterId,
                                                   int limit) {
-    if (ackedId > 0) ctx.db.Prepare("DELETE FROM push_queue WHERE device_id = ? AND id <= ?").Bind(deviceId).Bind(ackedId).Run();
+    if (ackedId > 0)
+        ctx.db.Prepare("DELETE FROM push_queue WHERE device_id = ? AND id <= ?").Bind(deviceId).Bind(ackedId).Run();
     ctx.db.Prepare("UPDATE push_devices SET last_seen = ? WHERE id = ?").Bind(ctx.clock.Now()).Bind(deviceId).Run();
     std::vector<Queued> out;
     auto q = ctx.db.Prepare("SELECT id, body FROM push_queue WHERE device_id = ? AND id > ? ORDER BY id LIMIT ?");

@@ -17,8 +17,8 @@ constexpr std::string_view kNotAnswered = "Not Answred";
 // One bank question with every text a client may send for it.
 struct Known {
     const Question* question;
-    std::vector<std::string> names;          // English, Hindi
-    std::vector<std::string> options[3];     // English, Hindi, Krutidev of the Hindi
+    std::vector<std::string> names;       // English, Hindi
+    std::vector<std::string> options[3];  // English, Hindi, Krutidev of the Hindi
 };
 
 const std::vector<Known>& KnownQuestions() {
@@ -120,7 +120,10 @@ void QuizJudge::RecordIssued(std::int64_t userId, const std::vector<int>& questi
             .Bind(ctx.clock.Now())
             .Run();
     }
-    ctx.db.Prepare("DELETE FROM quiz_issued WHERE user_id = ? AND batch <= ?").Bind(userId).Bind(batch - batchesKept).Run();
+    ctx.db.Prepare("DELETE FROM quiz_issued WHERE user_id = ? AND batch <= ?")
+        .Bind(userId)
+        .Bind(batch - batchesKept)
+        .Run();
 }
 
 QuizJudge::Verdict QuizJudge::Judge(std::int64_t userId, const Entries::Quiz& quiz) {
@@ -134,7 +137,8 @@ QuizJudge::Verdict QuizJudge::Judge(std::int64_t userId, const Entries::Quiz& qu
     Verdict verdict;
     std::vector<const Known*> questions;
     if (!ReadQuestions(quiz.questionName, 0, pool, questions)) {
-        verdict.reason = issued.empty() ? "its questions are not in the bank" : "its questions were not issued to the player";
+        verdict.reason =
+            issued.empty() ? "its questions are not in the bank" : "its questions were not issued to the player";
         return verdict;
     }
     if (questions.front()->question->id != quiz.questionId) {

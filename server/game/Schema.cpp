@@ -449,8 +449,7 @@ void Schema::Apply(Database& db) {
     } catch (...) {
         try {
             db.Rollback();
-        } catch (const DatabaseError&) {
-        }
+        } catch (const DatabaseError&) {}
         throw;
     }
 }

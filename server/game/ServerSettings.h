@@ -8,23 +8,24 @@ namespace vserver {
 
 // Operator settings; main() fills them from the command line.
 struct ServerSettings {
-    int drawMinuteOfDay = 0;      // UTC minute of the daily draw
+    int drawMinuteOfDay = 0;  // UTC minute of the daily draw
     int otpLength = 6;
     int otpExpirySeconds = 300;
     int otpMaxWrongTries = 5;
-    int otpSendsPerHour = 10;     // new codes per number; bounds guessing across fresh codes
-    int otpRequestsPerAddressPerHour = 30;  // sign-in and sign-up requests from one client address
-    int guestsPerAddressPerHour = 10;       // guest accounts one client address may create
+    int otpSendsPerHour = 10;                   // new codes per number; bounds guessing across fresh codes
+    int otpRequestsPerAddressPerHour = 30;      // sign-in and sign-up requests from one client address
+    int guestsPerAddressPerHour = 10;           // guest accounts one client address may create
     int tokenLifetimeSeconds = 30 * 24 * 3600;  // since the token's last use
-    int tokensPerAccount = 5;     // the oldest beyond this are revoked when a new one is issued
-    int unpaidLifetimeSeconds = 24 * 3600;  // unpaid entries and contests older than this are removed
+    int tokensPerAccount = 5;                   // the oldest beyond this are revoked when a new one is issued
+    int unpaidLifetimeSeconds = 24 * 3600;      // unpaid entries and contests older than this are removed
     int joiningBonus = 1000;
-    int lossBonusLimit = 3;       // consecutive lost Seen games that earn the loss bonus: the client's consecutiveLostCountLimit
+    int lossBonusLimit =
+        3;  // consecutive lost Seen games that earn the loss bonus: the client's consecutiveLostCountLimit
     int lossBonusAmount = 500;
     int minimumVersion = 1;
-    int duelMax = 68;             // duel numbers are 1..duelMax
-    std::string publicUrl;        // base of picture addresses; empty: the server's own listening address
-    std::string operatorKey;      // publishing push messages needs it; empty: publishing is off
+    int duelMax = 68;         // duel numbers are 1..duelMax
+    std::string publicUrl;    // base of picture addresses; empty: the server's own listening address
+    std::string operatorKey;  // publishing push messages needs it; empty: publishing is off
 
     // Fixed numbers, for end-to-end tests (--seen-numbers, --player-numbers): B1..B5 and R1.
     std::optional<std::array<int, 6>> seenNumbers;    // every day's Seen combination

@@ -12,14 +12,17 @@ namespace vserver {
 void Canvas::Blend(int x, int y, unsigned char r, unsigned char g, unsigned char b, float opacity) {
     if (x < 0 || y < 0 || x >= width || y >= height || opacity <= 0) return;
     opacity = std::min(opacity, 1.0f);
-    unsigned char* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+    unsigned char* p =
+        &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
     const auto mix = [opacity](unsigned char under, unsigned char over) {
-        return static_cast<unsigned char>(static_cast<float>(under) + (static_cast<float>(over) - static_cast<float>(under)) * opacity + 0.5f);
+        return static_cast<unsigned char>(static_cast<float>(under) +
+                                          (static_cast<float>(over) - static_cast<float>(under)) * opacity + 0.5f);
     };
     p[0] = mix(p[0], r);
     p[1] = mix(p[1], g);
     p[2] = mix(p[2], b);
-    p[3] = static_cast<unsigned char>(std::min(255.0f, static_cast<float>(p[3]) + (255.0f - static_cast<float>(p[3])) * opacity + 0.5f));
+    p[3] = static_cast<unsigned char>(
+        std::min(255.0f, static_cast<float>(p[3]) + (255.0f - static_cast<float>(p[3])) * opacity + 0.5f));
 }
 
 struct TextImage::Impl {
@@ -85,7 +88,9 @@ void TextImage::DrawCentred(Canvas& canvas, const std::string& utf8, int px, int
             for (unsigned row = 0; row < bitmap.rows; ++row) {
                 for (unsigned col = 0; col < bitmap.width; ++col) {
                     const unsigned char coverage = bitmap.buffer[static_cast<long>(row) * bitmap.pitch + col];
-                    if (coverage != 0) canvas.Blend(left + static_cast<int>(col), top + static_cast<int>(row), r, g, b, coverage / 255.0f);
+                    if (coverage != 0)
+                        canvas.Blend(left + static_cast<int>(col), top + static_cast<int>(row), r, g, b,
+                                     coverage / 255.0f);
                 }
             }
         }

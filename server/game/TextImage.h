@@ -11,7 +11,8 @@ struct Canvas {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
 
-    Canvas(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0) {}
+    Canvas(int w, int h)
+        : width(w), height(h), rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0) {}
     // Lays colour (r, g, b) over the pixel with the given opacity (0..1).
     void Blend(int x, int y, unsigned char r, unsigned char g, unsigned char b, float opacity);
 };
@@ -30,8 +31,8 @@ public:
     // The advance of the shaped text at `px` pixels.
     int Width(const std::string& utf8, int px);
     // Draws the text centred on `centreX`, its baseline at `baseline`.
-    void DrawCentred(Canvas& canvas, const std::string& utf8, int px, int centreX, int baseline, unsigned char r, unsigned char g,
-                     unsigned char b);
+    void DrawCentred(Canvas& canvas, const std::string& utf8, int px, int centreX, int baseline, unsigned char r,
+                     unsigned char g, unsigned char b);
 
 private:
     struct Impl;

@@ -16,13 +16,20 @@ namespace vserver {
 namespace {
 const char* KindName(Wallet::Kind kind) {
     switch (kind) {
-        case Wallet::Kind::Joining: return "joining";
-        case Wallet::Kind::Stake: return "stake";
-        case Wallet::Kind::Bonus: return "bonus";
-        case Wallet::Kind::Reward: return "reward";
-        case Wallet::Kind::Cashback: return "cashback";
-        case Wallet::Kind::Contest: return "contest";
-        case Wallet::Kind::Payment: return "payment";
+        case Wallet::Kind::Joining:
+            return "joining";
+        case Wallet::Kind::Stake:
+            return "stake";
+        case Wallet::Kind::Bonus:
+            return "bonus";
+        case Wallet::Kind::Reward:
+            return "reward";
+        case Wallet::Kind::Cashback:
+            return "cashback";
+        case Wallet::Kind::Contest:
+            return "contest";
+        case Wallet::Kind::Payment:
+            return "payment";
     }
     return "other";
 }
@@ -140,9 +147,7 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
     auto row = ctx.db.Prepare(std::string("SELECT ") + rowColumns + " FROM transactions WHERE id = ?");
     row.Bind(txId);
     row.Step();
-    WriteRowFields(out, row)
-        .Field("ContestId", contestRef)
-        .Field("RefNumber", RefNumber('T', txId));
+    WriteRowFields(out, row).Field("ContestId", contestRef).Field("RefNumber", RefNumber('T', txId));
     out.End().End();
     return {200, out.Text()};
 }

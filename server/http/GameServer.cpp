@@ -14,14 +14,14 @@
 #include "server/game/JsonOut.h"
 #include "server/game/Payments.h"
 #include "server/game/Pictures.h"
-#include "server/game/RewardTable.h"
+#include "server/game/PushQueue.h"
 #include "server/game/QuizJudge.h"
 #include "server/game/QuizQuestions.h"
+#include "server/game/RewardTable.h"
 #include "server/game/Schema.h"
 #include "server/game/Wallet.h"
 #include "server/http/GuardedServer.h"
 #include "server/http/LogText.h"
-#include "server/game/PushQueue.h"
 #include "server/http/PushStream.h"
 #include "server/http/RequestFields.h"
 
@@ -35,10 +35,10 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
-#include <set>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace vserver {
@@ -46,14 +46,22 @@ namespace vserver {
 namespace {
 const char* StatusName(int http) {
     switch (http) {
-        case 400: return "BadRequest";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "NotFound";
-        case 405: return "MethodNotAllowed";
-        case 413: return "PayloadTooLarge";
-        case 414: return "UriTooLong";
-        default: return http >= 500 ? "ServerError" : "Error";
+        case 400:
+            return "BadRequest";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "NotFound";
+        case 405:
+            return "MethodNotAllowed";
+        case 413:
+            return "PayloadTooLarge";
+        case 414:
+            return "UriTooLong";
+        default:
+            return http >= 500 ? "ServerError" : "Error";
     }
 }
 
@@ -130,7 +138,8 @@ struct GameServer::Impl {
         streamOptions.port = options.pushPort;
         push = std::make_unique<PushStream>([this](const std::function<void(GameContext&)>& work) { Locked(work); },
                                             streamOptions);
-        if (postgres) pushHeard = std::make_unique<PostgresListener>(options.dbPath, kPushChannel, [this] { push->Wake(); });
+        if (postgres)
+            pushHeard = std::make_unique<PostgresListener>(options.dbPath, kPushChannel, [this] { push->Wake(); });
     }
 
     // Never from the Host header: a client's header must not choose the addresses others are sent to.
@@ -158,8 +167,9 @@ struct GameServer::Impl {
         std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
         last.erase(0, last.find_first_not_of(' '));
         last.erase(last.find_last_not_of(' ') + 1);
-        bool plain = !last.empty() && last.size() <= 45 &&
-                     std::all_of(last.begin(), last.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':'; });
+        bool plain = !last.empty() && last.size() <= 45 && std::all_of(last.begin(), last.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':';
+        });
         return plain ? last : req.remote_addr;
     }
 
@@ -175,7 +185,8 @@ struct GameServer::Impl {
         }
         Database& db = lease ? **lease : *writer;
         RateLimits limits(db);
-        GameContext ctx{db, options.settings, random, options.clock, {}, BaseUrl(req), ClientAddress(req), &limits, serverKey};
+        GameContext ctx{db,           options.settings,   random,  options.clock, {},
+                        BaseUrl(req), ClientAddress(req), &limits, serverKey};
         Transaction tx(db, readOnly);
         Draws draws(ctx);
         std::int64_t due = draws.PreviousDrawTime(ctx.clock.Now());
@@ -246,8 +257,8 @@ struct GameServer::Impl {
             res.status = e.http;
             res.set_content(ErrorBody(e.status, e.what()), kJsonType);
         } catch (const std::exception& e) {
-            std::cerr << "vandrel-server: " << LogText(req.method) << " " << LogText(req.path) << ": " << LogText(e.what())
-                      << std::endl;
+            std::cerr << "vandrel-server: " << LogText(req.method) << " " << LogText(req.path) << ": "
+                      << LogText(e.what()) << std::endl;
             res.status = 500;
             res.set_content(ErrorBody("ServerError", "the request could not be completed"), kJsonType);
         }
@@ -282,7 +293,8 @@ struct GameServer::Impl {
         const bool reads = access == Access::Reads;
         if (std::string_view(method) == "GET") {
             http.Get(path, [this, work, reads](const httplib::Request& req, httplib::Response& res) {
-                Run(req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
+                Run(
+                    req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
             });
         } else {
             // Read through the content reader: the library's own reading refuses form bodies over
@@ -306,7 +318,8 @@ struct GameServer::Impl {
                 }
                 // The request is the library's own non-const object; its body is left empty on this path.
                 const_cast<httplib::Request&>(req).body = std::move(body);
-                Run(req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
+                Run(
+                    req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
             });
         }
         methods[path].insert(method);
@@ -342,9 +355,11 @@ struct GameServer::Impl {
     static httplib::Server::HandlerResponse RefuseAmbiguous(const httplib::Request& req, httplib::Response& res) {
         const char* problem = nullptr;
         if (req.get_header_value_count("Content-Length") > 1) problem = "a second Content-Length";
-        if (req.has_header("Content-Length") && req.has_header("Transfer-Encoding")) problem = "Content-Length with Transfer-Encoding";
+        if (req.has_header("Content-Length") && req.has_header("Transfer-Encoding"))
+            problem = "Content-Length with Transfer-Encoding";
         for (const auto& [name, value] : req.headers) {
-            if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) problem = "a NUL byte in a header";
+            if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos)
+                problem = "a NUL byte in a header";
         }
         if (!problem) return httplib::Server::HandlerResponse::Unhandled;
         res.status = 400;
@@ -420,21 +435,26 @@ void GameServer::Impl::Routes() {
     // Read from the raw target: the library's own reading takes "id=abc=14" as 14.
     auto query = [](Req req) {
         std::size_t mark = req.target.find('?');
-        return RequestFields::ParseForm(mark == std::string::npos ? std::string_view() : std::string_view(req.target).substr(mark + 1));
+        return RequestFields::ParseForm(mark == std::string::npos ? std::string_view()
+                                                                  : std::string_view(req.target).substr(mark + 1));
     };
 
     Route("POST", user + "Login", [form](GameContext& ctx, Req req) { return Accounts(ctx).Login(form(req)); });
     Route("POST", user + "Signup", [form](GameContext& ctx, Req req) { return Accounts(ctx).Signup(form(req)); });
     Route("POST", user + "OTP", [form](GameContext& ctx, Req req) { return Accounts(ctx).VerifyOtp(form(req)); });
-    Route("POST", user + "UpdateUser", [form](GameContext& ctx, Req req) {
-        FormFields fields = form(req);
-        auto id = fields.find("UserId");
-        if (id == fields.end()) throw ApiError::BadRequest("missing field UserId");
-        std::int64_t self = Self(ctx, req, RequestFields::Id(id->second, "UserId"));
-        return Accounts(ctx).UpdateUser(self, req.get_header_value("Authorization"), fields);
-    }, options.pictureBodyLimit);
+    Route(
+        "POST", user + "UpdateUser",
+        [form](GameContext& ctx, Req req) {
+            FormFields fields = form(req);
+            auto id = fields.find("UserId");
+            if (id == fields.end()) throw ApiError::BadRequest("missing field UserId");
+            std::int64_t self = Self(ctx, req, RequestFields::Id(id->second, "UserId"));
+            return Accounts(ctx).UpdateUser(self, req.get_header_value("Authorization"), fields);
+        },
+        options.pictureBodyLimit);
     Route("POST", user + "Logout", [](GameContext& ctx, Req req) { return Accounts(ctx).SignOut(User(ctx, req)); });
-    Read("GET", user + "IsValidToken", [](GameContext& ctx, Req req) { return Accounts(ctx).TokenCheck(User(ctx, req)); });
+    Read("GET", user + "IsValidToken",
+         [](GameContext& ctx, Req req) { return Accounts(ctx).TokenCheck(User(ctx, req)); });
     Read("GET", User_ + "getMinimumVersion", [](GameContext& ctx, Req req) {
         User(ctx, req);
         JsonOut out;
@@ -448,7 +468,7 @@ void GameServer::Impl::Routes() {
         return Draws(ctx).SeenWinningNumber();
     });
     Read("GET", "/admin/api/WinningNumber/GetBlindWinningNumber",
-          [](GameContext& ctx, Req) { return Draws(ctx).BlindWinningNumber(); });
+         [](GameContext& ctx, Req) { return Draws(ctx).BlindWinningNumber(); });
     Route("POST", "/admin/api/UserNumber/GetUserNumber", [](GameContext& ctx, Req req) {
         JsonBody body(req.body);
         Entries::Stake stake{body.Int("CoinValue"), body.Int("GameType"), body.Int("GameCategory")};
@@ -494,7 +514,7 @@ void GameServer::Impl::Routes() {
     });
     Route("POST", "/admin/api/Transaction/AddCoinTransaction", [](GameContext& ctx, Req req) {
         JsonBody body(req.body);
-        Wallet::CoinRequest r{body.Int("GameType"),     body.Int("Amount"),    body.Int("TransactionType"),
+        Wallet::CoinRequest r{body.Int("GameType"),          body.Int("Amount"),       body.Int("TransactionType"),
                               body.Text("Description", 200), body.Int("UserNumberId"), body.Int("ContestId"),
                               body.Flag("IsBonus")};
         std::int64_t self = Self(ctx, req, body.Int("UserId"));
@@ -532,7 +552,13 @@ void GameServer::Impl::Routes() {
 
     Read("GET", "/admin/api/Add/GetUrl", [](GameContext& ctx, Req) {
         JsonOut out;
-        out.Begin().Field("Status", "OK").Key("Result").Begin().Field("Url", ctx.baseUrl + "/admin/pic/offer.png").End().End();
+        out.Begin()
+            .Field("Status", "OK")
+            .Key("Result")
+            .Begin()
+            .Field("Url", ctx.baseUrl + "/admin/pic/offer.png")
+            .End()
+            .End();
         return Reply{200, out.Text()};
     });
 
@@ -544,9 +570,7 @@ void GameServer::Impl::Routes() {
         FormFields f = form(req);
         return Payments(ctx).Submit(f);
     });
-    Read("GET", "/admin/PaySuccess", [](GameContext&, Req) {
-        return Payments::Success();
-    });
+    Read("GET", "/admin/PaySuccess", [](GameContext&, Req) { return Payments::Success(); });
 
     Read("GET", R"(/admin/pic/user/([^/]*)\.png)", [](GameContext& ctx, Req req) {
         std::int64_t id = RequestFields::Id(req.matches[1].str(), "the user identifier");
@@ -558,9 +582,8 @@ void GameServer::Impl::Routes() {
     http.Get(R"(/admin/pic/opponent/([0-7])\.png)", [this](const httplib::Request& req, httplib::Response& res) {
         res.set_content(opponentPictures[std::stoi(req.matches[1].str())], "image/png");
     });
-    http.Get("/admin/pic/offer.png", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(offerPicture, "image/png");
-    });
+    http.Get("/admin/pic/offer.png",
+             [this](const httplib::Request&, httplib::Response& res) { res.set_content(offerPicture, "image/png"); });
     RefuseOtherMethods();
 }
 

@@ -38,7 +38,7 @@ struct GameServerOptions {
     // Connections to the database: on PostgreSQL requests run side by side on this many; on
     // SQLite this many read beside the one that writes.
     int dbConnections = 8;
-    int connectionsPerAddress = 32;  // below `threads`, so one address cannot hold every worker
+    int connectionsPerAddress = 32;                     // below `threads`, so one address cannot hold every worker
     std::chrono::milliseconds requestDeadline{10'000};  // a whole request, headers and body
     std::chrono::milliseconds keepAlive{1'000};
     int pushPort = 0;  // the push channel's streams listen here; 0 picks a free port

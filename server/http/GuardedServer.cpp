@@ -70,9 +70,7 @@ public:
         if (Buffered()) return true;
         return SteadyClock::now() < deadline && WaitFor(sock, POLLIN, ReadWaitMs());
     }
-    bool is_writable() const override {
-        return WaitFor(sock, POLLOUT, static_cast<int>(limits.writeTimeout.count()));
-    }
+    bool is_writable() const override { return WaitFor(sock, POLLOUT, static_cast<int>(limits.writeTimeout.count())); }
 
     ssize_t read(char* ptr, size_t size) override {
         if (!Buffered()) {
@@ -266,7 +264,8 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
         Release(address);
     } else {
         // Over its share: told so at once rather than left waiting.
-        static constexpr char busy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+        static constexpr char busy[] =
+            "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
         ::send(sock, busy, sizeof busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     ::shutdown(sock, SHUT_RDWR);

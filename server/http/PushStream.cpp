@@ -150,7 +150,8 @@ struct PushStream::Impl {
     }
 };
 
-PushStream::PushStream(Locked locked, Options options) : impl(std::make_unique<Impl>(std::move(locked), std::move(options))) {
+PushStream::PushStream(Locked locked, Options options)
+    : impl(std::make_unique<Impl>(std::move(locked), std::move(options))) {
     auto& http = impl->http;
     http.new_task_queue = [] { return new ThreadPerConnection(); };
     http.set_tcp_nodelay(true);

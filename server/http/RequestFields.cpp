@@ -77,9 +77,12 @@ bool NestedDeeperThan(std::string_view text, int limit) {
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -96,7 +99,8 @@ JsonBody::JsonBody(const std::string& body) {
     if (NestedDeeperThan(body, 16)) throw ApiError::BadRequest("the body is nested too deeply");
     doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
     if (doc.HasParseError()) {
-        throw ApiError::BadRequest(std::string("the body is not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()));
+        throw ApiError::BadRequest(std::string("the body is not JSON: ") +
+                                   rapidjson::GetParseError_En(doc.GetParseError()));
     }
     if (!doc.IsObject()) throw ApiError::BadRequest("the body must be a JSON object");
 }
@@ -129,7 +133,8 @@ std::map<std::string, std::string> JsonBody::TextMap(const char* key, std::size_
     if (!doc.HasMember(key)) return out;
     const auto& v = Get(key);
     if (!v.IsObject() || v.MemberCount() > maxEntries)
-        throw ApiError::BadRequest(std::string(key) + " must be an object of at most " + std::to_string(maxEntries) + " texts");
+        throw ApiError::BadRequest(std::string(key) + " must be an object of at most " + std::to_string(maxEntries) +
+                                   " texts");
     for (const auto& m : v.GetObject()) {
         if (!m.value.IsString() || m.name.GetStringLength() > limit || m.value.GetStringLength() > limit)
             throw ApiError::BadRequest(std::string(key) + " must hold short texts");

@@ -25,9 +25,9 @@ TEST(Accounts, SignUpOtpUpdateSignInAndTokenCheck) {
     Answer otp = s.PostForm("/admin/api/user/OTP", "MobileNo=9876543210&Otp=" + code);
     ASSERT_EQ(otp.Status(), "OK") << otp.body;
     const auto& user = otp.Result();
-    for (const char* key : {"UserId", "UserName", "FullName", "MobileNo", "State", "RefCode", "Age", "DeviceType",
-                            "DeviceToken", "Token", "AddedOn", " UpdatedOn", "LastLogin", "SMS", "Emailer",
-                            "IsPlayStore", "IsDeleted", "Email", "ProfilePic", "IsGuest"}) {
+    for (const char* key : {"UserId",     "UserName",    "FullName",  "MobileNo", "State",      "RefCode",   "Age",
+                            "DeviceType", "DeviceToken", "Token",     "AddedOn",  " UpdatedOn", "LastLogin", "SMS",
+                            "Emailer",    "IsPlayStore", "IsDeleted", "Email",    "ProfilePic", "IsGuest"}) {
         EXPECT_TRUE(user.HasMember(key)) << key;
     }
     EXPECT_FALSE(user.HasMember("UpdatedOn")) << "the user record's key has a leading space";
@@ -36,18 +36,22 @@ TEST(Accounts, SignUpOtpUpdateSignInAndTokenCheck) {
     std::string id = std::to_string(user["UserId"].GetInt64());
     EXPECT_EQ(s.Get("/admin/api/user/IsValidToken", token).http, 200);
 
-    Answer update = s.PostForm("/admin/api/user/UpdateUser",
-                               "MobileNo=9876543210&DeviceType=ANDROID&DeviceToken=dev-1&IsPlayStore=false&IsGuest=false"
-                               "&FullName=Asha%20Rao&UserId=" + id + "&UserName=asha_r&State=Goa&RefCode=&Age=True"
-                               "&SMS=false&Emailer=false&TCAgreed=True&Email=asha%40example.com",
-                               token);
+    Answer update =
+        s.PostForm("/admin/api/user/UpdateUser",
+                   "MobileNo=9876543210&DeviceType=ANDROID&DeviceToken=dev-1&IsPlayStore=false&IsGuest=false"
+                   "&FullName=Asha%20Rao&UserId=" +
+                       id +
+                       "&UserName=asha_r&State=Goa&RefCode=&Age=True"
+                       "&SMS=false&Emailer=false&TCAgreed=True&Email=asha%40example.com",
+                   token);
     ASSERT_EQ(update.Status(), "OK") << update.body;
     EXPECT_EQ(Str(update.Result()["FullName"]), "Asha Rao");
     EXPECT_EQ(Str(update.Result()["Email"]), "asha@example.com");
     EXPECT_EQ(Str(update.Result()["Token"]), token) << "the client stores the record's token";
     // A second account may not take the same name, in any letter case.
     Player other = s.SignUp("9000000001");
-    EXPECT_EQ(s.PostForm("/admin/api/user/UpdateUser", "UserId=" + std::to_string(other.userId) + "&UserName=ASHA_R", other.token)
+    EXPECT_EQ(s.PostForm("/admin/api/user/UpdateUser", "UserId=" + std::to_string(other.userId) + "&UserName=ASHA_R",
+                         other.token)
                   .Status(),
               "UserNameTaken");
 
@@ -122,17 +126,22 @@ TEST(Accounts, GuestGetsAValidTokenAndAGeneratedName) {
     std::string id = std::to_string(guest.userId);
     Answer named = s.PostForm("/admin/api/user/UpdateUser",
                               "MobileNo=&DeviceType=ANDROID&DeviceToken=guest-device&IsPlayStore=True&IsGuest=True"
-                              "&FullName=&UserId=" + id + "&UserName=&State=&RefCode=&Age=&SMS=&Emailer=",
+                              "&FullName=&UserId=" +
+                                  id + "&UserName=&State=&RefCode=&Age=&SMS=&Emailer=",
                               guest.token);
     ASSERT_EQ(named.Status(), "OK") << named.body;
     std::string name = Str(named.Result()["UserName"]);
     EXPECT_EQ(name.rfind("Guest", 0), 0u) << name;
     EXPECT_TRUE(named.Result()["IsGuest"].GetBool());
     // Names are counted in letters: a short Hindi name fits, 31 letters do not.
-    Answer hindi = s.PostForm("/admin/api/user/UpdateUser", "UserId=" + id + "&UserName=%E0%A4%B0%E0%A4%BE%E0%A4%B9%E0%A5%81%E0%A4%B2", guest.token);
+    Answer hindi = s.PostForm("/admin/api/user/UpdateUser",
+                              "UserId=" + id + "&UserName=%E0%A4%B0%E0%A4%BE%E0%A4%B9%E0%A5%81%E0%A4%B2", guest.token);
     ASSERT_EQ(hindi.Status(), "OK") << hindi.body;
     EXPECT_EQ(Str(hindi.Result()["UserName"]), "\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xB9\xE0\xA5\x81\xE0\xA4\xB2");
-    EXPECT_EQ(s.PostForm("/admin/api/user/UpdateUser", "UserId=" + id + "&UserName=" + std::string(31, 'x'), guest.token).http, 400);
+    EXPECT_EQ(
+        s.PostForm("/admin/api/user/UpdateUser", "UserId=" + id + "&UserName=" + std::string(31, 'x'), guest.token)
+            .http,
+        400);
     // The same device comes back to the same guest account with the secret it was given.
     ASSERT_FALSE(guest.deviceSecret.empty());
     Player back = s.Guest("guest-device", guest.deviceSecret);
@@ -160,12 +169,18 @@ TEST(Accounts, AccessRules) {
         {"JSON", "/admin/api/Transaction/GetMyCoins", "{\"UserId\":" + aId + ",\"GameType\":0}", true},
         {"JSON", "/admin/api/Transaction/GetWinner", "{\"GameType\":0}", false},
         {"JSON", "/admin/api/Transaction/AddCoinTransaction",
-         "{\"UserId\":" + aId + ",\"GameType\":0,\"Amount\":100,\"TransactionType\":0,\"Description\":\"x\","
-         "\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}", true},
-        {"JSON", "/admin/api/UserNumber/GetUserNumber", "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":1,\"UserId\":" + aId + "}", true},
+         "{\"UserId\":" + aId +
+             ",\"GameType\":0,\"Amount\":100,\"TransactionType\":0,\"Description\":\"x\","
+             "\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}",
+         true},
+        {"JSON", "/admin/api/UserNumber/GetUserNumber",
+         "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":1,\"UserId\":" + aId + "}", true},
         {"JSON", "/admin/api/UserNumber/SaveUserNumber",
-         "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + aId + ",\"B1\":1,\"B2\":2,\"B3\":3,\"B4\":4,\"B5\":5,\"R1\":6}", true},
-        {"JSON", "/admin/api/Contest/ContestCreate", "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + aId + ",\"Condition\":0}", true},
+         "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + aId +
+             ",\"B1\":1,\"B2\":2,\"B3\":3,\"B4\":4,\"B5\":5,\"R1\":6}",
+         true},
+        {"JSON", "/admin/api/Contest/ContestCreate",
+         "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + aId + ",\"Condition\":0}", true},
         {"FORM", "/admin/api/user/UpdateUser", "UserId=" + aId + "&UserName=intruder", true},
     };
     for (const Case& c : cases) {
@@ -190,13 +205,19 @@ TEST(Accounts, AccessRules) {
     std::string entryId = std::to_string(entry.Result()["UserNumberId"].GetInt64());
     EXPECT_EQ(s.Get("/admin/api/UserNumber/GetDetail/" + entryId, b.token).http, 403);
     EXPECT_EQ(s.PostJson("/admin/api/UserNumber/SubmitQuiz",
-                         "{\"UserNumberId\":" + entryId + ",\"QuestionId\":1,\"QuestionName\":\"q\",\"GivenAnswer\":\"a\",\"IsCorrectAnswer\":true}",
-                         b.token).http, 403);
+                         "{\"UserNumberId\":" + entryId +
+                             ",\"QuestionId\":1,\"QuestionName\":\"q\",\"GivenAnswer\":\"a\",\"IsCorrectAnswer\":true}",
+                         b.token)
+                  .http,
+              403);
     Answer contest = s.PostJson("/admin/api/Contest/ContestCreate",
                                 "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + aId + ",\"Condition\":0}", a.token);
-    EXPECT_EQ(s.PostJson("/admin/api/Contest/SaveContest",
-                         "{\"ContestId\":" + std::to_string(contest.Result()["ContestId"].GetInt64()) + ",\"MyUserNo\":5}", b.token).http,
-              403);
+    EXPECT_EQ(
+        s.PostJson("/admin/api/Contest/SaveContest",
+                   "{\"ContestId\":" + std::to_string(contest.Result()["ContestId"].GetInt64()) + ",\"MyUserNo\":5}",
+                   b.token)
+            .http,
+        403);
     EXPECT_EQ(s.Get("/admin/api/UserNumber/GetDetail/999999", a.token).http, 404);
 }
 

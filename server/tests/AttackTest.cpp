@@ -27,7 +27,8 @@ const std::string device = "&DeviceType=ANDROID&DeviceToken=dev-00000001&IsPlayS
 const std::string loginPath = "/admin/api/user/Login";
 
 std::string GuestForm(const std::string& deviceId, const std::string& secret = "") {
-    return "MobileNo=&DeviceType=ANDROID&DeviceToken=" + deviceId + "&IsPlayStore=false&IsGuest=True&DeviceSecret=" + secret;
+    return "MobileNo=&DeviceType=ANDROID&DeviceToken=" + deviceId +
+           "&IsPlayStore=false&IsGuest=True&DeviceSecret=" + secret;
 }
 
 std::array<int, 6> SeenCombination(TestServer& s, const Player& p) {
@@ -43,7 +44,8 @@ int Reward(const Entry& e, const std::array<int, 6>& winning, int stake) {
 }
 
 Answer SaveSet(TestServer& s, const Player& p, std::int64_t contest, int mine) {
-    return s.PostJson("/admin/api/Contest/SaveContest", "{\"ContestId\":" + Id(contest) + ",\"MyUserNo\":" + Id(mine) + "}", p.token);
+    return s.PostJson("/admin/api/Contest/SaveContest",
+                      "{\"ContestId\":" + Id(contest) + ",\"MyUserNo\":" + Id(mine) + "}", p.token);
 }
 
 std::string UrlEncode(const std::string& text) {
@@ -222,7 +224,8 @@ TEST(Attack, StrangersAskingForCodesCannotLockTheOwnerOut) {
     // One address asking on and on is held back, sign-ups included.
     for (int i = 0; i < 5; ++i) s.PostFormFrom("127.0.0.30", loginPath, login);
     EXPECT_EQ(s.PostFormFrom("127.0.0.30", loginPath, login).Status(), "TooManyOtpRequests");
-    EXPECT_EQ(s.PostFormFrom("127.0.0.30", "/admin/api/user/Signup", "MobileNo=9300000099" + device).Status(), "TooManyOtpRequests");
+    EXPECT_EQ(s.PostFormFrom("127.0.0.30", "/admin/api/user/Signup", "MobileNo=9300000099" + device).Status(),
+              "TooManyOtpRequests");
 
     // Wrong codes void a code after five tries; one address may try only its share, so it cannot
     // void the number's codes faster than they may be sent.
@@ -235,7 +238,8 @@ TEST(Attack, StrangersAskingForCodesCannotLockTheOwnerOut) {
         voided += s.LastOtp("9300000004") != code ? 1 : 0;
         code = s.LastOtp("9300000004");
     }
-    EXPECT_EQ(s.PostFormFrom("127.0.0.32", "/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + code).Status(), "TooManyOtpRequests");
+    EXPECT_EQ(s.PostFormFrom("127.0.0.32", "/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + code).Status(),
+              "TooManyOtpRequests");
     EXPECT_LE(voided, 1) << "its five wrong tries void one code at most";
 
     ASSERT_EQ(s.PostForm(loginPath, login).Status(), "OK");
@@ -249,8 +253,9 @@ TEST(Attack, GuestFloodAndBorrowedDeviceIdentifiers) {
     settings.guestsPerAddressPerHour = 3;
     TestServer s(7, settings);
     std::string before = s.Digest();
-    for (const std::string& bad : {std::string(), std::string("x"), std::string("short"), std::string(129, 'a'),
-                                   std::string("dev%20ice-0001"), std::string("..%2F..%2Fdevice"), std::string("device%0A0001")}) {
+    for (const std::string& bad :
+         {std::string(), std::string("x"), std::string("short"), std::string(129, 'a'), std::string("dev%20ice-0001"),
+          std::string("..%2F..%2Fdevice"), std::string("device%0A0001")}) {
         EXPECT_EQ(s.PostForm(loginPath, GuestForm(bad)).http, 400) << bad;
     }
     EXPECT_EQ(s.Digest(), before) << "a refused identifier makes no account";
@@ -262,11 +267,13 @@ TEST(Attack, GuestFloodAndBorrowedDeviceIdentifiers) {
     int users = s.Rows("users");
     std::string ledger = s.Ledger();
     for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(s.PostForm(loginPath, GuestForm("flood-device-1" + std::to_string(1000 + i))).Status(), "TooManyGuests");
+        EXPECT_EQ(s.PostForm(loginPath, GuestForm("flood-device-1" + std::to_string(1000 + i))).Status(),
+                  "TooManyGuests");
     }
     EXPECT_EQ(s.Rows("users"), users);
     EXPECT_EQ(s.Ledger(), ledger);
-    EXPECT_EQ(s.PostFormFrom("127.0.0.2", loginPath, GuestForm("other-address-0001")).Status(), "OK") << "another address has its own share";
+    EXPECT_EQ(s.PostFormFrom("127.0.0.2", loginPath, GuestForm("other-address-0001")).Status(), "OK")
+        << "another address has its own share";
     s.Advance(3600);
     EXPECT_EQ(s.PostForm(loginPath, GuestForm("flood-device-9999")).Status(), "OK") << "and so has the next hour";
 
@@ -340,8 +347,9 @@ TEST(Attack, UnauthenticatedRequestsMakeNoRowsAndUnpaidGamesExpire) {
     const std::string page = "/admin/pay.aspx?id=" + Id(p.userId) + "&amount=100";
     std::string before = s.StateOfRecord();
     for (int i = 0; i < 500; ++i) ASSERT_EQ(s.Get(page).http, 200);
-    for (const char* path : {"/admin/api/WinningNumber/GetBlindWinningNumber", "/admin/api/User/getRemainingTime",
-                             "/admin/api/Question/GetQuestion", "/admin/api/Add/GetUrl", "/admin/PaySuccess?id=1&amount=2"}) {
+    for (const char* path :
+         {"/admin/api/WinningNumber/GetBlindWinningNumber", "/admin/api/User/getRemainingTime",
+          "/admin/api/Question/GetQuestion", "/admin/api/Add/GetUrl", "/admin/PaySuccess?id=1&amount=2"}) {
         EXPECT_EQ(s.Get(path).http, 200) << path;
     }
     EXPECT_EQ(s.PostForm(loginPath, "MobileNo=9399999999" + device + "&IsGuest=False").Status(), "UserNotExist");
@@ -364,7 +372,8 @@ TEST(Attack, UnauthenticatedRequestsMakeNoRowsAndUnpaidGamesExpire) {
     Entry unpaid = NewEntry(s, p, 100, 1);
     Entry paid = NewEntry(s, p, 200, 1);
     ASSERT_EQ(AddCoins(s, p, 200, 0, "Seen Game Played", paid.id, 0, false).Status(), "OK");
-    ASSERT_EQ(s.PostJson("/admin/api/Contest/ContestCreate", "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":1}", p.token)
+    ASSERT_EQ(s.PostJson("/admin/api/Contest/ContestCreate",
+                         "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":1}", p.token)
                   .Status(),
               "OK");
     s.Advance(settings.unpaidLifetimeSeconds + 24 * 3600);
@@ -378,7 +387,8 @@ TEST(Attack, ForgedHostHeadersAndLogLines) {
     Player p = s.SignUp("9300000010");
     httplib::Client c("127.0.0.1", s.Port());
     httplib::Headers evil{{"Host", "evil.example:80"}, {"Authorization", p.token}};
-    auto record = c.Post("/admin/api/user/UpdateUser", evil, "UserId=" + Id(p.userId), "application/x-www-form-urlencoded");
+    auto record =
+        c.Post("/admin/api/user/UpdateUser", evil, "UserId=" + Id(p.userId), "application/x-www-form-urlencoded");
     ASSERT_TRUE(record);
     EXPECT_NE(record->body.find("\"ProfilePic\":\"" + s.Url() + "/admin/pic/user/"), std::string::npos) << record->body;
     auto offer = c.Get("/admin/api/Add/GetUrl", evil);
@@ -388,7 +398,8 @@ TEST(Attack, ForgedHostHeadersAndLogLines) {
 
     StderrCapture capture;
     RawClient raw(s.Port());
-    raw.Send("GET /admin/x%0D%0AGET%20/admin/api/user/Login%20200%1B[2J HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    raw.Send(
+        "GET /admin/x%0D%0AGET%20/admin/api/user/Login%20200%1B[2J HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
     raw.ReadAll(3s);
     std::string log = capture.Text();
     // The line of the request before may still be on its way: only lines of this request count.
@@ -410,19 +421,20 @@ TEST(Attack, NamesThatImpersonate) {
     const std::string update = "/admin/api/user/UpdateUser";
     ASSERT_EQ(s.PostForm(update, "UserId=" + Id(other.userId) + "&UserName=asha_r", other.token).Status(), "OK");
     std::string before = s.Digest();
-    for (const char* name : {"asha%E2%80%8B_r",     // zero-width space
-                             "%E2%80%AEr_ahsa",     // right-to-left override
-                             "%E2%81%A6asha_r",     // left-to-right isolate
-                             "%EF%BB%BFasha_r",     // byte-order mark
-                             "as%E2%80%8Dha_r",     // zero-width joiner
-                             "as%C2%ADha_r",        // soft hyphen
-                             "as%C2%85ha_r",        // a C1 control
+    for (const char* name : {"asha%E2%80%8B_r",            // zero-width space
+                             "%E2%80%AEr_ahsa",            // right-to-left override
+                             "%E2%81%A6asha_r",            // left-to-right isolate
+                             "%EF%BB%BFasha_r",            // byte-order mark
+                             "as%E2%80%8Dha_r",            // zero-width joiner
+                             "as%C2%ADha_r",               // soft hyphen
+                             "as%C2%85ha_r",               // a C1 control
                              "Aarav", "kAVYA", "Tara"}) {  // the opponents' names
         Answer a = s.PostForm(update, "UserId=" + Id(p.userId) + "&UserName=" + name, p.token);
         EXPECT_NE(a.Status(), "OK") << name;
     }
     EXPECT_EQ(s.Digest(), before);
-    EXPECT_EQ(s.PostForm(update, "UserId=" + Id(p.userId) + "&UserName=%E0%A4%85%E0%A4%B6%E0%A4%BE", p.token).Status(), "OK")
+    EXPECT_EQ(s.PostForm(update, "UserId=" + Id(p.userId) + "&UserName=%E0%A4%85%E0%A4%B6%E0%A4%BE", p.token).Status(),
+              "OK")
         << "a Hindi name is no impersonation";
 }
 
@@ -430,8 +442,9 @@ TEST(Attack, ProtocolQuirks) {
     TestServer s;
     Player p = s.SignUp("9300000013");
     httplib::Client c("127.0.0.1", s.Port());
-    for (const std::string path : {"/admin/api/user/Login", "/admin/api/Transaction/GetMyCoins", "/admin/api/user/IsValidToken",
-                                   "/admin/api/UserNumber/GetDetail/1", "/admin/pay.aspx"}) {
+    for (const std::string path :
+         {"/admin/api/user/Login", "/admin/api/Transaction/GetMyCoins", "/admin/api/user/IsValidToken",
+          "/admin/api/UserNumber/GetDetail/1", "/admin/pay.aspx"}) {
         std::vector<httplib::Result> answers;
         answers.push_back(c.Put(path, "x", "text/plain"));
         answers.push_back(c.Delete(path));
@@ -452,7 +465,8 @@ TEST(Attack, ProtocolQuirks) {
     RawClient twoLengths(s.Port());
     twoLengths.Send("POST /admin/api/Transaction/GetMyCoins HTTP/1.1\r\nHost: x\r\nAuthorization: " + p.token +
                     "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(coins.size()) +
-                    "\r\nContent-Length: " + std::to_string(coins.size() + smuggled.size()) + "\r\n\r\n" + coins + smuggled);
+                    "\r\nContent-Length: " + std::to_string(coins.size() + smuggled.size()) + "\r\n\r\n" + coins +
+                    smuggled);
     std::string answer = twoLengths.ReadAll(3s);
     EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
     EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << "one answer, then the connection closes";
@@ -484,14 +498,19 @@ TEST(Attack, ForwardedAddressesCountOnlyFromATrustedProxy) {
     const std::string unknown = "MobileNo=9399999998" + device + "&IsGuest=False";
     {
         TestServer behind(7, settings, [](GameServerOptions& o) { o.trustedProxies = {"127.0.0.1"}; });
-        for (int i = 0; i < 2; ++i) EXPECT_EQ(behind.PostFormForwarded("203.0.113.7", loginPath, unknown).Status(), "UserNotExist");
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(behind.PostFormForwarded("203.0.113.7", loginPath, unknown).Status(), "UserNotExist");
         EXPECT_EQ(behind.PostFormForwarded("203.0.113.7", loginPath, unknown).Status(), "TooManyOtpRequests");
-        EXPECT_EQ(behind.PostFormForwarded("203.0.113.8", loginPath, unknown).Status(), "UserNotExist") << "another player";
+        EXPECT_EQ(behind.PostFormForwarded("203.0.113.8", loginPath, unknown).Status(), "UserNotExist")
+            << "another player";
         // A client's own X-Forwarded-For comes first; the balancer's entry is the last.
-        EXPECT_EQ(behind.PostFormForwarded("198.51.100.1, 203.0.113.7", loginPath, unknown).Status(), "TooManyOtpRequests");
+        EXPECT_EQ(behind.PostFormForwarded("198.51.100.1, 203.0.113.7", loginPath, unknown).Status(),
+                  "TooManyOtpRequests");
     }
     TestServer direct(7, settings);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(direct.PostFormForwarded("203.0.113." + std::to_string(i), loginPath, unknown).Status(), "UserNotExist");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(direct.PostFormForwarded("203.0.113." + std::to_string(i), loginPath, unknown).Status(),
+                  "UserNotExist");
     EXPECT_EQ(direct.PostFormForwarded("203.0.113.9", loginPath, unknown).Status(), "TooManyOtpRequests")
         << "without a trusted proxy the header is the client's own word";
 }

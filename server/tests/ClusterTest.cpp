@@ -2,8 +2,8 @@
 // one killed mid-load loses nothing it answered.
 #include "server/db/Database.h"
 #include "server/db/Statement.h"
-#include "testkit/PostgresCluster.h"
 #include "server/tests/ServerFarm.h"
+#include "testkit/PostgresCluster.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -37,15 +37,17 @@ TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
     ServerFarm farm(processes);
     constexpr int players = 6, debitsPerPlayer = 16;
     std::vector<Player> team;
-    for (int i = 0; i < players; ++i) team.push_back(farm.SignUp("95000000" + std::to_string(10 + i), static_cast<std::size_t>(i)));
+    for (int i = 0; i < players; ++i)
+        team.push_back(farm.SignUp("95000000" + std::to_string(10 + i), static_cast<std::size_t>(i)));
 
     // One entry per player, paid for by four of its 16 concurrent debits on different processes.
     std::vector<std::int64_t> entries;
     for (std::size_t i = 0; i < team.size(); ++i) {
         auto c = FarmClient(farm.Url(i));
-        Reply e = PostJson(*c, "/admin/api/UserNumber/GetUserNumber",
-                           "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(team[i].id) + "}",
-                           team[i].token);
+        Reply e = PostJson(
+            *c, "/admin/api/UserNumber/GetUserNumber",
+            "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(team[i].id) + "}",
+            team[i].token);
         ASSERT_EQ(e.Status(), "OK");
         entries.push_back(e.Result()["UserNumberId"].GetInt64());
     }
@@ -64,15 +66,16 @@ TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
                 auto c = FarmClient(farm.Url(i + static_cast<std::size_t>(k)));
                 while (!go) std::this_thread::yield();
                 bool stake = k % 4 == 0;
-                Reply r = PostJson(*c, "/admin/api/Transaction/AddCoinTransaction", Debit(team[i], 100, stake ? entries[i] : 0),
-                                   team[i].token);
+                Reply r = PostJson(*c, "/admin/api/Transaction/AddCoinTransaction",
+                                   Debit(team[i], 100, stake ? entries[i] : 0), team[i].token);
                 std::lock_guard guard(lock);
                 if (r.Status() == "OK") {
                     answered[r.Result()["CoinTransactionId"].GetInt64()] = 100;
                     ++okPerPlayer[i];
                     if (stake) ++paidEntry[i];
                 } else {
-                    EXPECT_TRUE(r.Status() == "InsufficientBalance" || (stake && r.Status() == "AlreadyPaid")) << r.Status();
+                    EXPECT_TRUE(r.Status() == "InsufficientBalance" || (stake && r.Status() == "AlreadyPaid"))
+                        << r.Status();
                 }
             });
         }
@@ -81,10 +84,12 @@ TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
         threads.emplace_back([&, k] {
             auto c = FarmClient(farm.Url(static_cast<std::size_t>(k)));
             while (!go) std::this_thread::yield();
-            Reply r = PostForm(*c, "/admin/api/user/Signup", "MobileNo=9599999999&DeviceType=ANDROID&DeviceToken=dnew&IsPlayStore=false");
+            Reply r = PostForm(*c, "/admin/api/user/Signup",
+                               "MobileNo=9599999999&DeviceType=ANDROID&DeviceToken=dnew&IsPlayStore=false");
             EXPECT_EQ(r.Status(), "OK");
             const Player& reader = team[static_cast<std::size_t>(k) % team.size()];
-            EXPECT_EQ(PostJson(*c, "/admin/api/Transaction/GetMyCoins", "{\"UserId\":" + std::to_string(reader.id) + ",\"GameType\":0}", reader.token)
+            EXPECT_EQ(PostJson(*c, "/admin/api/Transaction/GetMyCoins",
+                               "{\"UserId\":" + std::to_string(reader.id) + ",\"GameType\":0}", reader.token)
                           .Status(),
                       "OK");
         });
@@ -158,7 +163,8 @@ TEST_P(Cluster, APaymentPageAndAContestsSetsCountOnce) {
     ASSERT_TRUE(std::regex_search(page->body, nonce, std::regex("name=\"nonce\" value=\"([^\"]+)\"")));
     const std::string form = "id=" + std::to_string(p.id) + "&amount=50&nonce=" + nonce[1].str();
     // The code goes to the account's number through one process; any process takes it.
-    auto sent = FarmClient(farm.Url(0))->Post("/admin/pay.aspx", form + "&step=send", "application/x-www-form-urlencoded");
+    auto sent =
+        FarmClient(farm.Url(0))->Post("/admin/pay.aspx", form + "&step=send", "application/x-www-form-urlencoded");
     ASSERT_TRUE(sent);
     ASSERT_EQ(sent->status, 200);
     const std::string pay = form + "&step=pay&otp=" + farm.Otp("9500000099");
@@ -169,17 +175,21 @@ TEST_P(Cluster, APaymentPageAndAContestsSetsCountOnce) {
         EXPECT_EQ(status, "303");
     }
     auto c = FarmClient(farm.Url(1));
-    Reply rupees = PostJson(*c, "/admin/api/Transaction/GetMyCoins", "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":1}", p.token);
+    Reply rupees = PostJson(*c, "/admin/api/Transaction/GetMyCoins",
+                            "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":1}", p.token);
     EXPECT_EQ(rupees.Result()["TotalCoin"].GetInt64(), 50);
 
     // A paid contest's sets asked for by eight clients at once: three are played.
-    Reply contest = PostJson(*c, "/admin/api/Contest/ContestCreate",
-                             "{\"CoinValue\":100,\"GameType\":0,\"Condition\":0,\"UserId\":" + std::to_string(p.id) + "}", p.token);
+    Reply contest =
+        PostJson(*c, "/admin/api/Contest/ContestCreate",
+                 "{\"CoinValue\":100,\"GameType\":0,\"Condition\":0,\"UserId\":" + std::to_string(p.id) + "}", p.token);
     ASSERT_EQ(contest.Status(), "OK");
     const std::int64_t contestId = contest.Result()["ContestId"].GetInt64();
     Reply stake = PostJson(*c, "/admin/api/Transaction/AddCoinTransaction",
-                           "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":0,\"Amount\":100,\"TransactionType\":0,"
-                           "\"Description\":\"duel\",\"UserNumberId\":0,\"ContestId\":" + std::to_string(contestId) + ",\"IsBonus\":false}",
+                           "{\"UserId\":" + std::to_string(p.id) +
+                               ",\"GameType\":0,\"Amount\":100,\"TransactionType\":0,"
+                               "\"Description\":\"duel\",\"UserNumberId\":0,\"ContestId\":" +
+                               std::to_string(contestId) + ",\"IsBonus\":false}",
                            p.token);
     ASSERT_EQ(stake.Status(), "OK");
     const std::string set = "{\"ContestId\":" + std::to_string(contestId) + ",\"MyUserNo\":5}";
@@ -205,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Processes, Cluster, ::testing::Values(2, 4));
 // A message published through one process reaches a device whose stream another one serves,
 // before that stream's heartbeat (15 s) would have looked at the queue again.
 TEST(ClusterPush, AMessagePublishedOnOneProcessReachesAStreamOfAnother) {
-    const auto keyFile = std::filesystem::temp_directory_path() / ("vandrel-operator-" + std::to_string(std::random_device{}()));
+    const auto keyFile =
+        std::filesystem::temp_directory_path() / ("vandrel-operator-" + std::to_string(std::random_device{}()));
     const std::string key = "operator-key-for-the-cluster-0123456789";
     std::ofstream(keyFile) << key << "\n";
     ServerFarm farm(2, {"--operator-key-file", keyFile.string()});
@@ -218,8 +229,8 @@ TEST(ClusterPush, AMessagePublishedOnOneProcessReachesAStreamOfAnother) {
     const std::string device = registered.Result()["DeviceToken"].GetString();
     const std::string streamUrl = registered.Result()["StreamUrl"].GetString();
     auto first = FarmClient(farm.Url(0));
-    auto subscribed = first->Post("/admin/api/Push/Subscribe", httplib::Headers{{"X-Device-Token", device}}, "{\"Topic\":\"news\"}",
-                                  "application/json");
+    auto subscribed = first->Post("/admin/api/Push/Subscribe", httplib::Headers{{"X-Device-Token", device}},
+                                  "{\"Topic\":\"news\"}", "application/json");
     ASSERT_TRUE(subscribed);
     ASSERT_EQ(subscribed->status, 200) << subscribed->body;
 
@@ -243,7 +254,8 @@ TEST(ClusterPush, AMessagePublishedOnOneProcessReachesAStreamOfAnother) {
     });
     {
         std::unique_lock guard(lock);
-        changed.wait_for(guard, std::chrono::seconds(10), [&] { return received.find(": connected") != std::string::npos; });
+        changed.wait_for(guard, std::chrono::seconds(10),
+                         [&] { return received.find(": connected") != std::string::npos; });
     }
     auto published = first->Post("/admin/api/Push/Publish", httplib::Headers{{"X-Operator-Key", key}},
                                  "{\"Topic\":\"news\",\"Title\":\"Draw\",\"Body\":\"tonight\"}", "application/json");
@@ -258,7 +270,8 @@ TEST(ClusterCrash, AProcessKilledMidLoadLosesNoAnsweredChange) {
     ServerFarm farm(3);
     constexpr int clients = 24;
     std::vector<Player> team;
-    for (int i = 0; i < clients; ++i) team.push_back(farm.SignUp("96000000" + std::to_string(10 + i), static_cast<std::size_t>(i)));
+    for (int i = 0; i < clients; ++i)
+        team.push_back(farm.SignUp("96000000" + std::to_string(10 + i), static_cast<std::size_t>(i)));
 
     std::mutex lock;
     std::map<std::int64_t, std::int64_t> answered;  // every debit answered "OK"
@@ -272,11 +285,15 @@ TEST(ClusterCrash, AProcessKilledMidLoadLosesNoAnsweredChange) {
             auto c = FarmClient(farm.Url(target));
             const Player& p = team[static_cast<std::size_t>(i)];
             for (int round = 0; round < 40; ++round) {
-                Reply e = PostJson(*c, "/admin/api/UserNumber/GetUserNumber",
-                                   "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(p.id) + "}", p.token);
+                Reply e = PostJson(
+                    *c, "/admin/api/UserNumber/GetUserNumber",
+                    "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(p.id) + "}",
+                    p.token);
                 bool stake = round % 2 == 0 && e.Status() == "OK";
                 std::int64_t entry = stake ? e.Result()["UserNumberId"].GetInt64() : 0;
-                Reply r = e.http == 0 ? Reply{} : PostJson(*c, "/admin/api/Transaction/AddCoinTransaction", Debit(p, stake ? 100 : 1, entry), p.token);
+                Reply r = e.http == 0 ? Reply{}
+                                      : PostJson(*c, "/admin/api/Transaction/AddCoinTransaction",
+                                                 Debit(p, stake ? 100 : 1, entry), p.token);
                 if (r.http == 0) {
                     if (target % 3 != 0) ADD_FAILURE() << "process " << target % 3 << " stopped answering";
                     ++cutOff;

@@ -35,12 +35,15 @@ TEST(Crash, SqliteKilledMidLoadKeepsEveryAnsweredChange) {
             auto c = FarmClient(farm.Url(0));
             // Bounded: every request of a client ends in its time limits, and there are `rounds` of them.
             for (int round = 0; round < rounds; ++round) {
-                FarmReply e = PostJson(*c, "/admin/api/UserNumber/GetUserNumber",
-                                       "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(p.id) + "}", p.token);
+                FarmReply e = PostJson(
+                    *c, "/admin/api/UserNumber/GetUserNumber",
+                    "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(p.id) + "}",
+                    p.token);
                 if (e.http == 0) return;  // the server is gone
                 bool stake = round % 2 == 0 && e.Status() == "OK";
                 std::int64_t entry = stake ? e.Result()["UserNumberId"].GetInt64() : 0;
-                FarmReply r = PostJson(*c, "/admin/api/Transaction/AddCoinTransaction", Debit(p, stake ? 100 : 1, entry), p.token);
+                FarmReply r = PostJson(*c, "/admin/api/Transaction/AddCoinTransaction",
+                                       Debit(p, stake ? 100 : 1, entry), p.token);
                 if (r.http == 0) return;
                 if (r.Status() != "OK") continue;
                 std::lock_guard guard(lock);
@@ -80,10 +83,12 @@ TEST(Crash, SqliteKilledMidLoadKeepsEveryAnsweredChange) {
     auto c = FarmClient(farm.Url(0));
     for (const FarmPlayer& p : team) {
         auto sum = db->Prepare(
-            "SELECT SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END) FROM transactions WHERE user_id = ? AND game_type = 0");
+            "SELECT SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END) FROM transactions WHERE user_id = ? "
+            "AND game_type = 0");
         sum.Bind(p.id);
         ASSERT_TRUE(sum.Step());
-        FarmReply coins = PostJson(*c, "/admin/api/Transaction/GetMyCoins", "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":0}", p.token);
+        FarmReply coins = PostJson(*c, "/admin/api/Transaction/GetMyCoins",
+                                   "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":0}", p.token);
         ASSERT_EQ(coins.Status(), "OK");
         EXPECT_EQ(coins.Result()["TotalCoin"].GetInt64(), sum.Int(0));
     }

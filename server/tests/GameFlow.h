@@ -19,8 +19,8 @@ inline std::string Id(std::int64_t v) { return std::to_string(v); }
 
 inline Entry NewEntry(TestServer& s, const Player& p, int coinValue, int category, int gameType = 0) {
     Answer a = s.PostJson("/admin/api/UserNumber/GetUserNumber",
-                          "{\"CoinValue\":" + Id(coinValue) + ",\"GameType\":" + Id(gameType) + ",\"GameCategory\":" +
-                              Id(category) + ",\"UserId\":" + Id(p.userId) + "}",
+                          "{\"CoinValue\":" + Id(coinValue) + ",\"GameType\":" + Id(gameType) +
+                              ",\"GameCategory\":" + Id(category) + ",\"UserId\":" + Id(p.userId) + "}",
                           p.token);
     Entry e;
     if (a.Status() != "OK") return e;
@@ -53,8 +53,8 @@ inline Answer Submit(TestServer& s, const Player& p, std::int64_t entry, bool pa
     }
     return s.PostJson("/admin/api/UserNumber/SubmitQuiz",
                       "{\"UserNumberId\":" + Id(entry) + ",\"QuestionId\":" + Id(bank[0].id) + ",\"QuestionName\":\"" +
-                          questions + "\",\"GivenAnswer\":\"" + answers + "\",\"IsCorrectAnswer\":" +
-                          (passed ? "true" : "false") + "}",
+                          questions + "\",\"GivenAnswer\":\"" + answers +
+                          "\",\"IsCorrectAnswer\":" + (passed ? "true" : "false") + "}",
                       p.token);
 }
 

@@ -35,12 +35,13 @@ TEST(RewardTable, StakesAndCombinations) {
         int black, red, stake, reward;
     };
     const Case cases[] = {
-        {3, 0, 100, 350},  {3, 0, 200, 700},     {3, 0, 500, 1750},  {3, 0, 1000, 3500}, {2, 0, 100, 0},
-        {0, 1, 100, 200},  {0, 1, 1000, 2000},   {5, 1, 1000, 1000000}, {4, 1, 500, 25000}, {1, 1, 200, 400},
-        {6, 0, 100, 0},    {-1, 1, 100, 0},      {3, 2, 100, 0},     {3, 0, 300, 0},
+        {3, 0, 100, 350}, {3, 0, 200, 700},   {3, 0, 500, 1750},     {3, 0, 1000, 3500}, {2, 0, 100, 0},
+        {0, 1, 100, 200}, {0, 1, 1000, 2000}, {5, 1, 1000, 1000000}, {4, 1, 500, 25000}, {1, 1, 200, 400},
+        {6, 0, 100, 0},   {-1, 1, 100, 0},    {3, 2, 100, 0},        {3, 0, 300, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RewardTable::Reward(c.black, c.red, c.stake), c.reward) << c.black << "/" << c.red << " at " << c.stake;
+        EXPECT_EQ(RewardTable::Reward(c.black, c.red, c.stake), c.reward)
+            << c.black << "/" << c.red << " at " << c.stake;
     }
     EXPECT_EQ(RewardTable::Cashback(100), 25);
     EXPECT_EQ(RewardTable::Cashback(1000), 250);
@@ -111,14 +112,26 @@ TEST(Blind, SavedNumbersSettledAtTheNextDraw) {
     Entry e = NewEntry(s, p, 100, 0);
     ASSERT_EQ(AddCoins(s, p, 100, 0, "Blind Game Played", e.id, 0, false).Status(), "OK");
     std::string save = "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + Id(p.userId);
-    EXPECT_EQ(s.PostJson("/admin/api/UserNumber/SaveUserNumber", save + ",\"B1\":4,\"B2\":4,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}", p.token).http, 400);
-    EXPECT_EQ(s.PostJson("/admin/api/UserNumber/SaveUserNumber", save + ",\"B1\":4,\"B2\":69,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}", p.token).http, 400);
-    EXPECT_EQ(s.PostJson("/admin/api/UserNumber/SaveUserNumber", save + ",\"B1\":4,\"B2\":5,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":26}", p.token).http, 400);
-    Answer saved = s.PostJson("/admin/api/UserNumber/SaveUserNumber", save + ",\"B1\":4,\"B2\":5,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}", p.token);
+    EXPECT_EQ(s.PostJson("/admin/api/UserNumber/SaveUserNumber",
+                         save + ",\"B1\":4,\"B2\":4,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}", p.token)
+                  .http,
+              400);
+    EXPECT_EQ(s.PostJson("/admin/api/UserNumber/SaveUserNumber",
+                         save + ",\"B1\":4,\"B2\":69,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}", p.token)
+                  .http,
+              400);
+    EXPECT_EQ(s.PostJson("/admin/api/UserNumber/SaveUserNumber",
+                         save + ",\"B1\":4,\"B2\":5,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":26}", p.token)
+                  .http,
+              400);
+    Answer saved = s.PostJson("/admin/api/UserNumber/SaveUserNumber",
+                              save + ",\"B1\":4,\"B2\":5,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}", p.token);
     ASSERT_EQ(saved.Status(), "OK") << saved.body;
     EXPECT_EQ(saved.Result()["UserNumberId"].GetInt64(), e.id);
     EXPECT_EQ(saved.Result()["B2"].GetInt(), 5);
-    EXPECT_EQ(s.PostJson("/admin/api/UserNumber/SaveUserNumber", save + ",\"B1\":4,\"B2\":5,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}", p.token).Status(),
+    EXPECT_EQ(s.PostJson("/admin/api/UserNumber/SaveUserNumber",
+                         save + ",\"B1\":4,\"B2\":5,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}", p.token)
+                  .Status(),
               "NoOpenEntry");
     Answer quiz = Submit(s, p, e.id, true);
     ASSERT_EQ(quiz.Status(), "OK");
@@ -144,9 +157,10 @@ TEST(Contest, SetsAgreeWithTheDecidedOutcome) {
     int wins = 0, losses = 0;
     for (int round = 0; round < 12; ++round) {
         int condition = round % 2;
-        Answer created = s.PostJson("/admin/api/Contest/ContestCreate",
-                                    "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":" + Id(condition) + "}",
-                                    p.token);
+        Answer created = s.PostJson(
+            "/admin/api/Contest/ContestCreate",
+            "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":" + Id(condition) + "}",
+            p.token);
         ASSERT_EQ(created.Status(), "OK") << created.body;
         const auto& c = created.Result();
         EXPECT_TRUE(c.HasMember("UpdatedOn"));
@@ -156,19 +170,25 @@ TEST(Contest, SetsAgreeWithTheDecidedOutcome) {
         std::int64_t id = c["ContestId"].GetInt64();
         EXPECT_EQ(c["AmountWon"].GetInt(), 0) << "no outcome before the stake is paid";
         int amountWon = -1;
-        EXPECT_EQ(s.PostJson("/admin/api/Contest/SaveContest", "{\"ContestId\":" + Id(id) + ",\"MyUserNo\":10}", p.token).Status(),
-                  "StakeNotPaid");
+        EXPECT_EQ(
+            s.PostJson("/admin/api/Contest/SaveContest", "{\"ContestId\":" + Id(id) + ",\"MyUserNo\":10}", p.token)
+                .Status(),
+            "StakeNotPaid");
         // Asking again before paying answers the same contest: no redraw of a known loss.
-        Answer again = s.PostJson("/admin/api/Contest/ContestCreate",
-                                  "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":" + Id(condition) + "}",
-                                  p.token);
+        Answer again = s.PostJson(
+            "/admin/api/Contest/ContestCreate",
+            "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":" + Id(condition) + "}",
+            p.token);
         EXPECT_EQ(again.Result()["ContestId"].GetInt64(), id);
         std::int64_t coins = s.Coins(p);
-        ASSERT_EQ(AddCoins(s, p, 100, 0, condition ? "ByPaas Game Played" : "AasPaas Game Played", 0, id, false).Status(), "OK");
+        ASSERT_EQ(
+            AddCoins(s, p, 100, 0, condition ? "ByPaas Game Played" : "AasPaas Game Played", 0, id, false).Status(),
+            "OK");
         int setsWon = 0;
         for (int set = 0; set < 3; ++set) {
             int mine = 1 + (round * 7 + set * 23) % 68;
-            Answer saved = s.PostJson("/admin/api/Contest/SaveContest", "{\"ContestId\":" + Id(id) + ",\"MyUserNo\":" + Id(mine) + "}", p.token);
+            Answer saved = s.PostJson("/admin/api/Contest/SaveContest",
+                                      "{\"ContestId\":" + Id(id) + ",\"MyUserNo\":" + Id(mine) + "}", p.token);
             ASSERT_EQ(saved.Status(), "OK") << saved.body;
             const auto& r = saved.Result();
             EXPECT_EQ(r["MyUserNo"].GetInt(), mine);
@@ -182,8 +202,10 @@ TEST(Contest, SetsAgreeWithTheDecidedOutcome) {
             if (set == 2) amountWon = r["AmountWon"].GetInt();
         }
         EXPECT_EQ(setsWon >= 2, amountWon > 0) << "sets won " << setsWon << ", amount " << amountWon;
-        EXPECT_EQ(s.PostJson("/admin/api/Contest/SaveContest", "{\"ContestId\":" + Id(id) + ",\"MyUserNo\":10}", p.token).Status(),
-                  "ContestCompleted");
+        EXPECT_EQ(
+            s.PostJson("/admin/api/Contest/SaveContest", "{\"ContestId\":" + Id(id) + ",\"MyUserNo\":10}", p.token)
+                .Status(),
+            "ContestCompleted");
         EXPECT_EQ(s.Coins(p), coins - 100 + amountWon);
         (amountWon > 0 ? wins : losses)++;
         if (round == 0) {
@@ -238,8 +260,8 @@ TEST(Quiz, ThreeDistinctBilingualQuestions) {
         std::set<int> one;
         for (const auto& q : results.GetArray()) {
             one.insert(q["QuestionId"].GetInt());
-            for (const char* key : {"QuestionName", "Option1", "Option2", "Option3", "QuestionNameHindi", "Option1Hindi",
-                                    "Option2Hindi", "Option3Hindi"}) {
+            for (const char* key : {"QuestionName", "Option1", "Option2", "Option3", "QuestionNameHindi",
+                                    "Option1Hindi", "Option2Hindi", "Option3Hindi"}) {
                 EXPECT_TRUE(q[key].IsString()) << key;
             }
             EXPECT_TRUE(std::regex_match(std::string(q["Answer"].GetString()), std::regex("Option[123]")));
@@ -251,8 +273,9 @@ TEST(Quiz, ThreeDistinctBilingualQuestions) {
 }
 
 TEST(Pictures, AmountsAreGroupedTheIndianWay) {
-    const std::pair<long, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {50000, "50,000"}, {500000, "5,00,000"}, {12345678, "1,23,45,678"}, {-1500, "-1,500"}};
+    const std::pair<long, const char*> cases[] = {{0, "0"},          {999, "999"},         {1000, "1,000"},
+                                                  {50000, "50,000"}, {500000, "5,00,000"}, {12345678, "1,23,45,678"},
+                                                  {-1500, "-1,500"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(Pictures::Grouped(value), text) << value;
 }
 
@@ -260,7 +283,8 @@ TEST(Pictures, OfferIsSetInWordsWhenTheFontsAreThere) {
     // Light pixels (text, the button) in the band of the title and in the jackpot cards' band.
     const auto lightIn = [](const std::string& png, int top, int bottom) {
         int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()), &w, &h, &n, 4);
+        unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
+                                                  static_cast<int>(png.size()), &w, &h, &n, 4);
         int light = 0;
         for (int y = top; px != nullptr && y < bottom && y < h; ++y) {
             for (int x = 0; x < w; ++x) light += px[(y * w + x) * 4] > 200 && px[(y * w + x) * 4 + 1] > 150;
@@ -277,7 +301,8 @@ TEST(Pictures, OfferIsSetInWordsWhenTheFontsAreThere) {
     EXPECT_GT(lightIn(set, 190, 300), 2000) << "the title in both languages";
     EXPECT_GT(lightIn(set, 400, 480), 2000) << "the first jackpot's amount";
     EXPECT_EQ(lightIn(bare, 190, 300), 0);
-    EXPECT_NE(set, Pictures::Offer(std::string(assets) + "/fonts", 70000, 500000)) << "the amounts are drawn, not fixed";
+    EXPECT_NE(set, Pictures::Offer(std::string(assets) + "/fonts", 70000, 500000))
+        << "the amounts are drawn, not fixed";
 }
 
 TEST(Pictures, UploadIsCheckedStoredAndServed) {
@@ -290,11 +315,17 @@ TEST(Pictures, UploadIsCheckedStoredAndServed) {
     for (char c : b64) encoded += c == '+' ? "%2B" : (c == '/' ? "%2F" : (c == '=' ? "%3D" : std::string(1, c)));
 
     std::string before = s.Digest();
-    EXPECT_EQ(s.PostForm("/admin/api/user/UpdateUser", "UserId=" + Id(p.userId) + "&ProfilePic=" + Base64::Encode("GIF89a not a png"), p.token).http, 400);
-    EXPECT_EQ(s.PostForm("/admin/api/user/UpdateUser", "UserId=" + Id(p.userId) + "&ProfilePic=%%%", p.token).http, 400);
+    EXPECT_EQ(s.PostForm("/admin/api/user/UpdateUser",
+                         "UserId=" + Id(p.userId) + "&ProfilePic=" + Base64::Encode("GIF89a not a png"), p.token)
+                  .http,
+              400);
+    EXPECT_EQ(s.PostForm("/admin/api/user/UpdateUser", "UserId=" + Id(p.userId) + "&ProfilePic=%%%", p.token).http,
+              400);
     EXPECT_EQ(s.Digest(), before);
 
-    ASSERT_EQ(s.PostForm("/admin/api/user/UpdateUser", "UserId=" + Id(p.userId) + "&ProfilePic=" + encoded, p.token).Status(), "OK");
+    ASSERT_EQ(
+        s.PostForm("/admin/api/user/UpdateUser", "UserId=" + Id(p.userId) + "&ProfilePic=" + encoded, p.token).Status(),
+        "OK");
     Answer record = s.PostForm("/admin/api/user/UpdateUser", "UserId=" + Id(p.userId), p.token);
     ASSERT_EQ(record.Status(), "OK");
     std::string url = record.Result()["ProfilePic"].GetString();

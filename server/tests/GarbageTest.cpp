@@ -22,18 +22,38 @@ TEST(Garbage, EveryEndpointRefusesWithoutChangingTheDatabase) {
         Fields fields;
     };
     const std::vector<Endpoint> json{
-        {"/admin/api/UserNumber/GetUserNumber", {{"CoinValue", "100"}, {"GameType", "0"}, {"GameCategory", "1"}, {"UserId", uid}}},
+        {"/admin/api/UserNumber/GetUserNumber",
+         {{"CoinValue", "100"}, {"GameType", "0"}, {"GameCategory", "1"}, {"UserId", uid}}},
         {"/admin/api/UserNumber/SaveUserNumber",
-         {{"CoinValue", "100"}, {"GameType", "0"}, {"GameCategory", "0"}, {"UserId", uid}, {"B1", "1"}, {"B2", "2"},
-          {"B3", "3"}, {"B4", "4"}, {"B5", "5"}, {"R1", "6"}}},
+         {{"CoinValue", "100"},
+          {"GameType", "0"},
+          {"GameCategory", "0"},
+          {"UserId", uid},
+          {"B1", "1"},
+          {"B2", "2"},
+          {"B3", "3"},
+          {"B4", "4"},
+          {"B5", "5"},
+          {"R1", "6"}}},
         {"/admin/api/UserNumber/SubmitQuiz",
-         {{"UserNumberId", eid}, {"QuestionId", "1"}, {"QuestionName", "\"q\""}, {"GivenAnswer", "\"a\""}, {"IsCorrectAnswer", "true"}}},
+         {{"UserNumberId", eid},
+          {"QuestionId", "1"},
+          {"QuestionName", "\"q\""},
+          {"GivenAnswer", "\"a\""},
+          {"IsCorrectAnswer", "true"}}},
         {"/admin/api/Transaction/AddCoinTransaction",
-         {{"UserId", uid}, {"GameType", "0"}, {"Amount", "100"}, {"TransactionType", "0"}, {"Description", "\"Seen Game Played\""},
-          {"UserNumberId", eid}, {"ContestId", "0"}, {"IsBonus", "false"}}},
+         {{"UserId", uid},
+          {"GameType", "0"},
+          {"Amount", "100"},
+          {"TransactionType", "0"},
+          {"Description", "\"Seen Game Played\""},
+          {"UserNumberId", eid},
+          {"ContestId", "0"},
+          {"IsBonus", "false"}}},
         {"/admin/api/Transaction/GetMyCoins", {{"UserId", uid}, {"GameType", "0"}}},
         {"/admin/api/Transaction/GetWinner", {{"GameType", "0"}}},
-        {"/admin/api/Contest/ContestCreate", {{"CoinValue", "100"}, {"GameType", "0"}, {"UserId", uid}, {"Condition", "0"}}},
+        {"/admin/api/Contest/ContestCreate",
+         {{"CoinValue", "100"}, {"GameType", "0"}, {"UserId", uid}, {"Condition", "0"}}},
         {"/admin/api/Contest/SaveContest", {{"ContestId", "1"}, {"MyUserNo", "5"}}},
     };
     auto write = [](const Fields& fields) {
@@ -53,8 +73,15 @@ TEST(Garbage, EveryEndpointRefusesWithoutChangingTheDatabase) {
     };
     for (const Endpoint& ep : json) {
         std::string valid = write(ep.fields);
-        std::vector<std::string> bodies{"", "not json", "[1,2,3]", "null", "\"text\"", "{", valid + "x",
-                                        "{\"UserId\":" + uid + "}", std::string("{\"a\":\"\xC3\x28\"}")};
+        std::vector<std::string> bodies{"",
+                                        "not json",
+                                        "[1,2,3]",
+                                        "null",
+                                        "\"text\"",
+                                        "{",
+                                        valid + "x",
+                                        "{\"UserId\":" + uid + "}",
+                                        std::string("{\"a\":\"\xC3\x28\"}")};
         for (std::size_t i = 0; i < ep.fields.size(); ++i) {
             const std::string& original = ep.fields[i].second;
             std::vector<std::string> wrong{"\"12\"", huge, "-" + huge, "1.5", "null", "{}", "true"};
@@ -92,14 +119,18 @@ TEST(Garbage, EveryEndpointRefusesWithoutChangingTheDatabase) {
     };
     for (const auto& [path, body] : forms) refused(s.PostForm(path, body, p.token), path + " " + body);
 
-    for (const std::string& path : std::vector<std::string>{"/admin/api/Transaction/GetMyCoinTransactions/abc", "/admin/api/Transaction/GetMyCoinTransactions/" + huge,
-                                    "/admin/api/Transaction/GetMyCoinTransactions/", "/admin/api/UserNumber/GetDetail/-1",
-                                    "/admin/api/UserNumber/GetDetail/1e3", "/admin/api/nothing", "/admin/pic/user/x.png"}) {
+    for (const std::string& path : std::vector<std::string>{
+             "/admin/api/Transaction/GetMyCoinTransactions/abc", "/admin/api/Transaction/GetMyCoinTransactions/" + huge,
+             "/admin/api/Transaction/GetMyCoinTransactions/", "/admin/api/UserNumber/GetDetail/-1",
+             "/admin/api/UserNumber/GetDetail/1e3", "/admin/api/nothing", "/admin/pic/user/x.png"}) {
         refused(s.Get(path, p.token), path);
     }
     // Deep nesting must not take the server down (it would overflow a stack).
-    refused(s.PostJson("/admin/api/Transaction/GetWinner", std::string(200000, '[') + std::string(200000, ']'), p.token), "deep arrays");
-    refused(s.PostJson("/admin/api/Transaction/GetWinner", "{\"GameType\":0,\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}", p.token),
+    refused(
+        s.PostJson("/admin/api/Transaction/GetWinner", std::string(200000, '[') + std::string(200000, ']'), p.token),
+        "deep arrays");
+    refused(s.PostJson("/admin/api/Transaction/GetWinner",
+                       "{\"GameType\":0,\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}", p.token),
             "deep member");
     Answer big = s.PostJson("/admin/api/Transaction/GetMyCoins", std::string(10 * 1024 * 1024, ' '), p.token);
     EXPECT_EQ(big.http, 413);
@@ -111,7 +142,6 @@ TEST(Garbage, EveryEndpointRefusesWithoutChangingTheDatabase) {
     // And the server still serves.
     EXPECT_EQ(s.Coins(p), 1000);
 }
-
 
 TEST(RequestFields, FormDecoding) {
     FormFields f = RequestFields::ParseForm("a=1&b=%41+B%2b&c&d=&a=2&e=%E0%A4%AD");

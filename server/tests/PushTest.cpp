@@ -77,7 +77,8 @@ public:
     // Waits up to `seconds` for the stream to carry `count` events (or to end).
     std::vector<Event> WaitFor(std::size_t count, double seconds = 5) {
         std::unique_lock guard(lock_);
-        changed_.wait_for(guard, std::chrono::duration<double>(seconds), [&] { return events_.size() >= count || ended_; });
+        changed_.wait_for(guard, std::chrono::duration<double>(seconds),
+                          [&] { return events_.size() >= count || ended_; });
         return events_;
     }
     int WaitForStatus(double seconds = 5) {
@@ -121,7 +122,8 @@ private:
 };
 
 std::string Register(TestServer& s, const Player& p, const std::string& held = "") {
-    Answer a = s.PostJson("/admin/api/Push/Register", held.empty() ? "{}" : "{\"DeviceToken\":\"" + held + "\"}", p.token);
+    Answer a =
+        s.PostJson("/admin/api/Push/Register", held.empty() ? "{}" : "{\"DeviceToken\":\"" + held + "\"}", p.token);
     EXPECT_EQ(a.Status(), "OK") << a.body;
     return a.Status() == "OK" ? a.Result()["DeviceToken"].GetString() : "";
 }
@@ -132,8 +134,9 @@ Answer Subscribe(TestServer& s, const std::string& device, const std::string& to
 
 Answer Publish(TestServer& s, const std::string& topic, const std::string& key = kOperatorKey) {
     return s.PostJsonWith("/admin/api/Push/Publish",
-                          "{\"Topic\":\"" + topic + "\",\"Title\":\"Jackpot night\",\"Body\":\"Play before midnight\","
-                          "\"Link\":\"vandrel://home\",\"Sender\":\"operator\",\"Data\":{\"campaign\":\"dec\"}}",
+                          "{\"Topic\":\"" + topic +
+                              "\",\"Title\":\"Jackpot night\",\"Body\":\"Play before midnight\","
+                              "\"Link\":\"vandrel://home\",\"Sender\":\"operator\",\"Data\":{\"campaign\":\"dec\"}}",
                           {{"X-Operator-Key", key}});
 }
 

@@ -62,8 +62,7 @@ Outcome Play(TestServer& s, const Player& p, const Submission& sub) {
     EXPECT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
     const std::int64_t before = s.Coins(p);
     std::string body = "{\"UserNumberId\":" + Id(e.id) + ",\"QuestionId\":" + Id(sub.questionId) +
-                       ",\"QuestionName\":" + Quote(sub.questions) +
-                       ",\"GivenAnswer\":" + Quote(sub.answers) +
+                       ",\"QuestionName\":" + Quote(sub.questions) + ",\"GivenAnswer\":" + Quote(sub.answers) +
                        ",\"IsCorrectAnswer\":" + (sub.claimed ? "true" : "false") + "}";
     Answer a = s.PostJson("/admin/api/UserNumber/SubmitQuiz", body, p.token);
     Outcome o;
@@ -90,53 +89,85 @@ TEST_P(QuizJudgeTest, TheServerSettlesOnItsOwnJudgement) {
     EXPECT_EQ(o.paid, GetParam().passes) << "and the wallet follows it";
 }
 
-const Question& Q1 = ById(1);   // capital of India
-const Question& Q2 = ById(2);   // days in a week
-const Question& Q23 = ById(23); // 7 + 8 = ?, a maths question: its Hindi stays as it is
-const Question& Q33 = ById(33); // a Hindi option with a conjunct and a short-i
+const Question& Q1 = ById(1);    // capital of India
+const Question& Q2 = ById(2);    // days in a week
+const Question& Q23 = ById(23);  // 7 + 8 = ?, a maths question: its Hindi stays as it is
+const Question& Q33 = ById(33);  // a Hindi option with a conjunct and a short-i
 
 INSTANTIATE_TEST_SUITE_P(
     Submissions, QuizJudgeTest,
     ::testing::Values(
         JudgeCase{"claimedPassWithWrongAnswers",
-                  [] { return Submission{1, Join({Q1.name, Q2.name, Q23.name}), Join({Wrong(Q1), Wrong(Q2), Right(Q23)}), true}; },
+                  [] {
+                      return Submission{1, Join({Q1.name, Q2.name, Q23.name}), Join({Wrong(Q1), Wrong(Q2), Right(Q23)}),
+                                        true};
+                  },
                   false},
         JudgeCase{"madeUpQuestion",
-                  [] { return Submission{999, "What?", "Option9", true}; }, false},
+                  [] {
+                      return Submission{999, "What?", "Option9", true};
+                  },
+                  false},
         JudgeCase{"rightKrutidevAnswers",
                   [] {
                       return Submission{1, Join({Q1.nameHindi, Q33.nameHindi, Q23.nameHindi}),
-                                        Join({RightKrutidev(Q1), RightKrutidev(Q33), Q23.optionsHindi[Q23.answer - 1]}), true};
+                                        Join({RightKrutidev(Q1), RightKrutidev(Q33), Q23.optionsHindi[Q23.answer - 1]}),
+                                        true};
                   },
                   true},
         JudgeCase{"rightEnglishWithATimeOut",
-                  [] { return Submission{2, Join({Q2.name, Q1.name, Q23.name}), Join({Right(Q2), "Not Answred", Right(Q23)}), true}; },
+                  [] {
+                      return Submission{2, Join({Q2.name, Q1.name, Q23.name}),
+                                        Join({Right(Q2), "Not Answred", Right(Q23)}), true};
+                  },
                   true},
         JudgeCase{"unicodeHindiAnswers",
                   [] {
-                      return Submission{1, Join({Q1.nameHindi, Q2.nameHindi, Q23.nameHindi}),
-                                        Join({Q1.optionsHindi[Q1.answer - 1], Q2.optionsHindi[Q2.answer - 1], Wrong(Q23)}), true};
+                      return Submission{
+                          1, Join({Q1.nameHindi, Q2.nameHindi, Q23.nameHindi}),
+                          Join({Q1.optionsHindi[Q1.answer - 1], Q2.optionsHindi[Q2.answer - 1], Wrong(Q23)}), true};
                   },
                   true},
         JudgeCase{"twoRightOfTwo",
-                  [] { return Submission{1, Join({Q1.name, Q2.name}), Join({Right(Q1), Right(Q2)}), true}; }, false},
+                  [] {
+                      return Submission{1, Join({Q1.name, Q2.name}), Join({Right(Q1), Right(Q2)}), true};
+                  },
+                  false},
         JudgeCase{"oneRight",
-                  [] { return Submission{1, Join({Q1.name, Q2.name, Q23.name}), Join({Right(Q1), Wrong(Q2), "Not Answred"}), true}; },
+                  [] {
+                      return Submission{1, Join({Q1.name, Q2.name, Q23.name}),
+                                        Join({Right(Q1), Wrong(Q2), "Not Answred"}), true};
+                  },
                   false},
         JudgeCase{"firstIdIsAnother",
-                  [] { return Submission{2, Join({Q1.name, Q2.name, Q23.name}), Join({Right(Q1), Right(Q2), Right(Q23)}), true}; },
+                  [] {
+                      return Submission{2, Join({Q1.name, Q2.name, Q23.name}), Join({Right(Q1), Right(Q2), Right(Q23)}),
+                                        true};
+                  },
                   false},
         JudgeCase{"answersOfOtherQuestions",
-                  [] { return Submission{1, Join({Q1.name, Q2.name, Q23.name}), Join({Right(Q2), Right(Q1), Right(Q23)}), true}; },
+                  [] {
+                      return Submission{1, Join({Q1.name, Q2.name, Q23.name}), Join({Right(Q2), Right(Q1), Right(Q23)}),
+                                        true};
+                  },
                   false},
-        JudgeCase{"sameQuestionThrice",
-                  [] { return Submission{1, Join({Q1.name, Q1.name, Q1.name}), Join({Right(Q1), Right(Q1), Right(Q1)}), true}; },
-                  false},
+        JudgeCase{
+            "sameQuestionThrice",
+            [] {
+                return Submission{1, Join({Q1.name, Q1.name, Q1.name}), Join({Right(Q1), Right(Q1), Right(Q1)}), true};
+            },
+            false},
         JudgeCase{"anExtraAnswer",
-                  [] { return Submission{1, Join({Q1.name, Q2.name, Q23.name}), Join({Right(Q1), Right(Q2), Right(Q23), "x"}), true}; },
+                  [] {
+                      return Submission{1, Join({Q1.name, Q2.name, Q23.name}),
+                                        Join({Right(Q1), Right(Q2), Right(Q23), "x"}), true};
+                  },
                   false},
         JudgeCase{"modestClientRightAnswers",
-                  [] { return Submission{1, Join({Q1.name, Q2.name, Q23.name}), Join({Right(Q1), Right(Q2), Right(Q23)}), false}; },
+                  [] {
+                      return Submission{1, Join({Q1.name, Q2.name, Q23.name}), Join({Right(Q1), Right(Q2), Right(Q23)}),
+                                        false};
+                  },
                   true}),
     [](const ::testing::TestParamInfo<JudgeCase>& param) { return std::string(param.param.name); });
 

@@ -18,9 +18,11 @@ struct Scratch {
     std::string address;
     Scratch() {
         std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("vandrel-schema-" + std::to_string(rd()) + std::to_string(rd()));
+        dir =
+            std::filesystem::temp_directory_path() / ("vandrel-schema-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(dir);
-        address = testkit::PostgresCluster::Wanted() ? testkit::PostgresCluster::Shared().NewSchema() : (dir / "game.db").string();
+        address = testkit::PostgresCluster::Wanted() ? testkit::PostgresCluster::Shared().NewSchema()
+                                                     : (dir / "game.db").string();
     }
     ~Scratch() {
         std::error_code ignored;
@@ -42,7 +44,9 @@ TEST(Schema, ANewerDatabaseIsRefusedAndApplyingAgainChangesNothing) {
     Schema::Apply(*db);
     EXPECT_EQ(One(*db, "SELECT COUNT(*) FROM schema_version"), Schema::LatestVersion()) << "one row per step, once";
 
-    db->Prepare("INSERT INTO schema_version (version, applied_at) VALUES (?, 0)").Bind(Schema::LatestVersion() + 1).Run();
+    db->Prepare("INSERT INTO schema_version (version, applied_at) VALUES (?, 0)")
+        .Bind(Schema::LatestVersion() + 1)
+        .Run();
     EXPECT_THROW(Schema::Apply(*db), DatabaseError);
     // The refusal changed nothing.
     EXPECT_EQ(Schema::Version(*db), Schema::LatestVersion() + 1);
@@ -68,7 +72,8 @@ INSERT INTO tokens VALUES ('abc', 7, 1700000000);
 )sql");
     Schema::Apply(*db);
     EXPECT_EQ(Schema::Version(*db), Schema::LatestVersion());
-    EXPECT_EQ(One(*db, "SELECT last_used FROM tokens WHERE hash = 'abc'"), 1700000000) << "a token's last use starts at its making";
+    EXPECT_EQ(One(*db, "SELECT last_used FROM tokens WHERE hash = 'abc'"), 1700000000)
+        << "a token's last use starts at its making";
     EXPECT_EQ(One(*db, "SELECT COUNT(*) FROM users WHERE id = 7 AND user_name = 'Asha' AND guest_secret = ''"), 1);
     EXPECT_EQ(One(*db, "SELECT COUNT(*) FROM rate_limits"), 0);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +16,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,7 +28,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 // A SQLite file in the test's folder, or a database of the test's own PostgreSQL server.
 std::string Database(const std::filesystem::path& dir) {
-    return testkit::PostgresCluster::Wanted() ? testkit::PostgresCluster::Shared().NewDatabase() : (dir / "game.db").string();
+    return testkit::PostgresCluster::Wanted() ? testkit::PostgresCluster::Shared().NewDatabase()
+                                              : (dir / "game.db").string();
 }
 
 // Kills the child server if a failed assertion leaves the test early.
@@ -59,8 +60,8 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     ChildGuard guard{pid};
     if (pid == 0) {
         std::freopen(out.c_str(), "w", stdout);
-        execl(bin.c_str(), bin.c_str(), "--db", database.c_str(), "--port", "0", "--otp-log", otpLog.c_str(),
-              "--seed", "3", static_cast<char*>(nullptr));
+        execl(bin.c_str(), bin.c_str(), "--db", database.c_str(), "--port", "0", "--otp-log", otpLog.c_str(), "--seed",
+              "3", static_cast<char*>(nullptr));
         _exit(127);
     }
     std::smatch m;
@@ -77,7 +78,8 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     int port = std::stoi(m[1].str());
 
     httplib::Client client("127.0.0.1", port);
-    auto up = client.Post("/admin/api/user/Signup", "MobileNo=9812345678&DeviceType=ANDROID&DeviceToken=e2e&IsPlayStore=false",
+    auto up = client.Post("/admin/api/user/Signup",
+                          "MobileNo=9812345678&DeviceType=ANDROID&DeviceToken=e2e&IsPlayStore=false",
                           "application/x-www-form-urlencoded");
     ASSERT_TRUE(up);
     EXPECT_EQ(up->status, 200);
@@ -85,7 +87,8 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     std::smatch code;
     ASSERT_TRUE(std::regex_search(log, code, std::regex(R"(OTP for 9812345678: (\d{6})\n)"))) << log;
     EXPECT_NE(ReadAll(out).find("OTP for 9812345678: " + code[1].str()), std::string::npos);
-    auto otp = client.Post("/admin/api/user/OTP", "MobileNo=9812345678&Otp=" + code[1].str(), "application/x-www-form-urlencoded");
+    auto otp = client.Post("/admin/api/user/OTP", "MobileNo=9812345678&Otp=" + code[1].str(),
+                           "application/x-www-form-urlencoded");
     ASSERT_TRUE(otp);
     EXPECT_NE(otp->body.find("\"Status\":\"OK\""), std::string::npos) << otp->body;
 
@@ -107,8 +110,8 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
         std::freopen(out2.c_str(), "w", stdout);
         // The operator's limits are settings of the binary.
         execl(bin.c_str(), bin.c_str(), "--db", database.c_str(), "--request-deadline", "5", "--keep-alive", "2",
-              "--connections-per-address", "8", "--threads", "16", "--token-lifetime", "3600", "--tokens-per-account", "3",
-              "--otp-per-address", "20", "--guests-per-address", "4", static_cast<char*>(nullptr));
+              "--connections-per-address", "8", "--threads", "16", "--token-lifetime", "3600", "--tokens-per-account",
+              "3", "--otp-per-address", "20", "--guests-per-address", "4", static_cast<char*>(nullptr));
         _exit(127);
     }
     first.clear();
@@ -119,8 +122,9 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     }
     ASSERT_TRUE(std::regex_match(first, m, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"))) << first;
     httplib::Client again("127.0.0.1", std::stoi(m[1].str()));
-    auto exists = again.Post("/admin/api/user/Signup", "MobileNo=9812345678&DeviceType=ANDROID&DeviceToken=e2e&IsPlayStore=false",
-                             "application/x-www-form-urlencoded");
+    auto exists =
+        again.Post("/admin/api/user/Signup", "MobileNo=9812345678&DeviceType=ANDROID&DeviceToken=e2e&IsPlayStore=false",
+                   "application/x-www-form-urlencoded");
     ASSERT_TRUE(exists);
     EXPECT_NE(exists->body.find("UserExists"), std::string::npos) << exists->body;
     kill(pid, SIGINT);

@@ -41,10 +41,12 @@ std::string Debit(const FarmPlayer& p, int amount, std::int64_t entry) {
 void ExpectLedgerSound(Database& db) {
     auto negative = db.Prepare(
         "SELECT user_id, game_type, SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END) AS balance "
-        "FROM transactions GROUP BY user_id, game_type HAVING SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END) < 0");
+        "FROM transactions GROUP BY user_id, game_type HAVING SUM(CASE transaction_type WHEN 1 THEN amount ELSE "
+        "-amount END) < 0");
     EXPECT_FALSE(negative.Step()) << "a balance below zero: user " << negative.Int(0);
-    auto twice = db.Prepare("SELECT user_number_id FROM transactions WHERE user_number_id > 0 AND kind = 'stake' "
-                            "GROUP BY user_number_id HAVING COUNT(*) > 1");
+    auto twice = db.Prepare(
+        "SELECT user_number_id FROM transactions WHERE user_number_id > 0 AND kind = 'stake' "
+        "GROUP BY user_number_id HAVING COUNT(*) > 1");
     EXPECT_FALSE(twice.Step()) << "a stake paid twice: entry " << twice.Int(0);
     // Half a payment: an entry marked paid without its stake, or a stake for an unpaid entry.
     auto half = db.Prepare(
@@ -83,13 +85,16 @@ ServerFarm::ServerFarm(int processes, const std::vector<std::string>& extraArgs,
     std::random_device rd;
     dir = std::filesystem::temp_directory_path() / ("vandrel-farm-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir);
-    database = engine == Engine::Postgres ? testkit::PostgresCluster::Shared().NewDatabase() : (dir / "game.db").string();
+    database =
+        engine == Engine::Postgres ? testkit::PostgresCluster::Shared().NewDatabase() : (dir / "game.db").string();
     std::ofstream(dir / "key") << "farm-key-" << rd() << rd() << rd() << rd() << rd() << "\n";
-    args = {"--key-file", (dir / "key").string(), "--otp-per-hour", "1000", "--threads", "32",
-                                  "--connections-per-address", "64"};
+    args = {
+        "--key-file", (dir / "key").string(), "--otp-per-hour", "1000", "--threads", "32", "--connections-per-address",
+        "64"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     for (int i = 0; i < processes; ++i) {
-        servers.push_back(std::make_unique<testkit::GameServerProcess>(dir / ("p" + std::to_string(i)), args, database));
+        servers.push_back(
+            std::make_unique<testkit::GameServerProcess>(dir / ("p" + std::to_string(i)), args, database));
     }
 }
 
@@ -102,7 +107,8 @@ ServerFarm::~ServerFarm() {
 void ServerFarm::Restart(std::size_t i) {
     i %= servers.size();
     servers[i].reset();
-    servers[i] = std::make_unique<testkit::GameServerProcess>(dir / ("p" + std::to_string(i) + "-again"), args, database);
+    servers[i] =
+        std::make_unique<testkit::GameServerProcess>(dir / ("p" + std::to_string(i) + "-again"), args, database);
 }
 
 std::string ServerFarm::Otp(const std::string& mobileNo) const {
@@ -116,8 +122,9 @@ std::string ServerFarm::Otp(const std::string& mobileNo) const {
 
 FarmPlayer ServerFarm::SignUp(const std::string& mobileNo, std::size_t on) {
     auto a = FarmClient(Url(on));
-    FarmReply up = PostForm(*a, "/admin/api/user/Signup",
-                            "MobileNo=" + mobileNo + "&DeviceType=ANDROID&DeviceToken=d" + mobileNo + "&IsPlayStore=false");
+    FarmReply up =
+        PostForm(*a, "/admin/api/user/Signup",
+                 "MobileNo=" + mobileNo + "&DeviceType=ANDROID&DeviceToken=d" + mobileNo + "&IsPlayStore=false");
     if (up.Status() != "OK") throw std::runtime_error("sign-up of " + mobileNo + " refused: " + up.Status());
     auto b = FarmClient(Url(on + 1));
     FarmReply otp = PostForm(*b, "/admin/api/user/OTP", "MobileNo=" + mobileNo + "&Otp=" + Otp(mobileNo));

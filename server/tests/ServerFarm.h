@@ -49,7 +49,8 @@ void ExpectLedgerSound(Database& db);
 class ServerFarm {
 public:
     enum class Engine { Postgres, Sqlite };
-    explicit ServerFarm(int processes, const std::vector<std::string>& extraArgs = {}, Engine engine = Engine::Postgres);
+    explicit ServerFarm(int processes, const std::vector<std::string>& extraArgs = {},
+                        Engine engine = Engine::Postgres);
     ~ServerFarm();
 
     const std::string& Database() const { return database; }

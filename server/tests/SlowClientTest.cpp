@@ -89,7 +89,9 @@ TEST(SlowClients, OrdinaryClientsKeepTheirConnectionForManyRequests) {
     c.Send(request + request + "GET " + ordinaryPath + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     std::string answers = c.ReadAll(3s);
     int count = 0;
-    for (std::size_t at = answers.find("HTTP/1.1 200"); at != std::string::npos; at = answers.find("HTTP/1.1 200", at + 1)) ++count;
+    for (std::size_t at = answers.find("HTTP/1.1 200"); at != std::string::npos;
+         at = answers.find("HTTP/1.1 200", at + 1))
+        ++count;
     EXPECT_EQ(count, 3) << answers;
 }
 

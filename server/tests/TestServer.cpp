@@ -31,10 +31,12 @@ const rapidjson::Value& Answer::Result() const {
 TestServer::TestServer(std::uint64_t seed, ServerSettings settings, const std::function<void(GameServerOptions&)>& tune)
     : clock(std::make_shared<std::atomic<std::int64_t>>(startTime)), now(*clock) {
     std::random_device rd;
-    dir = std::filesystem::temp_directory_path() / ("vandrel-server-test-" + std::to_string(rd()) + std::to_string(rd()));
+    dir =
+        std::filesystem::temp_directory_path() / ("vandrel-server-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir);
     GameServerOptions options;
-    database = testkit::PostgresCluster::Wanted() ? testkit::PostgresCluster::Shared().NewSchema() : (dir / "game.db").string();
+    database = testkit::PostgresCluster::Wanted() ? testkit::PostgresCluster::Shared().NewSchema()
+                                                  : (dir / "game.db").string();
     options.dbPath = database;
     options.settings = settings;
     options.seed = seed;
@@ -93,8 +95,10 @@ Answer TestServer::PostJson(const std::string& path, const std::string& body, co
     return Send(client->Post(path, headers, body, "application/json"));
 }
 
-Answer TestServer::PostFormForwarded(const std::string& forwardedFor, const std::string& path, const std::string& body) {
-    return Send(client->Post(path, httplib::Headers{{"X-Forwarded-For", forwardedFor}}, body, "application/x-www-form-urlencoded"));
+Answer TestServer::PostFormForwarded(const std::string& forwardedFor, const std::string& path,
+                                     const std::string& body) {
+    return Send(client->Post(path, httplib::Headers{{"X-Forwarded-For", forwardedFor}}, body,
+                             "application/x-www-form-urlencoded"));
 }
 
 Answer TestServer::PostFormFrom(const std::string& source, const std::string& path, const std::string& body) {
@@ -120,7 +124,8 @@ std::string TestServer::LastOtp(const std::string& mobileNo) {
 }
 
 Player TestServer::SignUp(const std::string& mobileNo) {
-    Answer up = PostForm("/admin/api/user/Signup", "MobileNo=" + mobileNo + "&DeviceType=ANDROID&DeviceToken=d" + mobileNo + "&IsPlayStore=false");
+    Answer up = PostForm("/admin/api/user/Signup", "MobileNo=" + mobileNo + "&DeviceType=ANDROID&DeviceToken=d" +
+                                                       mobileNo + "&IsPlayStore=false");
     if (up.Status() != "OK") throw std::runtime_error("sign-up failed: " + up.body);
     Answer otp = PostForm("/admin/api/user/OTP", "MobileNo=" + mobileNo + "&Otp=" + LastOtp(mobileNo));
     if (otp.Status() != "OK") throw std::runtime_error("OTP failed: " + otp.body);
@@ -138,7 +143,8 @@ Player TestServer::Guest(const std::string& deviceToken, const std::string& devi
 
 std::int64_t TestServer::Coins(const Player& p, int gameType) {
     Answer a = PostJson("/admin/api/Transaction/GetMyCoins",
-                        "{\"UserId\":" + std::to_string(p.userId) + ",\"GameType\":" + std::to_string(gameType) + "}", p.token);
+                        "{\"UserId\":" + std::to_string(p.userId) + ",\"GameType\":" + std::to_string(gameType) + "}",
+                        p.token);
     if (a.Status() != "OK") throw std::runtime_error("balance failed: " + a.body);
     return a.Result()["TotalCoin"].GetInt64();
 }
@@ -179,7 +185,8 @@ std::string TestServer::Digest(const std::string& onlyTable) {
     if (Database::IsPostgresAddress(database)) {
         auto db = Database::Open(database);
         std::vector<std::string> tables;
-        auto list = db->Prepare("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY 1");
+        auto list = db->Prepare(
+            "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY 1");
         while (list.Step()) tables.push_back(list.Text(0));
         std::string out;
         for (const auto& table : tables) {
@@ -200,7 +207,8 @@ std::string TestServer::Digest(const std::string& onlyTable) {
     std::vector<std::string> tables;
     sqlite3_stmt* list = nullptr;
     sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &list, nullptr);
-    while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+    while (sqlite3_step(list) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
     sqlite3_finalize(list);
     for (const auto& table : tables) {
         if (!onlyTable.empty() && table != onlyTable) continue;
@@ -210,7 +218,8 @@ std::string TestServer::Digest(const std::string& onlyTable) {
         while (sqlite3_step(rows) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(rows); ++c) {
                 const void* blob = sqlite3_column_blob(rows, c);
-                out.append(blob ? static_cast<const char*>(blob) : "<null>", blob ? static_cast<std::size_t>(sqlite3_column_bytes(rows, c)) : 6);
+                out.append(blob ? static_cast<const char*>(blob) : "<null>",
+                           blob ? static_cast<std::size_t>(sqlite3_column_bytes(rows, c)) : 6);
                 out += '|';
             }
             out += '\n';

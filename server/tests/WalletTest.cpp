@@ -13,7 +13,8 @@ namespace {
 TEST(Wallet, JoiningBonusStakeAndRefusedOverdraft) {
     TestServer s;
     Player p = s.SignUp("9100000001");
-    Answer list = s.PostJson("/admin/api/Transaction/GetMyCoins", "{\"UserId\":" + Id(p.userId) + ",\"GameType\":0}", p.token);
+    Answer list =
+        s.PostJson("/admin/api/Transaction/GetMyCoins", "{\"UserId\":" + Id(p.userId) + ",\"GameType\":0}", p.token);
     ASSERT_EQ(list.Status(), "OK");
     const auto& rows = list.Result()["CoinList"];
     ASSERT_EQ(rows.Size(), 1u);
@@ -23,7 +24,9 @@ TEST(Wallet, JoiningBonusStakeAndRefusedOverdraft) {
                             "Description", "IsBonus", "UserNumberId", "RefNumber"}) {
         EXPECT_TRUE(rows[0].HasMember(key)) << key;
     }
-    EXPECT_EQ(s.Get("/admin/api/Transaction/GetMyCoinTransactions/" + Id(p.userId), p.token).Result()["TotalAmount"].GetInt(), 1000);
+    EXPECT_EQ(
+        s.Get("/admin/api/Transaction/GetMyCoinTransactions/" + Id(p.userId), p.token).Result()["TotalAmount"].GetInt(),
+        1000);
 
     Entry e = NewEntry(s, p, 500, 1);
     Answer wrong = AddCoins(s, p, 100, 0, "Seen Game Played", e.id, 0, false);
@@ -52,8 +55,9 @@ TEST(Wallet, ConcurrentDebitsNeverOverdraw) {
         clients.emplace_back([&] {
             httplib::Client c("127.0.0.1", s.Port());
             auto r = c.Post("/admin/api/Transaction/AddCoinTransaction", {{"Authorization", p.token}},
-                            "{\"UserId\":" + Id(p.userId) + ",\"GameType\":0,\"Amount\":150,\"TransactionType\":0,"
-                            "\"Description\":\"x\",\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}",
+                            "{\"UserId\":" + Id(p.userId) +
+                                ",\"GameType\":0,\"Amount\":150,\"TransactionType\":0,"
+                                "\"Description\":\"x\",\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}",
                             "application/json");
             if (r && r->body.find("\"Status\":\"OK\"") != std::string::npos) ++accepted;
             if (r && r->body.find("InsufficientBalance") != std::string::npos) ++refused;
@@ -116,7 +120,8 @@ public:
         form = "id=" + Id(userId) + "&amount=" + std::to_string(amount);
         page = s.Get("/admin/pay.aspx?" + form);
         std::smatch nonce;
-        if (std::regex_search(page.body, nonce, std::regex("name=\"nonce\" value=\"([0-9]+-[0-9a-f]{32}-[0-9a-f]{64})\"")))
+        if (std::regex_search(page.body, nonce,
+                              std::regex("name=\"nonce\" value=\"([0-9]+-[0-9a-f]{32}-[0-9a-f]{64})\"")))
             form += "&nonce=" + nonce[1].str();
     }
     Answer Send() { return s.PostForm("/admin/pay.aspx", form + "&step=send"); }

@@ -11,29 +11,29 @@
 namespace {
 
 void BM_StartupToSignInForm(benchmark::State& state) {
-  testkit::ScriptedServer server;
-  server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"05:00:00"})");
-  int run = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const auto folder = e2e::FreshFolder("start" + std::to_string(run++));
-    e2e::DriverClient::Options options;
-    options.dataDir = folder;
-    options.server = server.Url();
-    state.ResumeTiming();
+    testkit::ScriptedServer server;
+    server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"05:00:00"})");
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto folder = e2e::FreshFolder("start" + std::to_string(run++));
+        e2e::DriverClient::Options options;
+        options.dataDir = folder;
+        options.server = server.Url();
+        state.ResumeTiming();
 
-    e2e::DriverClient client(options);
-    bool shown = false;
-    for (int frame = 0; frame < 600 && !shown; ++frame) {
-      client.Step(1);
-      shown = client.OnScreen("UIManager.userPanel") && !client.LoadingShown();
+        e2e::DriverClient client(options);
+        bool shown = false;
+        for (int frame = 0; frame < 600 && !shown; ++frame) {
+            client.Step(1);
+            shown = client.OnScreen("UIManager.userPanel") && !client.LoadingShown();
+        }
+        if (!shown) state.SkipWithError("the sign-in form was not shown");
+
+        state.PauseTiming();
+        client.Quit();
+        state.ResumeTiming();
     }
-    if (!shown) state.SkipWithError("the sign-in form was not shown");
-
-    state.PauseTiming();
-    client.Quit();
-    state.ResumeTiming();
-  }
 }
 BENCHMARK(BM_StartupToSignInForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

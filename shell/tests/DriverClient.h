@@ -12,8 +12,8 @@
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,69 +26,69 @@ using testkit::FreshFolder;
 using testkit::GameServerProcess;
 
 struct Answer {
-  rapidjson::Document doc;
-  std::string raw;
-  bool Ok() const;
-  std::string Error() const;
-  std::string Text(const char* key) const;  // a string value at the top level ("" when missing)
-  bool Flag(const char* key) const;
-  double Number(const char* key) const;
-  bool IsNull(const char* key) const;
+    rapidjson::Document doc;
+    std::string raw;
+    bool Ok() const;
+    std::string Error() const;
+    std::string Text(const char* key) const;  // a string value at the top level ("" when missing)
+    bool Flag(const char* key) const;
+    double Number(const char* key) const;
+    bool IsNull(const char* key) const;
 };
 
 class DriverClient {
- public:
-  struct Options {
-    std::filesystem::path dataDir;
-    std::string server;  // empty: the settings' own
-    // false: no --data-dir, the client's own folders (XDG when installed); dataDir keeps its stderr.
-    bool passDataDir = true;
-    std::optional<std::string> settings;
-    std::optional<double> requestTimeout;
-    std::vector<std::string> extraArgs;
-  };
-  explicit DriverClient(const Options& options);
-  ~DriverClient();
+public:
+    struct Options {
+        std::filesystem::path dataDir;
+        std::string server;  // empty: the settings' own
+        // false: no --data-dir, the client's own folders (XDG when installed); dataDir keeps its stderr.
+        bool passDataDir = true;
+        std::optional<std::string> settings;
+        std::optional<double> requestTimeout;
+        std::vector<std::string> extraArgs;
+    };
+    explicit DriverClient(const Options& options);
+    ~DriverClient();
 
-  // Sends a command (without "id"), answers its reply. Fails the test on a broken protocol.
-  Answer Send(const std::string& json);
+    // Sends a command (without "id"), answers its reply. Fails the test on a broken protocol.
+    Answer Send(const std::string& json);
 
-  void Step(int frames);
-  void Advance(double seconds);
-  // Runs frames until the network is quiet and then `extraFrames` more for the tweens to land.
-  void Settle(double maxSeconds = 30, int extraFrames = 40);
-  Answer Click(const std::string& target);
-  Answer Type(const std::string& target, const std::string& text);
-  Answer Toggle(const std::string& target, bool on);
-  Answer Get(const std::string& target);
-  Answer Record(const std::string& name);
-  Answer Key(const std::string& key, const std::string& action);
-  Answer Scroll(const std::string& target, double x, double y);
-  std::map<std::string, std::string> Prefs();  // every value as text
-  std::vector<std::string> Logs();
+    void Step(int frames);
+    void Advance(double seconds);
+    // Runs frames until the network is quiet and then `extraFrames` more for the tweens to land.
+    void Settle(double maxSeconds = 30, int extraFrames = 40);
+    Answer Click(const std::string& target);
+    Answer Type(const std::string& target, const std::string& text);
+    Answer Toggle(const std::string& target, bool on);
+    Answer Get(const std::string& target);
+    Answer Record(const std::string& name);
+    Answer Key(const std::string& key, const std::string& action);
+    Answer Scroll(const std::string& target, double x, double y);
+    std::map<std::string, std::string> Prefs();  // every value as text
+    std::vector<std::string> Logs();
 
-  bool Visible(const std::string& target);
-  std::string TextOf(const std::string& target);
-  // The index of the one shown error message, or -1.
-  int ShownError();
-  bool LoadingShown() { return Visible("UIManager.loadingPanel"); }
-  // On screen: active and its panel slid in (its rectangle meets the screen).
-  bool OnScreen(const std::string& target);
-  // Closes the offer splash as a player would, when it is up (it follows a normal start home).
-  void DismissOffer();
-  std::optional<int> Quit();
-  // The exit code once the client has ended by itself (within the limit).
-  std::optional<int> WaitExit(double seconds) { return process->WaitExit(seconds); }
+    bool Visible(const std::string& target);
+    std::string TextOf(const std::string& target);
+    // The index of the one shown error message, or -1.
+    int ShownError();
+    bool LoadingShown() { return Visible("UIManager.loadingPanel"); }
+    // On screen: active and its panel slid in (its rectangle meets the screen).
+    bool OnScreen(const std::string& target);
+    // Closes the offer splash as a player would, when it is up (it follows a normal start home).
+    void DismissOffer();
+    std::optional<int> Quit();
+    // The exit code once the client has ended by itself (within the limit).
+    std::optional<int> WaitExit(double seconds) { return process->WaitExit(seconds); }
 
-  const std::filesystem::path& StderrFile() const { return stderrFile; }
-  // The error text of the last answer that was not ok (for failure messages).
-  const std::string& LastError() const { return lastError; }
+    const std::filesystem::path& StderrFile() const { return stderrFile; }
+    // The error text of the last answer that was not ok (for failure messages).
+    const std::string& LastError() const { return lastError; }
 
- private:
-  std::unique_ptr<ChildProcess> process;
-  std::filesystem::path stderrFile;
-  int nextId = 1;
-  std::string lastError;
+private:
+    std::unique_ptr<ChildProcess> process;
+    std::filesystem::path stderrFile;
+    int nextId = 1;
+    std::string lastError;
 };
 
 }  // namespace e2e

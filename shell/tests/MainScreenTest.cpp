@@ -6,30 +6,30 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "api/API.h"
-#include "engage/QuickFirebaseMessaging.h"
-#include "engage/QuickPingPong.h"
 #include "core/Settings.h"
 #include "core/UserDetails.h"
 #include "core/UserManager.h"
+#include "engage/QuickFirebaseMessaging.h"
+#include "engage/QuickPingPong.h"
 #include "engine/Engine.h"
 #include "engine/services/ServiceSet.h"
 #include "engine/ui/FontMaterials.h"
 #include "engine/ui/Label.h"
+#include "numberdraw/GameplayManager.h"
+#include "quiz/QuizManager.h"
 #include "screens/GameRooms.h"
 #include "screens/MainScreen.h"
-#include "quiz/QuizManager.h"
 #include "screens/StateList.h"
 #include "server/game/QuestionBank.h"
-#include "numberdraw/GameplayManager.h"
 #include "shell/UIManager.h"
 #include "testkit/ScriptedServer.h"
 #include "testkit/Until.h"
@@ -37,165 +37,167 @@
 namespace {
 
 std::filesystem::path Assets() {
-  const char* dir = std::getenv("VANDREL_ASSETS");
-  return dir != nullptr ? dir : "assets";
+    const char* dir = std::getenv("VANDREL_ASSETS");
+    return dir != nullptr ? dir : "assets";
 }
 
 class MainScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    core::UserDetails::ResetAll();
-    api::API::ResetRecords();
-    folder = std::filesystem::temp_directory_path() / ("vandrel-main-screen-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"01:02:03"})");
-    server.Answer("/admin/api/user/Login", R"({"Status":"OK","Result":{"UserId":7,"Token":"t7"}})");
+protected:
+    void SetUp() override {
+        core::UserDetails::ResetAll();
+        api::API::ResetRecords();
+        folder = std::filesystem::temp_directory_path() / ("vandrel-main-screen-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"01:02:03"})");
+        server.Answer("/admin/api/user/Login", R"({"Status":"OK","Result":{"UserId":7,"Token":"t7"}})");
 
-    settings = core::Settings::Load(Assets() / "settings.json");
-    settings.OverrideServer(server.Url());
-    settings.ApplyToConstraints();
-    data = settings.quickData;
-    engine::ServiceOptions options;
-    options.dataDir = folder;
-    options.seed = 1;
-    options.requestTimeoutSeconds = 5;
-    serviceSet = std::make_unique<engine::ServiceSet>(options);
-    core::UserManager::Bind(&serviceSet->prefs);
-    engine::Services services = serviceSet->Bundle();
-    api::API::Configure(services, server.Url());
+        settings = core::Settings::Load(Assets() / "settings.json");
+        settings.OverrideServer(server.Url());
+        settings.ApplyToConstraints();
+        data = settings.quickData;
+        engine::ServiceOptions options;
+        options.dataDir = folder;
+        options.seed = 1;
+        options.requestTimeoutSeconds = 5;
+        serviceSet = std::make_unique<engine::ServiceSet>(options);
+        core::UserManager::Bind(&serviceSet->prefs);
+        engine::Services services = serviceSet->Bundle();
+        api::API::Configure(services, server.Url());
 
-    screens::MainScreenSettings screen;
-    screen.data = &data;
-    screen.assetsDir = Assets();
-    engine::EngineOptions engineOptions;
-    engineOptions.virtualTime = true;
-    engineOptions.waitForTransfers = WaitForTransfers();
-    game = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
-    serviceSet->AttachTo(*game);
-    game->Step(2);
-    ui = UIManager::instance;
-    ASSERT_NE(ui, nullptr);
-  }
-
-  void TearDown() override {
-    if (game) game->Shutdown();
-    game.reset();
-    core::UserManager::Bind(nullptr);
-    serviceSet.reset();
-    std::filesystem::remove_all(folder);
-  }
-
-  // False: frames run while the answers are on their way, as in the window.
-  virtual bool WaitForTransfers() const { return true; }
-
-  bool PanelIn(const engine::GameObject* panel) const {
-    return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
-  }
-
-  int ShownMessage() const {
-    for (std::size_t i = 0; i < ui->errorMessagesList.size(); ++i) {
-      if (ui->errorMessagesList[i]->ActiveInHierarchy()) return static_cast<int>(i);
+        screens::MainScreenSettings screen;
+        screen.data = &data;
+        screen.assetsDir = Assets();
+        engine::EngineOptions engineOptions;
+        engineOptions.virtualTime = true;
+        engineOptions.waitForTransfers = WaitForTransfers();
+        game = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
+        serviceSet->AttachTo(*game);
+        game->Step(2);
+        ui = UIManager::instance;
+        ASSERT_NE(ui, nullptr);
     }
-    return -1;
-  }
 
-  testkit::ScriptedServer server;
-  std::filesystem::path folder;
-  core::Settings settings;
-  core::QuickData data;
-  std::unique_ptr<engine::ServiceSet> serviceSet;
-  std::unique_ptr<engine::Engine> game;
-  UIManager* ui = nullptr;
+    void TearDown() override {
+        if (game) game->Shutdown();
+        game.reset();
+        core::UserManager::Bind(nullptr);
+        serviceSet.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    // False: frames run while the answers are on their way, as in the window.
+    virtual bool WaitForTransfers() const { return true; }
+
+    bool PanelIn(const engine::GameObject* panel) const {
+        return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
+    }
+
+    int ShownMessage() const {
+        for (std::size_t i = 0; i < ui->errorMessagesList.size(); ++i) {
+            if (ui->errorMessagesList[i]->ActiveInHierarchy()) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    testkit::ScriptedServer server;
+    std::filesystem::path folder;
+    core::Settings settings;
+    core::QuickData data;
+    std::unique_ptr<engine::ServiceSet> serviceSet;
+    std::unique_ptr<engine::Engine> game;
+    UIManager* ui = nullptr;
 };
 
 TEST_F(MainScreenTest, FirstFramesShowTheSignInFormWithEveryMessage) {
-  EXPECT_TRUE(PanelIn(ui->userPanel));
-  EXPECT_FALSE(PanelIn(ui->gameTypePanel));
-  EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
-  EXPECT_EQ(ui->errorMessagesList.size(), static_cast<std::size_t>(core::kErrorMessageCount));
-  EXPECT_EQ(ui->gamesTypeButtons.size(), 3u);
-  EXPECT_EQ(data.gameStage, core::QuickData::Stage::signIn);
-  EXPECT_EQ(ShownMessage(), -1);
+    EXPECT_TRUE(PanelIn(ui->userPanel));
+    EXPECT_FALSE(PanelIn(ui->gameTypePanel));
+    EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
+    EXPECT_EQ(ui->errorMessagesList.size(), static_cast<std::size_t>(core::kErrorMessageCount));
+    EXPECT_EQ(ui->gamesTypeButtons.size(), 3u);
+    EXPECT_EQ(data.gameStage, core::QuickData::Stage::signIn);
+    EXPECT_EQ(ShownMessage(), -1);
 }
 
 TEST_F(MainScreenTest, ShortNumberShowsItsMessageAndAsksNothing) {
-  ui->mobileNoInputField->SetText("12345");
-  ui->requestOtpButton->Click();
-  game->Step(2);
-  EXPECT_EQ(ShownMessage(), 0);
-  EXPECT_TRUE(ui->errorPopupAnim->IsInState("PopUpShown"));
-  EXPECT_EQ(server.CountOf("/admin/api/user/Login"), 0);
-  // A second message while the popup shows only swaps the text.
-  ui->ShowErrorPoup(7);
-  EXPECT_EQ(ShownMessage(), 7);
-  EXPECT_EQ(ui->errorPopupAnim->firedTriggers.size(), 1u);
-  // The notice leaves by itself.
-  game->Advance(3.5);
-  EXPECT_TRUE(ui->errorPopupAnim->IsInState("PopUpIdle"));
-  EXPECT_EQ(ShownMessage(), -1);
+    ui->mobileNoInputField->SetText("12345");
+    ui->requestOtpButton->Click();
+    game->Step(2);
+    EXPECT_EQ(ShownMessage(), 0);
+    EXPECT_TRUE(ui->errorPopupAnim->IsInState("PopUpShown"));
+    EXPECT_EQ(server.CountOf("/admin/api/user/Login"), 0);
+    // A second message while the popup shows only swaps the text.
+    ui->ShowErrorPoup(7);
+    EXPECT_EQ(ShownMessage(), 7);
+    EXPECT_EQ(ui->errorPopupAnim->firedTriggers.size(), 1u);
+    // The notice leaves by itself.
+    game->Advance(3.5);
+    EXPECT_TRUE(ui->errorPopupAnim->IsInState("PopUpIdle"));
+    EXPECT_EQ(ShownMessage(), -1);
 }
 
 TEST_F(MainScreenTest, SignInOpensTheOtpPanelWithItsCountdown) {
-  ui->mobileNoInputField->SetText("9876543210");
-  ui->requestOtpButton->Click();
-  EXPECT_TRUE(ui->loadingPanel->ActiveSelf());
-  for (int frame = 0; frame < 20 && ui->otpTimer->text.empty(); ++frame) game->Step(1);
-  EXPECT_EQ(ui->otpTimer->text, "01:29");
-  EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
-  EXPECT_EQ(ui->userMobNoLabel->text, "9876543210");
-  game->Advance(1);
-  EXPECT_TRUE(PanelIn(ui->OTPPanel));
-  EXPECT_FALSE(ui->resendOTPButton->interactable);
-  game->Advance(90);
-  EXPECT_TRUE(ui->resendOTPButton->interactable);
-  EXPECT_FALSE(ui->otpExpireTimer > 0);
+    ui->mobileNoInputField->SetText("9876543210");
+    ui->requestOtpButton->Click();
+    EXPECT_TRUE(ui->loadingPanel->ActiveSelf());
+    for (int frame = 0; frame < 20 && ui->otpTimer->text.empty(); ++frame) game->Step(1);
+    EXPECT_EQ(ui->otpTimer->text, "01:29");
+    EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
+    EXPECT_EQ(ui->userMobNoLabel->text, "9876543210");
+    game->Advance(1);
+    EXPECT_TRUE(PanelIn(ui->OTPPanel));
+    EXPECT_FALSE(ui->resendOTPButton->interactable);
+    game->Advance(90);
+    EXPECT_TRUE(ui->resendOTPButton->interactable);
+    EXPECT_FALSE(ui->otpExpireTimer > 0);
 }
 
 TEST_F(MainScreenTest, EachStateIsSelectedWhenScrolledOntoTheMarker) {
-  ui->OnStateButton();
-  game->Step(1);
-  for (std::size_t i : {std::size_t{0}, std::size_t{13}, screens::kIndianStates.size() - 1}) {
-    ui->statesListObject->SetNormalizedPosition(engine::Vec2{0, screens::StateScrollPosition(i)});
+    ui->OnStateButton();
     game->Step(1);
-    EXPECT_EQ(ui->stateText->text, screens::kIndianStates[i]);
-  }
-  // A drag that ends between two items settles on the nearer one.
-  ui->statesListObject->SetNormalizedPosition(
-      engine::Vec2{0, 0.7f * screens::StateScrollPosition(3) + 0.3f * screens::StateScrollPosition(4)});
-  game->Advance(1);
-  EXPECT_EQ(ui->stateText->text, screens::kIndianStates[3]);
-  EXPECT_FLOAT_EQ(ui->statesListObject->NormalizedPosition().y, screens::StateScrollPosition(3));
-  ui->OnStateSelectResponse(true);
-  EXPECT_FALSE(ui->statesListObject->gameObject->ActiveSelf());
-  EXPECT_TRUE(ui->stateText->gameObject->ActiveSelf());
+    for (std::size_t i : {std::size_t{0}, std::size_t{13}, screens::kIndianStates.size() - 1}) {
+        ui->statesListObject->SetNormalizedPosition(engine::Vec2{0, screens::StateScrollPosition(i)});
+        game->Step(1);
+        EXPECT_EQ(ui->stateText->text, screens::kIndianStates[i]);
+    }
+    // A drag that ends between two items settles on the nearer one.
+    ui->statesListObject->SetNormalizedPosition(
+        engine::Vec2{0, 0.7f * screens::StateScrollPosition(3) + 0.3f * screens::StateScrollPosition(4)});
+    game->Advance(1);
+    EXPECT_EQ(ui->stateText->text, screens::kIndianStates[3]);
+    EXPECT_FLOAT_EQ(ui->statesListObject->NormalizedPosition().y, screens::StateScrollPosition(3));
+    ui->OnStateSelectResponse(true);
+    EXPECT_FALSE(ui->statesListObject->gameObject->ActiveSelf());
+    EXPECT_TRUE(ui->stateText->gameObject->ActiveSelf());
 }
 
 class MainScreenLiveTest : public MainScreenTest {
- protected:
-  bool WaitForTransfers() const override { return false; }
+protected:
+    bool WaitForTransfers() const override { return false; }
 
-  bool StepUntil(const std::function<bool()>& done) {
-    return testkit::StepUntil(done, [this] { game->Step(1); });
-  }
+    bool StepUntil(const std::function<bool()>& done) {
+        return testkit::StepUntil(done, [this] { game->Step(1); });
+    }
 };
 
 TEST_F(MainScreenLiveTest, HomeIsCoveredUntilEveryCheckOfTheArrivalHasAnswered) {
-  server.AnswerPrefix("/admin/api/Transaction/GetMyCoinTransactions/", R"({"Status":"OK","Result":{"TotalAmount":"1500"}})");
-  server.Answer("/admin/api/Transaction/GetMyCoins",
-                R"({"Status":"OK","Result":{"TotalCoin":"1500","Winning":"200","LastMonthWinning":"0","CoinList":[]}})");
-  server.AnswerInTurn("/admin/api/Transaction/GetWinner",
-                      {{200, R"({"Status":"OK","Results":[{"UserName":"ravi","Amount":"900"}]})",
-                        "application/json", std::chrono::milliseconds(700)}});
-  serviceSet->prefs.SetInt("IsLoggedIn", 1);
-  serviceSet->prefs.SetString("userId", "7");
-  ui->PlayNow();
+    server.AnswerPrefix("/admin/api/Transaction/GetMyCoinTransactions/",
+                        R"({"Status":"OK","Result":{"TotalAmount":"1500"}})");
+    server.Answer(
+        "/admin/api/Transaction/GetMyCoins",
+        R"({"Status":"OK","Result":{"TotalCoin":"1500","Winning":"200","LastMonthWinning":"0","CoinList":[]}})");
+    server.AnswerInTurn("/admin/api/Transaction/GetWinner",
+                        {{200, R"({"Status":"OK","Results":[{"UserName":"ravi","Amount":"900"}]})", "application/json",
+                          std::chrono::milliseconds(700)}});
+    serviceSet->prefs.SetInt("IsLoggedIn", 1);
+    serviceSet->prefs.SetString("userId", "7");
+    ui->PlayNow();
 
-  // The joining-bonus check has answered; the winners check is still on its way.
-  ASSERT_TRUE(StepUntil([&] { return ui->gameplayManager->prizeAmountText->text == "200"; }));
-  EXPECT_NE(ui->gameplayManager->winnerNameText->text, "ravi");
-  EXPECT_TRUE(ui->loadingPanel->ActiveSelf()) << "home was uncovered while the winners were still asked";
-  ASSERT_TRUE(StepUntil([&] { return ui->gameplayManager->winnerNameText->text == "ravi"; }));
-  EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
+    // The joining-bonus check has answered; the winners check is still on its way.
+    ASSERT_TRUE(StepUntil([&] { return ui->gameplayManager->prizeAmountText->text == "200"; }));
+    EXPECT_NE(ui->gameplayManager->winnerNameText->text, "ravi");
+    EXPECT_TRUE(ui->loadingPanel->ActiveSelf()) << "home was uncovered while the winners were still asked";
+    ASSERT_TRUE(StepUntil([&] { return ui->gameplayManager->winnerNameText->text == "ravi"; }));
+    EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
 }
 
 }  // namespace
@@ -203,48 +205,50 @@ TEST_F(MainScreenLiveTest, HomeIsCoveredUntilEveryCheckOfTheArrivalHasAnswered) 
 // The quiz's built-in questions are questions of the game server's own bank, with the same right
 // options, so a quiz played on them without the server's questions is judged like any other.
 TEST_F(MainScreenTest, TheBuiltInQuizIsQuestionsOfTheGameServersBank) {
-  ASSERT_NE(ui->quizManager, nullptr);
-  const QuizManager& quiz = *ui->quizManager;
-  {
-    ASSERT_GE(quiz.questionsList.size(), 3u);
-    ASSERT_EQ(quiz.questionIdsList.size(), quiz.questionsList.size());
-    for (std::size_t i = 0; i < quiz.questionsList.size(); ++i) {
-      const vserver::Question* found = nullptr;
-      for (const vserver::Question& q : vserver::QuestionBank::All()) {
-        if (std::to_string(q.id) == quiz.questionIdsList[i]) found = &q;
-      }
-      ASSERT_NE(found, nullptr) << quiz.questionIdsList[i];
-      EXPECT_EQ(found->name, quiz.questionsList[i]);
-      EXPECT_EQ(found->options[0], quiz.options0List[i]);
-      EXPECT_EQ(found->options[1], quiz.options1List[i]);
-      EXPECT_EQ(found->options[2], quiz.options2List[i]);
-      EXPECT_EQ(found->answer - 1, quiz.correctOptionIndexList[i]);
+    ASSERT_NE(ui->quizManager, nullptr);
+    const QuizManager& quiz = *ui->quizManager;
+    {
+        ASSERT_GE(quiz.questionsList.size(), 3u);
+        ASSERT_EQ(quiz.questionIdsList.size(), quiz.questionsList.size());
+        for (std::size_t i = 0; i < quiz.questionsList.size(); ++i) {
+            const vserver::Question* found = nullptr;
+            for (const vserver::Question& q : vserver::QuestionBank::All()) {
+                if (std::to_string(q.id) == quiz.questionIdsList[i]) found = &q;
+            }
+            ASSERT_NE(found, nullptr) << quiz.questionIdsList[i];
+            EXPECT_EQ(found->name, quiz.questionsList[i]);
+            EXPECT_EQ(found->options[0], quiz.options0List[i]);
+            EXPECT_EQ(found->options[1], quiz.options1List[i]);
+            EXPECT_EQ(found->options[2], quiz.options2List[i]);
+            EXPECT_EQ(found->answer - 1, quiz.correctOptionIndexList[i]);
+        }
+        // This server has no questions: each panel holds a bank question with its right option.
+        for (std::size_t q = 0; q < 3; ++q) {
+            const auto at =
+                std::find(quiz.questionsList.begin(), quiz.questionsList.end(), quiz.quizModels[q].question->text);
+            ASSERT_NE(at, quiz.questionsList.end()) << quiz.quizModels[q].question->text;
+            EXPECT_EQ(quiz.quizModels[q].correctOptionIndex,
+                      quiz.correctOptionIndexList[static_cast<std::size_t>(at - quiz.questionsList.begin())]);
+        }
     }
-    // This server has no questions: each panel holds a bank question with its right option.
-    for (std::size_t q = 0; q < 3; ++q) {
-      const auto at = std::find(quiz.questionsList.begin(), quiz.questionsList.end(), quiz.quizModels[q].question->text);
-      ASSERT_NE(at, quiz.questionsList.end()) << quiz.quizModels[q].question->text;
-      EXPECT_EQ(quiz.quizModels[q].correctOptionIndex, quiz.correctOptionIndexList[static_cast<std::size_t>(at - quiz.questionsList.begin())]);
-    }
-  }
 }
 
 TEST_F(MainScreenTest, HighlightPulsesSitOnTheirObjectsAndThePushQuestionIsBound) {
-  engine::GameObject& root = game->MainScreen().Root();
-  for (const std::string& name : screens::PulsingObjects()) {
-    engine::GameObject* o = root.FindDescendant(name);
-    ASSERT_NE(o, nullptr) << name;
-    EXPECT_NE(o->GetComponent<QuickPingPong>(), nullptr) << name;
-  }
-  const auto glow = engine::FontMaterials::Shared(screens::kJackpotFontAsset);
-  for (const std::string& name : screens::GlowingLabels()) {
-    engine::GameObject* o = root.FindDescendant(name);
-    ASSERT_NE(o, nullptr) << name;
-    EXPECT_EQ(o->GetComponent<engine::Label>()->material, glow) << name;
-  }
-  auto* push = root.GetComponentInChildren<QuickFirebaseMessaging>(true);
-  ASSERT_NE(push, nullptr);
-  EXPECT_EQ(push->topic, "TestTopic");
-  EXPECT_NE(push->permissionAllowButton, nullptr);
-  EXPECT_NE(push->permissionLaterButton, nullptr);
+    engine::GameObject& root = game->MainScreen().Root();
+    for (const std::string& name : screens::PulsingObjects()) {
+        engine::GameObject* o = root.FindDescendant(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_NE(o->GetComponent<QuickPingPong>(), nullptr) << name;
+    }
+    const auto glow = engine::FontMaterials::Shared(screens::kJackpotFontAsset);
+    for (const std::string& name : screens::GlowingLabels()) {
+        engine::GameObject* o = root.FindDescendant(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_EQ(o->GetComponent<engine::Label>()->material, glow) << name;
+    }
+    auto* push = root.GetComponentInChildren<QuickFirebaseMessaging>(true);
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push->topic, "TestTopic");
+    EXPECT_NE(push->permissionAllowButton, nullptr);
+    EXPECT_NE(push->permissionLaterButton, nullptr);
 }

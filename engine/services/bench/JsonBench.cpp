@@ -13,13 +13,16 @@ namespace {
 // A transactions answer of 10,000 rows, shaped as the server sends it.
 const std::string& Answer() {
     static const std::string body = [] {
-        std::string s = R"({"Status":"OK","Result":{"TotalCoins":125000,"WinningAmount":3400,"LastMonthWinningAmount":1200,"CoinList":[)";
+        std::string s =
+            R"({"Status":"OK","Result":{"TotalCoins":125000,"WinningAmount":3400,"LastMonthWinningAmount":1200,"CoinList":[)";
         for (int i = 0; i < 10000; ++i) {
             if (i) s += ',';
-            s += R"({"CoinTransactionId":)" + std::to_string(900000 + i) + R"(,"UserId":4242,"GameType":0,"TransactionType":")" +
-                 (i % 3 ? "Debit" : "Credit") + R"(","Amount":)" + std::to_string(100 * (i % 10 + 1)) +
-                 R"(,"TransactionDate":"2026-12-23T10:05:00","Description":"Seen Game Played","IsBonus":false,"UserNumberId":)" +
-                 std::to_string(77000 + i) + R"(,"RefNumber":null})";
+            s +=
+                R"({"CoinTransactionId":)" + std::to_string(900000 + i) +
+                R"(,"UserId":4242,"GameType":0,"TransactionType":")" + (i % 3 ? "Debit" : "Credit") + R"(","Amount":)" +
+                std::to_string(100 * (i % 10 + 1)) +
+                R"(,"TransactionDate":"2026-12-23T10:05:00","Description":"Seen Game Played","IsBonus":false,"UserNumberId":)" +
+                std::to_string(77000 + i) + R"(,"RefNumber":null})";
         }
         s += "]}}";
         return s;
@@ -27,8 +30,8 @@ const std::string& Answer() {
     return body;
 }
 
-const char* const kRowKeys[] = {"CoinTransactionId", "TransactionType", "Amount", "TransactionDate", "Description",
-                                "IsBonus", "UserNumberId", "RefNumber", "UserId", "GameType"};
+const char* const kRowKeys[] = {"CoinTransactionId", "TransactionType", "Amount",    "TransactionDate", "Description",
+                                "IsBonus",           "UserNumberId",    "RefNumber", "UserId",          "GameType"};
 
 // RapidJSON's own DOM parse of the same body: the reference.
 void RapidJsonDomParse(benchmark::State& state) {

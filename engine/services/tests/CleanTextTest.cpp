@@ -15,7 +15,8 @@ TEST(CleanText, MalformedUtf8BecomesReplacementCharactersAndValidTextStays) {
         std::string in, out;
     } cases[] = {
         {"ascii", "Status OK", "Status OK"},
-        {"hindi", "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87", "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87"},
+        {"hindi", "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87",
+         "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87"},
         {"four bytes", "\xF0\x9F\x8E\xB2", "\xF0\x9F\x8E\xB2"},
         {"stray continuation", "a\x80z", "a" + kFffd + "z"},
         {"overlong slash", "\xC0\xAF", kFffd + kFffd},
@@ -39,8 +40,15 @@ TEST(CleanText, OneLineEscapesWhatCouldEndTheLineOrSteerATerminal) {
         {"carriage return and tab", "a\r\tb", "a\\r\\tb"},
         {"escape sequence", "\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
         {"bell and DEL", "\x07\x7f", "\\x07\\x7f"},
-        {"C1 control (CSI)", "a\xC2\x9B" "2J", "a\\x9b2J"},
-        {"no-break space kept", "1\xC2\xA0" "000", "1\xC2\xA0" "000"},
+        {"C1 control (CSI)",
+         "a\xC2\x9B"
+         "2J",
+         "a\\x9b2J"},
+        {"no-break space kept",
+         "1\xC2\xA0"
+         "000",
+         "1\xC2\xA0"
+         "000"},
         {"invalid bytes", "x\xFFy", "x" + kFffd + "y"},
         {"backslash kept", "C:\\n", "C:\\n"},
     };

@@ -48,7 +48,8 @@ TEST(Dates, CultureTextsParse) {
 
 TEST(Dates, NonsenseDoesNotParse) {
     Dates dates("en-US");
-    for (const char* text : {"", "null", "yesterday", "2026-02-30T10:00:00", "2026-13-01", "13/45/2026 10:05:00 AM", "2026-12-23T25:00:00", "12/23/2026 junk"})
+    for (const char* text : {"", "null", "yesterday", "2026-02-30T10:00:00", "2026-13-01", "13/45/2026 10:05:00 AM",
+                             "2026-12-23T25:00:00", "12/23/2026 junk"})
         EXPECT_EQ(dates.Parse(text), std::nullopt) << text;
 }
 

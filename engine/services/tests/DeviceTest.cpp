@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "testkit/TestFolders.h"
 #include "engine/services/Device.h"
+#include "testkit/TestFolders.h"
 
 using testkit::TempDir;
 
@@ -33,7 +33,8 @@ TEST(Device, SystemLanguage) {
         const char* code;
         const char* name;
     };
-    const Case cases[] = {{"hi", "hi", "Hindi"}, {"en_IN.UTF-8", "en", "English"}, {"fr-FR", "fr", "French"}, {"German", "de", "German"}};
+    const Case cases[] = {
+        {"hi", "hi", "Hindi"}, {"en_IN.UTF-8", "en", "English"}, {"fr-FR", "fr", "French"}, {"German", "de", "German"}};
     for (const auto& c : cases) {
         Device device(DeviceOptions{dir.path, "1", "id", 1, c.given, true});
         EXPECT_EQ(device.SystemLanguageCode(), c.code) << c.given;
@@ -51,7 +52,8 @@ TEST(Device, HeadlessRecordsAddressesAndQuit) {
     device.onQuit = [&] { ++quits; };
     device.OpenURL("https://example.com/a.pdf");
     device.OpenURL("https://example.com/b; rm -rf /");
-    EXPECT_EQ(device.OpenedUrls(), (std::vector<std::string>{"https://example.com/a.pdf", "https://example.com/b; rm -rf /"}));
+    EXPECT_EQ(device.OpenedUrls(),
+              (std::vector<std::string>{"https://example.com/a.pdf", "https://example.com/b; rm -rf /"}));
     device.Quit();
     EXPECT_TRUE(device.QuitRequested());
     EXPECT_EQ(quits, 1);

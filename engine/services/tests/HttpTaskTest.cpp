@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-
 #include <optional>
 #include <thread>
 
+#include "LoopbackPeers.h"
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/services/Http.h"
-#include "LoopbackPeers.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -49,14 +48,17 @@ public:
 // Answers "/a" with an OK envelope.
 struct OkServer : Running<httplib::Server> {
     OkServer() {
-        server.Get("/a", [](const httplib::Request&, httplib::Response& res) { res.set_content("{\"Status\":\"OK\"}", "application/json"); });
+        server.Get("/a", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"Status\":\"OK\"}", "application/json");
+        });
         Start();
     }
     std::string Url(const std::string& path) const { return Running::Url("http", path); }
 };
 
 struct Rig {
-    Rig(const std::string& url, bool driverMode, double timeout = 30) : client(engine::HttpClientOptions{timeout, "", "test", 1 << 20}) {
+    Rig(const std::string& url, bool driverMode, double timeout = 30)
+        : client(engine::HttpClientOptions{timeout, "", "test", 1 << 20}) {
         engine::Services services;
         services.http = &client;
         services.network = &client;

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-
 #include <coroutine>
 #include <optional>
 #include <thread>
 
 #include "LoopbackPeers.h"
-#include "testkit/TestFolders.h"
 #include "engine/services/Http.h"
 #include "engine/services/Png.h"
+#include "testkit/TestFolders.h"
 
 using testkit::TempDir;
 
@@ -63,7 +62,8 @@ TestTask FetchPicture(HttpClient& client, std::string url, std::optional<engine:
     out = co_await client.Download(std::move(url));
 }
 
-const std::string kAwkward = "a b&c=d+e%f \xC3\xB1\xC3\xBC \xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\xA8\xE0\xA5\x8D\xE0\xA4\xA6\xE0\xA5\x80 ~._-!*'()";
+const std::string kAwkward =
+    "a b&c=d+e%f \xC3\xB1\xC3\xBC \xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\xA8\xE0\xA5\x8D\xE0\xA4\xA6\xE0\xA5\x80 ~._-!*'()";
 
 }  // namespace
 
@@ -88,7 +88,8 @@ TEST(Http, FormAndRawBodiesArriveByteExact) {
     s.Start();
     HttpClient client;
 
-    auto form = SendAndWait(client, HttpRequest::PostForm(s.Url("http", "/form"), {{"value", kAwkward}, {"n\xC3\xA4me", "x"}, {"empty", ""}}));
+    auto form = SendAndWait(client, HttpRequest::PostForm(s.Url("http", "/form"),
+                                                          {{"value", kAwkward}, {"n\xC3\xA4me", "x"}, {"empty", ""}}));
     EXPECT_FALSE(form.IsTransportFailure()) << form.error;
     EXPECT_EQ(form.status, 200);
     EXPECT_EQ(form.body, R"({"Status":"OK"})");
@@ -97,13 +98,14 @@ TEST(Http, FormAndRawBodiesArriveByteExact) {
     EXPECT_EQ(formName, "x");
     EXPECT_EQ(order, "value");
     EXPECT_EQ(formBody,
-              "value=a%20b%26c%3Dd%2Be%25f%20%C3%B1%C3%BC%20%E0%A4%B9%E0%A4%BF%E0%A4%A8%E0%A5%8D%E0%A4%A6%E0%A5%80%20~._-%21%2A%27%28%29"
+              "value=a%20b%26c%3Dd%2Be%25f%20%C3%B1%C3%BC%20%E0%A4%B9%E0%A4%BF%E0%A4%A8%E0%A5%8D%E0%A4%A6%E0%A5%80%20~."
+              "_-%21%2A%27%28%29"
               "&n%C3%A4me=x&empty=");
 
     const std::string json = "{\"UserId\":5,\"Name\":\"\xE0\xA4\xB0\xE0\xA4\xB5\xE0\xA4\xBF\",\"Note\":\"a&b=c+d\"}";
     auto raw = SendAndWait(client, HttpRequest::PostRaw(s.Url("http", "/raw"), json, "application/json")
-                                      .Header("Authorization", "tok-123")
-                                      .Header("X-Trace", "one two"));
+                                       .Header("Authorization", "tok-123")
+                                       .Header("X-Trace", "one two"));
     EXPECT_FALSE(raw.IsTransportFailure()) << raw.error;
     EXPECT_EQ(rawBody, json);
     EXPECT_EQ(rawType, "application/json");
@@ -130,8 +132,9 @@ TEST(Http, ErrorStatusesAreHttpErrorsWithTheirBody) {
         const char* body;
         const char* error;
     };
-    const Case cases[] = {{"/missing", 404, R"({"Status":"NotFound"})", "HTTP/1.1 404 Not Found"},
-                          {"/broken", 500, R"({"Status":"Error","Message":"db down"})", "HTTP/1.1 500 Internal Server Error"}};
+    const Case cases[] = {
+        {"/missing", 404, R"({"Status":"NotFound"})", "HTTP/1.1 404 Not Found"},
+        {"/broken", 500, R"({"Status":"Error","Message":"db down"})", "HTTP/1.1 500 Internal Server Error"}};
     for (const auto& c : cases) {
         auto r = SendAndWait(client, HttpRequest::Get(s.Url("http", c.path)));
         EXPECT_TRUE(r.IsTransportFailure()) << c.path;
@@ -153,7 +156,8 @@ TEST(Http, NetworkErrorsAreTransportErrors) {
     EXPECT_FALSE(refused.error.empty());
 
     SilentListener silent;
-    auto hung = SendAndWait(client, HttpRequest::PostForm("http://127.0.0.1:" + std::to_string(silent.port) + "/x", {{"a", "b"}}));
+    auto hung = SendAndWait(
+        client, HttpRequest::PostForm("http://127.0.0.1:" + std::to_string(silent.port) + "/x", {{"a", "b"}}));
     EXPECT_TRUE(hung.transportError);
     EXPECT_NE(hung.error.find("imed out"), std::string::npos) << hung.error;
     EXPECT_EQ(client.TransferCount(), 0u);
@@ -161,8 +165,8 @@ TEST(Http, NetworkErrorsAreTransportErrors) {
 
 TEST(Http, PlainHttpOnlyToLoopback) {
     HttpClient client;
-    for (const char* url : {"http://example.com/admin/api/user/Login", "http://10.1.2.3/x", "http://127.0.0.1.example.com/x", "ftp://127.0.0.1/x",
-                            "file:///etc/passwd", "not a url"}) {
+    for (const char* url : {"http://example.com/admin/api/user/Login", "http://10.1.2.3/x",
+                            "http://127.0.0.1.example.com/x", "ftp://127.0.0.1/x", "file:///etc/passwd", "not a url"}) {
         auto r = SendAndWait(client, HttpRequest::PostForm(url, {{"mobileNo", "9876543210"}}));
         EXPECT_TRUE(r.transportError) << url;
         EXPECT_FALSE(r.error.empty()) << url;
@@ -175,9 +179,10 @@ TEST(Http, PlainHttpOnlyToLoopback) {
 class HttpsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + (dir.path / "key.pem").string() + "' -out '" +
-                                (dir.path / "cert.pem").string() +
-                                "' -days 1 -subj /CN=localhost -addext subjectAltName=IP:127.0.0.1,DNS:localhost >/dev/null 2>&1";
+        const std::string cmd =
+            "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + (dir.path / "key.pem").string() + "' -out '" +
+            (dir.path / "cert.pem").string() +
+            "' -days 1 -subj /CN=localhost -addext subjectAltName=IP:127.0.0.1,DNS:localhost >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
     std::string Cert() const { return (dir.path / "cert.pem").string(); }
@@ -194,7 +199,9 @@ TEST_F(HttpsTest, VerifiedTlsAndNoRedirectToHttp) {
     });
     plain.Start();
     Running<httplib::SSLServer> tls(Cert().c_str(), Key().c_str());
-    tls.server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content(R"({"Status":"OK"})", "application/json"); });
+    tls.server.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"Status":"OK"})", "application/json");
+    });
     const std::string target = plain.Url("http", "/landing");
     tls.server.Get("/downgrade", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(target); });
     tls.Start();
@@ -218,7 +225,8 @@ TEST_F(HttpsTest, VerifiedTlsAndNoRedirectToHttp) {
 
 TEST(Http, AwaitingTaskResumesAndDeadTaskNever) {
     Running<httplib::Server> s;
-    s.server.Get("/a", [](const httplib::Request&, httplib::Response& res) { res.set_content("answer", "text/plain"); });
+    s.server.Get("/a",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_content("answer", "text/plain"); });
     s.Start();
     HttpClient client;
 
@@ -259,7 +267,9 @@ TEST(Http, PictureDownload) {
     s.server.Get("/pic.png", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(png.begin(), png.end()), "image/png");
     });
-    s.server.Get("/html", [](const httplib::Request&, httplib::Response& res) { res.set_content("<html></html>", "text/html"); });
+    s.server.Get("/html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html></html>", "text/html");
+    });
     s.Start();
     HttpClient client;
 

@@ -44,10 +44,12 @@ TEST(JsonReading, IntegerRules) {
         const char* key;
         int value;
     };
-    const Case cases[] = {{"UserId", 123}, {"Neg", -7}, {"Half", 0}, {"Text", 0}, {"Big", 0}, {"Age", 0}, {"Missing", 0}, {"IsGuest", 0}};
+    const Case cases[] = {{"UserId", 123}, {"Neg", -7}, {"Half", 0},    {"Text", 0},
+                          {"Big", 0},      {"Age", 0},  {"Missing", 0}, {"IsGuest", 0}};
     for (const auto& c : cases) EXPECT_EQ(r[c.key].AsInt(), c.value) << c.key;
 
-    const auto edges = Json::Parse(R"({"max":"2147483647","min":-2147483648,"over":2147483648,"plus":"+5","space":" 42 ","hex":"0x10","exp":1e3})");
+    const auto edges = Json::Parse(
+        R"({"max":"2147483647","min":-2147483648,"over":2147483648,"plus":"+5","space":" 42 ","hex":"0x10","exp":1e3})");
     EXPECT_EQ(edges["max"].AsInt(), 2147483647);
     EXPECT_EQ(edges["min"].AsInt(), -2147483647 - 1);
     EXPECT_EQ(edges["over"].AsInt(), 0);
@@ -83,7 +85,8 @@ TEST(JsonReading, AbsenceNeverFails) {
 }
 
 TEST(JsonReading, NotJsonReadsAsEmptyObject) {
-    for (const char* body : {"", "<html>502 Bad Gateway</html>", "{\"Status\":\"OK\"", "{\"a\":1} trailing", "nul", "{'a':1}"}) {
+    for (const char* body :
+         {"", "<html>502 Bad Gateway</html>", "{\"Status\":\"OK\"", "{\"a\":1} trailing", "nul", "{'a':1}"}) {
         const auto root = Json::Parse(body);
         EXPECT_TRUE(root.IsObject()) << body;
         EXPECT_EQ(root.Count(), 0u) << body;
@@ -111,9 +114,7 @@ TEST(JsonReading, ByteOrderMarkAndKeyOrder) {
 
 TEST(JsonReading, ValuesOutliveTheirRoot) {
     engine::JsonValue kept;
-    {
-        kept = Json::Parse(kUser)["Result"]["Nested"];
-    }
+    { kept = Json::Parse(kUser)["Result"]["Nested"]; }
     EXPECT_EQ(kept["Deep"]["K"].AsText(), "v");
 }
 
@@ -131,7 +132,9 @@ TEST(JsonWriting, RecordsInDeclarationOrder) {
         .Int(68)
         .EndArray()
         .EndObject();
-    EXPECT_EQ(w.Text(), "{\"UserId\":42,\"IsSeen\":true,\"Name\":\"Ravi \\\"R\\\" \xE0\xA4\x85\",\"RefCode\":null,\"Amount\":10000000000,\"Numbers\":[1,68]}");
+    EXPECT_EQ(w.Text(),
+              "{\"UserId\":42,\"IsSeen\":true,\"Name\":\"Ravi \\\"R\\\" "
+              "\xE0\xA4\x85\",\"RefCode\":null,\"Amount\":10000000000,\"Numbers\":[1,68]}");
     // What the writer produces the reader reads back.
     const auto back = Json::Parse(w.Text());
     EXPECT_EQ(back["UserId"].AsInt(), 42);

@@ -29,7 +29,9 @@ public:
         server.stop();
         if (thread.joinable()) thread.join();
     }
-    std::string Url(const std::string& scheme, const std::string& path) const { return scheme + "://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& scheme, const std::string& path) const {
+        return scheme + "://127.0.0.1:" + std::to_string(port) + path;
+    }
 
     ServerType server;
     int port = 0;

@@ -12,7 +12,13 @@ using engine::Texture;
 
 TEST(Base64, KnownVectorsAndRoundTrip) {
     const std::pair<std::string, const char*> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {std::string("\xff\xfe\x00?", 4), "//4APw=="},
     };
     for (const auto& [bytes, encoded] : cases) {
@@ -29,7 +35,9 @@ TEST(Png, EncodeDecodeRoundTrip) {
     Texture t;
     t.width = 3;
     t.height = 2;
-    for (int i = 0; i < 6; ++i) t.rgba.insert(t.rgba.end(), {std::uint8_t(i * 40), std::uint8_t(255 - i), std::uint8_t(i), std::uint8_t(i % 2 ? 128 : 255)});
+    for (int i = 0; i < 6; ++i)
+        t.rgba.insert(t.rgba.end(),
+                      {std::uint8_t(i * 40), std::uint8_t(255 - i), std::uint8_t(i), std::uint8_t(i % 2 ? 128 : 255)});
     const auto png = Png::Encode(t);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
@@ -51,8 +59,8 @@ TEST(Png, BadBytesAreAnErrorNotACrash) {
     EXPECT_FALSE(why.empty());
     EXPECT_FALSE(Png::Decode(std::string()));
     // A header that claims an enormous picture is refused before decoding.
-    const unsigned char huge[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                  0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char huge[] = {0x89, 'P',  'N',  'G',  0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0x00,
+                                  0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 8,    6, 0, 0, 0,  0,   0,   0,   0};
     EXPECT_FALSE(Png::Decode(std::span<const std::uint8_t>(huge, sizeof huge), &why));
     EXPECT_TRUE(Png::Encode(Texture{}).empty());
 }

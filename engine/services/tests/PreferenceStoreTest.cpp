@@ -11,8 +11,8 @@
 
 #include <sqlite3.h>
 
-#include "testkit/TestFolders.h"
 #include "engine/services/PreferenceStore.h"
+#include "testkit/TestFolders.h"
 
 using testkit::TempDir;
 
@@ -67,7 +67,8 @@ TEST(PreferenceStore, DefaultsTypesAndRestart) {
     EXPECT_EQ(again.GetString("userName"), "\xE0\xA4\xB0\xE0\xA4\xB5\xE0\xA4\xBF");
     EXPECT_TRUE(again.HasKey("empty"));
     EXPECT_EQ(again.GetString("token"), kToken);
-    EXPECT_EQ(again.Keys(), (std::vector<std::string>{"IsLoggedIn", "PlayerType", "empty", "token", "userId", "userName"}));
+    EXPECT_EQ(again.Keys(),
+              (std::vector<std::string>{"IsLoggedIn", "PlayerType", "empty", "token", "userId", "userName"}));
 
     EXPECT_TRUE(again.DeleteKey("userId"));
     EXPECT_FALSE(again.HasKey("userId"));
@@ -80,7 +81,8 @@ TEST(PreferenceStore, TokenNeverStandsInAnyFile) {
     {
         PreferenceStore prefs(dir.path);
         // What a sign-in does: the user record's texts, the token among them.
-        for (const char* key : {"userId", "userName", "fullName", "mobileNo", "state"}) prefs.SetString(key, std::string(key) + "-value");
+        for (const char* key : {"userId", "userName", "fullName", "mobileNo", "state"})
+            prefs.SetString(key, std::string(key) + "-value");
         prefs.SetString("token", kToken);
         prefs.SetInt("IsLoggedIn", 1);
         EXPECT_EQ(prefs.GetString("token"), kToken);
@@ -200,7 +202,8 @@ TEST(PreferenceStore, KilledMidBurstKeepsEveryReturnedWrite) {
     const int stored = std::stoi(prefs.GetString("last"));
     EXPECT_GE(stored, last);      // every reported write is there
     EXPECT_LE(stored, last + 1);  // at most the one in flight beyond it
-    for (int i = std::max(0, stored - 499); i <= stored; ++i) ASSERT_EQ(prefs.GetInt("count-" + std::to_string(i % 500)), i) << i;
+    for (int i = std::max(0, stored - 499); i <= stored; ++i)
+        ASSERT_EQ(prefs.GetInt("count-" + std::to_string(i % 500)), i) << i;
     const std::string token = prefs.GetString("token");
     EXPECT_EQ(token.rfind("token-", 0), 0u);
     EXPECT_GE(std::stoi(token.substr(6)), last / 50 * 50);

@@ -7,8 +7,9 @@ using engine::Redaction;
 TEST(Redaction, SignInAnswerTokenIsMasked) {
     const std::string answer =
         R"(Response={"Status":"OK","Result":{"UserId":12,"Token":"eyJ.secret\"quoted\".part","DeviceToken":"abc","MobileNo":"9876543210"}})";
-    EXPECT_EQ(Redaction::Apply(answer),
-              R"(Response={"Status":"OK","Result":{"UserId":12,"Token":"***","DeviceToken":"abc","MobileNo":"9876543210"}})");
+    EXPECT_EQ(
+        Redaction::Apply(answer),
+        R"(Response={"Status":"OK","Result":{"UserId":12,"Token":"***","DeviceToken":"abc","MobileNo":"9876543210"}})");
 }
 
 TEST(Redaction, Cases) {
@@ -22,7 +23,8 @@ TEST(Redaction, Cases) {
         {R"({"TOKEN":12345})", "", R"({"TOKEN":"***"})"},
         {R"({"Token":null,"a":[1]})", "", R"({"Token":"***","a":[1]})"},
         {R"({"Authorization":"abc"})", "", R"({"Authorization":"***"})"},
-        {R"({"UserId":3,"DeviceSecret":"d3v1c3","IsGuest":true})", "", R"({"UserId":3,"DeviceSecret":"***","IsGuest":true})"},
+        {R"({"UserId":3,"DeviceSecret":"d3v1c3","IsGuest":true})", "",
+         R"({"UserId":3,"DeviceSecret":"***","IsGuest":true})"},
         {"Authorization: s3cr3t-value\nnext line", "", "Authorization: ***\nnext line"},
         {"header authorization=Bearer xyz", "", "header authorization=***"},
         {"authorization failed for this user", "", "authorization failed for this user"},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "testkit/TestFolders.h"
 #include "engine/services/ServiceSet.h"
+#include "testkit/TestFolders.h"
 
 using testkit::TempDir;
 
@@ -28,7 +28,8 @@ TEST(ServiceSet, TheLogRedactsEveryLine) {
     services.log.SetEcho(false);
     services.log.Clear();
 
-    services.log.Info(R"(Response={"Status":"OK","Result":{"UserId":5,"Token":"abc.def.ghi","MobileNo":"9876543210"}})");
+    services.log.Info(
+        R"(Response={"Status":"OK","Result":{"UserId":5,"Token":"abc.def.ghi","MobileNo":"9876543210"}})");
     services.prefs.SetString("token", "stored-t0ken-9876");
     services.log.Info("Error 1: request with stored-t0ken-9876 failed");
     services.log.Warning("Authorization: stored-t0ken-9876");

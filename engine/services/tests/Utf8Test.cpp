@@ -33,12 +33,18 @@ TEST(Utf8, ReadsWellFormedTextAndOneReplacementPerBadByte) {
 }
 
 TEST(Utf8, CutsOnlyBetweenCharacters) {
-    const std::string name = "\xE0\xA4\xA8\xE0\xA4\xAE" "ab";  // two Hindi letters, then two Latin
+    const std::string name =
+        "\xE0\xA4\xA8\xE0\xA4\xAE"
+        "ab";  // two Hindi letters, then two Latin
     EXPECT_EQ(Utf8::Prefix(name, 1), "\xE0\xA4\xA8");
-    EXPECT_EQ(Utf8::Prefix(name, 3), "\xE0\xA4\xA8\xE0\xA4\xAE" "a");
+    EXPECT_EQ(Utf8::Prefix(name, 3),
+              "\xE0\xA4\xA8\xE0\xA4\xAE"
+              "a");
     EXPECT_EQ(Utf8::Prefix(name, 10), name);
     for (std::size_t bytes : {3u, 4u, 5u}) EXPECT_EQ(Utf8::ClipBytes(name, bytes), "\xE0\xA4\xA8") << bytes;
     EXPECT_EQ(Utf8::ClipBytes(name, 2), "");
-    EXPECT_EQ(Utf8::ClipBytes(name, 7), "\xE0\xA4\xA8\xE0\xA4\xAE" "a");
+    EXPECT_EQ(Utf8::ClipBytes(name, 7),
+              "\xE0\xA4\xA8\xE0\xA4\xAE"
+              "a");
     EXPECT_EQ(Utf8::ClipBytes("\x80\x80\x80\x80", 2), "\x80\x80");  // no well-formed start to back up to
 }

@@ -29,26 +29,7 @@ protected:
     }
 
     void SignUpToHome(const std::string& number) {
-        ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok()) << client->LastError();
-        ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", number).Ok()) << client->LastError();
-        Click("UIManager.requestOtpButton");
-        client->Settle();
-        ASSERT_TRUE(client->Type("UIManager.otpInputField", server->LastOtpFor(number)).Ok()) << client->LastError();
-        Click("UIManager.submitOTP");
-        client->Settle();
-        ASSERT_TRUE(client->OnScreen("UIManager.userdetailsPanel")) << client->ShownError();
-        ASSERT_TRUE(client->Type("UIManager.userNameInputField", "asha_d").Ok()) << client->LastError();
-        ASSERT_TRUE(client->Type("UIManager.fullNameInputField", "Asha Devi").Ok()) << client->LastError();
-        Click("UIManager.stateButton");
-        client->Step(2);
-        ASSERT_TRUE(client->Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(3)).Ok());
-        client->Step(2);
-        Click("UIManager.stateSelectDone");
-        ASSERT_TRUE(client->Toggle("UIManager.ageDeclarationCheckBox", true).Ok());
-        ASSERT_TRUE(client->Toggle("UIManager.tncCheckBox", true).Ok());
-        Click("UIManager.submitUserDetails");
-        client->Settle();
-        ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << client->ShownError();
+        ASSERT_EQ(client->SignUpToHome(*server, {number, "asha_d", "Asha Devi", 3}), "");
         ClaimWelcomeBonus();
         client->DismissOffer();
     }

@@ -34,25 +34,7 @@ protected:
 
     void SignUp() {
         DriverClient& c = *client;
-        ASSERT_TRUE(c.Toggle("UIManager.signUpToggle", true).Ok()) << c.LastError();
-        ASSERT_TRUE(c.Type("UIManager.mobileNoInputField", kNumber).Ok()) << c.LastError();
-        ASSERT_TRUE(c.Click("UIManager.requestOtpButton").Ok()) << c.LastError();
-        c.Settle();
-        ASSERT_TRUE(c.Type("UIManager.otpInputField", server->LastOtpFor(kNumber)).Ok()) << c.LastError();
-        ASSERT_TRUE(c.Click("UIManager.submitOTP").Ok()) << c.LastError();
-        c.Settle();
-        ASSERT_TRUE(c.Type("UIManager.userNameInputField", "asha_pay").Ok()) << c.LastError();
-        ASSERT_TRUE(c.Type("UIManager.fullNameInputField", "Asha Pay").Ok()) << c.LastError();
-        ASSERT_TRUE(c.Click("UIManager.stateButton").Ok()) << c.LastError();
-        c.Step(2);
-        ASSERT_TRUE(c.Click("UIManager.stateSelectDone").Ok()) << c.LastError();
-        c.Step(2);
-        ASSERT_TRUE(c.Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << c.LastError();
-        ASSERT_TRUE(c.Toggle("UIManager.tncCheckBox", true).Ok()) << c.LastError();
-        ASSERT_TRUE(c.Click("UIManager.submitUserDetails").Ok()) << c.LastError();
-        c.Settle();
-        c.DismissOffer();
-        ASSERT_TRUE(c.OnScreen("UIManager.gameTypePanel")) << c.ShownError();
+        ASSERT_EQ(c.SignUpToHome(*server, {kNumber, "asha_pay", "Asha Pay"}), "");
         userId = c.Prefs()["userId"];
         ASSERT_FALSE(userId.empty());
     }

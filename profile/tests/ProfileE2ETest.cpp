@@ -77,27 +77,7 @@ protected:
 
     void SignUp() {
         DriverClient& c = *client;
-        ASSERT_TRUE(c.Toggle("UIManager.signUpToggle", true).Ok()) << c.LastError();
-        ASSERT_TRUE(c.Type("UIManager.mobileNoInputField", kNumber).Ok()) << c.LastError();
-        ASSERT_TRUE(c.Click("UIManager.requestOtpButton").Ok()) << c.LastError();
-        c.Settle();
-        ASSERT_TRUE(c.Type("UIManager.otpInputField", server->LastOtpFor(kNumber)).Ok()) << c.LastError();
-        ASSERT_TRUE(c.Click("UIManager.submitOTP").Ok()) << c.LastError();
-        c.Settle();
-        ASSERT_TRUE(c.OnScreen("UIManager.userdetailsPanel")) << c.ShownError();
-        ASSERT_TRUE(c.Type("UIManager.userNameInputField", "meera_s").Ok()) << c.LastError();
-        ASSERT_TRUE(c.Type("UIManager.fullNameInputField", "Meera Shah").Ok()) << c.LastError();
-        ASSERT_TRUE(c.Click("UIManager.stateButton").Ok()) << c.LastError();
-        c.Step(2);
-        ASSERT_TRUE(c.Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(10)).Ok()) << c.LastError();
-        c.Step(2);
-        ASSERT_TRUE(c.Click("UIManager.stateSelectDone").Ok()) << c.LastError();
-        c.Step(2);
-        ASSERT_TRUE(c.Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << c.LastError();
-        ASSERT_TRUE(c.Toggle("UIManager.tncCheckBox", true).Ok()) << c.LastError();
-        ASSERT_TRUE(c.Click("UIManager.submitUserDetails").Ok()) << c.LastError();
-        c.Settle();
-        ASSERT_TRUE(c.OnScreen("UIManager.gameTypePanel")) << c.ShownError();
+        ASSERT_EQ(c.SignUpToHome(*server, {kNumber, "meera_s", "Meera Shah", 10}), "");
         userId = c.Prefs()["userId"];
     }
 

@@ -1,6 +1,7 @@
 #include "shell/tests/DriverClient.h"
 
 #include "core/ErrorMessages.h"
+#include "screens/StateList.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
@@ -186,6 +187,33 @@ void DriverClient::DismissOffer() {
     if (!Visible("OfferSplashManager.closeButton")) return;
     if (!Click("OfferSplashManager.closeButton").Ok()) ADD_FAILURE() << "cannot close the offer splash: " << lastError;
     Settle();
+}
+
+std::string DriverClient::SignUpToHome(const GameServerProcess& server, const NewPlayer& player) {
+    const auto failed = [this](const char* step) { return std::string(step) + ": " + lastError; };
+    if (!Toggle("UIManager.signUpToggle", true).Ok()) return failed("sign-up tab");
+    if (!Type("UIManager.mobileNoInputField", player.mobileNo).Ok()) return failed("mobile number");
+    if (!Click("UIManager.requestOtpButton").Ok()) return failed("Get OTP");
+    Settle();
+    if (!Type("UIManager.otpInputField", server.LastOtpFor(player.mobileNo)).Ok()) return failed("OTP");
+    if (!Click("UIManager.submitOTP").Ok()) return failed("submit OTP");
+    Settle();
+    if (!OnScreen("UIManager.userdetailsPanel")) return "the details form did not come (message " + std::to_string(ShownError()) + ")";
+    if (!Type("UIManager.userNameInputField", player.userName).Ok()) return failed("user name");
+    if (!Type("UIManager.fullNameInputField", player.fullName).Ok()) return failed("full name");
+    if (!Click("UIManager.stateButton").Ok()) return failed("state");
+    Step(2);
+    if (!Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(static_cast<std::size_t>(player.stateIndex))).Ok()) return failed("state list");
+    Step(2);
+    if (!Click("UIManager.stateSelectDone").Ok()) return failed("state chosen");
+    Step(2);
+    if (!Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) return failed("age");
+    if (!Toggle("UIManager.tncCheckBox", true).Ok()) return failed("terms");
+    if (!Click("UIManager.submitUserDetails").Ok()) return failed("submit details");
+    Settle();
+    DismissOffer();
+    if (!OnScreen("UIManager.gameTypePanel")) return "home did not come (message " + std::to_string(ShownError()) + ")";
+    return "";
 }
 
 std::optional<int> DriverClient::Quit() {

@@ -77,6 +77,15 @@ public:
     // Closes the offer splash as a player would, when it is up (it follows a normal start home).
     void DismissOffer();
     std::optional<int> Quit();
+
+    // A new player signed up through the forms as a person fills them in (the OTP from the
+    // server's log, the details with the state at `stateIndex` of the list), to the home panel.
+    // Answers "" on arrival, otherwise the step that failed.
+    struct NewPlayer {
+        std::string mobileNo, userName, fullName;
+        int stateIndex = 0;
+    };
+    std::string SignUpToHome(const GameServerProcess& server, const NewPlayer& player);
     // The exit code once the client has ended by itself (within the limit).
     std::optional<int> WaitExit(double seconds) { return process->WaitExit(seconds); }
 

@@ -198,12 +198,16 @@ std::string DriverClient::SignUpToHome(const GameServerProcess& server, const Ne
     if (!Type("UIManager.otpInputField", server.LastOtpFor(player.mobileNo)).Ok()) return failed("OTP");
     if (!Click("UIManager.submitOTP").Ok()) return failed("submit OTP");
     Settle();
-    if (!OnScreen("UIManager.userdetailsPanel")) return "the details form did not come (message " + std::to_string(ShownError()) + ")";
+    if (!OnScreen("UIManager.userdetailsPanel"))
+        return "the details form did not come (message " + std::to_string(ShownError()) + ")";
     if (!Type("UIManager.userNameInputField", player.userName).Ok()) return failed("user name");
     if (!Type("UIManager.fullNameInputField", player.fullName).Ok()) return failed("full name");
     if (!Click("UIManager.stateButton").Ok()) return failed("state");
     Step(2);
-    if (!Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(static_cast<std::size_t>(player.stateIndex))).Ok()) return failed("state list");
+    if (!Scroll("UIManager.statesListObject", 0,
+                screens::StateScrollPosition(static_cast<std::size_t>(player.stateIndex)))
+             .Ok())
+        return failed("state list");
     Step(2);
     if (!Click("UIManager.stateSelectDone").Ok()) return failed("state chosen");
     Step(2);

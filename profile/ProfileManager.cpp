@@ -81,6 +81,9 @@ const engine::FieldTable<ProfileManager>& ProfileManager::Fields() {
             .Field("shareAppButton", &ProfileManager::shareAppButton)
             .Field("contactUsButton", &ProfileManager::contactUsButton)
             .Field("logoutButton", &ProfileManager::logoutButton)
+            .Field("logoutConfirmPanel", &ProfileManager::logoutConfirmPanel)
+            .Field("logoutConfirmYesButton", &ProfileManager::logoutConfirmYesButton)
+            .Field("logoutConfirmNoButton", &ProfileManager::logoutConfirmNoButton)
             .Field("refundPolicyButton", &ProfileManager::refundPolicyButton)
             .Field("faqButton", &ProfileManager::faqButton)
             .Field("kycButton", &ProfileManager::kycButton)
@@ -136,7 +139,13 @@ void ProfileManager::Start() {
     rateUsButton->onClick += [this] { OnRateUs(); };
     shareAppButton->onClick += [this] { OnShareApp(); };
     contactUsButton->onClick += [this] { OpenLink(core::Constraints::pemmoMainURL); };
-    logoutButton->onClick += [this] { OnLogout(); };
+    logoutConfirmPanel->SetActive(false);
+    logoutButton->onClick += [this] { logoutConfirmPanel->SetActive(true); };
+    logoutConfirmNoButton->onClick += [this] { logoutConfirmPanel->SetActive(false); };
+    logoutConfirmYesButton->onClick += [this] {
+        logoutConfirmPanel->SetActive(false);
+        OnLogout();
+    };
     refundPolicyButton->onClick += [this] { OpenLink(core::Constraints::refundPolicyURL); };
     faqButton->onClick += [this] { OpenLink(core::Constraints::faqURL); };
     changeUserNameButton->onClick += [this] { changeUserNamePanel->SetActive(true); };

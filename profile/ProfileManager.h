@@ -54,6 +54,10 @@ public:
     engine::Button* shareAppButton = nullptr;
     engine::Button* contactUsButton = nullptr;
     engine::Button* logoutButton = nullptr;
+    // "Are you sure?" before a logout, which deletes the player's data on the device.
+    engine::GameObject* logoutConfirmPanel = nullptr;
+    engine::Button* logoutConfirmYesButton = nullptr;
+    engine::Button* logoutConfirmNoButton = nullptr;
     engine::Button* refundPolicyButton = nullptr;
     engine::Button* faqButton = nullptr;
     engine::Button* kycButton = nullptr;

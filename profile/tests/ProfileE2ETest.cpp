@@ -326,6 +326,8 @@ TEST_F(ProfileE2E, NameSwitchesLanguageAndLogout) {
 
     // Logout: nothing of the player is left, and the next screen is the sign-in form.
     ASSERT_TRUE(c.Click("ProfileManager.logoutButton").Ok()) << c.LastError();
+    c.Step(2);
+    ASSERT_TRUE(c.Click("ProfileManager.logoutConfirmYesButton").Ok()) << c.LastError();
     c.Settle();
     c.DismissOffer();
     EXPECT_TRUE(c.OnScreen("UIManager.userPanel"));

@@ -186,7 +186,19 @@ TEST_F(ProfileManagerTest, LogoutLeavesAnEmptyStoreAndEmptyRecords) {
     api::GetMyTransactions::totalCoin = "900";
     api::TransactionRows::transactionsDict[0] = {{"Amount", "100"}};
     const int reloadsBefore = engine->MainScreen().reloads;
+    // The question comes first; No keeps everything.
     profile->logoutButton->Click();
+    engine->Step(2);
+    ASSERT_TRUE(profile->logoutConfirmPanel->ActiveSelf());
+    profile->logoutConfirmNoButton->Click();
+    engine->Step(2);
+    EXPECT_FALSE(profile->logoutConfirmPanel->ActiveSelf());
+    EXPECT_EQ(Prefs().GetInt("IsLoggedIn"), 1);
+    EXPECT_EQ(engine->MainScreen().reloads, reloadsBefore);
+
+    profile->logoutButton->Click();
+    engine->Step(2);
+    profile->logoutConfirmYesButton->Click();
     engine->Step(2);
     EXPECT_TRUE(Prefs().Keys().empty());
     EXPECT_FALSE(std::filesystem::exists(Prefs().Credentials().KeyPath()));

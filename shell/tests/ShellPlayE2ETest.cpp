@@ -156,6 +156,8 @@ TEST_F(ShellPlay, LogoutEndsTheSessionOnTheServerToo) {
     ASSERT_TRUE(client->Click("UIManager.userAccountButton").Ok()) << client->LastError();
     client->Settle();
     ASSERT_TRUE(client->Click("ProfileManager.logoutButton").Ok()) << client->LastError();
+    client->Step(2);
+    ASSERT_TRUE(client->Click("ProfileManager.logoutConfirmYesButton").Ok()) << client->LastError();
     client->Settle();
     EXPECT_TRUE(client->Prefs()["token"].empty());
     EXPECT_EQ(game.Get("/admin/api/user/IsValidToken", {{"Authorization", token}})->status, 401)

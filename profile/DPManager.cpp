@@ -129,6 +129,7 @@ engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) 
     }
     AsignSpriteToImage(texture, texture == defaultDPTexture ? "defaultDPTexture" : "uploaded");
     Services().log->Info("Image Set Success");
+    core::ErrorPopup::Show(core::ErrorMessage::Saved);  // the player is told it took
 }
 
 void DPManager::OnDpEditButton() { editMenu->SetActive(true); }

@@ -405,7 +405,7 @@ TEST_F(ProfileE2E, ThePictureFromTheGalleryIsCroppedUploadedAndShownFromTheServe
     ASSERT_TRUE(c.Send(R"({"op":"crop","select":[100,50,256,256]})").Ok());
     c.Settle();
     EXPECT_FALSE(c.LoadingShown());
-    EXPECT_EQ(c.ShownError(), -1);
+    EXPECT_EQ(c.ShownError(), 24) << "a saved picture is confirmed";
     const auto after = stored();
     EXPECT_NE(after[0], before[0]) << "the server holds the new picture";
     EXPECT_EQ(c.Get("DPManager.dpPicture").Text("sprite"), "uploaded");

@@ -205,7 +205,9 @@ void SystemNumber(GameObject* area) {
     GameObject* system = Node(area, "systemNumAnim", Box{0, kCardY + 500, 170, 170});
     Paint(system, theme::kRed, false, "dice_red");
     engine::Animator* anim = AddAnimator(system, Controller("Off", {"Idle", "Far", "Move", "Off"}));
-    auto* pose = system->AddComponent<PoseTween>();
+    // The tween lives on the place, which stays active: on the hidden number it would never run
+    // again to see "Move".
+    auto* pose = place->AddComponent<PoseTween>();
     pose->animator = anim;
     pose->body = system;
     pose->poses["Off"] = {Vec2{0, kCardY + 500}, Vec3{1, 1, 1}, false, 0};

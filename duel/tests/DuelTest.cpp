@@ -314,6 +314,12 @@ TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresA
             EXPECT_EQ(duel->player2StatusImage->sprite, duel->crossSprite);
             EXPECT_EQ(duel->player2NumAnim->State(), "Far");
             EXPECT_EQ(duel->systemNumberText->text, "40");
+            // "Move" has dropped the system's number into its place, where it shows until Next.
+            engine::GameObject* systemNumber = duel->systemNumAnim->gameObject;
+            const engine::GameObject* place = systemNumber->Parent()->FindDescendant("systemNumberPlace");
+            ASSERT_NE(place, nullptr);
+            EXPECT_TRUE(systemNumber->ActiveInHierarchy());
+            EXPECT_EQ(systemNumber->rect.anchoredPosition, place->rect.anchoredPosition);
             EXPECT_EQ(duel->player1NumberText->text, "37");
             EXPECT_EQ(duel->player2NumberText->text, "45");
         }
@@ -323,6 +329,7 @@ TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresA
             EXPECT_EQ(duel->setInfoText->text, "Set " + std::to_string(set + 2));
             EXPECT_EQ(duel->player1StatusImage->sprite, duel->blankSprite);
             EXPECT_FALSE(duel->blocker->ActiveSelf());
+            EXPECT_FALSE(duel->systemNumAnim->gameObject->ActiveInHierarchy()) << "Next takes the system's number off";
         }
     }
     // A fourth Go sends nothing.

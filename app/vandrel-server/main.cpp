@@ -137,9 +137,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 600));
     app.add_option("--threads", options.threads, "request workers")->capture_default_str()->check(CLI::Range(2, 4096));
     app.add_option("--db-connections", options.dbConnections,
-                   "database connections: PostgreSQL's for all requests, SQLite's for reads")
+                   "database connections: PostgreSQL's for all requests, SQLite's for reads (0: reads "
+                   "wait their turn with the writes)")
         ->capture_default_str()
-        ->check(CLI::Range(1, 1000));
+        ->check(CLI::Range(0, 1000));
     app.add_option("--connections-per-address", options.connectionsPerAddress,
                    "open connections one client address may hold")
         ->capture_default_str()

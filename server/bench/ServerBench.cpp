@@ -1,11 +1,15 @@
-// Requests per second of a mixed workload (sign-in, balance, transaction list) from 32
-// concurrent keep-alive clients on loopback against one server.
+// Requests per second of a mixed workload (sign-in, balance, transaction list) from 1 to 32
+// concurrent keep-alive clients on loopback against one server, with reads on connections of
+// their own beside the writer (readers:8, as served) and with every request taking its turn on
+// the one connection (readers:0).
 #include "server/http/GameServer.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -13,7 +17,7 @@
 
 namespace {
 
-constexpr int clients = 32;
+constexpr int accounts = 32;  // as many as the most client threads, each signed in as its own
 
 struct Fixture {
     std::filesystem::path dir;
@@ -25,13 +29,14 @@ struct Fixture {
     std::mutex otpLock;
     std::string lastOtp;
 
-    Fixture() {
+    explicit Fixture(int readers) {
         std::random_device rd;
         dir = std::filesystem::temp_directory_path() / ("vandrel-server-bench-" + std::to_string(rd()));
         std::filesystem::create_directories(dir);
         vserver::GameServerOptions options;
         options.dbPath = (dir / "game.db").string();
         options.seed = 1;
+        options.dbConnections = readers;
         options.settings.otpSendsPerHour = 1 << 30;               // every sign-in of the run sends a code
         options.settings.otpRequestsPerAddressPerHour = 1 << 30;  // all clients share one address
         options.deliverOtp = [this](const std::string&, const std::string& code) {
@@ -41,7 +46,7 @@ struct Fixture {
         server = std::make_unique<vserver::GameServer>(std::move(options));
         server->Start();
         httplib::Client c("127.0.0.1", server->Port());
-        for (int i = 0; i < clients; ++i) {
+        for (int i = 0; i < accounts; ++i) {
             Player p;
             p.mobileNo = std::to_string(9400000000LL + i);
             c.Post("/admin/api/user/Signup",
@@ -87,13 +92,18 @@ struct Fixture {
     }
 };
 
-Fixture& Shared() {
-    static Fixture fixture;
-    return fixture;
+// One server for each way of reading, made by the first thread that asks and kept for the run.
+Fixture& Shared(int readers) {
+    static std::mutex lock;
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    std::lock_guard guard(lock);
+    auto& fixture = fixtures[readers];
+    if (!fixture) fixture = std::make_unique<Fixture>(readers);
+    return *fixture;
 }
 
 void BM_MixedWorkload(benchmark::State& state) {
-    Fixture& f = Shared();
+    Fixture& f = Shared(static_cast<int>(state.range(0)));
     const auto& p = f.players[static_cast<std::size_t>(state.thread_index()) % f.players.size()];
     httplib::Client c("127.0.0.1", f.server->Port());
     c.set_keep_alive(true);
@@ -114,6 +124,15 @@ void BM_MixedWorkload(benchmark::State& state) {
     state.SetItemsProcessed(requests);
     state.counters["failures"] = static_cast<double>(failures);
 }
-BENCHMARK(BM_MixedWorkload)->Threads(clients)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MixedWorkload)
+    ->ArgName("readers")
+    ->Arg(0)
+    ->Arg(8)
+    ->Threads(1)
+    ->Threads(4)
+    ->Threads(16)
+    ->Threads(32)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 }  // namespace

@@ -290,7 +290,8 @@ struct GameServer::Impl {
     void Route(const char* method, const std::string& path, Work work, std::size_t bodyLimit = 0,
                Access access = Access::Writes) {
         if (bodyLimit == 0) bodyLimit = options.bodyLimit;
-        const bool reads = access == Access::Reads;
+        // With no reading connections on SQLite, reads take their turn with the writes.
+        const bool reads = access == Access::Reads && (postgres || options.dbConnections > 0);
         if (std::string_view(method) == "GET") {
             http.Get(path, [this, work, reads](const httplib::Request& req, httplib::Response& res) {
                 Run(

@@ -35,8 +35,9 @@ struct GameServerOptions {
     // Where the Noto fonts of the offer picture are; without them it is drawn without words.
     std::string fontsDir;
     int threads = 64;
-    // Connections to the database: on PostgreSQL requests run side by side on this many; on
-    // SQLite this many read beside the one that writes.
+    // Connections to the database: on PostgreSQL requests run side by side on this many (at
+    // least one); on SQLite this many read beside the one that writes, and with none every
+    // request takes its turn on that one.
     int dbConnections = 8;
     int connectionsPerAddress = 32;                     // below `threads`, so one address cannot hold every worker
     std::chrono::milliseconds requestDeadline{10'000};  // a whole request, headers and body

@@ -69,6 +69,34 @@ TEST(Wallet, ConcurrentDebitsNeverOverdraw) {
     EXPECT_EQ(s.Coins(p), 100);
 }
 
+// With no reading connections every request takes its turn on the one connection: the reads
+// answer (none waits for a reader that does not exist) and the ledger stays as it would be.
+TEST(Wallet, OneConnectionServesReadsBesideDebits) {
+    TestServer s(7, {}, [](GameServerOptions& o) { o.dbConnections = 0; });
+    Player p = s.SignUp("9100000005");
+    std::atomic<int> debits{0}, reads{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 8; ++i) {
+        clients.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", s.Port());
+            c.set_read_timeout(10);  // a read waiting for a connection would otherwise wait for ever
+            httplib::Headers auth{{"Authorization", p.token}};
+            auto r = i % 2 ? c.Get("/admin/api/Transaction/GetMyCoinTransactions/" + Id(p.userId), auth)
+                           : c.Post("/admin/api/Transaction/AddCoinTransaction", auth,
+                                    "{\"UserId\":" + Id(p.userId) +
+                                        ",\"GameType\":0,\"Amount\":100,\"TransactionType\":0,"
+                                        "\"Description\":\"x\",\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}",
+                                    "application/json");
+            if (r && r->status == 200 && r->body.find("\"Status\":\"OK\"") != std::string::npos)
+                ++(i % 2 ? reads : debits);
+        });
+    }
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(debits.load(), 4);
+    EXPECT_EQ(reads.load(), 4);
+    EXPECT_EQ(s.Coins(p), 600);
+}
+
 TEST(Wallet, LossBonusOnlyWhenTheServerCountedTheLosses) {
     ServerSettings settings;
     settings.lossBonusLimit = 3;

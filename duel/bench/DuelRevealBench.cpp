@@ -1,14 +1,15 @@
 // One frame of the real client's window during a duel set's reveal (numbers in flight, the strip
 // following, the system number dropping), measured by the client itself (the driver's
 // frame_times op: CPU of the frame loop's thread, drawing and presenting included), under a
-// private Xvfb with SDL's software renderer, against the local game server.
+// private Xvfb with SDL's software renderer, against the local game server; as served (a frame
+// equal to the one shown is skipped) and redrawn every frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "frontend/bench/FrameReport.h"
 #include "frontend/tests/WindowClient.h"
 #include "frontend/tests/XvfbDisplay.h"
 
@@ -21,33 +22,53 @@ t::XvfbDisplay& Display() {
     return display;
 }
 
+// A real click at the target's place on the screen (it misses a button that is not there yet).
 bool Press(t::WindowClient& c, const std::string& target) {
     const bool ok = c.Ok(R"({"op":"sdl_push","events":[{"type":"click","target":")" + target + R"("}]})");
     c.Step(3);
     return ok;
 }
 
-// Sign-up, home, AasPaas, 100 coins, a pick and Go: answers "" with the reveal just begun.
-std::string ToReveal(t::WindowClient& c, const t::ServerProcess& server) {
-    std::string failure = t::SignUpToHome(c, server, "9876501299");
-    if (!failure.empty()) return failure;
+// The joining bonus of the day and the offer splash, which greet an arrival home.
+void ClearHome(t::WindowClient& c) {
     for (int i = 0; i < 2; ++i) {
         if (c.OnScreen("UIManager.welcomeBonusPanel")) Press(c, "UIManager.welcomeBonusClaimButton");
         if (c.Visible("OfferSplashManager.closeButton")) Press(c, "OfferSplashManager.closeButton");
         c.Settle();
     }
-    if (!Press(c, "UIManager.gamesTypeButtons[1]")) return "no duel button";
+}
+
+constexpr int kPick = 6;  // in view while the strip rests at its start
+
+// Sign-up, home, AasPaas, 100 coins, a pick and Go: answers "" with the reveal just begun, or
+// the step that did not happen.
+std::string ToReveal(t::WindowClient& c, const t::ServerProcess& server) {
+    std::string failure = t::SignUpToHome(c, server, "9876501299");
+    if (!failure.empty()) return failure;
+    ClearHome(c);
+    Press(c, "UIManager.gamesTypeButtons[1]");
     c.Settle();
-    if (c.OnScreen("UIManager.welcomeBonusPanel")) Press(c, "UIManager.welcomeBonusClaimButton");
-    if (!Press(c, "AasPaasGameplayManager.playButton")) return "no Play";
+    ClearHome(c);
+    if (!c.OnScreen("AasPaasGameplayManager.aasPaasGameplayPanel")) return "the duel did not open";
+    c.Step(30);
+    Press(c, "AasPaasGameplayManager.playButton");
     c.Settle();
-    if (!Press(c, "AasPaasGameplaySettingsManager.priceButtons[0]")) return "no stake";
-    if (!Press(c, "AasPaasGameplaySettingsManager.continueButton")) return "no Continue";
+    if (!c.OnScreen("AasPaasGameplaySettingsManager.gameSettingsPanel")) return "Play did not open the stakes";
+    Press(c, "AasPaasGameplaySettingsManager.priceButtons[0]");
+    c.Step(30);
+    Press(c, "AasPaasGameplaySettingsManager.continueButton");
     c.Settle();
     c.Step(360);
-    if (!Press(c, "AasPaasGameplayManager.userNumbersToggle[4]")) return "the strip is locked";
-    if (!Press(c, "AasPaasGameplayManager.goButton")) return "no Go";
-    c.Step(3);
+    if (c.OnScreen("AasPaasGameplaySettingsManager.gameSettingsPanel") ||
+        c.Visible("AasPaasGameplayManager.connectingOverley"))
+        return "the contest did not start";
+    Press(c, "AasPaasGameplayManager.userNumbersToggle[" + std::to_string(kPick - 1) + "]");
+    if (!c.Visible("AasPaasGameplayManager.goButton")) return "the pick did not offer Go";
+    Press(c, "AasPaasGameplayManager.goButton");
+    c.Settle();
+    const auto saved = c.Send(R"({"op":"record","name":"SavedContestDetails.myUserNo"})");
+    if (!saved.HasMember("value") || !saved["value"].IsNumber() || saved["value"].GetDouble() != kPick)
+        return "the pick was not saved";
     return "";
 }
 
@@ -61,7 +82,9 @@ void BM_DuelRevealFrame(benchmark::State& state) {
     setenv("VANDREL_WINDOW_SIZE", "540x960", 1);
     if (std::getenv("VANDREL_BIN_DIR") == nullptr) setenv("VANDREL_BIN_DIR", VANDREL_BIN_DIR_FALLBACK, 1);
     if (std::getenv("VANDREL_ASSETS") == nullptr) setenv("VANDREL_ASSETS", VANDREL_ASSETS_FALLBACK, 1);
-    std::vector<double> frames;
+    const std::string ask =
+        std::string(R"({"op":"frame_times","frames":1,"redraw":)") + (state.range(0) != 0 ? "true" : "false") + "}";
+    std::vector<bench::Frame> frames;
     try {
         t::ServerProcess server(t::FreshFolder("bench-duel-server"));
         t::WindowClient client(t::FreshFolder("bench-duel-phone"), server.Url(),
@@ -72,27 +95,33 @@ void BM_DuelRevealFrame(benchmark::State& state) {
             state.SkipWithError(failure.c_str());
             return;
         }
-        // The 12.5 s of one set's reveal, frame by frame.
-        const auto answer = client.Send(R"({"op":"frame_times","frames":750})");
-        if (!answer.HasMember("milliseconds") || !answer["milliseconds"].IsArray()) {
-            state.SkipWithError("no frame times");
+        // The 12.5 s of one set's reveal, a frame at a time to know which were drawn.
+        for (long i = 0; i < static_cast<long>(state.max_iterations); ++i) {
+            const auto answer = client.Send(ask);
+            if (!answer.HasMember("milliseconds") || !answer["milliseconds"].IsArray() ||
+                answer["milliseconds"].Size() != 1 || !answer.HasMember("drawn")) {
+                state.SkipWithError("no frame times");
+                return;
+            }
+            frames.push_back({answer["milliseconds"][0].GetDouble() / 1e3, answer["drawn"].GetInt() == 1});
+        }
+        if (client.TextOf("AasPaasGameplayManager.player1NumberText") != std::to_string(kPick)) {
+            state.SkipWithError("the reveal did not end in the frames measured");
             return;
         }
-        for (const auto& v : answer["milliseconds"].GetArray()) frames.push_back(v.GetDouble() / 1e3);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
     }
-    std::size_t i = 0;
-    for (auto _ : state) state.SetIterationTime(frames[std::min(i++, frames.size() - 1)]);
-    std::sort(frames.begin(), frames.end());
-    const auto at = [&](double q) {
-        return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * static_cast<double>(frames.size())))];
-    };
-    state.counters["median_ms"] = at(0.5) * 1e3;
-    state.counters["p99_ms"] = at(0.99) * 1e3;
+    bench::ReportFrames(state, frames);
     state.SetLabel("software");
 }
-BENCHMARK(BM_DuelRevealFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(750);
+BENCHMARK(BM_DuelRevealFrame)
+    ->ArgName("redraw")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(750);
 
 }  // namespace

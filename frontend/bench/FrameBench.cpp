@@ -20,6 +20,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "frontend/Frontend.h"
+#include "frontend/bench/FrameReport.h"
 #include "frontend/tests/WindowClient.h"
 #include "frontend/tests/XvfbDisplay.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
@@ -54,17 +55,6 @@ std::unique_ptr<frontend::Frontend> OpenWindow(std::string& error) {
     const char* assets = std::getenv("VANDREL_ASSETS");
     options.assets = assets ? assets : VANDREL_ASSETS_FALLBACK;
     return frontend::Frontend::Open(options, error);
-}
-
-// Reports the median and the 99th percentile of the frames as counters, in milliseconds.
-void Percentiles(benchmark::State& state, std::vector<double>& frames) {
-    if (frames.empty()) return;
-    std::sort(frames.begin(), frames.end());
-    auto at = [&](double q) {
-        return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * static_cast<double>(frames.size())))];
-    };
-    state.counters["median_ms"] = at(0.5) * 1e3;
-    state.counters["p99_ms"] = at(0.99) * 1e3;
 }
 
 GameObject* Node(GameObject& parent, const std::string& name) {
@@ -146,7 +136,7 @@ void BM_ListOf1000Rows(benchmark::State& state) {
             game.Frame();
             frames.push_back(ThreadSeconds() - start);
         }
-        Percentiles(state, frames);
+        bench::Percentiles(state, frames);
         state.SetLabel(window->Window().RendererName());
     }
 }
@@ -228,7 +218,7 @@ void BM_QuizPanel(benchmark::State& state) {
             game.Frame();
             frames.push_back(ThreadSeconds() - start);
         }
-        Percentiles(state, frames);
+        bench::Percentiles(state, frames);
         state.SetLabel(std::string(hindi ? "hindi " : "english ") + window->Window().RendererName());
     }
 }
@@ -294,7 +284,7 @@ void ReportFrames(benchmark::State& state, std::vector<double>& frames, int draw
     const std::size_t n = frames.size();
     for (auto _ : state) state.SetIterationTime(frames[std::min(i++, n - 1)]);
     state.counters["drawn"] = static_cast<double>(drawn) / static_cast<double>(std::max<std::size_t>(1, n));
-    Percentiles(state, frames);
+    bench::Percentiles(state, frames);
     state.SetLabel("software");
 }
 
@@ -356,7 +346,7 @@ void BM_PanelSlide(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(frames[std::min(i++, frames.size() - 1)]);
     state.counters["moving"] = moving;
     state.counters["drawn"] = moving > 0 ? static_cast<double>(drawnMoving) / moving : 0.0;
-    Percentiles(state, frames);
+    bench::Percentiles(state, frames);
 }
 BENCHMARK(BM_PanelSlide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 

@@ -1,11 +1,11 @@
 // Frame time of the number-draw game area during the dice reveal in the real window under a
 // private Xvfb (SDL's software renderer; CPU of the frame loop's thread, render and present
-// included): 93 touchpad buttons, six dice in flight, the whole main screen behind them.
+// included): 93 touchpad buttons, six dice in flight, the whole main screen behind them; as
+// served (a frame equal to the one shown is skipped) and redrawn every frame.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +13,9 @@
 
 #include "engine/services/Log.h"
 #include "frontend/Frontend.h"
+#include "frontend/SdlRenderer.h"
+#include "frontend/SdlWindow.h"
+#include "frontend/bench/FrameReport.h"
 #include "frontend/tests/XvfbDisplay.h"
 #include "screens/bench/RevealScene.h"
 
@@ -52,21 +55,26 @@ void BM_RevealFrameInWindow(benchmark::State& state) {
         state.SkipWithError("the reveal is not as described");
         return;
     }
-    std::vector<double> frames;
-    for (auto _ : state) {
+    // Redrawn: every frame drawn whole, as if it differed from the one shown (the cost without
+    // the skipping of unchanged frames).
+    const bool redraw = state.range(0) != 0;
+    std::vector<bench::Frame> frames;
+    for (long i = 0; i < static_cast<long>(state.max_iterations); ++i) {
+        if (redraw) window->Renderer().Invalidate();
         const double start = ThreadSeconds();
         scene.Frame();
-        frames.push_back(ThreadSeconds() - start);
+        frames.push_back({ThreadSeconds() - start, window->Renderer().LastStats().drawn});
     }
-    std::sort(frames.begin(), frames.end());
-    const auto at = [&](double q) {
-        return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * static_cast<double>(frames.size())))];
-    };
-    state.counters["median_ms"] = at(0.5) * 1e3;
-    state.counters["p99_ms"] = at(0.99) * 1e3;
+    bench::ReportFrames(state, frames);
     state.counters["dice_in_flight"] = scene.InFlight();
     state.SetLabel(window->Window().RendererName());
 }
-BENCHMARK(BM_RevealFrameInWindow)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_RevealFrameInWindow)
+    ->ArgName("redraw")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 }  // namespace

@@ -2,20 +2,12 @@
 // game server: the set rules, the gates, a whole contest, and the failure routes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "api/API.h"
 #include "api/records/AppVersionDetails.h"
 #include "api/records/GetMyTransactions.h"
 #include "api/records/SavedContestDetails.h"
-#include "core/Settings.h"
 #include "core/UserDetails.h"
-#include "core/UserManager.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "duel/AasPaasGameplaySettingsManager.h"
 #include "duel/AasPaasHowToPlayManager.h"
@@ -23,9 +15,8 @@
 #include "engine/Input.h"
 #include "engine/services/ServiceSet.h"
 #include "numberdraw/ContestDiceShowEffect.h"
-#include "screens/MainScreen.h"
+#include "screens/tests/MainScreenFixture.h"
 #include "shell/UIManager.h"
-#include "testkit/ScriptedServer.h"
 
 namespace {
 
@@ -74,11 +65,6 @@ TEST(DuelRules, StripTargets) {
 // ---------------------------------------------------------------------------------------------
 // The screen.
 
-std::filesystem::path Assets() {
-    const char* dir = std::getenv("VANDREL_ASSETS");
-    return dir != nullptr ? dir : "assets";
-}
-
 std::string Created(int amountWon, int contestId = 41) {
     return R"({"Status":"OK","Result":{"ContestId":)" + std::to_string(contestId) + R"(,"UserId":7,"AmountWon":)" +
            std::to_string(amountWon) +
@@ -93,43 +79,16 @@ std::string Saved(const std::string& systemNo, const std::string& mine, const st
 
 const std::string kPaid = R"({"Status":"OK","Result":{"TotalAmount":"900","CoinTransactionId":3}})";
 
-class DuelScreen : public ::testing::Test {
+class DuelScreen : public screens::testing::MainScreenFixture {
 protected:
     void SetUp() override {
-        core::UserDetails::ResetAll();
-        api::API::ResetRecords();
-        folder = std::filesystem::temp_directory_path() / ("vandrel-duel-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"01:02:03"})");
+        MainScreenFixture::SetUp();
         server.Answer(kCreate, Created(180));
         server.Answer(kPay, kPaid);
-
-        settings = core::Settings::Load(Assets() / "settings.json");
-        settings.OverrideServer(server.Url());
-        settings.ApplyToConstraints();
-        data = settings.quickData;
-        engine::ServiceOptions options;
-        options.dataDir = folder;
-        options.seed = 1;
-        options.requestTimeoutSeconds = 5;
-        serviceSet = std::make_unique<engine::ServiceSet>(options);
-        core::UserManager::Bind(&serviceSet->prefs);
-        serviceSet->prefs.SetString("userId", "7");
-        serviceSet->prefs.SetInt("GameType", 0);
-        engine::Services services = serviceSet->Bundle();
-        api::API::Configure(services, server.Url());
-
-        screens::MainScreenSettings screen;
-        screen.data = &data;
-        screen.assetsDir = Assets();
-        engine::EngineOptions engineOptions;
-        engineOptions.virtualTime = true;
-        engineOptions.waitForTransfers = true;
-        game = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
-        serviceSet->AttachTo(*game);
-        game->Step(2);
-        ui = UIManager::instance;
-        ASSERT_NE(ui, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Build([](engine::PreferenceStore& prefs) {
+            prefs.SetString("userId", "7");
+            prefs.SetInt("GameType", 0);
+        }));
         duel = ui->aasPaasGameplayManager;
         ASSERT_NE(duel, nullptr);
         stake = duel->aasPaasGameplaySettingsManager;
@@ -138,31 +97,23 @@ protected:
         core::UserDetails::userName = "Asha";
     }
 
-    void TearDown() override {
-        if (game) game->Shutdown();
-        game.reset();
-        core::UserManager::Bind(nullptr);
-        serviceSet.reset();
-        std::filesystem::remove_all(folder);
-    }
-
     void Enter(Games variant) {
         ui->SetGame(static_cast<int>(variant));
         ui->ActiveGame();
         ui->ActivePanelImmediately(ui->gameLoadPanel, true);
-        game->Step(2);
+        engine->Step(2);
     }
 
     // Play, a stake, Continue, and the connecting pause, to the first pick.
     void StartContest(Games variant, int stakeIndex) {
         Enter(variant);
         duel->playButton->Click();
-        game->Step(1);
+        engine->Step(1);
         ASSERT_EQ(stake->panelState, 1);
         stake->priceButtons[static_cast<std::size_t>(stakeIndex)]->Click();
         stake->continueButton->Click();
-        game->Step(3);
-        game->Advance(6);
+        engine->Step(3);
+        engine->Advance(6);
         ASSERT_TRUE(duel->userNumbersToggle[0]->interactable) << "the strip opens after the connecting pause";
     }
 
@@ -171,25 +122,9 @@ protected:
     // Go, and the frames until the answer has been read.
     void Go() {
         duel->goButton->Click();
-        game->Step(3);
+        engine->Step(3);
     }
 
-    int ShownMessage() const {
-        for (std::size_t i = 0; i < ui->errorMessagesList.size(); ++i) {
-            if (ui->errorMessagesList[i]->ActiveInHierarchy()) return static_cast<int>(i);
-        }
-        return -1;
-    }
-
-    bool PanelIn(const engine::GameObject* panel) const { return panel->rect.anchoredPosition == data.inPos; }
-
-    testkit::ScriptedServer server;
-    std::filesystem::path folder;
-    core::Settings settings;
-    core::QuickData data;
-    std::unique_ptr<engine::ServiceSet> serviceSet;
-    std::unique_ptr<engine::Engine> game;
-    UIManager* ui = nullptr;
     Duel* duel = nullptr;
     AasPaasGameplaySettingsManager* stake = nullptr;
 };
@@ -200,16 +135,16 @@ TEST_F(DuelScreen, PlayGatesInTheirOrder) {
 
     api::AppVersionDetails::minimumAppVersion = data.appVersionCode + 1;
     duel->playButton->Click();
-    game->Advance(1);
+    engine->Advance(1);
     EXPECT_TRUE(PanelIn(duel->forceUpdaterPanel));
     EXPECT_EQ(stake->panelState, 0);
     duel->forceUpdateBackButton->Click();
-    game->Advance(1);
+    engine->Advance(1);
     api::AppVersionDetails::minimumAppVersion = 0;
 
     api::GetMyTransactions::totalCoin = "99";
     duel->playButton->Click();
-    game->Step(2);
+    engine->Step(2);
     EXPECT_TRUE(duel->plusButtonAnimator->Enabled()) << "too few coins: the add-coins highlight, no message";
     EXPECT_EQ(stake->panelState, 0);
     EXPECT_EQ(ShownMessage(), -1);
@@ -217,13 +152,13 @@ TEST_F(DuelScreen, PlayGatesInTheirOrder) {
     prefs.SetInt("GuestGameCount", data.guestGameCountLimit);
     api::GetMyTransactions::totalCoin = "100";
     duel->playButton->Click();
-    game->Step(2);
+    engine->Step(2);
     EXPECT_EQ(ShownMessage(), 17);
     EXPECT_EQ(prefs.GetInt("GuestGameCount"), 0) << "the guest limit restarts";
     EXPECT_EQ(stake->panelState, 0);
 
     duel->playButton->Click();
-    game->Advance(1);
+    engine->Advance(1);
     EXPECT_EQ(stake->panelState, 1) << "exactly 100 coins pass";
     EXPECT_TRUE(PanelIn(stake->gameSettingsPanel));
     EXPECT_TRUE(stake->coinObjects[0]->ActiveSelf());
@@ -236,7 +171,7 @@ TEST_F(DuelScreen, StakeChoiceAndTheContinueGate) {
     stake->OnBack();  // closed: nothing happens
     EXPECT_EQ(stake->panelState, 0);
     duel->playButton->Click();
-    game->Step(1);
+    engine->Step(1);
     EXPECT_FALSE(stake->continueButton->interactable);
 
     const std::pair<int, int> stakes[] = {{0, 100}, {1, 500}, {2, 1000}};
@@ -253,13 +188,13 @@ TEST_F(DuelScreen, StakeChoiceAndTheContinueGate) {
     api::GetMyTransactions::totalCoin = "999";
     duel->plusButtonAnimator->SetEnabled(false);
     stake->continueButton->Click();
-    game->Step(3);
+    engine->Step(3);
     EXPECT_TRUE(duel->plusButtonAnimator->Enabled());
     EXPECT_EQ(server.CountOf(kCreate), 0);
 
     api::GetMyTransactions::totalCoin = "1000";
     stake->continueButton->Click();
-    game->Step(4);
+    engine->Step(4);
     EXPECT_EQ(server.CountOf(kCreate), 1) << "exactly the stake passes";
     EXPECT_NE(server.LastBody(kCreate).find(R"("CoinValue":1000,"GameType":0,"UserId":7,"Condition":1)"),
               std::string::npos)
@@ -295,18 +230,18 @@ TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresA
         ASSERT_EQ(duel->selectionTimes, set + 1);
         EXPECT_TRUE(duel->blocker->ActiveSelf());
         EXPECT_FALSE(duel->goOverley->ActiveSelf());
-        game->Step(1);
+        engine->Step(1);
         EXPECT_EQ(duel->generatedDices.size(), 1u) << "the player's number flies first";
-        game->Advance(5.05);
+        engine->Advance(5.05);
         EXPECT_EQ(duel->generatedDices.size(), 2u);
         if (set == 0) {
             // Following the opponent's 45: heads for floor(45 / 8) x 0.13 = 0.65.
             EXPECT_GT(duel->numberStrip->NormalizedPosition().x, 0.5f);
         }
-        game->Advance(12.5 - 5.05 - 0.2);
+        engine->Advance(12.5 - 5.05 - 0.2);
         auto* overlay = set < 2 ? duel->nextRoundOverley : duel->resultOverley;
         EXPECT_FALSE(overlay->ActiveSelf()) << "set " << set + 1 << " ends after 12.5 s, not before";
-        game->Advance(0.3);
+        engine->Advance(0.3);
         ASSERT_TRUE(overlay->ActiveSelf()) << "set " << set + 1;
         EXPECT_TRUE(duel->generatedDices.empty());
         if (set == 0) {
@@ -325,7 +260,7 @@ TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresA
         }
         if (set < 2) {
             duel->nextButton->Click();
-            game->Step(2);
+            engine->Step(2);
             EXPECT_EQ(duel->setInfoText->text, "Set " + std::to_string(set + 2));
             EXPECT_EQ(duel->player1StatusImage->sprite, duel->blankSprite);
             EXPECT_FALSE(duel->blocker->ActiveSelf());
@@ -335,12 +270,12 @@ TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresA
     // A fourth Go sends nothing.
     Pick(5);
     duel->OnGoClick();
-    game->Step(4);
+    engine->Step(4);
     EXPECT_EQ(server.CountOf(kSave), 3);
     EXPECT_EQ(duel->selectionTimes, 3);
 
     duel->resultButton->Click();
-    game->Advance(data.winShowTime + 1);
+    engine->Advance(data.winShowTime + 1);
     EXPECT_TRUE(PanelIn(duel->endGamePanel));
     EXPECT_TRUE(duel->aasPaasWinResultPanel->ActiveSelf());
     EXPECT_FALSE(duel->aasPaasByPaasLostPanel->ActiveSelf());
@@ -365,12 +300,12 @@ TEST_F(DuelScreen, OutcomeFromTheCreationAnswerWhenTheThirdSetCarriesNone) {
         for (int set = 0; set < 3; ++set) {
             Pick(c.win ? 10 : 39);
             Go();
-            game->Advance(13);
+            engine->Advance(13);
             if (set < 2) duel->nextButton->Click();
-            game->Step(1);
+            engine->Step(1);
         }
         duel->resultButton->Click();
-        game->Advance(4);
+        engine->Advance(4);
         EXPECT_EQ(duel->aasPaasWinResultPanel->ActiveSelf(), c.win) << c.amountWon;
         EXPECT_EQ(duel->aasPaasByPaasLostPanel->ActiveSelf(), !c.win) << c.amountWon;
         if (c.win) {
@@ -380,8 +315,8 @@ TEST_F(DuelScreen, OutcomeFromTheCreationAnswerWhenTheThirdSetCarriesNone) {
         }
         // The next case plays on a fresh screen, as Replay would give it.
         serviceSet->prefs.SetInt("IsReplay", 0);
-        game->MainScreen().RequestReload();
-        game->Step(2);
+        engine->MainScreen().RequestReload();
+        engine->Step(2);
         ui = UIManager::instance;
         duel = ui->aasPaasGameplayManager;
         stake = duel->aasPaasGameplaySettingsManager;
@@ -398,22 +333,22 @@ TEST_F(DuelScreen, FailedCreationPaysNothingAndLeavesThePanelUsable) {
     Enter(Games::AasPaas);
     duel->playButton->Click();
     stake->priceButtons[0]->Click();
-    game->Advance(1);
+    engine->Advance(1);
     for (const auto& c : cases) {
         server.Answer(kCreate, c.body, c.status);
         stake->continueButton->Click();
-        game->Step(4);
+        engine->Step(4);
         EXPECT_EQ(ShownMessage(), c.message) << c.body;
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf()) << c.body;
         EXPECT_EQ(server.CountOf(kPay), 0) << c.body;
         EXPECT_TRUE(duel->playButtonOverley->ActiveSelf());
         EXPECT_TRUE(PanelIn(stake->gameSettingsPanel));
         EXPECT_TRUE(stake->continueButton->interactable);
-        game->Advance(4);
+        engine->Advance(4);
     }
     server.Answer(kCreate, Created(0));
     stake->continueButton->Click();
-    game->Step(4);
+    engine->Step(4);
     EXPECT_EQ(server.CountOf(kPay), 1) << "Continue works again once the server does";
 }
 
@@ -430,10 +365,10 @@ TEST_F(DuelScreen, FailedPaymentLowersTheOverlayAndStartsNoDuel) {
     for (const auto& c : cases) {
         server.Answer(kPay, c.body, c.status);
         stake->continueButton->Click();
-        game->Step(6);
+        engine->Step(6);
         EXPECT_EQ(ShownMessage(), c.message) << c.body;
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf()) << c.body;
-        game->Advance(6);
+        engine->Advance(6);
         EXPECT_FALSE(duel->userNumbersToggle[0]->interactable) << "no duel starts: " << c.body;
         EXPECT_FALSE(duel->connectingOverley->ActiveSelf());
         EXPECT_TRUE(duel->playButtonOverley->ActiveSelf());
@@ -465,9 +400,9 @@ TEST_F(DuelScreen, FailedOrOffStripSaveIsNotCountedAndGoTriesAgain) {
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
         EXPECT_FALSE(duel->blocker->ActiveSelf());
         EXPECT_TRUE(duel->goOverley->ActiveSelf()) << "the pick stays for another Go";
-        game->Advance(1);
+        engine->Advance(1);
         EXPECT_TRUE(duel->generatedDices.empty());
-        game->Advance(3);
+        engine->Advance(3);
     }
     server.Answer(kSave, Saved("40", "20", "30"));
     Go();
@@ -482,15 +417,15 @@ TEST_F(DuelScreen, RulesSwipesFlipOnlyTheActiveVariantsPages) {
     AasPaasHowToPlayManager& rules = *duel->aasPaasHowToPlayManager;
     const auto swipe = [this](engine::Vec2 from, engine::Vec2 to) {
         engine::Input::QueuePointerDown(from);
-        game->Step(1);
+        engine->Step(1);
         engine::Input::QueuePointerUp(to);
-        game->Step(1);
+        engine->Step(1);
     };
     duel->howToPlayButton->Click();
-    game->Step(2);
+    engine->Step(2);
     swipe({800, 900}, {300, 900});  // still sliding in: no swipe
     EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("EnIdle"));
-    game->Advance(1);
+    engine->Advance(1);
     EXPECT_FALSE(rules.aasPaasHowToPlay->ActiveSelf());
     EXPECT_TRUE(rules.byPaasHowToPlay->ActiveSelf());
 
@@ -508,10 +443,10 @@ TEST_F(DuelScreen, RulesSwipesFlipOnlyTheActiveVariantsPages) {
 
     // Leaving on the Hindi page: nothing of the rules stays over the duel.
     duel->howToPlayBackButton->Click();
-    game->Advance(1);
+    engine->Advance(1);
     EXPECT_FALSE(PanelIn(duel->howToPlayPanel));
     const engine::Vec2 play = duel->playButton->gameObject->rect.ScreenRect().Center();
-    EXPECT_EQ(game->Events().HitTest(play), duel->playButton->gameObject);
+    EXPECT_EQ(engine->Events().HitTest(play), duel->playButton->gameObject);
 
     rules.ResetHowToPlayPanel();
     EXPECT_TRUE(rules.byPaashowToPlayAnim->IsInState("EnIdle"));

@@ -6,20 +6,14 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "api/API.h"
-#include "core/Settings.h"
-#include "core/UserManager.h"
 #include "engine/Engine.h"
-#include "engine/services/ServiceSet.h"
 #include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/GameplayManager.h"
-#include "screens/MainScreen.h"
+#include "screens/tests/InProcessMainScreen.h"
 #include "shell/UIManager.h"
 
 namespace bench {
@@ -28,32 +22,18 @@ class RevealScene {
 public:
     // `attach` connects a window before the first frame (null: headless).
     RevealScene(const std::filesystem::path& assets, const std::function<void(engine::Engine&)>& attach,
-                engine::AudioBackend* audio = nullptr)
-        : folder(std::filesystem::temp_directory_path() / ("vandrel-reveal-bench-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(folder);
-        settings = core::Settings::Load(assets / "settings.json");
-        settings.OverrideServer("http://127.0.0.1:9");
-        settings.ApplyToConstraints();
-        data = settings.quickData;
-        engine::ServiceOptions options;
-        options.dataDir = folder;
-        options.seed = 1;
+                engine::AudioBackend* audio = nullptr) {
+        screen.folder = std::filesystem::temp_directory_path() / ("vandrel-reveal-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(screen.folder);
+        screens::testing::InProcessMainScreen::Options options;
+        options.assets = assets;
+        options.server = "http://127.0.0.1:9";
         options.requestTimeoutSeconds = 1;
-        services = std::make_unique<engine::ServiceSet>(options);
-        services->log.SetEcho(false);
-        core::UserManager::Bind(&services->prefs);
-        engine::Services bundle = services->Bundle();
-        if (audio != nullptr) bundle.audio = audio;
-        api::API::Configure(bundle, "http://127.0.0.1:9");
-        screens::MainScreenSettings screen;
-        screen.data = &data;
-        screen.assetsDir = assets;
-        engine::EngineOptions engineOptions;
-        engineOptions.virtualTime = true;
-        game = std::make_unique<engine::Engine>(bundle, screens::MainScreenBuilder(screen), engineOptions);
-        services->AttachTo(*game);
-        if (attach) attach(*game);
-        game->Step(2);
+        options.waitForTransfers = false;
+        options.audio = audio;
+        options.attach = attach;
+        screen.Open(options);
+        const core::QuickData& data = screen.data;
         GameplayManager& g = *UIManager::instance->gameplayManager;
         gameplay = &g;
         // The game area in front, its board uncovered, as once picking has ended.
@@ -67,19 +47,11 @@ public:
         g.playOverlay->SetActive(false);
         g.mainPlayButton->gameObject->SetActive(false);
         g.SetDiceOnNumber({3, 17, 29, 44, 68}, {12});
-        game->Step(1);
+        screen.engine->Step(1);
         for (DiceShowEffect* die : g.blackEffectDices) dice.push_back(die);
         for (DiceShowEffect* die : g.redEffectDices) dice.push_back(die);
         for (DiceShowEffect* die : dice) starts.push_back(die->gameObject->localPosition);
         Launch();
-    }
-
-    ~RevealScene() {
-        game->Shutdown();
-        game.reset();
-        core::UserManager::Bind(nullptr);
-        services.reset();
-        std::filesystem::remove_all(folder);
     }
 
     // Sends every die off from its button again, so that six are always in flight.
@@ -96,7 +68,7 @@ public:
     // One frame; every 30 frames (half a second of flight) the dice start over.
     void Frame() {
         if (++frames % 30 == 0) Launch();
-        game->Frame();
+        screen.engine->Frame();
     }
 
     int InFlight() const {
@@ -108,11 +80,7 @@ public:
         return gameplay->balckDiceButtonsList.size() + gameplay->redDiceButtonsList.size();
     }
 
-    std::filesystem::path folder;
-    core::Settings settings;
-    core::QuickData data;
-    std::unique_ptr<engine::ServiceSet> services;
-    std::unique_ptr<engine::Engine> game;
+    screens::testing::InProcessMainScreen screen;
     GameplayManager* gameplay = nullptr;
     std::vector<DiceShowEffect*> dice;
     std::vector<engine::Vec3> starts;

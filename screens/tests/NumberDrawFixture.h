@@ -1,39 +1,28 @@
 #pragma once
 
-// The main screen built in this process on the virtual clock, against a scripted game server,
-// with the number-draw game's controllers at hand.
+// The main screen of the shared fixture with the number-draw game's controllers at hand and the
+// game's answers scripted.
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "api/API.h"
 #include "api/records/GetMyTransactions.h"
-#include "core/Settings.h"
 #include "core/SoundManager.h"
 #include "core/UserDetails.h"
-#include "core/UserManager.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
-#include "engine/services/ServiceSet.h"
 #include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
 #include "numberdraw/HowToPlayManager.h"
 #include "quiz/QuizManager.h"
-#include "screens/MainScreen.h"
+#include "screens/tests/MainScreenFixture.h"
 #include "shell/UIManager.h"
-#include "testkit/ScriptedServer.h"
 
 namespace numberdraw_test {
 
@@ -51,21 +40,14 @@ inline std::string Draw(const std::string& b1, const std::string& b2, const std:
            R"(,"B4":)" + b4 + R"(,"B5":)" + b5 + R"(,"R1":)" + r1 + "}}";
 }
 
-class NumberDrawScreen : public ::testing::Test {
+class NumberDrawScreen : public screens::testing::MainScreenFixture {
 protected:
     using Price = core::QuickData::GameplayPrice;
     using Type = core::QuickData::GameplayType;
     using Turn = core::QuickData::GameplayTurn;
 
     void SetUp() override {
-        core::UserDetails::ResetAll();
-        api::API::ResetRecords();
-        engine::Input::Reset();
-        folder =
-            std::filesystem::temp_directory_path() / ("vandrel-numberdraw-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"01:02:03"})");
+        MainScreenFixture::SetUp();
         server.Answer(kSeen, R"({"Status":"OK","Result":{"B1":8,"B2":15,"B3":22,"B4":50,"B5":61,"R1":9}})");
         server.Answer(
             kJackpot,
@@ -76,36 +58,15 @@ protected:
         server.Answer(kSubmitQuiz, R"({"Status":"OK","Result":{"userNumber":{"AmountWon":350,"GameCategory":1}}})");
     }
 
-    // Builds the screen; `before` runs on the preference store before the first frame.
+    // Builds the screen as player 42 of the number-draw game; `before` runs on the preference
+    // store before the first frame.
     void Build(const std::function<void(engine::PreferenceStore&)>& before = {}) {
         reports = 0;
-        settings = core::Settings::Load(Assets() / "settings.json");
-        settings.OverrideServer(server.Url());
-        settings.ApplyToConstraints();
-        data = settings.quickData;
-        engine::ServiceOptions options;
-        options.dataDir = folder;
-        options.seed = 1;
-        options.requestTimeoutSeconds = 5;
-        serviceSet = std::make_unique<engine::ServiceSet>(options);
-        serviceSet->log.SetEcho(false);
-        serviceSet->log.Clear();
-        core::UserManager::Bind(&serviceSet->prefs);
-        serviceSet->prefs.SetString("userId", "42");
-        serviceSet->prefs.SetInt("GameType", 0);
-        if (before) before(serviceSet->prefs);
-        engine::Services services = serviceSet->Bundle();
-        api::API::Configure(services, server.Url());
-
-        screens::MainScreenSettings screen;
-        screen.data = &data;
-        screen.assetsDir = Assets();
-        engine::EngineOptions engineOptions;
-        engineOptions.virtualTime = true;
-        engineOptions.waitForTransfers = true;
-        engine = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
-        serviceSet->AttachTo(*engine);
-        engine->Step(2);
+        ASSERT_NO_FATAL_FAILURE(MainScreenFixture::Build([&](engine::PreferenceStore& prefs) {
+            prefs.SetString("userId", "42");
+            prefs.SetInt("GameType", 0);
+            if (before) before(prefs);
+        }));
         Bind();
         engine->Advance(1);
         api::GetMyTransactions::totalCoin = "1500";
@@ -127,33 +88,6 @@ protected:
             game->StartTask(api::API::SetQuizPlayedEnumerator("1", "q", "a", quiz->isQuizSuccess, done), "report");
         };
     }
-
-    void TearDown() override {
-        if (engine) engine->Shutdown();
-        engine.reset();
-        core::UserManager::Bind(nullptr);
-        serviceSet.reset();
-        std::filesystem::remove_all(folder);
-        engine::Input::Reset();
-    }
-
-    static std::filesystem::path Assets() {
-        const char* dir = std::getenv("VANDREL_ASSETS");
-        return dir != nullptr ? dir : "assets";
-    }
-
-    bool PanelIn(const engine::GameObject* panel) const {
-        return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
-    }
-
-    int ShownMessage() const {
-        for (std::size_t i = 0; i < ui->errorMessagesList.size(); ++i) {
-            if (ui->errorMessagesList[i]->ActiveInHierarchy()) return static_cast<int>(i);
-        }
-        return -1;
-    }
-
-    bool Logged(const std::string& text) const { return serviceSet->log.Contains(text); }
 
     // The three choices of the settings panel, pressed as a player would.
     void Choose(Price price, Type type, Turn turn) {
@@ -190,13 +124,6 @@ protected:
         return count;
     }
 
-    testkit::ScriptedServer server;
-    std::filesystem::path folder;
-    core::Settings settings;
-    core::QuickData data;
-    std::unique_ptr<engine::ServiceSet> serviceSet;
-    std::unique_ptr<engine::Engine> engine;
-    UIManager* ui = nullptr;
     GameplayManager* game = nullptr;
     GameplaySetingManager* settingsPanel = nullptr;
     GameplayDataManager* holder = nullptr;

@@ -3,109 +3,33 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
-#include "api/API.h"
-#include "core/Settings.h"
-#include "core/UserDetails.h"
-#include "core/UserManager.h"
 #include "engage/QuickFirebaseMessaging.h"
 #include "engage/QuickPingPong.h"
-#include "engine/Engine.h"
-#include "engine/services/ServiceSet.h"
 #include "engine/ui/FontMaterials.h"
 #include "engine/ui/Label.h"
 #include "numberdraw/GameplayManager.h"
 #include "quiz/QuizManager.h"
 #include "screens/GameRooms.h"
-#include "screens/MainScreen.h"
 #include "screens/StateList.h"
+#include "screens/tests/MainScreenFixture.h"
 #include "server/game/QuestionBank.h"
 #include "shell/UIManager.h"
-#include "testkit/ScriptedServer.h"
 #include "testkit/Until.h"
 
 namespace {
 
-std::filesystem::path Assets() {
-    const char* dir = std::getenv("VANDREL_ASSETS");
-    return dir != nullptr ? dir : "assets";
-}
-
-class MainScreenTest : public ::testing::Test {
+class MainScreenTest : public screens::testing::MainScreenFixture {
 protected:
     void SetUp() override {
-        core::UserDetails::ResetAll();
-        api::API::ResetRecords();
-        folder = std::filesystem::temp_directory_path() / ("vandrel-main-screen-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"01:02:03"})");
+        MainScreenFixture::SetUp();
         server.Answer("/admin/api/user/Login", R"({"Status":"OK","Result":{"UserId":7,"Token":"t7"}})");
-
-        settings = core::Settings::Load(Assets() / "settings.json");
-        settings.OverrideServer(server.Url());
-        settings.ApplyToConstraints();
-        data = settings.quickData;
-        engine::ServiceOptions options;
-        options.dataDir = folder;
-        options.seed = 1;
-        options.requestTimeoutSeconds = 5;
-        serviceSet = std::make_unique<engine::ServiceSet>(options);
-        core::UserManager::Bind(&serviceSet->prefs);
-        engine::Services services = serviceSet->Bundle();
-        api::API::Configure(services, server.Url());
-
-        screens::MainScreenSettings screen;
-        screen.data = &data;
-        screen.assetsDir = Assets();
-        engine::EngineOptions engineOptions;
-        engineOptions.virtualTime = true;
-        engineOptions.waitForTransfers = WaitForTransfers();
-        game = std::make_unique<engine::Engine>(services, screens::MainScreenBuilder(screen), engineOptions);
-        serviceSet->AttachTo(*game);
-        game->Step(2);
-        ui = UIManager::instance;
-        ASSERT_NE(ui, nullptr);
+        Build();
     }
-
-    void TearDown() override {
-        if (game) game->Shutdown();
-        game.reset();
-        core::UserManager::Bind(nullptr);
-        serviceSet.reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    // False: frames run while the answers are on their way, as in the window.
-    virtual bool WaitForTransfers() const { return true; }
-
-    bool PanelIn(const engine::GameObject* panel) const {
-        return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
-    }
-
-    int ShownMessage() const {
-        for (std::size_t i = 0; i < ui->errorMessagesList.size(); ++i) {
-            if (ui->errorMessagesList[i]->ActiveInHierarchy()) return static_cast<int>(i);
-        }
-        return -1;
-    }
-
-    testkit::ScriptedServer server;
-    std::filesystem::path folder;
-    core::Settings settings;
-    core::QuickData data;
-    std::unique_ptr<engine::ServiceSet> serviceSet;
-    std::unique_ptr<engine::Engine> game;
-    UIManager* ui = nullptr;
 };
 
 TEST_F(MainScreenTest, FirstFramesShowTheSignInFormWithEveryMessage) {
@@ -121,7 +45,7 @@ TEST_F(MainScreenTest, FirstFramesShowTheSignInFormWithEveryMessage) {
 TEST_F(MainScreenTest, ShortNumberShowsItsMessageAndAsksNothing) {
     ui->mobileNoInputField->SetText("12345");
     ui->requestOtpButton->Click();
-    game->Step(2);
+    engine->Step(2);
     EXPECT_EQ(ShownMessage(), 0);
     EXPECT_TRUE(ui->errorPopupAnim->IsInState("PopUpShown"));
     EXPECT_EQ(server.CountOf("/admin/api/user/Login"), 0);
@@ -130,7 +54,7 @@ TEST_F(MainScreenTest, ShortNumberShowsItsMessageAndAsksNothing) {
     EXPECT_EQ(ShownMessage(), 7);
     EXPECT_EQ(ui->errorPopupAnim->firedTriggers.size(), 1u);
     // The notice leaves by itself.
-    game->Advance(3.5);
+    engine->Advance(3.5);
     EXPECT_TRUE(ui->errorPopupAnim->IsInState("PopUpIdle"));
     EXPECT_EQ(ShownMessage(), -1);
 }
@@ -139,30 +63,30 @@ TEST_F(MainScreenTest, SignInOpensTheOtpPanelWithItsCountdown) {
     ui->mobileNoInputField->SetText("9876543210");
     ui->requestOtpButton->Click();
     EXPECT_TRUE(ui->loadingPanel->ActiveSelf());
-    for (int frame = 0; frame < 20 && ui->otpTimer->text.empty(); ++frame) game->Step(1);
+    for (int frame = 0; frame < 20 && ui->otpTimer->text.empty(); ++frame) engine->Step(1);
     EXPECT_EQ(ui->otpTimer->text, "01:29");
     EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
     EXPECT_EQ(ui->userMobNoLabel->text, "9876543210");
-    game->Advance(1);
+    engine->Advance(1);
     EXPECT_TRUE(PanelIn(ui->OTPPanel));
     EXPECT_FALSE(ui->resendOTPButton->interactable);
-    game->Advance(90);
+    engine->Advance(90);
     EXPECT_TRUE(ui->resendOTPButton->interactable);
     EXPECT_FALSE(ui->otpExpireTimer > 0);
 }
 
 TEST_F(MainScreenTest, EachStateIsSelectedWhenScrolledOntoTheMarker) {
     ui->OnStateButton();
-    game->Step(1);
+    engine->Step(1);
     for (std::size_t i : {std::size_t{0}, std::size_t{13}, screens::kIndianStates.size() - 1}) {
         ui->statesListObject->SetNormalizedPosition(engine::Vec2{0, screens::StateScrollPosition(i)});
-        game->Step(1);
+        engine->Step(1);
         EXPECT_EQ(ui->stateText->text, screens::kIndianStates[i]);
     }
     // A drag that ends between two items settles on the nearer one.
     ui->statesListObject->SetNormalizedPosition(
         engine::Vec2{0, 0.7f * screens::StateScrollPosition(3) + 0.3f * screens::StateScrollPosition(4)});
-    game->Advance(1);
+    engine->Advance(1);
     EXPECT_EQ(ui->stateText->text, screens::kIndianStates[3]);
     EXPECT_FLOAT_EQ(ui->statesListObject->NormalizedPosition().y, screens::StateScrollPosition(3));
     ui->OnStateSelectResponse(true);
@@ -175,7 +99,7 @@ protected:
     bool WaitForTransfers() const override { return false; }
 
     bool StepUntil(const std::function<bool()>& done) {
-        return testkit::StepUntil(done, [this] { game->Step(1); });
+        return testkit::StepUntil(done, [this] { engine->Step(1); });
     }
 };
 
@@ -234,7 +158,7 @@ TEST_F(MainScreenTest, TheBuiltInQuizIsQuestionsOfTheGameServersBank) {
 }
 
 TEST_F(MainScreenTest, HighlightPulsesSitOnTheirObjectsAndThePushQuestionIsBound) {
-    engine::GameObject& root = game->MainScreen().Root();
+    engine::GameObject& root = engine->MainScreen().Root();
     for (const std::string& name : screens::PulsingObjects()) {
         engine::GameObject* o = root.FindDescendant(name);
         ASSERT_NE(o, nullptr) << name;

@@ -26,8 +26,8 @@ public:
         std::filesystem::path assets;
         std::string server;  // the game server's address
         int requestTimeoutSeconds = 5;
-        bool waitForTransfers = true;           // false: frames run while the answers are on their way
-        engine::AudioBackend* audio = nullptr;  // null: the headless one
+        bool waitForTransfers = true;                          // false: frames run while the answers are on their way
+        engine::AudioBackend* audio = nullptr;                 // null: the headless one
         std::function<void(engine::PreferenceStore&)> before;  // on the store, before the first frame
         std::function<void(engine::Engine&)> attach;           // a window, before the first frame
     };

@@ -29,9 +29,9 @@ protected:
         core::UserDetails::ResetAll();
         api::API::ResetRecords();
         engine::Input::Reset();
-        folder = std::filesystem::temp_directory_path() /
-                 ("vandrel-main-screen-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("vandrel-main-screen-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"01:02:03"})");
     }

@@ -1,55 +1,14 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Task.h"
+#include "numberdraw/FlyingDie.h"
 
-namespace engine {
-class Animator;
-class GameObject;
-class Label;
-}  // namespace engine
-
-// The duel's flying number: it moves in world space towards its target with critically damped
-// smoothing, swelling to 1.3 on the first half of the way and shrinking back to 1 after it,
-// and schedules its landing sound once. Its user sets target and numberText, then Start.
-class ContestDiceShowEffect : public engine::Behaviour {
+// The duel's flying number: it moves in world space towards its target, swelling to 1.3, and
+// lands with its sound 0.4 s later than the number-draw die's.
+class ContestDiceShowEffect : public FlyingDie {
 public:
-    enum class EffectState { None = 0, Ready = 1, Start = 2, Halt = 3, Go = 4, Finish = 5 };
-
     static constexpr float kLargeScale = 1.3f;
-    static constexpr float kLandingDistance = 0.001f;
     static constexpr float kHitSoundDelay = 0.4f;
 
-    ContestDiceShowEffect() = default;
-    ContestDiceShowEffect(const ContestDiceShowEffect& o);
+    ContestDiceShowEffect() : FlyingDie({true, kLargeScale, kHitSoundDelay}) {}
     VANDREL_CLONEABLE(ContestDiceShowEffect)
-
-    engine::Animator* effectAnim = nullptr;
-    engine::Animator* blackBlockerAnim = nullptr;
-    engine::Vec3 _velocity1{};
-    engine::Vec3 _velocity2{};
-    engine::Vec3 _velocity3{};
-    engine::Vec3 _velocity4{};
-    float smoothTime = 0.2f;
-    engine::GameObject* target = nullptr;
-    engine::Label* numberText = nullptr;
-    float initialDistFromTarget = 0;
-    float currentDistFromTarget = 0;
-    engine::GameObject* hitSoundTemplate = nullptr;
-    bool _isOnceHitSound = false;
-    EffectState effectState = EffectState::None;
-
-    void Update() override;
-    // Copies the landing sound unless the player's sound switch is off.
-    void PlayHitSound();
-    // Triggers "Effect", waits 2 s, then Go; nothing in the games starts it.
-    engine::Task Effect();
-
-    void RemapReferences(const engine::CloneMap& map) override;
-
-private:
-    void Fly();
-    engine::Task HitSoundAfter(float seconds);
 };

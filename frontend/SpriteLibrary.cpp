@@ -327,6 +327,19 @@ Sprite Disabled(const Theme& t, float radius) {
 
 using Builder = std::function<Sprite(const Theme&)>;
 
+// Buttons in the theme's success and danger colours, drawn in their own colours (not tinted).
+Builder SuccessButton(ButtonLook look) {
+    return [look](const Theme& t) {
+        return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, look, t.radius.medium));
+    };
+}
+
+Builder DangerButton(ButtonLook look) {
+    return [look](const Theme& t) {
+        return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, look, t.radius.medium));
+    };
+}
+
 const std::vector<std::pair<std::string, Builder>>& Builders() {
     static const std::vector<std::pair<std::string, Builder>> table = {
         // Shapes, tinted by the image's colour.
@@ -444,49 +457,17 @@ const std::vector<std::pair<std::string, Builder>>& Builders() {
          }},
         {"button_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
         {"button_secondary_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
-        {"button_success",
-         [](const Theme& t) {
-             return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised,
-                                   t.radius.medium));
-         }},
-        {"button_success_pressed",
-         [](const Theme& t) {
-             return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Pressed,
-                                   t.radius.medium));
-         }},
+        {"button_success", SuccessButton(ButtonLook::Raised)},
+        {"button_success_pressed", SuccessButton(ButtonLook::Pressed)},
         {"button_success_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
-        {"button_danger",
-         [](const Theme& t) {
-             return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised,
-                                   t.radius.medium));
-         }},
-        {"button_danger_pressed",
-         [](const Theme& t) {
-             return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Pressed,
-                                   t.radius.medium));
-         }},
+        {"button_danger", DangerButton(ButtonLook::Raised)},
+        {"button_danger_pressed", DangerButton(ButtonLook::Pressed)},
         {"button_danger_disabled", [](const Theme& t) { return Disabled(t, t.radius.medium); }},
         // A quiz option once answered: the mark stays in full colour on the closed question.
-        {"option_right",
-         [](const Theme& t) {
-             return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised,
-                                   t.radius.medium));
-         }},
-        {"option_right_disabled",
-         [](const Theme& t) {
-             return Picture(Button(t, t.color.successLight, t.color.success, t.color.successDark, ButtonLook::Raised,
-                                   t.radius.medium));
-         }},
-        {"option_wrong",
-         [](const Theme& t) {
-             return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised,
-                                   t.radius.medium));
-         }},
-        {"option_wrong_disabled",
-         [](const Theme& t) {
-             return Picture(Button(t, t.color.dangerLight, t.color.danger, t.color.dangerDark, ButtonLook::Raised,
-                                   t.radius.medium));
-         }},
+        {"option_right", SuccessButton(ButtonLook::Raised)},
+        {"option_right_disabled", SuccessButton(ButtonLook::Raised)},
+        {"option_wrong", DangerButton(ButtonLook::Raised)},
+        {"option_wrong_disabled", DangerButton(ButtonLook::Raised)},
         {"chip_selected",
          [](const Theme& t) { return Picture(Pill(t.color.surfaceRaised, t.color.primary, 88, t.outlineWidth + 2)); }},
         {"chip_disabled",

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -164,8 +165,23 @@ bool PostgresCluster::Wanted() {
 }
 
 PostgresCluster& PostgresCluster::Shared() {
-    static PostgresCluster cluster;
-    return cluster;
+    // The server is told to stop when the thread that started it ends (PR_SET_PDEATHSIG follows
+    // the thread, not the process), so the shared one is started on a thread that lasts as long
+    // as the program: it outlives the thread that first asked, a benchmark's worker say.
+    static const std::unique_ptr<PostgresCluster> cluster = [] {
+        std::promise<std::unique_ptr<PostgresCluster>> made;
+        std::future<std::unique_ptr<PostgresCluster>> ready = made.get_future();
+        std::thread([made = std::move(made)]() mutable {
+            try {
+                made.set_value(std::make_unique<PostgresCluster>());
+            } catch (...) {
+                made.set_exception(std::current_exception());
+            }
+            for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+        }).detach();
+        return ready.get();
+    }();
+    return *cluster;
 }
 
 }  // namespace testkit

@@ -63,6 +63,8 @@ void BM_Processes(benchmark::State& state) {
     }
     state.SetItemsProcessed(requests);
     state.counters["failures"] = static_cast<double>(failures);
+    // A rate of mostly failed requests is no measurement (the counter shows the odd one).
+    if (failures * 100 > requests) state.SkipWithError((std::to_string(failures) + " requests failed").c_str());
 }
 BENCHMARK(BM_Processes)->Arg(1)->Arg(2)->Arg(4)->Threads(clients)->UseRealTime()->MinTime(2.0);
 

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct Channel {
         options.dbPath = (dir / "game.db").string();
         options.seed = 1;
         options.settings.operatorKey = kKey;
+        options.settings.otpRequestsPerAddressPerHour = 1 << 30;  // every stream's player signs up from here
         options.deliverOtp = [this](const std::string&, const std::string& code) {
             std::lock_guard guard(otpLock);
             lastOtp = code;
@@ -71,12 +73,9 @@ struct Channel {
             }
             auto otp = c.Post("/admin/api/user/OTP", "MobileNo=" + number + "&Otp=" + code,
                               "application/x-www-form-urlencoded");
-            rapidjson::Document d;
-            d.Parse(otp->body.c_str());
-            const std::string token = d["Result"]["Token"].GetString();
+            const std::string token = Field(otp, "Token");
             auto reg = c.Post("/admin/api/Push/Register", {{"Authorization", token}}, "{}", "application/json");
-            d.Parse(reg->body.c_str());
-            const std::string device = d["Result"]["DeviceToken"].GetString();
+            const std::string device = Field(reg, "DeviceToken");
             c.Post("/admin/api/Push/Subscribe", {{"X-Device-Token", device}}, R"({"Topic":"TestTopic"})",
                    "application/json");
             sockets.push_back(Open(pushPort, device));
@@ -91,6 +90,16 @@ struct Channel {
         server->Stop();
         server.reset();
         std::filesystem::remove_all(dir);
+    }
+
+    // A text of an answer's Result; the set-up cannot go on without it.
+    static std::string Field(const httplib::Result& answer, const char* name) {
+        rapidjson::Document d;
+        if (answer) d.Parse(answer->body.c_str());
+        if (!d.IsObject() || !d.HasMember("Result") || !d["Result"].IsObject() || !d["Result"].HasMember(name) ||
+            !d["Result"][name].IsString())
+            throw std::runtime_error(std::string("no ") + name + " in " + (answer ? answer->body : "no answer"));
+        return d["Result"][name].GetString();
     }
 
     int Open(int port, const std::string& device) {
@@ -136,8 +145,24 @@ struct Channel {
     }
 };
 
+Channel* Shared(std::string& error) {
+    try {
+        static Channel channel;
+        return &channel;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
 void BM_PublishToOpenStreams(benchmark::State& state) {
-    static Channel channel;
+    std::string error;
+    Channel* open = Shared(error);
+    if (open == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Channel& channel = *open;
     httplib::Client c("127.0.0.1", channel.server->Port());
     int round = 0;
     int reached = 0;

@@ -123,6 +123,8 @@ void BM_MixedWorkload(benchmark::State& state) {
     }
     state.SetItemsProcessed(requests);
     state.counters["failures"] = static_cast<double>(failures);
+    // A rate of mostly failed requests is no measurement (the counter shows the odd one).
+    if (failures * 100 > requests) state.SkipWithError((std::to_string(failures) + " requests failed").c_str());
 }
 BENCHMARK(BM_MixedWorkload)
     ->ArgName("readers")

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "shell/tests/DriverClient.h"
@@ -11,6 +12,8 @@
 namespace {
 
 void BM_StartupToSignInForm(benchmark::State& state) {
+    // The binaries of the tree this benchmark was built in, wherever it is run from.
+    if (std::getenv("VANDREL_BIN_DIR") == nullptr) setenv("VANDREL_BIN_DIR", VANDREL_BIN_DIR_FALLBACK, 1);
     testkit::ScriptedServer server;
     server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"05:00:00"})");
     int run = 0;

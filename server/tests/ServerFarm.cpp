@@ -23,7 +23,12 @@ namespace {
 FarmReply Read(const httplib::Result& r) {
     FarmReply out;
     out.json.SetObject();
-    if (!r) return out;
+    if (!r) {
+        const httplib::Error e = r.error();
+        out.delivered =
+            e != httplib::Error::Connection && e != httplib::Error::ConnectionTimeout && e != httplib::Error::Write;
+        return out;
+    }
     out.http = r->status;
     out.json.Parse(r->body.c_str());
     if (out.json.HasParseError() || !out.json.IsObject()) out.json.SetObject();
@@ -79,6 +84,12 @@ FarmReply PostForm(httplib::Client& c, const std::string& path, const std::strin
 
 FarmReply PostJson(httplib::Client& c, const std::string& path, const std::string& body, const std::string& token) {
     return Read(c.Post(path, httplib::Headers{{"Authorization", token}}, body, "application/json"));
+}
+
+FarmReply UntilDelivered(const std::function<FarmReply()>& send, int tries) {
+    FarmReply reply = send();
+    for (int i = 1; i < tries && !reply.delivered; ++i) reply = send();
+    return reply;
 }
 
 ServerFarm::ServerFarm(int processes, const std::vector<std::string>& extraArgs, Engine engine) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ namespace vserver::test {
 // An answer of a server process: no answer at all (http 0) when the process is gone.
 struct FarmReply {
     int http = 0;
+    bool delivered = true;  // false: the request never reached the server (no connection, or one
+                            // the server closed before it was written)
     rapidjson::Document json;
     std::string Status() const;
     const rapidjson::Value& Result() const { return json["Result"]; }
@@ -30,6 +33,9 @@ struct FarmReply {
 std::unique_ptr<httplib::Client> FarmClient(const std::string& url, const std::string& source = "");
 FarmReply PostForm(httplib::Client& c, const std::string& path, const std::string& body);
 FarmReply PostJson(httplib::Client& c, const std::string& path, const std::string& body, const std::string& token);
+// Sends again while the request did not reach the server, as a client would: a busy server
+// closes a new connection that has not spoken in time (a starved client, on a loaded machine).
+FarmReply UntilDelivered(const std::function<FarmReply()>& send, int tries = 5);
 
 struct FarmPlayer {
     std::string mobileNo;

@@ -66,10 +66,8 @@ TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
                 auto c = FarmClient(farm.Url(i + static_cast<std::size_t>(k)));
                 while (!go) std::this_thread::yield();
                 bool stake = k % 4 == 0;
-                Reply r = UntilDelivered([&] {
-                    return PostJson(*c, "/admin/api/Transaction/AddCoinTransaction",
-                                    Debit(team[i], 100, stake ? entries[i] : 0), team[i].token);
-                });
+                Reply r = PostJson(*c, "/admin/api/Transaction/AddCoinTransaction",
+                                   Debit(team[i], 100, stake ? entries[i] : 0), team[i].token);
                 std::lock_guard guard(lock);
                 if (r.Status() == "OK") {
                     answered[r.Result()["CoinTransactionId"].GetInt64()] = 100;
@@ -86,17 +84,13 @@ TEST_P(Cluster, EveryRuleHoldsAcrossProcesses) {
         threads.emplace_back([&, k] {
             auto c = FarmClient(farm.Url(static_cast<std::size_t>(k)));
             while (!go) std::this_thread::yield();
-            Reply r = UntilDelivered([&] {
-                return PostForm(*c, "/admin/api/user/Signup",
-                                "MobileNo=9599999999&DeviceType=ANDROID&DeviceToken=dnew&IsPlayStore=false");
-            });
+            Reply r = PostForm(*c, "/admin/api/user/Signup",
+                               "MobileNo=9599999999&DeviceType=ANDROID&DeviceToken=dnew&IsPlayStore=false");
             EXPECT_EQ(r.Status(), "OK");
             const Player& reader = team[static_cast<std::size_t>(k) % team.size()];
-            EXPECT_EQ(UntilDelivered([&] {
-                          return PostJson(*c, "/admin/api/Transaction/GetMyCoins",
-                                          "{\"UserId\":" + std::to_string(reader.id) + ",\"GameType\":0}",
-                                          reader.token);
-                      }).Status(),
+            EXPECT_EQ(PostJson(*c, "/admin/api/Transaction/GetMyCoins",
+                               "{\"UserId\":" + std::to_string(reader.id) + ",\"GameType\":0}", reader.token)
+                          .Status(),
                       "OK");
         });
     }
@@ -291,18 +285,15 @@ TEST(ClusterCrash, AProcessKilledMidLoadLosesNoAnsweredChange) {
             auto c = FarmClient(farm.Url(target));
             const Player& p = team[static_cast<std::size_t>(i)];
             for (int round = 0; round < 40; ++round) {
-                Reply e = UntilDelivered([&] {
-                    return PostJson(
-                        *c, "/admin/api/UserNumber/GetUserNumber",
-                        "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(p.id) + "}",
-                        p.token);
-                });
+                Reply e = PostJson(
+                    *c, "/admin/api/UserNumber/GetUserNumber",
+                    "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + std::to_string(p.id) + "}",
+                    p.token);
                 bool stake = round % 2 == 0 && e.Status() == "OK";
                 std::int64_t entry = stake ? e.Result()["UserNumberId"].GetInt64() : 0;
-                Reply r = e.http == 0 ? Reply{} : UntilDelivered([&] {
-                    return PostJson(*c, "/admin/api/Transaction/AddCoinTransaction", Debit(p, stake ? 100 : 1, entry),
-                                    p.token);
-                });
+                Reply r = e.http == 0 ? Reply{}
+                                      : PostJson(*c, "/admin/api/Transaction/AddCoinTransaction",
+                                                 Debit(p, stake ? 100 : 1, entry), p.token);
                 if (r.http == 0) {
                     if (target % 3 != 0) ADD_FAILURE() << "process " << target % 3 << " stopped answering";
                     ++cutOff;

@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -23,12 +24,7 @@ namespace {
 FarmReply Read(const httplib::Result& r) {
     FarmReply out;
     out.json.SetObject();
-    if (!r) {
-        const httplib::Error e = r.error();
-        out.delivered =
-            e != httplib::Error::Connection && e != httplib::Error::ConnectionTimeout && e != httplib::Error::Write;
-        return out;
-    }
+    if (!r) return out;
     out.http = r->status;
     out.json.Parse(r->body.c_str());
     if (out.json.HasParseError() || !out.json.IsObject()) out.json.SetObject();
@@ -78,18 +74,26 @@ std::unique_ptr<httplib::Client> FarmClient(const std::string& url, const std::s
     return c;
 }
 
+namespace {
+// Sends again a request that never reached the server (no connection, or one the server closed
+// before it was written), as a client would: a busy server closes a new connection that has not
+// spoken in time, which a starved client on a loaded machine may not have.
+FarmReply Send(const std::function<httplib::Result()>& post) {
+    const auto unsent = [](httplib::Error e) {
+        return e == httplib::Error::Connection || e == httplib::Error::ConnectionTimeout || e == httplib::Error::Write;
+    };
+    httplib::Result r = post();
+    for (int tries = 1; tries < 5 && !r && unsent(r.error()); ++tries) r = post();
+    return Read(r);
+}
+}  // namespace
+
 FarmReply PostForm(httplib::Client& c, const std::string& path, const std::string& body) {
-    return Read(c.Post(path, body, "application/x-www-form-urlencoded"));
+    return Send([&] { return c.Post(path, body, "application/x-www-form-urlencoded"); });
 }
 
 FarmReply PostJson(httplib::Client& c, const std::string& path, const std::string& body, const std::string& token) {
-    return Read(c.Post(path, httplib::Headers{{"Authorization", token}}, body, "application/json"));
-}
-
-FarmReply UntilDelivered(const std::function<FarmReply()>& send, int tries) {
-    FarmReply reply = send();
-    for (int i = 1; i < tries && !reply.delivered; ++i) reply = send();
-    return reply;
+    return Send([&] { return c.Post(path, httplib::Headers{{"Authorization", token}}, body, "application/json"); });
 }
 
 ServerFarm::ServerFarm(int processes, const std::vector<std::string>& extraArgs, Engine engine) {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +20,6 @@ namespace vserver::test {
 // An answer of a server process: no answer at all (http 0) when the process is gone.
 struct FarmReply {
     int http = 0;
-    bool delivered = true;  // false: the request never reached the server (no connection, or one
-                            // the server closed before it was written)
     rapidjson::Document json;
     std::string Status() const;
     const rapidjson::Value& Result() const { return json["Result"]; }
@@ -31,11 +28,9 @@ struct FarmReply {
 // `source`: a loopback address (127.0.0.0/8) the client connects from, as a player on a network
 // of their own would; empty for the system's choice.
 std::unique_ptr<httplib::Client> FarmClient(const std::string& url, const std::string& source = "");
+// A request that never reached the server is sent again (up to five times), as a client would.
 FarmReply PostForm(httplib::Client& c, const std::string& path, const std::string& body);
 FarmReply PostJson(httplib::Client& c, const std::string& path, const std::string& body, const std::string& token);
-// Sends again while the request did not reach the server, as a client would: a busy server
-// closes a new connection that has not spoken in time (a starved client, on a loaded machine).
-FarmReply UntilDelivered(const std::function<FarmReply()>& send, int tries = 5);
 
 struct FarmPlayer {
     std::string mobileNo;

@@ -11,8 +11,7 @@ namespace engine {
 // How the answer reader drives RapidJSON (internal to Json and JsonValue): numbers kept as their
 // source text, and the end checked by the caller. The parser recurses once per level, which
 // Json's depth limit bounds before the stack could.
-inline constexpr unsigned kJsonReadFlags =
-    rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+inline constexpr unsigned kJsonReadFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
 
 inline bool IsJsonSpaceOnly(std::string_view s) {
     for (const char c : s)

@@ -101,7 +101,7 @@ TEST(JsonReading, WholeBodyOrNothing) {
     };
     const Case cases[] = {
         {std::string("{\"a\":1}\0{\"b\":2}", 15), false},  // a NUL byte does not end the body
-        {std::string("{\"a\":\"x\0y\"}", 10), false},       // nor stand unescaped in a string
+        {std::string("{\"a\":\"x\0y\"}", 10), false},      // nor stand unescaped in a string
         {"{\"a\":1} \r\n\t", true},
         {"{\"a\":1e400}", false},  // beyond a double: refused, not read as a wrong value
         {"{\"a\":-0.5e-400}", true},

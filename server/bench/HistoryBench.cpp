@@ -84,7 +84,8 @@ struct Server {
     Player SignUp(httplib::Client& c, long long number) {
         Player p;
         p.mobileNo = std::to_string(number);
-        c.Post("/admin/api/user/Signup", "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false",
+        c.Post("/admin/api/user/Signup",
+               "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false",
                "application/x-www-form-urlencoded");
         std::string code;
         {
@@ -107,9 +108,9 @@ bool PlayRound(httplib::Client& c, const Player& p) {
     auto login = c.Post("/admin/api/user/Login",
                         "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false&IsGuest=False",
                         "application/x-www-form-urlencoded");
-    auto entry = c.Post("/admin/api/UserNumber/GetUserNumber", auth,
-                        "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":1,\"UserId\":" + p.userId + "}",
-                        "application/json");
+    auto entry =
+        c.Post("/admin/api/UserNumber/GetUserNumber", auth,
+               "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":1,\"UserId\":" + p.userId + "}", "application/json");
     if (!login || login->status != 200 || !entry || entry->status != 200) return false;
     auto stake = c.Post("/admin/api/Transaction/AddCoinTransaction", auth,
                         "{\"UserId\":" + p.userId +

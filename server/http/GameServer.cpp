@@ -123,7 +123,7 @@ struct GameServer::Impl {
         : options(std::move(o)),
           postgres(Database::IsPostgresAddress(options.dbPath)),
           writer(Database::Open(options.dbPath)),
-          random(options.seed ? *options.seed : Crypto::RandomSeed()),
+          random(options.seed),
           http(LimitsOf(options)),
           serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey) {
         Schema::Apply(*writer);

@@ -15,7 +15,7 @@ class DuelPlay : public PlayFixture {
 protected:
     void SetUp() override {
         // This seed gives a won and a lost contest; the checks hold for either outcome.
-        StartPlay({"--joining-bonus", "5000", "--seed", "3"});
+        StartPlay({"--joining-bonus", "5000", "--seed", "3", "--insecure-test-chance"});
     }
 
     void SignUpToHome(const std::string& number) {

@@ -30,7 +30,7 @@ std::string Option(int q, int o) {
 
 class QuizPlay : public PlayFixture {
 protected:
-    void SetUp() override { StartPlay({"--seed", "4"}); }
+    void SetUp() override { StartPlay({"--seed", "4", "--insecure-test-chance"}); }
 
     void SignUpInHindi() {
         DriverClient& c = *client;

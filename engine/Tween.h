@@ -57,7 +57,6 @@ private:
     bool snapping = false;
     int loops = 1;
     LoopType loopType = LoopType::Restart;
-    int loopsDone = 0;
     std::function<void()> onComplete;
     bool killed = false;
     bool completed = false;

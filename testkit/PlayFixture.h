@@ -19,7 +19,8 @@ namespace testkit {
 class ServerFixture : public ::testing::Test {
 protected:
     void StartServer(const std::vector<std::string>& serverArgs = {}) {
-        server = std::make_unique<GameServerProcess>(FreshFolder("server"), serverArgs);
+        serverFolder = FreshFolder("server");
+        server = std::make_unique<GameServerProcess>(serverFolder, serverArgs);
     }
 
     // The client on `dataDir` against this test's server (unless `options` names another),
@@ -33,6 +34,7 @@ protected:
         return started;
     }
 
+    std::filesystem::path serverFolder;  // its database and OTP log
     std::unique_ptr<GameServerProcess> server;
 };
 

@@ -112,17 +112,19 @@ protected:
         return false;
     }
 
-    // Frames until the whole screen reads every one of `words`, as a person waits for a page to be
-    // drawn; answers the last reading (lower case), whether or not they all came within the limit.
-    std::string ReadWhenShown(const std::string& file, const std::vector<std::string>& words, double seconds = 30) {
+    // Half a second of frames at a time until the whole screen reads every one of `words`, as a
+    // person waits for a page to be drawn (its fade runs on the game's clock); answers the last
+    // reading (lower case), whether or not they all came within the limit.
+    std::string ReadWhenShown(const std::string& file, const std::vector<std::string>& words, double seconds = 60) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         std::string read;
-        StepUntil(
-            [&] {
-                read = Ocr(Desktop(file));
-                return std::all_of(words.begin(), words.end(),
-                                   [&](const std::string& w) { return read.find(w) != std::string::npos; });
-            },
-            seconds);
+        do {
+            client_->Step(30);
+            read = Ocr(Desktop(file));
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const std::string& w) { return read.find(w) != std::string::npos; }))
+                break;
+        } while (std::chrono::steady_clock::now() < until);
         return read;
     }
 

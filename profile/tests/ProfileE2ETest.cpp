@@ -163,7 +163,6 @@ protected:
 
     const std::filesystem::path& FreshFolderPath() const { return phone; }
 
-    std::filesystem::path serverFolder;
     std::filesystem::path phone;
     std::string userId;
 };

@@ -4,6 +4,7 @@
 #include <openssl/hmac.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace engine {
@@ -91,6 +92,37 @@ DrawProof::Combination DrawProof::Lottery(const Seed& seed, std::string_view dat
 int DrawProof::Pick(const Seed& seed, std::string_view date, std::string_view subject, std::string_view set, int low,
                     int high) {
     return Numbers(seed, date, subject, set, 1, low, high, false).front();
+}
+
+bool DrawProof::PlayerWinsSet(int condition, int systemNo, int myNo, int otherNo) {
+    const int mine = std::abs(systemNo - myNo);
+    const int theirs = std::abs(systemNo - otherNo);
+    return condition == 0 ? mine <= theirs : mine >= theirs;
+}
+
+std::string DrawProof::DuelPattern(const Seed& seed, std::string_view date, std::string_view subject) {
+    static constexpr const char* patterns[] = {"WWW", "WWL", "WLW", "LWW", "LLL", "LLW", "LWL", "WLL"};
+    return patterns[Pick(seed, date, subject, "outcome", 1, 8) - 1];
+}
+
+std::vector<DrawProof::DuelSet> DrawProof::DuelSetChoices(int condition, int myNo, bool playerWins, int maxNumber) {
+    std::vector<DuelSet> clear, any;
+    for (int s = 1; s <= maxNumber; ++s) {
+        for (int o = 1; o <= maxNumber; ++o) {
+            if (PlayerWinsSet(condition, s, myNo, o) != playerWins) continue;
+            any.push_back({s, o});
+            if (o != myNo && std::abs(s - myNo) != std::abs(s - o)) clear.push_back({s, o});
+        }
+    }
+    return clear.empty() ? any : clear;
+}
+
+DrawProof::DuelSet DrawProof::DuelSetFor(const Seed& seed, std::string_view date, std::string_view subject, int setNo,
+                                         int condition, int myNo, bool playerWins, int maxNumber) {
+    const auto choices = DuelSetChoices(condition, myNo, playerWins, maxNumber);
+    if (choices.empty()) return {myNo, myNo};  // only for a range of fewer than three numbers
+    const int n = Pick(seed, date, subject, "set" + std::to_string(setNo), 1, static_cast<int>(choices.size()));
+    return choices[static_cast<std::size_t>(n - 1)];
 }
 
 }  // namespace engine

@@ -43,6 +43,24 @@ public:
     static int Pick(const Seed& seed, std::string_view date, std::string_view subject, std::string_view set, int low,
                     int high);
 
+    // The near-or-far duel. Whether the player wins a set: condition 0 nearer to the system's
+    // number wins, 1 farther wins; a tie is the player's.
+    static bool PlayerWinsSet(int condition, int systemNo, int myNo, int otherNo);
+    // A contest's sets, one letter each ('W' won by the player), from set "outcome" (1..8):
+    // 1 WWW, 2 WWL, 3 WLW, 4 LWW (won: two or three sets), 5 LLL, 6 LLW, 7 LWL, 8 WLL (lost).
+    static std::string DuelPattern(const Seed& seed, std::string_view date, std::string_view subject);
+    struct DuelSet {
+        int systemNo = 0;
+        int otherNo = 0;
+    };
+    // The (system, opponent) pairs of numbers 1..maxNumber that give the set's result, system
+    // number first then opponent's, both ascending; pairs without a tie and with the opponent's
+    // number other than the player's when there are any.
+    static std::vector<DuelSet> DuelSetChoices(int condition, int myNo, bool playerWins, int maxNumber);
+    // Set N (1..3) is the choice numbered Pick(…, "setN", 1, count) of those.
+    static DuelSet DuelSetFor(const Seed& seed, std::string_view date, std::string_view subject, int setNo,
+                              int condition, int myNo, bool playerWins, int maxNumber);
+
     // The subjects' names.
     static std::string EntrySubject(std::int64_t entryId) { return "entry:" + std::to_string(entryId); }
     static std::string ContestSubject(std::int64_t contestId) { return "contest:" + std::to_string(contestId); }

@@ -2,6 +2,7 @@
 
 #include "server/db/Statement.h"
 #include "server/game/ApiError.h"
+#include "server/game/DaySeeds.h"
 #include "server/game/Draws.h"
 #include "server/game/JsonOut.h"
 #include "server/game/RewardTable.h"
@@ -9,6 +10,7 @@
 #include "server/game/Wallet.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vserver {
 
@@ -73,35 +75,44 @@ Reply Entries::GetUserNumber(std::int64_t userId, const Stake& stake) {
         out.End();
         return {200, out.Text()};
     }
-    auto black = ctx.random.Distinct(5, 1, 68);
-    int red = ctx.random.Range(1, 25);
+    const std::string today = Clock::Date(now);
+    auto q = ctx.db.Prepare(
+        "INSERT INTO entries (user_id, coin_value, game_type, game_category, b1, b2, b3, b4, b5, r1, added_on, "
+        "game_date, proof_date) VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?)");
+    q.Bind(userId).Bind(stake.coinValue).Bind(stake.gameType).Bind(stake.gameCategory).Bind(now).Bind(today).Bind(today);
+    q.Run();
+    const std::int64_t entryId = ctx.db.LastInsertId();
+    // Drawn from the day's committed seed and the entry's own id, so that the player can check them.
+    std::string subject = engine::DrawProof::EntrySubject(entryId);
+    const auto drawn = engine::DrawProof::Lottery(DaySeeds(ctx).For(today), today, subject);
+    std::vector<int> black(drawn.black.begin(), drawn.black.end());
+    int red = drawn.red;
     if (stake.gameCategory == 1) {
         // Another stake or wallet shows the numbers already on offer today: one look per paid game,
         // not one per stake.
         auto shown = ctx.db.Prepare(
-            "SELECT b1, b2, b3, b4, b5, r1 FROM entries WHERE user_id = ? AND game_category = 1 AND paid = 0 "
-            "AND quiz_submitted = 0 AND settled = 0 AND game_date = ? ORDER BY id DESC LIMIT 1");
-        shown.Bind(userId).Bind(Clock::Date(now));
+            "SELECT b1, b2, b3, b4, b5, r1, proof_subject FROM entries WHERE user_id = ? AND game_category = 1 "
+            "AND paid = 0 AND quiz_submitted = 0 AND settled = 0 AND game_date = ? AND id <> ? ORDER BY id DESC LIMIT 1");
+        shown.Bind(userId).Bind(today).Bind(entryId);
         if (shown.Step()) {
             for (int i = 0; i < 5; ++i) black[static_cast<std::size_t>(i)] = static_cast<int>(shown.Int(i));
             red = static_cast<int>(shown.Int(5));
+            subject = shown.Text(6);
         }
     }
     if (const auto& fixed = ctx.settings.playerNumbers) {
         black.assign(fixed->begin(), fixed->begin() + 5);
         red = (*fixed)[5];
+        subject.clear();  // not drawn: nothing to check them against
     }
-    auto q = ctx.db.Prepare(
-        "INSERT INTO entries (user_id, coin_value, game_type, game_category, b1, b2, b3, b4, b5, r1, added_on, "
-        "game_date) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    q.Bind(userId).Bind(stake.coinValue).Bind(stake.gameType).Bind(stake.gameCategory);
-    for (int n : black) q.Bind(n);
-    q.Bind(red).Bind(now).Bind(Clock::Date(now));
-    q.Run();
+    auto u = ctx.db.Prepare(
+        "UPDATE entries SET b1 = ?, b2 = ?, b3 = ?, b4 = ?, b5 = ?, r1 = ?, proof_subject = ? WHERE id = ?");
+    for (int n : black) u.Bind(n);
+    u.Bind(red).Bind(subject).Bind(entryId);
+    u.Run();
     JsonOut out;
     out.Begin().Field("Status", "OK").Key("Result");
-    WriteEntry(out, ctx.db.LastInsertId());
+    WriteEntry(out, entryId);
     out.End();
     return {200, out.Text()};
 }

@@ -4,6 +4,7 @@
 #include "server/game/ApiError.h"
 #include "server/game/DaySeeds.h"
 #include "server/game/JsonOut.h"
+#include "server/game/RewardTable.h"
 #include "server/game/StatusReply.h"
 #include "server/game/Wallet.h"
 
@@ -148,7 +149,7 @@ void Contests::Decide(std::int64_t contestId) {
                                                                engine::DrawProof::ContestSubject(contestId));
     const bool win = std::count(pattern.begin(), pattern.end(), 'W') >= 2;
     ctx.db.Prepare("UPDATE contests SET amount_won = ?, pattern = ?, proof_date = ? WHERE id = ?")
-        .Bind(win ? coinValue * 18 / 10 : 0)
+        .Bind(win ? RewardTable::DuelPayout(static_cast<int>(coinValue)) : 0)
         .Bind(pattern)
         .Bind(today)
         .Bind(contestId)

@@ -66,6 +66,8 @@ public:
     // Changes the stored state behind the server's back, as a fault or an insider would.
     void Execute(const std::string& sql);
     void Advance(std::int64_t seconds) { now += seconds; }
+    // What the server was given: a SQLite file or a PostgreSQL schema's address.
+    const std::string& DatabaseAddress() const { return database; }
     std::string Url() const { return server->Url(); }
     int Port() const { return server->Port(); }
     std::string PushStreamUrl() const { return server->PushStreamUrl(); }

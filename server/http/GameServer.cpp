@@ -24,6 +24,7 @@
 #include "server/http/LogText.h"
 #include "server/http/PushStream.h"
 #include "server/http/RequestFields.h"
+#include "server/http/ServerLog.h"
 
 #include <httplib.h>
 
@@ -257,8 +258,7 @@ struct GameServer::Impl {
             res.status = e.http;
             res.set_content(ErrorBody(e.status, e.what()), kJsonType);
         } catch (const std::exception& e) {
-            std::cerr << "vandrel-server: " << LogText(req.method) << " " << LogText(req.path) << ": "
-                      << LogText(e.what()) << std::endl;
+            Log(LogPriority::Error, LogText(req.method) + " " + LogText(req.path) + ": " + LogText(e.what()));
             res.status = 500;
             res.set_content(ErrorBody("ServerError", "the request could not be completed"), kJsonType);
         }
@@ -613,8 +613,7 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
         // Paths and statuses only: tokens travel in headers and are never written. Control
         // characters are escaped, so a path cannot write a line of its own.
         http.SetRequestLogger([](const httplib::Request& req, const httplib::Response& res) {
-            std::string line = LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status) + "\n";
-            std::fwrite(line.data(), 1, line.size(), stderr);
+            Log(LogPriority::Info, LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status));
         });
     }
     impl->Routes();

@@ -182,6 +182,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--operator-key-file", operatorKeyFile,
                    "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
+    app.add_option("--admin-port", options.adminPort,
+                   "port of /healthz and /metrics for the operator alone (no key asked); 0 picks a free one")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--admin-host", options.adminHost, "address the admin port binds")->capture_default_str();
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
     std::string assets;
     app.add_option("--assets", assets,
@@ -261,6 +265,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.deliverOtp = [&otps](const std::string& number, const std::string& code) { otps->Deliver(number, code); };
+    options.otpDeliveryFailures = [&otps] { return otps->Failed(); };
     std::mutex outputLock;
 
     // Block the stop signals before any thread starts, then wait for them here.
@@ -272,6 +277,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
+        const std::string adminHost = options.adminHost;
         vserver::GameServer server(std::move(options));
         server.Start();
         vserver::Log(vserver::LogPriority::Notice, otps->Describe());
@@ -279,6 +285,8 @@ int main(int argc, char** argv) {
             std::lock_guard guard(outputLock);
             std::cout << "listening on " << server.Url() << std::endl;
             std::cout << "push streams on " << server.PushStreamUrl() << std::endl;
+            if (server.AdminPort() >= 0)
+                std::cout << "admin on http://" << adminHost << ":" << server.AdminPort() << std::endl;
         }
         int received = 0;
         sigwait(&stopSignals, &received);

@@ -75,7 +75,8 @@ void OtpDelivery::Deliver(const std::string& number, const std::string& code) {
             ++delivered_;
         } else {
             ++failed_;
-            Log(LogPriority::Error, "cannot write the OTP for " + MaskedNumber(number) + " to " + LogText(options_.logFile));
+            Log(LogPriority::Error,
+                "cannot write the OTP for " + MaskedNumber(number) + " to " + LogText(options_.logFile));
         }
     }
     if (options_.command.empty()) return;

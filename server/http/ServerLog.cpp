@@ -9,16 +9,14 @@
 
 namespace vserver {
 
+// Asked per line, not once: standard error may be redirected after start.
 bool StderrIsJournal() {
-    static const bool journal = [] {
-        const char* stream = std::getenv("JOURNAL_STREAM");
-        if (stream == nullptr) return false;
-        unsigned long long device = 0, inode = 0;
-        if (std::sscanf(stream, "%llu:%llu", &device, &inode) != 2) return false;
-        struct stat st {};
-        return fstat(2, &st) == 0 && st.st_dev == device && st.st_ino == inode;
-    }();
-    return journal;
+    const char* stream = std::getenv("JOURNAL_STREAM");
+    if (stream == nullptr) return false;
+    unsigned long long device = 0, inode = 0;
+    if (std::sscanf(stream, "%llu:%llu", &device, &inode) != 2) return false;
+    struct stat st {};
+    return fstat(2, &st) == 0 && st.st_dev == device && st.st_ino == inode;
 }
 
 void Log(LogPriority priority, std::string_view line) {

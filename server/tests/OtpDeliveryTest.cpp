@@ -1,9 +1,12 @@
 // Where one-time passwords go: the operator's file or command, never the server's own log.
 #include "server/http/OtpDelivery.h"
+#include "server/http/ServerLog.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -94,7 +97,8 @@ TEST_F(OtpDeliveryTest, CommandOutcomes) {
         EXPECT_EQ(log.find("48151623"), std::string::npos) << log;
         EXPECT_EQ(log.find("98123"), std::string::npos) << log;
         if (c.delivered) {
-            const std::string expected = c.command.find("$code") != std::string::npos ? number + " 48151623\n" : number + "\n";
+            const std::string expected =
+                c.command.find("$code") != std::string::npos ? number + " 48151623\n" : number + "\n";
             EXPECT_EQ(Read("sms.txt"), expected);
         }
     }
@@ -106,6 +110,24 @@ TEST_F(OtpDeliveryTest, WithoutAFileOrCommandTheStartLineSaysCodesGoNowhere) {
     delivery.Deliver("9812345678", "48151623");
     EXPECT_NE(delivery.Describe().find("delivered nowhere"), std::string::npos);
     EXPECT_EQ(delivery.Delivered(), 0u);
+}
+
+// Under systemd the journal files each line at its priority; elsewhere lines stay plain.
+TEST(ServerLog, LinesCarryTheirPriorityOnlyWhenStandardErrorIsTheJournal) {
+    testing::internal::CaptureStderr();
+    struct stat st {};
+    ASSERT_EQ(fstat(2, &st), 0);
+    const std::string stream = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    setenv("JOURNAL_STREAM", stream.c_str(), 1);
+    Log(LogPriority::Error, "database lost");
+    Log(LogPriority::Info, "GET /x 200");
+    setenv("JOURNAL_STREAM", "1:2", 1);  // another stream: standard error was redirected
+    Log(LogPriority::Warning, "slow");
+    unsetenv("JOURNAL_STREAM");
+    Log(LogPriority::Notice, "stopped");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "<3>vandrel-server: database lost\n<6>vandrel-server: GET /x 200\nvandrel-server: slow\n"
+              "vandrel-server: stopped\n");
 }
 
 }  // namespace

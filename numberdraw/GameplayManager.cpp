@@ -22,6 +22,7 @@
 #include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
+#include "core/RewardTable.h"
 #include "core/SoundManager.h"
 #include "core/Theme.h"
 #include "core/UserDetails.h"
@@ -431,6 +432,15 @@ void GameplayManager::OnMainPlayButton() {
 void GameplayManager::OnContinueForQuiz() {
     // One draw per press: a second press while the first is out would make a second entry.
     if (drawRequestInFlight) return;
+    // A game with nothing chosen would be debited as "None Game Played" with no way to pick.
+    if (gameplaySetingManager != nullptr && !gameplaySetingManager->IsChosen()) {
+        Services().log->Warning("Enter quiz refused: price " + std::to_string(static_cast<int>(data->gameplayPrice)) +
+                                ", type " + std::to_string(static_cast<int>(data->gameplayType)) + ", turn " +
+                                std::to_string(static_cast<int>(data->gameplayTurn)));
+        if (gameplaySetingManager->enterQuizButton != nullptr)
+            gameplaySetingManager->enterQuizButton->interactable = false;
+        return;
+    }
     StartTask(DrawNumberRound(), "DrawNumber");
 }
 
@@ -980,34 +990,11 @@ engine::Task GameplayManager::DebitRound() {
 }
 
 int GameplayManager::RewardCalculation(int correctBlackNo, int correctRedNo, bool isHundrade) {
-    static constexpr std::array<std::array<int, 4>, 6> kTable{{
-        // red matched 100, 500; red not matched 100, 500
-        {200, 1000, 0, 0},
-        {200, 1000, 0, 0},
-        {350, 1750, 0, 0},
-        {1000, 5000, 350, 1750},
-        {5000, 25000, 1000, 5000},
-        {50000, 500000, 5000, 25000},
-    }};
-    if (correctBlackNo < 0 || correctBlackNo > 5 || (correctRedNo != 0 && correctRedNo != 1)) return 0;
-    const std::size_t column = (correctRedNo == 1 ? 0u : 2u) + (isHundrade ? 0u : 1u);
-    return kTable[static_cast<std::size_t>(correctBlackNo)][column];
+    return core::rewards::Base(correctBlackNo, correctRedNo, isHundrade ? 100 : 500);
 }
 
 int GameplayManager::RewardAmount(int correctBlackNo, int correctRedNo) const {
-    switch (data->gameplayPrice) {
-        case Price::Rs100:
-            return RewardCalculation(correctBlackNo, correctRedNo, true);
-        case Price::Rs100x2:
-            return 2 * RewardCalculation(correctBlackNo, correctRedNo, true);
-        case Price::Rs500:
-            return RewardCalculation(correctBlackNo, correctRedNo, false);
-        case Price::Rs500x2:
-            return 2 * RewardCalculation(correctBlackNo, correctRedNo, false);
-        case Price::None:
-            return 0;
-    }
-    return 0;
+    return core::rewards::Reward(correctBlackNo, correctRedNo, GameplaySetingManager::StakeOf(data->gameplayPrice));
 }
 
 int GameplayManager::CashBackAmount(int gamePrice, int percentValue) { return gamePrice * percentValue / 100; }

@@ -432,6 +432,12 @@ CREATE INDEX transactions_winnings ON transactions(user_id, game_type, kind, cre
 DROP INDEX transactions_day;
 CREATE INDEX transactions_day ON transactions(created_at, game_type, amount, user_id) WHERE kind IN ('reward', 'contest');
 )sql"},
+        // Each issued question takes one answer, judged as it is given and kept for its entry.
+        {4, R"sql(
+ALTER TABLE quiz_issued ADD COLUMN entry_id BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE quiz_issued ADD COLUMN answer BIGINT NOT NULL DEFAULT -2;
+CREATE INDEX quiz_issued_entry ON quiz_issued(entry_id);
+)sql"},
     };
     return steps;
 }

@@ -458,6 +458,12 @@ ALTER TABLE users ADD COLUMN cool_off_until BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE users ADD COLUMN excluded_until BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE users ADD COLUMN age_declared_at BIGINT NOT NULL DEFAULT 0;
 )sql"},
+        // Each issued question takes one answer, judged as it is given and kept for its entry.
+        {5, R"sql(
+ALTER TABLE quiz_issued ADD COLUMN entry_id BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE quiz_issued ADD COLUMN answer BIGINT NOT NULL DEFAULT -2;
+CREATE INDEX quiz_issued_entry ON quiz_issued(entry_id);
+)sql"},
     };
     return steps;
 }

@@ -666,6 +666,28 @@ void GameServer::Impl::Routes() {
         quiz.isCorrectAnswer = verdict.passed;
         return Entries(ctx).SubmitQuiz(player, quiz);
     });
+    // One quiz answer, judged as it is given: the client shows this verdict, and the answer is the
+    // one that counts when the quiz is submitted.
+    Route("POST", "/admin/api/UserNumber/AnswerQuestion", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        const std::int64_t entry = body.Int("UserNumberId");
+        const int questionId = body.Int("QuestionId");
+        const std::string given = body.Text("GivenAnswer", 2000);
+        const std::int64_t player = User(ctx, req);
+        Entries(ctx).OwnedQuizEntry(player, entry);
+        const QuizJudge::AnswerVerdict verdict = QuizJudge(ctx).Answer(player, entry, questionId, given);
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Key("Result").Begin();
+        out.Field("UserNumberId", entry)
+            .Field("QuestionId", questionId)
+            .FlagField("IsCorrectAnswer", verdict.correct)
+            .Field("RightAnswers", verdict.right)
+            .Field("WrongAnswers", verdict.wrong)
+            .FlagField("IsQuizFailed", verdict.wrong > QuizJudge::questionsPerQuiz - QuizJudge::rightToPass)
+            .FlagField("IsRepeated", verdict.repeated);
+        out.End().End();
+        return Reply{200, out.Text()};
+    });
     Read("GET", R"(/admin/api/UserNumber/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
         std::int64_t entry = RequestFields::Id(req.matches[1].str(), "the entry identifier");
         return Entries(ctx).Detail(User(ctx, req), entry);

@@ -1,5 +1,5 @@
-// The number-draw game's picking: the three ways to pick six numbers. The class is split by stage as its controller reads: set-up and
-// settings (GameplayManager.cpp), picking (GameplayManagerPicking.cpp), result and reward
+// The number-draw game's picking: the three ways to pick six numbers. The class is split by stage as its controller
+// reads: set-up and settings (GameplayManager.cpp), picking (GameplayManagerPicking.cpp), result and reward
 // (GameplayManagerResult.cpp).
 
 #include "numberdraw/GameplayManager.h"
@@ -46,6 +46,7 @@
 #include "numberdraw/HowToPlayManager.h"
 #include "numberdraw/PrizeManager.h"
 
+using core::PrefKeys;
 using numberdraw::CaptionOf;
 using numberdraw::Contains;
 using numberdraw::kBlack;
@@ -60,7 +61,6 @@ using numberdraw::Text;
 using numberdraw::Turn;
 using numberdraw::Type;
 using numberdraw::TypeName;
-using core::PrefKeys;
 
 // ---------------------------------------------------------------------------------------------
 // Picking

@@ -1,6 +1,6 @@
-// The number-draw game's result and reward: the match, the settlement, the debit, the dice and the end panel. The class is split by stage as its controller reads: set-up and
-// settings (GameplayManager.cpp), picking (GameplayManagerPicking.cpp), result and reward
-// (GameplayManagerResult.cpp).
+// The number-draw game's result and reward: the match, the settlement, the debit, the dice and the end panel. The class
+// is split by stage as its controller reads: set-up and settings (GameplayManager.cpp), picking
+// (GameplayManagerPicking.cpp), result and reward (GameplayManagerResult.cpp).
 
 #include "numberdraw/GameplayManager.h"
 
@@ -46,6 +46,7 @@
 #include "numberdraw/HowToPlayManager.h"
 #include "numberdraw/PrizeManager.h"
 
+using core::PrefKeys;
 using numberdraw::CaptionOf;
 using numberdraw::Contains;
 using numberdraw::kBlack;
@@ -60,7 +61,6 @@ using numberdraw::Text;
 using numberdraw::Turn;
 using numberdraw::Type;
 using numberdraw::TypeName;
-using core::PrefKeys;
 
 // ---------------------------------------------------------------------------------------------
 // Result
@@ -112,8 +112,7 @@ void GameplayManager::OnRightAnswer() {
             } else {
                 SetTextOnNumber(drawnBlackNumbers, drawnRedNumbers, true);
                 Show(blindResultPanel, false);
-                SetText(cashbackAmountText,
-                        std::to_string(CashBackAmount(RoundStake().amount, 25)));
+                SetText(cashbackAmountText, std::to_string(CashBackAmount(RoundStake().amount, 25)));
             }
             StartTask(SettledAmountRound(isCombinationMatched), "SettledAmount");
             break;
@@ -174,8 +173,7 @@ engine::Task GameplayManager::SettledAmountRound(bool shownAsWon) {
         }
     }
     if (!credited) co_return;
-    const int shown =
-        shownAsWon ? RewardAmount(blackMatchCount, redMatchCount) : CashBackAmount(round.amount, 25);
+    const int shown = shownAsWon ? RewardAmount(blackMatchCount, redMatchCount) : CashBackAmount(round.amount, 25);
     if (won == shownAsWon && *credited == shown) co_return;
     Services().log->Warning("Server credited " + std::to_string(*credited) + (won ? " (won)" : " (cashback)") +
                             " for entry " + entry.value_or("") + "; the client computed " + std::to_string(shown) +
@@ -224,9 +222,9 @@ void GameplayManager::SetCoinToServer() { StartTask(DebitRound(), "SetCoinToServ
 engine::Task GameplayManager::DebitRound() {
     auto busy = core::LoadingOverlay::Hold();
     const Stake& round = RoundStake();
-    auto paid = co_await api::call::SetCoins(
-        round.userId, round.gameType, round.amount, 0,
-        std::string(TypeName(data->gameplayType)) + " Game Played", core::UserDetails::userNumberId, 0, false);
+    auto paid = co_await api::call::SetCoins(round.userId, round.gameType, round.amount, 0,
+                                             std::string(TypeName(data->gameplayType)) + " Game Played",
+                                             core::UserDetails::userNumberId, 0, false);
     busy.Release();
     const bool quizPassed = isQuizSuccess && isQuizSuccess();
     if (!quizPassed) {
@@ -387,7 +385,8 @@ engine::Task GameplayManager::PrizeRound() {
     co_await api::call::GetMyTransactions(userId, prefs.GetInt(PrefKeys::GameType));
     if (prizeManager != nullptr) {
         SetText(prizeManager->myWinningsText, api::GetMyTransactions::winning.value_or(std::string{}));
-        SetText(prizeManager->myLastMonthWinningsText, api::GetMyTransactions::lastMonthWinning.value_or(std::string{}));
+        SetText(prizeManager->myLastMonthWinningsText,
+                api::GetMyTransactions::lastMonthWinning.value_or(std::string{}));
     }
     ActivePanel(prizePanel, true);
 }

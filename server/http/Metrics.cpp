@@ -31,8 +31,8 @@ const char* WalletName(int gameType) {
 
 // From a millisecond to ten seconds: a request's answer, whether read from memory or waiting on
 // a busy database.
-const prometheus::Histogram::BucketBoundaries kLatencyBuckets{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
-                                                              0.1,   0.25,   0.5,   1,    2.5,   5, 10};
+const prometheus::Histogram::BucketBoundaries kLatencyBuckets{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
+                                                              0.25,  0.5,    1,     2.5,  5,     10};
 
 }  // namespace
 

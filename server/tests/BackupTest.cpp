@@ -33,7 +33,8 @@ std::string LedgerRows(const std::string& address) {
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 TEST(Backup, ARestoredBackupServesEveryLedgerRow) {
-    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-backup-" + std::to_string(std::random_device{}()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vandrel-backup-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
     const bool postgres = testkit::PostgresCluster::Wanted();
     std::string live;
@@ -54,9 +55,12 @@ TEST(Backup, ARestoredBackupServesEveryLedgerRow) {
         if (postgres) {
             const auto dump = dir / "game.dump";
             const auto bin = testkit::PostgresCluster::Programs();
-            ASSERT_EQ(Shell((bin / "pg_dump").string() + " --format=custom --file='" + dump.string() + "' '" + live + "'"), 0);
+            ASSERT_EQ(
+                Shell((bin / "pg_dump").string() + " --format=custom --file='" + dump.string() + "' '" + live + "'"),
+                0);
             restored = testkit::PostgresCluster::Shared().NewDatabase();
-            ASSERT_EQ(Shell((bin / "pg_restore").string() + " --no-owner --dbname='" + restored + "' '" + dump.string() + "'"),
+            ASSERT_EQ(Shell((bin / "pg_restore").string() + " --no-owner --dbname='" + restored + "' '" +
+                            dump.string() + "'"),
                       0);
         } else {
             restored = (dir / "backup.db").string();
@@ -77,9 +81,9 @@ TEST(Backup, ARestoredBackupServesEveryLedgerRow) {
     auto health = client.Get("/healthz");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200) << health->body;
-    auto known = client.Post("/admin/api/user/Signup",
-                             "MobileNo=9400000002&DeviceType=ANDROID&DeviceToken=t&IsPlayStore=false",
-                             "application/x-www-form-urlencoded");
+    auto known =
+        client.Post("/admin/api/user/Signup", "MobileNo=9400000002&DeviceType=ANDROID&DeviceToken=t&IsPlayStore=false",
+                    "application/x-www-form-urlencoded");
     ASSERT_TRUE(known);
     EXPECT_NE(known->body.find("UserExists"), std::string::npos) << known->body;
     server.Stop();

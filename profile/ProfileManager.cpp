@@ -4,6 +4,7 @@
 #include "api/Calls.h"
 #include "api/records/GetCoinsTransaction.h"
 #include "api/records/GetMyTransactions.h"
+#include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
@@ -200,9 +201,9 @@ void ProfileManager::SetProfileDetailsForReal() {
     SetText(gameplayManager->playerNameText, storedName);
     SetText(uiPlayerNameText, storedName);
 
-    SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
-    SetText(uiCoinsAmountText, api::GetMyTransactions::totalCoin);
-    SetText(gameplayManager->coinsAmountText, api::GetMyTransactions::totalCoin);
+    SetText(uiPrizeAmountText, core::Grouped(api::GetMyTransactions::winning.value_or("")));
+    SetText(uiCoinsAmountText, core::Grouped(api::GetMyTransactions::totalCoin.value_or("")));
+    SetText(gameplayManager->coinsAmountText, core::Grouped(api::GetMyTransactions::totalCoin.value_or("")));
 
     SetText(userName, storedName);
     SetText(fullName, prefs.GetString(PrefKeys::fullName));

@@ -395,6 +395,10 @@ void ProfileManager::OnSetNewUserName() {
         core::ErrorPopup::Show(core::ErrorMessage::UserNameEmpty);
         return;
     }
+    if (const auto problem = core::UserNameProblem(newName)) {
+        core::ErrorPopup::Show(*problem);
+        return;
+    }
     StartTask(SetNewUserName(newName));
 }
 
@@ -402,8 +406,10 @@ engine::Task ProfileManager::SetNewUserName(std::string newName) {
     auto busy = core::LoadingOverlay::Hold();
     auto renamed = co_await api::call::SetNewUserUserName(Services().prefs->GetString(PrefKeys::userId), newName);
     if (!renamed) {
-        // A refusal or a lost connection alike: the name may be taken, the player tries another.
-        core::ErrorPopup::Show(core::ErrorMessage::Refused);
+        // The form's rules were checked before: a refusal now is a taken name, or the server's
+        // own reason; no answer is the connection's.
+        const bool taken = renamed.Refused() && renamed.status == std::optional<std::string>("UserNameTaken");
+        core::ErrorPopup::Show(taken ? core::ErrorMessage::UserNameTaken : api::MessageFor(renamed));
         co_return;
     }
     userName->text = newName;

@@ -35,6 +35,21 @@ int RunKrutidev(bool reverse) {
     return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The code of a line without its "//" comment (an example key in a comment is no use of it).
+std::string WithoutComment(const std::string& line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (quoted && line[i] == '\\') {
+            ++i;
+        } else if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (!quoted && line.compare(i, 2, "//") == 0) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
 // Every "^key" text literal of the C++ sources under the folders (tests left out: they use keys of
 // their own), with the first place it is used. A literal that ends in "_" is the stem of keys
 // made at run time and is not a key itself.
@@ -54,6 +69,7 @@ std::map<std::string, std::string> KeysUsedIn(const std::vector<std::string>& fo
             std::ifstream in(path);
             std::string line;
             for (std::size_t number = 1; std::getline(in, line); ++number) {
+                line = WithoutComment(line);
                 for (std::sregex_iterator m(line.begin(), line.end(), literal), none; m != none; ++m) {
                     used.emplace((*m)[1].str(), path.string() + ":" + std::to_string(number));
                 }
@@ -71,10 +87,11 @@ int RunLangCheck(const std::string& file, const std::vector<std::string>& source
         for (const auto& [key, where] : KeysUsedIn(sources)) {
             for (const auto lang : result.table->AvailableLangs()) {
                 const std::string* text = result.table->Find(lang, key);
-                if (text == nullptr || text->empty())
-                    result.problems.push_back({file, 0,
-                                               "key " + key + " used at " + where + " has no " +
-                                                   i18n::LanguageCodeName(lang) + " text"});
+                // An empty cell is kept as one space.
+                if (text == nullptr || text->find_first_not_of(' ') == std::string::npos)
+                    result.problems.push_back(
+                        {file, 0,
+                         "key " + key + " used at " + where + " has no " + i18n::LanguageCodeName(lang) + " text"});
             }
         }
         if (!result.problems.empty()) result.table.reset();

@@ -230,7 +230,7 @@ TEST_F(ShellScripted, ShortOrLateOtpIsRefusedWithoutAsking) {
     EXPECT_TRUE(client->Get("UIManager.resendOTPButton").Flag("interactable"));
     ASSERT_TRUE(client->Click("UIManager.submitOTP").Ok()) << client->LastError();
     client->Step(2);
-    ExpectShown(3);
+    ExpectShown(28);  // its own message: the OTP expired, and Resend is the way on
     EXPECT_EQ(server.CountOf(kOtp), 0);
 }
 
@@ -316,7 +316,8 @@ TEST_F(ShellScripted, UserDetailsFailuresShowTheirMessage) {
         int status;
         int message;
     };
-    for (const Case& c : {Case{R"({"Status":"UserNameTaken"})", 200, 11}, Case{"", 500, 10}}) {
+    for (const Case& c :
+         {Case{R"({"Status":"UserNameTaken"})", 200, 27}, Case{R"({"Status":"Error"})", 200, 11}, Case{"", 500, 10}}) {
         SCOPED_TRACE(c.message);
         server.Answer(kUpdateUser, c.body, c.status);
         Start();

@@ -63,15 +63,16 @@ TEST(Seen, EntrySettledWithTheRewardTable) {
     for (int i = 0; i < 400 && (!win.id || !lose.id); ++i) {
         Entry e = NewEntry(s, p, 200, 1);
         ASSERT_NE(e.id, 0);
-        std::set<int> distinct(e.black.begin(), e.black.end());
-        ASSERT_EQ(distinct.size(), 5u);
-        ASSERT_TRUE(*distinct.begin() >= 1 && *distinct.rbegin() <= 68 && e.red >= 1 && e.red <= 25);
         if (i == 0) {
             EXPECT_EQ(Submit(s, p, e.id, true).Status(), "StakeNotPaid") << "nothing is won without the stake";
         }
-        int expected = RewardTable::Reward(Matches(e, black), e.red == winning[5], 200);
         std::int64_t coins = s.Coins(p);
         ASSERT_EQ(AddCoins(s, p, 200, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
+        e = EntryDetail(s, p, e.id);
+        std::set<int> distinct(e.black.begin(), e.black.end());
+        ASSERT_EQ(distinct.size(), 5u);
+        ASSERT_TRUE(*distinct.begin() >= 1 && *distinct.rbegin() <= 68 && e.red >= 1 && e.red <= 25);
+        int expected = RewardTable::Reward(Matches(e, black), e.red == winning[5], 200);
         Answer settled = Submit(s, p, e.id, true);
         ASSERT_EQ(settled.Status(), "OK") << settled.body;
         EXPECT_EQ(settled.Result()["userNumber"]["AmountWon"].GetInt(), expected);
@@ -219,11 +220,12 @@ TEST(Contest, SetsAgreeWithTheDecidedOutcome) {
 }
 
 TEST(Contest, EverySetCanBeDrawnEitherWay) {
-    GameRandom random(1);
+    engine::DrawProof::Seed seed{};
+    seed[0] = 1;
     for (int condition : {0, 1}) {
         for (int mine = 1; mine <= 68; ++mine) {
             for (bool playerWins : {true, false}) {
-                auto set = Contests::DrawSet(random, condition, mine, playerWins, 68);
+                auto set = Contests::DrawSet(seed, "2027-01-04", mine, 1 + mine % 3, condition, mine, playerWins, 68);
                 ASSERT_EQ(Contests::PlayerWinsSet(condition, set.systemNo, mine, set.otherNo), playerWins)
                     << condition << " " << mine;
                 ASSERT_TRUE(set.systemNo >= 1 && set.systemNo <= 68 && set.otherNo >= 1 && set.otherNo <= 68);
@@ -264,7 +266,7 @@ TEST(Quiz, ThreeDistinctBilingualQuestions) {
                                     "Option1Hindi", "Option2Hindi", "Option3Hindi"}) {
                 EXPECT_TRUE(q[key].IsString()) << key;
             }
-            EXPECT_TRUE(std::regex_match(std::string(q["Answer"].GetString()), std::regex("Option[123]")));
+            EXPECT_FALSE(q.HasMember("Answer")) << "the answer key stays on the server";
         }
         EXPECT_EQ(one.size(), 3u);
         seen.insert(one.begin(), one.end());

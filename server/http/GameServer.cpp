@@ -7,8 +7,8 @@
 #include "server/game/Accounts.h"
 #include "server/game/ApiError.h"
 #include "server/game/Contests.h"
-#include "server/game/DaySeeds.h"
 #include "server/game/Crypto.h"
+#include "server/game/DaySeeds.h"
 #include "server/game/Draws.h"
 #include "server/game/Entries.h"
 #include "server/game/GameContext.h"
@@ -564,8 +564,8 @@ void GameServer::Impl::DrawRoutes() {
     const std::string base = "/admin/api/Draw/";
     Read("GET", base + "GetSeeds", [](GameContext& ctx, Req req) {
         std::size_t mark = req.target.find('?');
-        FormFields q = RequestFields::ParseForm(mark == std::string::npos ? std::string_view()
-                                                                          : std::string_view(req.target).substr(mark + 1));
+        FormFields q = RequestFields::ParseForm(
+            mark == std::string::npos ? std::string_view() : std::string_view(req.target).substr(mark + 1));
         if (auto date = q.find("date"); date != q.end()) return DaySeeds(ctx).OneDay(date->second);
         return DaySeeds(ctx).List();
     });

@@ -21,6 +21,7 @@
 #include "api/records/SetCoinsTransaction.h"
 #include "api/records/TransactionRows.h"
 #include "api/records/UserDrawNumbers.h"
+#include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
@@ -281,8 +282,8 @@ engine::Task GameplayManager::JackpotRound() {
 }
 
 void GameplayManager::SetJackpotTexts() {
-    SetText(jackpot20AmountText, api::GetTodayJackpot::jackpot100Amount.value_or(std::string{}));
-    SetText(jackpot100AmountText, api::GetTodayJackpot::jackpot500Amount.value_or(std::string{}));
+    SetText(jackpot20AmountText, core::Grouped(api::GetTodayJackpot::jackpot100Amount.value_or(std::string{})));
+    SetText(jackpot100AmountText, core::Grouped(api::GetTodayJackpot::jackpot500Amount.value_or(std::string{})));
 }
 
 void GameplayManager::GetSeenWinningNumbers() {

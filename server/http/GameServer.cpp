@@ -23,6 +23,7 @@
 #include "server/game/RewardTable.h"
 #include "server/game/Schema.h"
 #include "server/game/Wallet.h"
+#include "server/http/Console.h"
 #include "server/http/GuardedServer.h"
 #include "server/http/LogText.h"
 #include "server/http/Metrics.h"
@@ -175,6 +176,7 @@ struct GameServer::Impl {
     static void Write(httplib::Response& res, const Reply& reply) {
         res.status = reply.http;
         if (!reply.location.empty()) res.set_header("Location", reply.location);
+        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         res.set_content(reply.body, reply.contentType);
     }
 
@@ -480,9 +482,28 @@ struct GameServer::Impl {
 
     void Routes();
     void PushRoutes();
+    void ConsoleRoutes();
     void DrawRoutes();
     void PlayRoutes();
 };
+
+// The operator's console: pages built in the request's transaction, like any other answer.
+void GameServer::Impl::ConsoleRoutes() {
+    using Req = const httplib::Request&;
+    const std::string base = console::kPath;
+    Route("GET", base, [this](GameContext& ctx, Req req) {
+        console::Glance glance;
+        glance.healthProblem = HealthProblem(ctx.db);
+        glance.openPushStreams = push->OpenStreams();
+        glance.requests = metrics.RequestsAnswered();
+        glance.otpsSent = metrics.OtpsSent();
+        return console::Home(ctx, req, glance);
+    });
+    Read("GET", base + "player", [](GameContext& ctx, Req req) { return console::FindPlayer(ctx, req); });
+    Route("POST", base + "signin", [](GameContext& ctx, Req req) { return console::SignIn(ctx, req); });
+    Route("POST", base + "signout", [](GameContext& ctx, Req req) { return console::SignOut(ctx, req); });
+    Route("POST", base + "publish", [](GameContext& ctx, Req req) { return console::Publish(ctx, req); });
+}
 
 // The push channel: a signed-in device registers and subscribes here, then opens its stream on
 // the channel's own listener; an operator publishes with the operator key.
@@ -591,6 +612,7 @@ void GameServer::Impl::PlayRoutes() {
 }
 
 void GameServer::Impl::Routes() {
+    ConsoleRoutes();
     const std::string user = "/admin/api/user/";
     const std::string User_ = "/admin/api/User/";
     using Req = const httplib::Request&;

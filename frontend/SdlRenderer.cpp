@@ -128,6 +128,13 @@ SdlRenderer::SdlRenderer(SdlWindow& window, FontSet& fonts, const Theme& theme)
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Render(const engine::Screen& screen) {
+    if (window_.Unseen()) {
+        // Nothing to show it to; shown again, the window's event redraws it whole.
+        stats_ = {};
+        shownKey_ = 0;
+        if (afterPresent) afterPresent();
+        return;
+    }
     Record(screen);
     const std::uint64_t key = FrameKey();
     if (key != shownKey_) {

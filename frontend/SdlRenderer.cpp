@@ -197,7 +197,7 @@ void SdlRenderer::Record(const engine::Screen& screen) {
     }
 
     seenEntrances_.clear();
-    DrawObject(screen.Root(), content, Pop{});
+    DrawObject(screen.Root(), content, Pop{}, nullptr);
     entrances_.swap(seenEntrances_);
     DropHidden();
     KeyCommands();
@@ -662,14 +662,16 @@ SdlRenderer::Pop SdlRenderer::EntranceOf(const engine::GameObject& o, const Pixe
     return pop;
 }
 
-void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& outer) {
+void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& outer,
+                             const engine::GameObject::Placement* parent) {
     if (!o.ActiveSelf()) return;
     ++stats_.objects;
-    const engine::Rect sr = o.rect.ScreenRect();
+    const engine::GameObject::Placement placed = o.Place(parent);
+    const engine::Rect sr = placed.ScreenRect();
     const PixelRect raw = viewport_.ToPixels(sr.min.x, sr.min.y, sr.Width(), sr.Height());
     const Pop pop = EntranceOf(o, raw, outer);
     const PixelRect p = pop.Apply(raw);
-    const engine::Vec3 ws = o.WorldScale();
+    const engine::Vec3 ws = placed.worldScale;
     const float worldScale = std::abs(ws.y) * pop.scale;
     const bool visible = clip.w > 0 && clip.h > 0 && worldScale > 0.001f && pop.alpha > 0.004f && Overlaps(p, clip);
 
@@ -679,7 +681,7 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
 
     if (visible) {
         SetClip(clip);
-        DrawImage(o, p, pop);
+        DrawImage(o, p, pop, ws.y);
         if (const auto* rawImage = o.GetComponent<engine::RawImage>();
             rawImage && rawImage->Enabled() && rawImage->texture)
             DrawTexture(rawImage, *rawImage->texture, rawImage->color, p, pop.alpha, rawImage->round);
@@ -696,7 +698,7 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
     PixelRect childClip = clip;
     if (const auto* scroll = o.GetComponent<engine::ScrollView>(); scroll && scroll->Enabled())
         childClip = Intersect(clip, p);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) DrawObject(*o.GetChild(i), childClip, pop);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) DrawObject(*o.GetChild(i), childClip, pop, &placed);
     if (visible && keyboardFocus_ && focused_ == &o) DrawFocusRing(p, clip, pop.alpha);
 }
 
@@ -731,7 +733,7 @@ void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const e
     commands_.push_back(c);
 }
 
-void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, const Pop& pop) {
+void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, const Pop& pop, float worldScaleY) {
     const auto* img = o.GetComponent<engine::Image>();
     if (img == nullptr || !img->Enabled()) return;
     if (img->texture) {
@@ -775,7 +777,7 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, con
         // Fills from the left: the part past the amount is clipped off.
         SetClip(Intersect(currentClip_, PixelRect{p.x, p.y, p.w * fill, p.h}));
     }
-    const float unitScale = viewport_.Scale() * std::abs(o.WorldScale().y) * pop.scale;
+    const float unitScale = viewport_.Scale() * std::abs(worldScaleY) * pop.scale;
     const Sprite* sprite = name.empty() ? nullptr : sprites_.Find(name);
     if (sprite == nullptr) {
         if (!name.empty()) WarnOnce(name);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Renderer.h"
 #include "frontend/FontSet.h"
 #include "frontend/SpriteLibrary.h"
@@ -141,8 +142,9 @@ private:
             return {cx + (r.x - cx) * scale, cy + (r.y - cy) * scale, r.w * scale, r.h * scale};
         }
     };
-    void DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& pop);
-    void DrawImage(const engine::GameObject& o, const PixelRect& r, const Pop& pop);
+    void DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& pop,
+                    const engine::GameObject::Placement* parent);
+    void DrawImage(const engine::GameObject& o, const PixelRect& r, const Pop& pop, float worldScaleY);
     // A picture from pixels: a raw image's texture, or an image's sprite cut from one.
     void DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& r,
                      float alpha, bool round = false);

@@ -27,9 +27,11 @@ void QuickTextUnderlayPingPong::Start() {
 void QuickTextUnderlayPingPong::OnDestroy() { *alive_ = false; }
 
 void QuickTextUnderlayPingPong::MyPingPong(engine::Vec3 from, engine::Vec3 to) {
-    engine::Tweens::Scale(*m_trans, to, m_time).SetStepsPerSecond(kStepsPerSecond).OnComplete([this, alive = alive_, from, to] {
-        if (*alive) MyPingPong(to, from);
-    });
+    engine::Tweens::Scale(*m_trans, to, m_time)
+        .SetStepsPerSecond(kStepsPerSecond)
+        .OnComplete([this, alive = alive_, from, to] {
+            if (*alive) MyPingPong(to, from);
+        });
     _richMaterial->SetFloat("_UnderlayDilate", m_trans->localScale.x);
     _richMaterial->SetFloat("_UnderlaySoftness", 1);
 }

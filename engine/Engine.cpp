@@ -108,9 +108,9 @@ void Engine::RunRealTimeFor(double seconds) {
     options.virtualTime = false;
     options.waitForTransfers = false;
     std::atomic<bool> stop{false};
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(std::max(0.0, seconds)));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(std::max(0.0, seconds)));
     Connection ticket = beforeFrame += [&] {
         if (std::chrono::steady_clock::now() >= deadline) stop = true;
     };

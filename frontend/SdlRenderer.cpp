@@ -577,8 +577,7 @@ void SdlRenderer::PresentWithin(const std::vector<PixelBox>& rects) {
     for (const PixelBox& b : rects) {
         if (!b.Empty()) out.push_back(SDL_Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     }
-    if (out.empty() ||
-        SDL_UpdateWindowSurfaceRects(window_.Window(), out.data(), static_cast<int>(out.size())) != 0)
+    if (out.empty() || SDL_UpdateWindowSurfaceRects(window_.Window(), out.data(), static_cast<int>(out.size())) != 0)
         Present();
 }
 

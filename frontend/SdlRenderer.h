@@ -80,10 +80,10 @@ public:
         int labels = 0;
         int culled = 0;
         int commands = 0;
-        int hidden = 0;      // drawing calls dropped as covered by opaque ones above them
-        bool drawn = false;  // false: the frame equalled the one shown and was skipped
-        bool partial = false;         // only the damaged rectangles were drawn and presented
-        long long drawnPixels = 0;    // the area drawn: the rectangles', or the whole window's
+        int hidden = 0;                // drawing calls dropped as covered by opaque ones above them
+        bool drawn = false;            // false: the frame equalled the one shown and was skipped
+        bool partial = false;          // only the damaged rectangles were drawn and presented
+        long long drawnPixels = 0;     // the area drawn: the rectangles', or the whole window's
         std::vector<PixelBox> damage;  // the rectangles of a partial frame
     };
     const Stats& LastStats() const { return stats_; }

@@ -584,7 +584,8 @@ TEST_F(WindowTest, APartialRedrawLeavesThePixelsOfAWholeOne) {
             auto t = std::make_shared<engine::Texture>();
             t->width = 3;
             t->height = 2;
-            t->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255, 0, 255, 255, 128, 90, 90, 90, 255};
+            t->rgba = {255, 0,   0, 255, 0, 255, 0,   255, 0,  0,  255, 255,
+                       255, 255, 0, 255, 0, 255, 255, 128, 90, 90, 90,  255};
             picture->AddComponent<engine::RawImage>()->texture = t;
             GameObject* view = Box(*panel, "List", 40, 300, 880, 500, Color{0.1f, 0.1f, 0.2f, 1});
             GameObject* content = view->CreateChild("Content");
@@ -608,14 +609,35 @@ TEST_F(WindowTest, APartialRedrawLeavesThePixelsOfAWholeOne) {
     engine_->Step(4);  // sliced panels composed at their sizes
 
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"pulse under a veil", [&] { button->localScale = {1.05f, 1.05f, 1}; }},
-        {"pulse back", [&] { button->localScale = {1, 1, 1}; }},
+        {"pulse under a veil",
+         [&] {
+             button->localScale = {1.05f, 1.05f, 1};
+         }},
+        {"pulse back",
+         [&] {
+             button->localScale = {1, 1, 1};
+         }},
         {"text", [&] { score->text = "1250"; }},
-        {"translucent colour", [&] { veil->GetComponent<engine::Image>()->color = Color{0.5f, 0, 0, 0.5f}; }},
-        {"stretched sprite moved", [&] { coin->rect.anchoredPosition = {470.3f, 951.7f}; }},
-        {"picture moved half over the panel", [&] { picture->rect.anchoredPosition = {587.5f, 930.25f}; }},
-        {"row tinted inside the clip", [&] { row->GetComponent<engine::Image>()->color = Color{0.9f, 0.6f, 0.1f, 1}; }},
-        {"list scrolled", [&] { list->SetNormalizedPosition({0, 0.37f}); }},
+        {"translucent colour",
+         [&] {
+             veil->GetComponent<engine::Image>()->color = Color{0.5f, 0, 0, 0.5f};
+         }},
+        {"stretched sprite moved",
+         [&] {
+             coin->rect.anchoredPosition = {470.3f, 951.7f};
+         }},
+        {"picture moved half over the panel",
+         [&] {
+             picture->rect.anchoredPosition = {587.5f, 930.25f};
+         }},
+        {"row tinted inside the clip",
+         [&] {
+             row->GetComponent<engine::Image>()->color = Color{0.9f, 0.6f, 0.1f, 1};
+         }},
+        {"list scrolled",
+         [&] {
+             list->SetNormalizedPosition({0, 0.37f});
+         }},
         {"gone", [&] { veil->SetActive(false); }},
     };
     for (const auto& [what, change] : changes) {

@@ -432,6 +432,10 @@ CREATE INDEX transactions_winnings ON transactions(user_id, game_type, kind, cre
 DROP INDEX transactions_day;
 CREATE INDEX transactions_day ON transactions(created_at, game_type, amount, user_id) WHERE kind IN ('reward', 'contest');
 )sql"},
+        // A player's open entries found without reading every entry the player ever had.
+        {4, R"sql(
+CREATE INDEX entries_user_open ON entries(user_id, quiz_submitted, settled, game_category, id);
+)sql"},
     };
     return steps;
 }

@@ -304,15 +304,18 @@ void SpritePainter::DrawPicture(const void* key, unsigned version, int width, in
     Picture& p = pictures_[key];
     if (p.texture == nullptr || p.version != version || p.round != round) {
         if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
-        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        // In the window's own layout: SDL's software renderer scales smoothly only between
+        // surfaces of one format, and stretches pixel by pixel otherwise.
+        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
         p.version = version;
         p.round = round;
         if (p.texture == nullptr) return;
-        if (round) {
-            SDL_UpdateTexture(p.texture, nullptr, RoundMasked(width, height, rgba).data(), width * 4);
-        } else {
-            SDL_UpdateTexture(p.texture, nullptr, rgba, width * 4);
-        }
+        std::vector<unsigned char> argb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        const std::vector<unsigned char> masked =
+            round ? RoundMasked(width, height, rgba) : std::vector<unsigned char>{};
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, round ? masked.data() : rgba, width * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4);
+        SDL_UpdateTexture(p.texture, nullptr, argb.data(), width * 4);
         // Scaled smoothly: a masked edge drawn larger than its pixels stays soft.
         SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     app.add_option("--tokens-per-account", s.tokensPerAccount, "tokens one account may hold at once")
         ->capture_default_str()
         ->check(CLI::Range(1, 100));
-    int deadlineSeconds = 10, keepAliveSeconds = 1;
+    int deadlineSeconds = 10, keepAliveSeconds = 5;
     app.add_option("--request-deadline", deadlineSeconds, "seconds a client has to send a whole request")
         ->capture_default_str()
         ->check(CLI::Range(1, 600));

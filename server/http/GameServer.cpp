@@ -20,10 +20,13 @@
 #include "server/game/RewardTable.h"
 #include "server/game/Schema.h"
 #include "server/game/Wallet.h"
-#include "server/http/GuardedServer.h"
+#include "server/http/EventLoops.h"
+#include "server/http/HttpListener.h"
 #include "server/http/LogText.h"
 #include "server/http/PushStream.h"
 #include "server/http/RequestFields.h"
+#include "server/http/Router.h"
+#include "server/http/WorkerPool.h"
 
 #include <httplib.h>
 
@@ -76,7 +79,6 @@ ConnectionLimits LimitsOf(const GameServerOptions& o) {
     limits.requestDeadline = o.requestDeadline;
     limits.keepAlive = o.keepAlive;
     limits.perAddress = static_cast<std::size_t>(o.connectionsPerAddress);
-    limits.workers = static_cast<std::size_t>(o.threads);
     return limits;
 }
 
@@ -106,26 +108,30 @@ struct GameServer::Impl {
     std::mutex writeLock;
     ConnectionPool pool;
     GameRandom random;
-    GuardedServer http;
+    // The routes; the transport below reads the requests and writes the answers.
+    Router http;
     // Shared by every process on one database when the operator gives it; otherwise this run's own.
     const std::string serverKey;
-    std::thread thread;
     int port = 0;
-    int listenSocket = -1;
     std::atomic<std::int64_t> heldDraw{-1};  // the latest draw known to be held, to skip the check
     std::string opponentPictures[8];
     std::string offerPicture;
     bool stopped = false;
     std::unique_ptr<PushStream> push;
     std::unique_ptr<PostgresListener> pushHeard;  // messages queued by other processes
+    WorkerPool workers;
+    EventLoops loops;
+    HttpListener listener;
 
     explicit Impl(GameServerOptions o)
         : options(std::move(o)),
           postgres(Database::IsPostgresAddress(options.dbPath)),
           writer(Database::Open(options.dbPath)),
           random(options.seed ? *options.seed : Crypto::RandomSeed()),
-          http(LimitsOf(options)),
-          serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey) {
+          serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey),
+          workers(static_cast<std::size_t>(std::max(options.threads, 1))),
+          loops(static_cast<std::size_t>(std::max(options.eventLoops, 1))),
+          listener(http, workers, loops, LimitsOf(options)) {
         Schema::Apply(*writer);
         if (postgres) pool.Add(std::move(writer));
         for (int i = postgres ? 1 : 0; i < options.dbConnections; ++i) {
@@ -298,30 +304,14 @@ struct GameServer::Impl {
                     req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
             });
         } else {
-            // Read through the content reader: the library's own reading refuses form bodies over
-            // 8 KiB (a picture upload), below the server's limit, which still applies here.
-            http.Post(path, [this, work, bodyLimit, reads](const httplib::Request& req, httplib::Response& res,
-                                                           const httplib::ContentReader& content) {
-                std::string body;
-                bool tooLarge = false;
-                bool whole = content([&](const char* data, std::size_t size) {
-                    tooLarge = body.size() + size > bodyLimit;
-                    if (!tooLarge) body.append(data, size);
-                    return !tooLarge;
-                });
-                if (tooLarge) res.status = 413;
-                if (!whole) {
-                    // Too large (the reader has set 413) or cut off; the rest cannot be read.
-                    if (res.status < 400) res.status = 400;
-                    res.set_content(ErrorBody(StatusName(res.status), "the body could not be read"), kJsonType);
-                    GuardedServer::CloseAfterThisRequest();
-                    return;
-                }
-                // The request is the library's own non-const object; its body is left empty on this path.
-                const_cast<httplib::Request&>(req).body = std::move(body);
-                Run(
-                    req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
-            });
+            // The transport has read the body whole, within this route's limit.
+            http.Post(
+                path,
+                [this, work, reads](const httplib::Request& req, httplib::Response& res) {
+                    Run(
+                        req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
+                },
+                bodyLimit);
         }
         methods[path].insert(method);
     }
@@ -353,7 +343,7 @@ struct GameServer::Impl {
     }
 
     // Before a route reads anything: requests whose framing or headers can be read two ways.
-    static httplib::Server::HandlerResponse RefuseAmbiguous(const httplib::Request& req, httplib::Response& res) {
+    static bool RefuseAmbiguous(const httplib::Request& req, httplib::Response& res) {
         const char* problem = nullptr;
         if (req.get_header_value_count("Content-Length") > 1) problem = "a second Content-Length";
         if (req.has_header("Content-Length") && req.has_header("Transfer-Encoding"))
@@ -362,13 +352,11 @@ struct GameServer::Impl {
             if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos)
                 problem = "a NUL byte in a header";
         }
-        if (!problem) return httplib::Server::HandlerResponse::Unhandled;
+        if (!problem) return false;
         res.status = 400;
         res.set_header("Connection", "close");
         res.set_content(ErrorBody("BadRequest", std::string("refused: ") + problem), kJsonType);
-        // The body was not read, so the connection cannot carry another request.
-        GuardedServer::CloseAfterThisRequest();
-        return httplib::Server::HandlerResponse::Handled;
+        return true;
     }
 
     void Routes();
@@ -590,29 +578,15 @@ void GameServer::Impl::Routes() {
 
 GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(std::move(options))) {
     auto& http = impl->http;
-    // The largest a route takes; each route holds its own body to its own limit.
-    http.set_payload_max_length(std::max(impl->options.bodyLimit, impl->options.pictureBodyLimit));
-    http.set_keep_alive_max_count(1000);
-    http.set_pre_routing_handler(&Impl::RefuseAmbiguous);
-    // Answers are small; without this Nagle and delayed ACKs add 40 ms to a request.
-    http.set_tcp_nodelay(true);
-    // Keep the listening socket so Start() can raise the library's backlog of 5: a burst of
-    // clients connecting at once would otherwise wait for SYN retries.
-    http.set_socket_options([this](socket_t sock) {
-        httplib::default_socket_options(sock);
-        impl->listenSocket = sock;
-    });
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    http.SetDefaultBodyLimit(impl->options.bodyLimit);
+    http.SetPreRouting(&Impl::RefuseAmbiguous);
+    http.SetErrorHandler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) res.set_content(ErrorBody(StatusName(res.status), "request refused"), kJsonType);
-    });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content(ErrorBody("ServerError", "the request could not be completed"), kJsonType);
     });
     if (impl->options.logRequests) {
         // Paths and statuses only: tokens travel in headers and are never written. Control
         // characters are escaped, so a path cannot write a line of its own.
-        http.SetRequestLogger([](const httplib::Request& req, const httplib::Response& res) {
+        impl->listener.SetLogger([](const httplib::Request& req, const httplib::Response& res) {
             std::string line = LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status) + "\n";
             std::fwrite(line.data(), 1, line.size(), stderr);
         });
@@ -623,29 +597,20 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
 GameServer::~GameServer() { Stop(); }
 
 int GameServer::Start() {
-    auto& http = impl->http;
-    const std::string& host = impl->options.host;
-    int port = impl->options.port;
-    if (port == 0) {
-        port = http.bind_to_any_port(host);
-    } else if (!http.bind_to_port(host, port)) {
-        port = -1;
-    }
-    if (port < 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(impl->options.port));
-    impl->port = port;
-    if (impl->listenSocket >= 0) ::listen(impl->listenSocket, SOMAXCONN);
-    impl->thread = std::thread([this] { impl->http.listen_after_bind(); });
-    for (int i = 0; i < 500 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    impl->port = impl->listener.Listen(impl->options.host, impl->options.port);
+    impl->loops.Start();
+    impl->listener.Start();
     impl->push->Start();
-    return port;
+    return impl->port;
 }
 
 void GameServer::Stop() {
     if (impl->stopped) return;
     impl->stopped = true;
     impl->push->Stop();
-    impl->http.stop();
-    if (impl->thread.joinable()) impl->thread.join();
+    impl->listener.Stop();
+    impl->workers.Stop();
+    impl->loops.Stop();
 }
 
 int GameServer::Port() const { return impl->port; }

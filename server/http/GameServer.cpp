@@ -29,6 +29,7 @@
 #include "server/http/WorkerPool.h"
 
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -74,11 +75,30 @@ std::string ErrorBody(const std::string& status, const std::string& message) {
     return out.Text();
 }
 
+// The file limit is shared: a quarter (at least 256) for game connections, the rest but a
+// margin for the database and files for push streams.
+std::size_t FileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+std::size_t GameConnectionsAllowed() { return std::max<std::size_t>(FileLimit() / 4, 256); }
+
+int PushStreamsAllowed(int wanted) {
+    const std::size_t files = FileLimit();
+    const std::size_t room = files > GameConnectionsAllowed() + 256 ? files - GameConnectionsAllowed() - 256 : 16;
+    if (static_cast<std::size_t>(wanted) <= room) return wanted;
+    std::cerr << "vandrel-server: push streams limited to " << room << " by the file limit of " << files << std::endl;
+    return static_cast<int>(room);
+}
+
 ConnectionLimits LimitsOf(const GameServerOptions& o) {
     ConnectionLimits limits;
     limits.requestDeadline = o.requestDeadline;
     limits.keepAlive = o.keepAlive;
     limits.perAddress = static_cast<std::size_t>(o.connectionsPerAddress);
+    limits.total = GameConnectionsAllowed();
     return limits;
 }
 
@@ -142,8 +162,13 @@ struct GameServer::Impl {
         PushStream::Options streamOptions;
         streamOptions.host = options.host;
         streamOptions.port = options.pushPort;
-        push = std::make_unique<PushStream>([this](const std::function<void(GameContext&)>& work) { Locked(work); },
-                                            streamOptions);
+        streamOptions.maxStreams = PushStreamsAllowed(options.pushStreams);
+        streamOptions.streamsPerAddress = options.pushStreamsPerAddress;
+        streamOptions.requestDeadline = options.requestDeadline;
+        streamOptions.publicUrl = options.pushPublicUrl;
+        push = std::make_unique<PushStream>(
+            [this](bool readOnly, const std::function<void(GameContext&)>& work) { Transact(readOnly, work); }, workers,
+            streamOptions);
         if (postgres)
             pushHeard = std::make_unique<PostgresListener>(options.dbPath, kPushChannel, [this] { push->Wake(); });
     }
@@ -214,14 +239,15 @@ struct GameServer::Impl {
         return reply;
     }
 
-    // Work of the push streams, outside any request: one writing transaction, run again when
-    // another won a race.
-    void Locked(const std::function<void(GameContext&)>& work) {
+    // Work of the push streams, outside any request: one transaction, run again when another
+    // won a race. A read runs beside the writer on SQLite when there are reading connections.
+    void Transact(bool readOnly, const std::function<void(GameContext&)>& work) {
+        readOnly = readOnly && (postgres || options.dbConnections > 0);
         for (int attempt = 1;; ++attempt) {
             try {
                 std::unique_lock<std::mutex> writing;
                 std::optional<ConnectionPool::Lease> lease;
-                if (postgres) {
+                if (postgres || readOnly) {
                     lease.emplace(pool.Take());
                 } else {
                     writing = std::unique_lock(writeLock);
@@ -229,7 +255,7 @@ struct GameServer::Impl {
                 Database& db = lease ? **lease : *writer;
                 RateLimits limits(db);
                 GameContext ctx{db, options.settings, random, options.clock, {}, {}, {}, &limits, serverKey};
-                Transaction tx(db);
+                Transaction tx(db, readOnly);
                 work(ctx);
                 tx.Commit();
                 return;

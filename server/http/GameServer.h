@@ -44,7 +44,10 @@ struct GameServerOptions {
     int connectionsPerAddress = 32;
     std::chrono::milliseconds requestDeadline{10'000};  // a whole request, headers and body
     std::chrono::milliseconds keepAlive{5'000};
-    int pushPort = 0;  // the push channel's streams listen here; 0 picks a free port
+    int pushPort = 0;           // the push channel's streams listen here; 0 picks a free port
+    int pushStreams = 100'000;  // open in all, never above what the file limit allows
+    int pushStreamsPerAddress = 256;
+    std::string pushPublicUrl;  // the stream address handed to devices (a load balancer's); empty: the listener's
 };
 
 // The game server: every endpoint on an event-driven transport (Boost.Beast), state in SQLite or PostgreSQL, each

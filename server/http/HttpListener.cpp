@@ -41,9 +41,7 @@ std::string ReasonOf(int status) {
 }
 
 // Lower case, for looking up the answer's own framing headers.
-bool SameName(const std::string& a, const char* b) {
-    return beast::iequals(a, b);
-}
+bool SameName(const std::string& a, const char* b) { return beast::iequals(a, b); }
 }  // namespace
 
 std::string DecodePath(std::string_view path) {
@@ -82,7 +80,8 @@ struct HttpListener::Impl : std::enable_shared_from_this<HttpListener::Impl> {
     std::atomic<std::size_t> open{0};
     std::atomic<std::size_t> answering{0};  // requests with a worker or being written
 
-    Impl(const Router& r, WorkerPool& w, EventLoops& l, ConnectionLimits c) : router(r), workers(w), loops(l), limits(c) {}
+    Impl(const Router& r, WorkerPool& w, EventLoops& l, ConnectionLimits c)
+        : router(r), workers(w), loops(l), limits(c) {}
 
     bool Admit(const std::string& address) {
         std::lock_guard guard(lock);
@@ -178,19 +177,20 @@ private:
 
     void ReadMore() {
         const auto now = SteadyClock::now();
-        stream.expires_at(started ? std::min(deadline, now + owner->limits.readTimeout) : now + owner->limits.keepAlive);
+        stream.expires_at(started ? std::min(deadline, now + owner->limits.readTimeout)
+                                  : now + owner->limits.keepAlive);
         if (buffer.size() + kReadChunk > buffer.max_size()) return Refuse(400);
-        stream.async_read_some(buffer.prepare(kReadChunk), [self = shared_from_this()](beast::error_code ec,
-                                                                                        std::size_t n) {
-            // Silence, the deadline, the peer's close or the server's stop: nothing to answer.
-            if (ec) return self->Close();
-            self->buffer.commit(n);
-            if (!self->started) {
-                self->started = true;
-                self->deadline = SteadyClock::now() + self->owner->limits.requestDeadline;
-            }
-            self->Parse();
-        });
+        stream.async_read_some(buffer.prepare(kReadChunk),
+                               [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                   // Silence, the deadline, the peer's close or the server's stop: nothing to answer.
+                                   if (ec) return self->Close();
+                                   self->buffer.commit(n);
+                                   if (!self->started) {
+                                       self->started = true;
+                                       self->deadline = SteadyClock::now() + self->owner->limits.requestDeadline;
+                                   }
+                                   self->Parse();
+                               });
     }
 
     // The route's own limit, known from the header; a client that waits for leave to send its
@@ -232,7 +232,8 @@ private:
                 req->params.emplace(key, value);
         }
         req->version = message.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
-        for (const auto& field : message) req->headers.emplace(std::string(field.name_string()), std::string(field.value()));
+        for (const auto& field : message)
+            req->headers.emplace(std::string(field.name_string()), std::string(field.value()));
         req->body = std::move(message.body());
         req->remote_addr = peer;
         req->remote_port = remotePort;
@@ -292,8 +293,7 @@ private:
                 if (beast::iequals(value, "close")) close = true;
                 continue;
             }
-            if (SameName(name, "Content-Length") || SameName(name, "Keep-Alive") ||
-                SameName(name, "Transfer-Encoding"))
+            if (SameName(name, "Content-Length") || SameName(name, "Keep-Alive") || SameName(name, "Transfer-Encoding"))
                 continue;
             out += name + ": " + value + "\r\n";
         }
@@ -308,14 +308,14 @@ private:
         out += "\r\n";
         if (req.method != "HEAD") out += res.body;
         stream.expires_after(owner->limits.writeTimeout);
-        asio::async_write(stream, asio::buffer(out), [self = shared_from_this(), text, close](beast::error_code ec,
-                                                                                              std::size_t) {
-            self->busy = false;
-            --self->owner->answering;
-            if (ec) return self->Close();
-            if (close) return self->Linger();
-            self->NextRequest();
-        });
+        asio::async_write(stream, asio::buffer(out),
+                          [self = shared_from_this(), text, close](beast::error_code ec, std::size_t) {
+                              self->busy = false;
+                              --self->owner->answering;
+                              if (ec) return self->Close();
+                              if (close) return self->Linger();
+                              self->NextRequest();
+                          });
     }
 
     // After a last answer: the client may still be sending what it meant as the request (a body
@@ -330,12 +330,12 @@ private:
     }
     void Drain() {
         stream.expires_at(lingerUntil);
-        stream.async_read_some(buffer.prepare(kReadChunk), [self = shared_from_this()](beast::error_code ec,
-                                                                                        std::size_t n) {
-            self->drained += n;
-            if (ec || self->drained > kLingerLimit) return self->Close();
-            self->Drain();
-        });
+        stream.async_read_some(buffer.prepare(kReadChunk),
+                               [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                   self->drained += n;
+                                   if (ec || self->drained > kLingerLimit) return self->Close();
+                                   self->Drain();
+                               });
     }
 
     void Close() {
@@ -365,7 +365,8 @@ void HttpListener::Impl::Accept() {
             static std::atomic<int> reported{0};
             if (reported.fetch_add(1) % 1000 == 0)
                 std::cerr << "vandrel-server: cannot accept a connection: " << ec.message() << std::endl;
-            auto timer = std::make_shared<asio::steady_timer>(self->acceptor->get_executor(), std::chrono::milliseconds(50));
+            auto timer =
+                std::make_shared<asio::steady_timer>(self->acceptor->get_executor(), std::chrono::milliseconds(50));
             timer->async_wait([self, timer](beast::error_code) { self->Accept(); });
             return;
         }
@@ -393,7 +394,11 @@ void HttpListener::Impl::Accept() {
 HttpListener::HttpListener(const Router& router, WorkerPool& workers, EventLoops& loops, ConnectionLimits limits)
     : impl(std::make_shared<Impl>(router, workers, loops, limits)) {}
 
-HttpListener::~HttpListener() { Stop(); }
+HttpListener::~HttpListener() {
+    Stop();
+    // The loops have stopped by now; the acceptor must not outlive them.
+    impl->acceptor.reset();
+}
 
 int HttpListener::Listen(const std::string& host, int port) {
     beast::error_code ec;
@@ -425,7 +430,8 @@ void HttpListener::Stop() {
         for (Impl::Session* s : impl->sessions) s->CloseIfIdle();
     }
     // Answers being made are finished and written.
-    for (int i = 0; i < 500 && impl->answering.load() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && impl->answering.load() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void HttpListener::SetLogger(Logger l) { impl->logger = std::move(l); }

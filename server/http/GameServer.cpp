@@ -147,12 +147,17 @@ struct GameServer::Impl {
         : options(std::move(o)),
           postgres(Database::IsPostgresAddress(options.dbPath)),
           writer(Database::Open(options.dbPath)),
-          random(options.seed ? *options.seed : Crypto::RandomSeed()),
+          random(options.seed),
           serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey),
           workers(static_cast<std::size_t>(std::max(options.threads, 1))),
           loops(static_cast<std::size_t>(std::max(options.eventLoops, 1))),
           listener(http, workers, loops, LimitsOf(options)) {
         Schema::Apply(*writer);
+        for (const Wallet::Difference& d : Wallet::MendFromLedger(*writer)) {
+            std::cerr << "vandrel-server: the stored balance of player " << d.userId << " (game type " << d.gameType
+                      << ") was " << d.stored << ", its ledger says " << d.ledger << ": set from the ledger"
+                      << std::endl;
+        }
         if (postgres) pool.Add(std::move(writer));
         for (int i = postgres ? 1 : 0; i < options.dbConnections; ++i) {
             pool.Add(postgres ? Database::Open(options.dbPath) : Database::OpenReader(options.dbPath));

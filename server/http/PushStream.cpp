@@ -318,9 +318,28 @@ private:
                               if (self->closed) return;
                               if (ec) return self->Close();
                               self->outbox.pop_front();
-                              if (self->closingAfterWrite && self->outbox.empty()) return self->Close();
+                              if (self->closingAfterWrite && self->outbox.empty()) return self->Linger();
                               if (!self->outbox.empty()) self->WriteNext();
                           });
+    }
+
+    // After a refusal: the client may still be sending; closing on unread bytes would reset the
+    // connection before it reads the answer. So the send side is shut and the rest dropped, briefly.
+    void Linger() {
+        beast::error_code ignored;
+        socket.shutdown(tcp::socket::shutdown_send, ignored);
+        timer.expires_after(std::chrono::seconds(1));
+        timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->Close();
+        });
+        Drop();
+    }
+    void Drop() {
+        static char junk[4096];  // what is dropped; one loop thread writes it
+        socket.async_read_some(asio::buffer(junk), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec || self->closed) return self->Close();
+            self->Drop();
+        });
     }
 
     void Refuse(int status, const char* reason, const std::string& json) {

@@ -1,7 +1,8 @@
-// One published message to 2,000, 10,000 and 100,000 open push streams on loopback: the time
-// until the last stream has it, with the process's threads and memory; and the same delivery by
-// a bare one-thread epoll program to 2,000 sockets, the floor. Streams beyond ~28,000 come from
-// several 127.x source addresses (each has its own ephemeral ports).
+// One published message to 2,000, 10,000, 13,000 and 100,000 open push streams on loopback: the
+// time until the last stream has it, with the server's threads and memory; and the same delivery
+// by a bare one-thread epoll program to 2,000 sockets, the floor. The server runs in a child
+// process, so each side has the file limit to itself; sizes the limit cannot hold are skipped
+// with the reason. Streams come from several 127.x source addresses (each has its own ephemeral ports).
 #include "server/db/Database.h"
 #include "server/db/Statement.h"
 #include "server/db/Transaction.h"
@@ -18,6 +19,7 @@
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,23 +39,28 @@ namespace {
 const std::string kKey = "bench-operator-key-0123456789";
 constexpr int kPerSource = 20'000;
 
-long ProcStatus(const std::string& field) {
-    std::ifstream in("/proc/self/status");
+long ProcStatus(const std::string& field, const std::string& process = "self") {
+    std::ifstream in("/proc/" + process + "/status");
     std::string line;
     while (std::getline(in, line))
         if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
     return 0;
 }
 
-// Both ends of every stream are in this process.
-void RaiseFileLimit(int streams) {
+// Up to the hard limit, and past it where the process may (CAP_SYS_RESOURCE).
+void RaiseFileLimit(rlim_t wanted) {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
-    const rlim_t wanted = static_cast<rlim_t>(streams) * 2 + 10'000;
     if (limit.rlim_cur >= wanted) return;
     limit.rlim_cur = wanted;
-    if (limit.rlim_max < wanted) limit.rlim_max = wanted;  // as root
-    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) throw std::runtime_error("cannot raise the file limit");
+    if (limit.rlim_max < wanted) limit.rlim_max = wanted;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        throw std::runtime_error("the file limit stops at " + std::to_string(limit.rlim_max) + " (wanted " +
+                                 std::to_string(wanted) + ")");
+    }
 }
 
 std::string DeviceToken(int i) {
@@ -125,13 +132,17 @@ struct Readers {
     }
 };
 
+// The server in a child process of its own, on a database that already has the devices.
 struct Channel {
     std::filesystem::path dir;
-    std::unique_ptr<vserver::GameServer> server;
+    pid_t child = -1;
+    int control = -1;  // closing it stops the child
+    int gamePort = 0;
     Readers readers;
 
     explicit Channel(int streams) {
-        RaiseFileLimit(streams);
+        // Server and clients each hold one end of every stream, in their own processes.
+        RaiseFileLimit(static_cast<rlim_t>(streams) + 1'000);
         std::random_device rd;
         dir = std::filesystem::temp_directory_path() / ("vandrel-push-bench-" + std::to_string(rd()));
         std::filesystem::create_directories(dir);
@@ -151,29 +162,60 @@ struct Channel {
             }
             tx.Commit();
         }
-        vserver::GameServerOptions options;
-        options.dbPath = db;
-        options.settings.operatorKey = kKey;
-        options.pushStreams = streams + 1000;
-        options.pushStreamsPerAddress = kPerSource;
-        server = std::make_unique<vserver::GameServer>(std::move(options));
-        server->Start();
-        const std::string url = server->PushStreamUrl();
-        const int port = std::stoi(url.substr(url.rfind(':') + 1));
+        int ports[2], stop[2];
+        if (pipe(ports) != 0 || pipe(stop) != 0) throw std::runtime_error("no pipe");
+        child = fork();
+        if (child < 0) throw std::runtime_error("cannot fork");
+        if (child == 0) {
+            close(ports[0]);
+            close(stop[1]);
+            int answer[2] = {0, 0};
+            try {
+                RaiseFileLimit(static_cast<rlim_t>(streams) * 4 / 3 + 2'000);
+                vserver::GameServerOptions options;
+                options.dbPath = db;
+                options.settings.operatorKey = kKey;
+                options.pushStreams = streams + 100;
+                options.pushStreamsPerAddress = kPerSource;
+                vserver::GameServer server(std::move(options));
+                answer[0] = server.Start();
+                const std::string url = server.PushStreamUrl();
+                answer[1] = std::stoi(url.substr(url.rfind(':') + 1));
+                write(ports[1], answer, sizeof answer);
+                char byte;
+                while (read(stop[0], &byte, 1) > 0) {
+                }
+                server.Stop();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "push bench server: %s\n", e.what());
+                write(ports[1], answer, sizeof answer);
+            }
+            _exit(0);
+        }
+        close(ports[1]);
+        close(stop[0]);
+        control = stop[1];
+        int answer[2] = {0, 0};
+        const bool told = read(ports[0], answer, sizeof answer) == sizeof answer;
+        close(ports[0]);
+        if (!told || answer[0] == 0) throw std::runtime_error("the server did not start");
+        gamePort = answer[0];
         for (int i = 0; i < streams; ++i) {
-            const int s = Connect(port, i);
+            const int s = Connect(answer[1], i);
             const std::string request =
                 "GET /push/stream HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + DeviceToken(i) + "\r\n\r\n";
             send(s, request.data(), request.size(), 0);
             readers.Add(s);
         }
-        if (readers.Drain(": connected", -1, 300) != streams)
-            throw std::runtime_error("not every stream opened: " + std::to_string(server->OpenPushStreams()));
+        const int opened = readers.Drain(": connected", -1, 300);
+        if (opened != streams) throw std::runtime_error("only " + std::to_string(opened) + " streams opened");
     }
 
+    long ServerStatus(const std::string& field) const { return ProcStatus(field, std::to_string(child)); }
+
     ~Channel() {
-        server->Stop();
-        server.reset();
+        if (control >= 0) close(control);
+        if (child > 0) waitpid(child, nullptr, 0);
         std::filesystem::remove_all(dir);
     }
 };
@@ -187,7 +229,7 @@ void BM_PublishToOpenStreams(benchmark::State& state) {
         state.SkipWithError(e.what());
         return;
     }
-    httplib::Client c("127.0.0.1", channel->server->Port());
+    httplib::Client c("127.0.0.1", channel->gamePort);
     int round = 0;
     int reached = 0;
     for (auto _ : state) {
@@ -205,13 +247,13 @@ void BM_PublishToOpenStreams(benchmark::State& state) {
         }
     }
     state.counters["streams"] = reached;
-    state.counters["open_streams"] = channel->server->OpenPushStreams();
-    state.counters["threads"] = static_cast<double>(ProcStatus("Threads"));
-    state.counters["rss_MiB"] = static_cast<double>(ProcStatus("VmRSS")) / 1024.0;
+    state.counters["server_threads"] = static_cast<double>(channel->ServerStatus("Threads"));
+    state.counters["server_rss_MiB"] = static_cast<double>(channel->ServerStatus("VmRSS")) / 1024.0;
 }
 BENCHMARK(BM_PublishToOpenStreams)
     ->Arg(2'000)
     ->Arg(10'000)
+    ->Arg(13'000)
     ->Arg(100'000)
     ->Iterations(10)
     ->UseRealTime()
@@ -220,7 +262,7 @@ BENCHMARK(BM_PublishToOpenStreams)
 // The floor: one thread that has accepted every socket writes the event to each in turn.
 void BM_EpollFloor(benchmark::State& state) {
     const int streams = static_cast<int>(state.range(0));
-    RaiseFileLimit(streams);
+    RaiseFileLimit(static_cast<rlim_t>(streams) * 2 + 1'000);
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

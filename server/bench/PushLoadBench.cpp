@@ -183,8 +183,7 @@ struct Channel {
                 answer[1] = std::stoi(url.substr(url.rfind(':') + 1));
                 write(ports[1], answer, sizeof answer);
                 char byte;
-                while (read(stop[0], &byte, 1) > 0) {
-                }
+                while (read(stop[0], &byte, 1) > 0) {}
                 server.Stop();
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "push bench server: %s\n", e.what());

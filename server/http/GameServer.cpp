@@ -23,9 +23,11 @@
 #include "server/http/EventLoops.h"
 #include "server/http/HttpListener.h"
 #include "server/http/LogText.h"
+#include "server/http/Metrics.h"
 #include "server/http/PushStream.h"
 #include "server/http/RequestFields.h"
 #include "server/http/Router.h"
+#include "server/http/ServerLog.h"
 #include "server/http/WorkerPool.h"
 
 #include <httplib.h>
@@ -142,6 +144,16 @@ struct GameServer::Impl {
     WorkerPool workers;
     EventLoops loops;
     HttpListener listener;
+    Metrics metrics;
+    // The ledger's figures sum every row: a scrape reads them at most once in this long.
+    static constexpr auto kLedgerFiguresAge = std::chrono::seconds(30);
+    std::mutex ledgerLock;
+    std::optional<std::chrono::steady_clock::time_point> ledgerRead;
+    LedgerFigures ledgerFigures;
+    // The operator's probes, on a port of their own when one is given.
+    std::unique_ptr<httplib::Server> admin;
+    std::thread adminThread;
+    int adminPort = 0;
 
     explicit Impl(GameServerOptions o)
         : options(std::move(o)),
@@ -279,7 +291,17 @@ struct GameServer::Impl {
         try {
             for (int attempt = 1;; ++attempt) {
                 try {
-                    Write(res, Attempt(req, work, otps, readOnly));
+                    const auto began = std::chrono::steady_clock::now();
+                    Reply reply = [&] {
+                        // Counted however the try ends: a lost race spent database time too.
+                        struct Timer {
+                            Metrics& metrics;
+                            std::chrono::steady_clock::time_point began;
+                            ~Timer() { metrics.DatabaseTime(std::chrono::steady_clock::now() - began); }
+                        } timer{metrics, began};
+                        return Attempt(req, work, otps, readOnly);
+                    }();
+                    Write(res, reply);
                     break;
                 } catch (const NeedsWrite&) {
                     if (!readOnly) throw;
@@ -294,12 +316,12 @@ struct GameServer::Impl {
             res.status = e.http;
             res.set_content(ErrorBody(e.status, e.what()), kJsonType);
         } catch (const std::exception& e) {
-            std::cerr << "vandrel-server: " << LogText(req.method) << " " << LogText(req.path) << ": "
-                      << LogText(e.what()) << std::endl;
+            Log(LogPriority::Error, LogText(req.method) + " " + LogText(req.path) + ": " + LogText(e.what()));
             res.status = 500;
             res.set_content(ErrorBody("ServerError", "the request could not be completed"), kJsonType);
         }
         for (const auto& [number, code] : otps) {
+            metrics.OtpSent();
             if (options.deliverOtp) options.deliverOtp(number, code);
         }
     }
@@ -318,6 +340,79 @@ struct GameServer::Impl {
 
     using Work = std::function<Reply(GameContext&, const httplib::Request&)>;
 
+    // Counts a routed request with its status once its handler is done, however it ends.
+    struct Counted {
+        Metrics& metrics;
+        const std::string& route;
+        const httplib::Response& res;
+        std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+        ~Counted() {
+            metrics.Request(route, res.status == -1 ? 200 : res.status, std::chrono::steady_clock::now() - began);
+        }
+    };
+
+    // A connection that reads, outside any request's transaction: the pool's, or on SQLite
+    // without readers the writer's, in its turn.
+    template <typename F>
+    auto Reading(F read) {
+        if (postgres || options.dbConnections > 0) {
+            auto lease = pool.Take();
+            return read(*lease);
+        }
+        std::lock_guard writing(writeLock);
+        return read(*writer);
+    }
+
+    // The operator's two probes: whether this process can serve (the database answers with this
+    // server's schema), and its figures. Details of a fault go to the admin port only, which is
+    // not the players'.
+    template <class Server>
+    void OperatorRoutes(Server& server, bool onAdminPort) {
+        server.Get("/healthz", [this, onAdminPort](const httplib::Request&, httplib::Response& res) {
+            const std::string problem = Reading([](Database& db) { return HealthProblem(db); });
+            res.status = problem.empty() ? 200 : 503;
+            JsonOut out;
+            out.Begin().Field("Status", problem.empty() ? "OK" : "Unavailable");
+            if (!problem.empty())
+                out.Field("Message", onAdminPort ? problem : std::string("the database is unavailable"));
+            out.End();
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(out.Text(), kJsonType);
+        });
+        server.Get("/metrics", [this, onAdminPort](const httplib::Request& req, httplib::Response& res) {
+            // On the players' port the figures are the operator's: the operator key as a bearer token.
+            const std::string& key = options.settings.operatorKey;
+            if (!onAdminPort &&
+                (key.empty() || !Crypto::EqualConstantTime(req.get_header_value("Authorization"), "Bearer " + key))) {
+                res.status = key.empty() ? 404 : 401;
+                res.set_content(ErrorBody(StatusName(res.status), key.empty() ? "metrics are served on the admin port"
+                                                                              : "the operator key is needed"),
+                                kJsonType);
+                return;
+            }
+            Metrics::Live live;
+            live.openPushStreams = push->OpenStreams();
+            if (options.otpDeliveryFailures) live.otpDeliveryFailures = options.otpDeliveryFailures();
+            live.ledger = LedgerFiguresNow();
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(metrics.Text(live), "text/plain; version=0.0.4; charset=utf-8");
+        });
+    }
+
+    LedgerFigures LedgerFiguresNow() {
+        std::lock_guard guard(ledgerLock);
+        const auto now = std::chrono::steady_clock::now();
+        if (!ledgerRead || now - *ledgerRead >= kLedgerFiguresAge) {
+            try {
+                ledgerFigures = Reading([](Database& db) { return ReadLedgerFigures(db); });
+                ledgerRead = now;
+            } catch (const std::exception& e) {
+                Log(LogPriority::Warning, std::string("ledger figures not read: ") + LogText(e.what()));
+            }
+        }
+        return ledgerFigures;
+    }
+
     std::map<std::string, std::set<std::string>> methods;  // path -> methods served
 
     // A route that only reads runs beside others; should it need to write after all (a token's
@@ -330,7 +425,8 @@ struct GameServer::Impl {
         // With no reading connections on SQLite, reads take their turn with the writes.
         const bool reads = access == Access::Reads && (postgres || options.dbConnections > 0);
         if (std::string_view(method) == "GET") {
-            http.Get(path, [this, work, reads](const httplib::Request& req, httplib::Response& res) {
+            http.Get(path, [this, work, reads, path](const httplib::Request& req, httplib::Response& res) {
+                Counted counted{metrics, path, res};
                 Run(
                     req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
             });
@@ -338,7 +434,8 @@ struct GameServer::Impl {
             // The transport has read the body whole, within this route's limit.
             http.Post(
                 path,
-                [this, work, reads](const httplib::Request& req, httplib::Response& res) {
+                [this, work, reads, path](const httplib::Request& req, httplib::Response& res) {
+                    Counted counted{metrics, path, res};
                     Run(
                         req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
                 },
@@ -618,11 +715,16 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
         // Paths and statuses only: tokens travel in headers and are never written. Control
         // characters are escaped, so a path cannot write a line of its own.
         impl->listener.SetLogger([](const httplib::Request& req, const httplib::Response& res) {
-            std::string line = LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status) + "\n";
-            std::fwrite(line.data(), 1, line.size(), stderr);
+            Log(LogPriority::Info, LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status));
         });
     }
     impl->Routes();
+    impl->OperatorRoutes(http, false);
+    if (impl->options.adminPort >= 0) {
+        impl->admin = std::make_unique<httplib::Server>();
+        impl->admin->new_task_queue = [] { return new httplib::ThreadPool(2); };
+        impl->OperatorRoutes(*impl->admin, true);
+    }
 }
 
 GameServer::~GameServer() { Stop(); }
@@ -632,6 +734,16 @@ int GameServer::Start() {
     impl->loops.Start();
     impl->listener.Start();
     impl->push->Start();
+    if (auto& admin = impl->admin) {
+        const std::string& adminHost = impl->options.adminHost;
+        const int adminPort = impl->options.adminPort;
+        impl->adminPort = adminPort == 0 ? admin->bind_to_any_port(adminHost)
+                                         : (admin->bind_to_port(adminHost, adminPort) ? adminPort : -1);
+        if (impl->adminPort < 0)
+            throw std::runtime_error("cannot listen on " + adminHost + ":" + std::to_string(adminPort));
+        impl->adminThread = std::thread([this] { impl->admin->listen_after_bind(); });
+        for (int i = 0; i < 500 && !admin->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     return impl->port;
 }
 
@@ -642,9 +754,13 @@ void GameServer::Stop() {
     impl->listener.Stop();
     impl->workers.Stop();
     impl->loops.Stop();
+    if (impl->admin) impl->admin->stop();
+    if (impl->adminThread.joinable()) impl->adminThread.join();
 }
 
 int GameServer::Port() const { return impl->port; }
+
+int GameServer::AdminPort() const { return impl->admin ? impl->adminPort : -1; }
 
 std::string GameServer::PushStreamUrl() const { return impl->push->Url(); }
 

@@ -48,6 +48,11 @@ struct GameServerOptions {
     int pushStreams = 100'000;  // open in all, never above what the file limit allows
     int pushStreamsPerAddress = 256;
     std::string pushPublicUrl;  // the stream address handed to devices (a load balancer's); empty: the listener's
+    // The operator's probes (/healthz, /metrics) also on a port of their own; -1: none, 0: a free one.
+    int adminPort = -1;
+    std::string adminHost = "127.0.0.1";
+    // Codes the delivery could not hand on, for the figures.
+    std::function<std::uint64_t()> otpDeliveryFailures;
 };
 
 // The game server: every endpoint on an event-driven transport (Boost.Beast), state in SQLite or PostgreSQL, each
@@ -65,6 +70,7 @@ public:
     // Stops accepting, lets running requests finish and joins the thread. Idempotent.
     void Stop();
     int Port() const;
+    int AdminPort() const;  // -1 without one
     std::string Url() const;
     // Where devices open their push streams.
     std::string PushStreamUrl() const;

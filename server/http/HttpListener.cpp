@@ -132,11 +132,11 @@ public:
         NextRequest();
     }
 
+    // Null once the session is on its way out.
+    std::shared_ptr<Session> Shared() { return weak_from_this().lock(); }
     // From any thread: closes the connection unless it is answering a request.
     void CloseIfIdle() {
-        auto self = weak_from_this().lock();
-        if (!self) return;  // already on its way out
-        asio::post(stream.get_executor(), [self] {
+        asio::post(stream.get_executor(), [self = shared_from_this()] {
             if (!self->busy) self->Close();
         });
     }
@@ -425,10 +425,17 @@ void HttpListener::Stop() {
         beast::error_code ignored;
         self->acceptor->close(ignored);
     });
+    // Taken out under the lock, closed outside it: the last reference may go here, and a
+    // session's destructor takes the lock.
+    std::vector<std::shared_ptr<Impl::Session>> open;
     {
         std::lock_guard guard(impl->lock);
-        for (Impl::Session* s : impl->sessions) s->CloseIfIdle();
+        for (Impl::Session* s : impl->sessions) {
+            if (auto session = s->Shared()) open.push_back(std::move(session));
+        }
     }
+    for (auto& s : open) s->CloseIfIdle();
+    open.clear();
     // Answers being made are finished and written.
     for (int i = 0; i < 500 && impl->answering.load() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

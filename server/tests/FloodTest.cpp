@@ -84,8 +84,8 @@ std::chrono::milliseconds ExpectOrdinaryRequestsAnswered(TestServer& s, int coun
         c.set_read_timeout(3, 0);
         const auto start = std::chrono::steady_clock::now();
         auto r = c.Get(ordinaryPath);
-        slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start));
+        slowest = std::max(
+            slowest, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
         EXPECT_TRUE(r) << "request " << i << ": " << httplib::to_string(r.error());
         if (r) {
             EXPECT_EQ(r->status, 200);
@@ -107,7 +107,8 @@ TEST(Flood, FiveThousandIdlePushConnectionsHoldNoThreads) {
     // 20 addresses × 250: half send nothing, half a request line and one header, never the end.
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 5000; ++i) {
-        idle.push_back(std::make_unique<RawClient>(PortOf(s.PushStreamUrl()), "127.0.3." + std::to_string(1 + i / 250)));
+        idle.push_back(
+            std::make_unique<RawClient>(PortOf(s.PushStreamUrl()), "127.0.3." + std::to_string(1 + i / 250)));
         ASSERT_TRUE(idle.back()->Connected()) << i;
         if (i % 2) idle.back()->Send("GET /push/stream HTTP/1.1\r\nHost: x\r\n");
     }
@@ -190,7 +191,8 @@ TEST(Flood, PushConnectionsOverTheCapsAreToldBusy) {
             o.pushStreamsPerAddress = c.perAddress;
         });
         std::vector<std::unique_ptr<RawClient>> held;
-        for (const auto& source : c.sources) held.push_back(std::make_unique<RawClient>(PortOf(s.PushStreamUrl()), source));
+        for (const auto& source : c.sources)
+            held.push_back(std::make_unique<RawClient>(PortOf(s.PushStreamUrl()), source));
         const std::string refused = held.back()->ReadAll(2s);
         EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << c.name << ": " << refused;
         for (std::size_t i = 0; i + 1 < held.size(); ++i) EXPECT_FALSE(held[i]->Closed()) << c.name << " " << i;

@@ -70,6 +70,7 @@ public:
     int Port() const { return server->Port(); }
     std::string PushStreamUrl() const { return server->PushStreamUrl(); }
     int OpenPushStreams() const { return server->OpenPushStreams(); }
+    int AdminPort() const { return server->AdminPort(); }
 
 private:
     Answer Send(const httplib::Result& result);

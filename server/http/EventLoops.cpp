@@ -1,6 +1,8 @@
 #include "server/http/EventLoops.h"
 
-#include <iostream>
+#include "server/http/ServerLog.h"
+
+#include <string>
 
 namespace vserver {
 
@@ -26,7 +28,7 @@ void EventLoops::Start() {
                     return;
                 } catch (const std::exception& e) {
                     // One connection's fault must not end every other connection of the loop.
-                    std::cerr << "vandrel-server: event loop: " << e.what() << std::endl;
+                    Log(LogPriority::Error, std::string("event loop: ") + e.what());
                 }
             }
         });

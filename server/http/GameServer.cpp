@@ -91,7 +91,8 @@ int PushStreamsAllowed(int wanted) {
     const std::size_t files = FileLimit();
     const std::size_t room = files > GameConnectionsAllowed() + 256 ? files - GameConnectionsAllowed() - 256 : 16;
     if (static_cast<std::size_t>(wanted) <= room) return wanted;
-    std::cerr << "vandrel-server: push streams limited to " << room << " by the file limit of " << files << std::endl;
+    Log(LogPriority::Warning,
+        "push streams limited to " + std::to_string(room) + " by the file limit of " + std::to_string(files));
     return static_cast<int>(room);
 }
 

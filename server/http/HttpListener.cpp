@@ -2,7 +2,9 @@
 
 #include "server/http/EventLoops.h"
 #include "server/http/NetText.h"
+#include "server/http/LogText.h"
 #include "server/http/RequestFields.h"
+#include "server/http/ServerLog.h"
 #include "server/http/WorkerPool.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -183,7 +185,13 @@ private:
         stream.async_read_some(buffer.prepare(kReadChunk),
                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                    // Silence, the deadline, the peer's close or the server's stop: nothing to answer.
-                                   if (ec) return self->Close();
+                                   if (ec) {
+                                       if (ec == beast::error::timeout && self->started)
+                                           LogSometimes(LogPriority::Notice, "slow request",
+                                                        "a request from " + LogText(self->peer) +
+                                                            " did not arrive in time; the connection is closed");
+                                       return self->Close();
+                                   }
                                    self->buffer.commit(n);
                                    if (!self->started) {
                                        self->started = true;
@@ -252,7 +260,7 @@ private:
             try {
                 self->owner->router.Handle(*req, *res);
             } catch (const std::exception& e) {
-                std::cerr << "vandrel-server: " << e.what() << std::endl;
+                Log(LogPriority::Error, LogText(req->method) + " " + LogText(req->path) + ": " + LogText(e.what()));
                 res = std::make_shared<httplib::Response>();
                 res->status = 500;
                 self->owner->router.FillError(*req, *res);
@@ -265,6 +273,9 @@ private:
 
     // An answer the transport makes itself: the request cannot be read, so neither can what follows it.
     void Refuse(int status) {
+        LogSometimes(LogPriority::Notice, "unreadable request",
+                     "a request from " + LogText(peer) + " could not be read (" + std::to_string(status) +
+                         "); the connection is closed");
         httplib::Request req;
         if (parser && parser->is_header_done()) {
             req.method = std::string(parser->get().method_string());
@@ -364,7 +375,7 @@ void HttpListener::Impl::Accept() {
             // Out of descriptors, most likely: wait a moment rather than spin on the same error.
             static std::atomic<int> reported{0};
             if (reported.fetch_add(1) % 1000 == 0)
-                std::cerr << "vandrel-server: cannot accept a connection: " << ec.message() << std::endl;
+                Log(LogPriority::Error, "cannot accept a connection: " + ec.message());
             auto timer =
                 std::make_shared<asio::steady_timer>(self->acceptor->get_executor(), std::chrono::milliseconds(50));
             timer->async_wait([self, timer](beast::error_code) { self->Accept(); });

@@ -2,6 +2,8 @@
 
 #include "server/game/PushQueue.h"
 #include "server/http/EventLoops.h"
+#include "server/http/LogText.h"
+#include "server/http/ServerLog.h"
 #include "server/http/WorkerPool.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -116,7 +118,7 @@ struct PushStream::Impl : std::enable_shared_from_this<PushStream::Impl> {
                 for (const Ack& a : batch) queue.Acknowledge(a.device, a.acked, a.seenAt);
             });
         } catch (const std::exception& e) {
-            std::cerr << "vandrel-server: push acknowledgements not saved: " << e.what() << std::endl;
+            Log(LogPriority::Error, std::string("push acknowledgements not saved: ") + LogText(e.what()));
         }
     }
 };
@@ -133,7 +135,12 @@ public:
         timer.expires_after(owner.options.requestDeadline);
         timer.async_wait([self = shared_from_this()](beast::error_code ec) {
             // Slow or silent: it has had its time.
-            if (!ec && self->request) self->Close();
+            if (!ec && self->request) {
+                LogSometimes(LogPriority::Notice, "slow stream request",
+                             "a push stream request from " + LogText(self->address) +
+                                 " did not arrive in time; the connection is closed");
+                self->Close();
+            }
         });
         Read();
     }
@@ -255,7 +262,7 @@ private:
                     pending = queue.Pending(*found, acked, kPendingLimit);
                 });
             } catch (const std::exception& e) {
-                std::cerr << "vandrel-server: push stream: " << e.what() << std::endl;
+                Log(LogPriority::Error, std::string("push stream: ") + LogText(e.what()));
                 asio::post(self->owner.io, [self] { self->Close(); });
                 return;
             }
@@ -290,7 +297,7 @@ private:
                     pending = queue.Pending(device, after, kPendingLimit);
                 });
             } catch (const std::exception& e) {
-                std::cerr << "vandrel-server: push stream: " << e.what() << std::endl;
+                Log(LogPriority::Error, std::string("push stream: ") + LogText(e.what()));
                 asio::post(self->owner.io, [self] { self->Close(); });
                 return;
             }
@@ -343,6 +350,9 @@ private:
     }
 
     void Refuse(int status, const char* reason, const std::string& json) {
+        LogSometimes(LogPriority::Notice, "refused stream",
+                     "a push stream request from " + LogText(address) + " was refused (" + std::to_string(status) +
+                         ")");
         request.reset();
         timer.cancel();
         closingAfterWrite = true;
@@ -367,7 +377,7 @@ void PushStream::Impl::Accept() {
             if (ec == asio::error::operation_aborted) return;
             static std::atomic<int> reported{0};
             if (reported.fetch_add(1) % 1000 == 0)
-                std::cerr << "vandrel-server: cannot accept a push stream: " << ec.message() << std::endl;
+                Log(LogPriority::Error, "cannot accept a push stream: " + ec.message());
             auto timer = std::make_shared<asio::steady_timer>(self->io, std::chrono::milliseconds(50));
             timer->async_wait([self, timer](beast::error_code) { self->Accept(); });
             return;
@@ -417,7 +427,7 @@ void PushStream::Impl::Refresh() {
                                                       : queue.TopicDevices(m.topic, m.id));
             });
         } catch (const std::exception& e) {
-            std::cerr << "vandrel-server: push messages not read: " << e.what() << std::endl;
+            Log(LogPriority::Error, std::string("push messages not read: ") + LogText(e.what()));
             fresh.clear();
             targets.clear();
         }

@@ -8,12 +8,15 @@
 #include "server/game/ApiError.h"
 #include "server/game/Contests.h"
 #include "server/game/Crypto.h"
+#include "server/game/DaySeeds.h"
 #include "server/game/Draws.h"
 #include "server/game/Entries.h"
 #include "server/game/GameContext.h"
 #include "server/game/JsonOut.h"
 #include "server/game/Payments.h"
 #include "server/game/Pictures.h"
+#include "server/game/PlayLimits.h"
+#include "server/game/Proofs.h"
 #include "server/game/PushQueue.h"
 #include "server/game/QuizJudge.h"
 #include "server/game/QuizQuestions.h"
@@ -22,6 +25,7 @@
 #include "server/game/Wallet.h"
 #include "server/http/EventLoops.h"
 #include "server/http/HttpListener.h"
+#include "server/http/Console.h"
 #include "server/http/LogText.h"
 #include "server/http/Metrics.h"
 #include "server/http/PushStream.h"
@@ -165,6 +169,7 @@ struct GameServer::Impl {
           workers(static_cast<std::size_t>(std::max(options.threads, 1))),
           loops(static_cast<std::size_t>(std::max(options.eventLoops, 1))),
           listener(http, workers, loops, LimitsOf(options)) {
+        if (options.seed) options.settings.repeatableSeeds = *options.seed;
         Schema::Apply(*writer);
         for (const Wallet::Difference& d : Wallet::MendFromLedger(*writer)) {
             std::cerr << "vandrel-server: the stored balance of player " << d.userId << " (game type " << d.gameType
@@ -203,6 +208,7 @@ struct GameServer::Impl {
     static void Write(httplib::Response& res, const Reply& reply) {
         res.status = reply.http;
         if (!reply.location.empty()) res.set_header("Location", reply.location);
+        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         res.set_content(reply.body, reply.contentType);
     }
 
@@ -241,6 +247,8 @@ struct GameServer::Impl {
         std::int64_t due = draws.PreviousDrawTime(ctx.clock.Now());
         if (due != heldDraw) {
             if (readOnly) throw NeedsWrite("a draw may be due");
+            // The coming day's commitment is public before the day starts.
+            DaySeeds(ctx).CommitAhead();
             draws.RunDue();
             // Once a draw period is also often enough to clear games nobody paid for.
             Entries(ctx).ExpireUnpaid();
@@ -490,7 +498,28 @@ struct GameServer::Impl {
 
     void Routes();
     void PushRoutes();
+    void ConsoleRoutes();
+    void DrawRoutes();
+    void PlayRoutes();
 };
+
+// The operator's console: pages built in the request's transaction, like any other answer.
+void GameServer::Impl::ConsoleRoutes() {
+    using Req = const httplib::Request&;
+    const std::string base = console::kPath;
+    Route("GET", base, [this](GameContext& ctx, Req req) {
+        console::Glance glance;
+        glance.healthProblem = HealthProblem(ctx.db);
+        glance.openPushStreams = push->OpenStreams();
+        glance.requests = metrics.RequestsAnswered();
+        glance.otpsSent = metrics.OtpsSent();
+        return console::Home(ctx, req, glance);
+    });
+    Read("GET", base + "player", [](GameContext& ctx, Req req) { return console::FindPlayer(ctx, req); });
+    Route("POST", base + "signin", [](GameContext& ctx, Req req) { return console::SignIn(ctx, req); });
+    Route("POST", base + "signout", [](GameContext& ctx, Req req) { return console::SignOut(ctx, req); });
+    Route("POST", base + "publish", [](GameContext& ctx, Req req) { return console::Publish(ctx, req); });
+}
 
 // The push channel: a signed-in device registers and subscribes here, then opens its stream on
 // the channel's own listener; an operator publishes with the operator key.
@@ -545,7 +574,61 @@ void GameServer::Impl::PushRoutes() {
     });
 }
 
+// The day seeds' public listing, and the proofs of a player's own entries and contests.
+void GameServer::Impl::DrawRoutes() {
+    using Req = const httplib::Request&;
+    const std::string base = "/admin/api/Draw/";
+    Read("GET", base + "GetSeeds", [](GameContext& ctx, Req req) {
+        std::size_t mark = req.target.find('?');
+        FormFields q = RequestFields::ParseForm(
+            mark == std::string::npos ? std::string_view() : std::string_view(req.target).substr(mark + 1));
+        if (auto date = q.find("date"); date != q.end()) return DaySeeds(ctx).OneDay(date->second);
+        return DaySeeds(ctx).List();
+    });
+    Read("GET", base + R"(GetEntryProof/([^/]*))", [](GameContext& ctx, Req req) {
+        std::int64_t entry = RequestFields::Id(req.matches[1].str(), "the entry identifier");
+        return Proofs(ctx).Entry(User(ctx, req), entry);
+    });
+    Read("GET", base + R"(GetContestProof/([^/]*))", [](GameContext& ctx, Req req) {
+        std::int64_t contest = RequestFields::Id(req.matches[1].str(), "the contest identifier");
+        return Proofs(ctx).Contest(User(ctx, req), contest);
+    });
+}
+
+// The limits and breaks a player sets on rupee play.
+void GameServer::Impl::PlayRoutes() {
+    using Req = const httplib::Request&;
+    const std::string base = "/admin/api/Play/";
+    Read("POST", base + "GetLimits", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        std::optional<std::int64_t> since;
+        if (std::string s = body.OptionalText("Since", 40); !s.empty()) {
+            auto t = Clock::ParseIso(s);
+            if (!t) throw ApiError::BadRequest("Since must be YYYY-MM-DDTHH:MM:SS");
+            since = *t;
+        }
+        return PlayLimits(ctx).Get(Self(ctx, req, body.Int("UserId")), since);
+    });
+    Route("POST", base + "SetLimit", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        std::string kind = body.Text("Kind", 20), period = body.Text("Period", 20);
+        std::int64_t amount = body.Int("Amount");
+        return PlayLimits(ctx).SetLimit(Self(ctx, req, body.Int("UserId")), kind, period, amount);
+    });
+    Route("POST", base + "SetReminder", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        int minutes = body.Int("Minutes");
+        return PlayLimits(ctx).SetReminder(Self(ctx, req, body.Int("UserId")), minutes);
+    });
+    Route("POST", base + "TakeBreak", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        std::string kind = body.Text("Kind", 20), length = body.Text("Length", 10);
+        return PlayLimits(ctx).TakeBreak(Self(ctx, req, body.Int("UserId")), kind, length);
+    });
+}
+
 void GameServer::Impl::Routes() {
+    ConsoleRoutes();
     const std::string user = "/admin/api/user/";
     const std::string User_ = "/admin/api/User/";
     using Req = const httplib::Request&;
@@ -621,6 +704,28 @@ void GameServer::Impl::Routes() {
         quiz.isCorrectAnswer = verdict.passed;
         return Entries(ctx).SubmitQuiz(player, quiz);
     });
+    // One quiz answer, judged as it is given: the client shows this verdict, and the answer is the
+    // one that counts when the quiz is submitted.
+    Route("POST", "/admin/api/UserNumber/AnswerQuestion", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        const std::int64_t entry = body.Int("UserNumberId");
+        const int questionId = body.Int("QuestionId");
+        const std::string given = body.Text("GivenAnswer", 2000);
+        const std::int64_t player = User(ctx, req);
+        Entries(ctx).OwnedQuizEntry(player, entry);
+        const QuizJudge::AnswerVerdict verdict = QuizJudge(ctx).Answer(player, entry, questionId, given);
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Key("Result").Begin();
+        out.Field("UserNumberId", entry)
+            .Field("QuestionId", questionId)
+            .FlagField("IsCorrectAnswer", verdict.correct)
+            .Field("RightAnswers", verdict.right)
+            .Field("WrongAnswers", verdict.wrong)
+            .FlagField("IsQuizFailed", verdict.wrong > QuizJudge::questionsPerQuiz - QuizJudge::rightToPass)
+            .FlagField("IsRepeated", verdict.repeated);
+        out.End().End();
+        return Reply{200, out.Text()};
+    });
     Read("GET", R"(/admin/api/UserNumber/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
         std::int64_t entry = RequestFields::Id(req.matches[1].str(), "the entry identifier");
         return Entries(ctx).Detail(User(ctx, req), entry);
@@ -667,6 +772,8 @@ void GameServer::Impl::Routes() {
         return Contests(ctx).Save(User(ctx, req), contestId, myNo);
     });
     PushRoutes();
+    DrawRoutes();
+    PlayRoutes();
 
     Read("GET", "/admin/api/Add/GetUrl", [](GameContext& ctx, Req) {
         JsonOut out;

@@ -260,7 +260,7 @@ private:
             try {
                 self->owner->router.Handle(*req, *res);
             } catch (const std::exception& e) {
-                Log(LogPriority::Error, LogText(req->method) + " " + LogText(req->path) + ": " + LogText(e.what()));
+                vserver::Log(LogPriority::Error, LogText(req->method) + " " + LogText(req->path) + ": " + LogText(e.what()));
                 res = std::make_shared<httplib::Response>();
                 res->status = 500;
                 self->owner->router.FillError(*req, *res);
@@ -375,7 +375,7 @@ void HttpListener::Impl::Accept() {
             // Out of descriptors, most likely: wait a moment rather than spin on the same error.
             static std::atomic<int> reported{0};
             if (reported.fetch_add(1) % 1000 == 0)
-                Log(LogPriority::Error, "cannot accept a connection: " + ec.message());
+                vserver::Log(LogPriority::Error, "cannot accept a connection: " + ec.message());
             auto timer =
                 std::make_shared<asio::steady_timer>(self->acceptor->get_executor(), std::chrono::milliseconds(50));
             timer->async_wait([self, timer](beast::error_code) { self->Accept(); });

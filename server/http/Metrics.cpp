@@ -85,12 +85,16 @@ Metrics::~Metrics() = default;
 
 void Metrics::Request(const std::string& route, int status, std::chrono::steady_clock::duration took) {
     requests_.Add({{"route", route}, {"status", std::to_string(status)}}).Increment();
+    ++requestsAnswered_;
     latency_.Add({{"route", route}}, kLatencyBuckets).Observe(Seconds(took));
 }
 
 void Metrics::DatabaseTime(std::chrono::steady_clock::duration took) { databaseSeconds_.Increment(Seconds(took)); }
 
-void Metrics::OtpSent() { otpsSent_.Increment(); }
+void Metrics::OtpSent() {
+    otpsSent_.Increment();
+    ++otpsSentCount_;
+}
 
 std::string Metrics::Text(const Live& live) {
     pushStreams_.Set(live.openPushStreams);

@@ -494,6 +494,10 @@ CREATE INDEX push_messages_topic ON push_messages(topic, id);
 ALTER TABLE push_topics ADD COLUMN since_id BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE push_devices ADD COLUMN acked_id BIGINT NOT NULL DEFAULT 0;
 )sql"},
+        // A player's open entries found without reading every entry the player ever had.
+        {7, R"sql(
+CREATE INDEX entries_user_open ON entries(user_id, game_category, quiz_submitted, settled, paid, id);
+)sql"},
     };
     return steps;
 }

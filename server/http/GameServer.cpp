@@ -172,9 +172,9 @@ struct GameServer::Impl {
         if (options.seed) options.settings.repeatableSeeds = *options.seed;
         Schema::Apply(*writer);
         for (const Wallet::Difference& d : Wallet::MendFromLedger(*writer)) {
-            std::cerr << "vandrel-server: the stored balance of player " << d.userId << " (game type " << d.gameType
-                      << ") was " << d.stored << ", its ledger says " << d.ledger << ": set from the ledger"
-                      << std::endl;
+            Log(LogPriority::Warning, "the stored balance of player " + std::to_string(d.userId) + " (game type " +
+                                          std::to_string(d.gameType) + ") was " + std::to_string(d.stored) +
+                                          ", its ledger says " + std::to_string(d.ledger) + ": set from the ledger");
         }
         if (postgres) pool.Add(std::move(writer));
         for (int i = postgres ? 1 : 0; i < options.dbConnections; ++i) {

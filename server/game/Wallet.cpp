@@ -112,6 +112,14 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
             if (q.Int(1) != r.amount || q.Int(2) != r.gameType) return StatusReply("WrongAmount");
         }
         if (Balance(userId, walletType) < r.amount) return StatusReply("InsufficientBalance");
+        // One press pays once: the same stake again within a second is refused unless it pays
+        // for another entry or contest (the same one is refused above as already paid).
+        auto recent = ctx.db.Prepare(
+            "SELECT 1 FROM transactions WHERE user_id = ? AND game_type = ? AND kind = 'stake' AND description = ? "
+            "AND amount = ? AND user_number_id = ? AND contest_id = ? AND created_at >= ? LIMIT 1");
+        recent.Bind(userId).Bind(walletType).Bind(r.description).Bind(r.amount);
+        recent.Bind(r.userNumberId).Bind(r.contestId).Bind(ctx.clock.Now() - 1);
+        if (recent.Step()) return StatusReply("DuplicateStake");
         if (table) {
             ctx.db.Prepare(std::string("UPDATE ") + table + " SET paid = 1 WHERE id = ?").Bind(targetId).Run();
             if (r.contestId > 0) Contests(ctx).Decide(targetId);

@@ -198,7 +198,7 @@ Call<> ResendOtp(Text mobileNo, bool isGuest) {
 Call<> UpdateUserDetails(Text mobileNo, Text deviceType, Text deviceToken, Text isPlayStore, Text isGuest, Text userId,
                          Text userName, Text fullName, Text emailId, Text state, Text refCode, Text isSms, Text isEmail,
                          Text isAge, Text isTnC) {
-    auto request = UpdateUserRequest({
+    std::vector<ServerRequest::Field> fields{
         {"MobileNo", mobileNo},
         {"DeviceType", deviceType},
         {"DeviceToken", deviceToken},
@@ -212,9 +212,11 @@ Call<> UpdateUserDetails(Text mobileNo, Text deviceType, Text deviceToken, Text 
         {"Age", isAge},
         {"SMS", isSms},
         {"Emailer", isEmail},
-        {"TCAgreed", isTnC},
         {"Email", emailId},
-    });
+    };
+    // No consent is sent for a player who gave none: the server keeps what it has.
+    if (isTnC) fields.emplace(fields.end() - 1, "TCAgreed", isTnC);
+    auto request = UpdateUserRequest(fields);
     return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<>& o) {
                 if (!Accepted(o, core::UserDetails::updateStatus)) return;
                 UserRecordReader::Read(answer.Result(), Keys::WithEmail);

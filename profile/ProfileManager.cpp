@@ -304,6 +304,13 @@ void ProfileManager::SetNotificationsAndMarketingAlerts() {
     DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, userDetails.isEmailAllowed);
 }
 
+std::optional<std::string> ProfileManager::TermsConsent(engine::PreferenceStore& prefs) {
+    // The terms are agreed to on the details form only; a switch records no consent of its own,
+    // and a guest who never saw the form sends none.
+    if (prefs.GetString(PrefKeys::TermsAccepted) == PrefKeys::True) return std::string(PrefKeys::True);
+    return std::nullopt;
+}
+
 engine::Task ProfileManager::SendConsent(bool notifications) {
     // The whole record goes with the change: the update call writes every field it is sent.
     auto& prefs = *Services().prefs;
@@ -314,7 +321,7 @@ engine::Task ProfileManager::SendConsent(bool notifications) {
         text(PrefKeys::isPlayStore), flag(prefs.GetInt(PrefKeys::PlayerType) == -1), text(PrefKeys::userId),
         text(PrefKeys::userName), text(PrefKeys::fullName), text(PrefKeys::emailId), text(PrefKeys::state),
         text(PrefKeys::refCode), flag(userDetails.isSMSAllowed), flag(userDetails.isEmailAllowed), text(PrefKeys::age),
-        std::string(PrefKeys::True));
+        TermsConsent(prefs));
     if (sent) {
         co_return;
     }

@@ -88,7 +88,11 @@ void UIManager::Start() {
     StopMusic();
     WireButtons();
 
-    if (prefs.GetInt(PrefKeys::IsFromHome) == 1) {
+    const bool fromHome = prefs.GetInt(PrefKeys::IsFromHome) == 1;
+    // Read once: the Home press sends this start home, not every later one (the review count and
+    // the offer splash belong to normal starts).
+    prefs.SetInt(PrefKeys::IsFromHome, 0);
+    if (fromHome) {
         OnPlayNowOnHome();
     } else if (prefs.GetInt(PrefKeys::IsReplay) == 0) {
         PlayNowImmediately();

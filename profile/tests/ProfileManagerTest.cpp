@@ -138,6 +138,32 @@ TEST_F(ProfileManagerTest, TheSwitchesStartFromTheRecordAndAChangeIsSent) {
     core::UserManager::Bind(nullptr);
 }
 
+TEST_F(ProfileManagerTest, ASwitchSendsOnlyTheTermsConsentThePlayerGave) {
+    server.Answer("/admin/api/user/UpdateUser", R"({"Status":"OK","Result":{"UserId":"42"}})");
+    struct Case {
+        const char* name;
+        const char* accepted;  // the stored consent of the details form
+        const char* sent;      // nullptr: no TCAgreed in the form
+    };
+    for (const Case& c : {Case{"guest who never saw the form", "", nullptr}, Case{"registered", "True", "True"}}) {
+        SCOPED_TRACE(c.name);
+        Prefs().SetString("userId", "42");
+        Prefs().SetString("TermsAccepted", c.accepted);
+        Build();
+        const int before = server.CountOf("/admin/api/user/UpdateUser");
+        profile->notificationsButton->Click();
+        Settle();
+        ASSERT_EQ(server.CountOf("/admin/api/user/UpdateUser"), before + 1);
+        const auto form = FormOf(server.Requests().back().body);
+        if (c.sent == nullptr) {
+            EXPECT_EQ(form.count("TCAgreed"), 0u) << server.Requests().back().body;
+        } else {
+            ASSERT_EQ(form.count("TCAgreed"), 1u);
+            EXPECT_EQ(form.find("TCAgreed")->second, c.sent);
+        }
+    }
+}
+
 TEST_F(ProfileManagerTest, ARefusedChangePutsTheSwitchBackAndSaysSo) {
     Prefs().SetString("userId", "42");
     server.Answer("/admin/api/user/UpdateUser", R"({"Status":"Failed"})");

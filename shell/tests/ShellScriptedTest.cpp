@@ -381,6 +381,7 @@ TEST_F(ShellScripted, HomeFlagWinsOverReplay) {
     // A start through Home counts but does not check for the review.
     EXPECT_EQ(client->Prefs()["GamePlayCountForReview"], "3");
     for (const auto& line : client->Logs()) EXPECT_EQ(line.find("Review Requested"), std::string::npos) << line;
+    EXPECT_EQ(client->Prefs()["IsFromHome"], "0") << "read once: the next cold start is a normal one";
 }
 
 TEST_F(ShellScripted, ReplayGoesStraightBackIntoTheGame) {

@@ -376,6 +376,16 @@ void GameplayManager::OnDrawNumber(Text b1, Text b2, Text b3, Text b4, Text b5, 
     auto& holder = *gameplayDataManager;
     holder.drawBlackNumbers.clear();
     holder.drawRedNumbers.clear();
+    // A server that draws a Seen entry's numbers as its stake is paid answers none yet: they are
+    // read after the debit.
+    const auto absent = [](const Text& t) { return !t || *t == "null"; };
+    const bool noneYet = absent(b1) && absent(b2) && absent(b3) && absent(b4) && absent(b5) && absent(r1);
+    if (noneYet && data->gameplayType == Type::Seen && core::UserDetails::userNumberId) {
+        auto& prefs = *Services().prefs;
+        CheckForSufficientCoinsAndPlay(StoredInt(prefs, "GameType"), StoredInt(prefs, "GameplayAmount"),
+                                       ParseInt(api::GetMyTransactions::totalCoin).value_or(0));
+        return;
+    }
     const std::array<const Text*, 5> blacks{&b1, &b2, &b3, &b4, &b5};
     bool numeric = true;
     for (const Text* text : blacks) {
@@ -986,7 +996,34 @@ engine::Task GameplayManager::DebitRound() {
         if (quizPassed) OfferRetry([this] { SetCoinToServer(); });
         co_return;
     }
+    if (quizPassed && drawnBlackNumbers.empty() && data->gameplayType == Type::Seen) {
+        co_await PaidNumbersRound();
+        co_return;
+    }
     if (quizPassed) Show(blocker, false);
+}
+
+engine::Task GameplayManager::PaidNumbersRound() {
+    // The payment drew this entry's numbers; they are read back once it is done.
+    auto busy = core::LoadingOverlay::Hold();
+    const Text entry = core::UserDetails::userNumberId;
+    auto detail = co_await api::call::GetTransactionDetail(entry);
+    busy.Release();
+    std::vector<std::int32_t> black, red;
+    if (detail && detail->UserNo.size() == 6) {
+        for (std::size_t i = 0; i < 5; ++i)
+            if (auto n = ParseInt(detail->UserNo[i])) black.push_back(*n);
+        if (auto n = ParseInt(detail->UserNo[5])) red.push_back(*n);
+    }
+    if (!IsPlayableDraw(black, red)) {
+        core::ErrorPopup::Show(detail ? core::ErrorMessage::Refused : api::MessageFor(detail));
+        OfferRetry([this] { StartTask(PaidNumbersRound(), "PaidNumbers"); });
+        co_return;
+    }
+    gameplayDataManager->drawBlackNumbers = black;
+    gameplayDataManager->drawRedNumbers = red;
+    GetDrawnNumbers();
+    Show(blocker, false);
 }
 
 int GameplayManager::RewardCalculation(int correctBlackNo, int correctRedNo, bool isHundrade) {

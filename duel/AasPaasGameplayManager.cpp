@@ -413,6 +413,14 @@ void Self::OnResultClick() {
     resultOverley->SetActive(false);
     if (selectionTimes != kSets) return;
     contestOver = true;
+    // A won contest is credited by the server with the third set: every balance label takes the
+    // wallet as it now stands.
+    StartTask(
+        [](Self* self) -> engine::Task {
+            auto& prefs = *self->Services().prefs;
+            co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
+        }(this),
+        "balance after the contest");
     if (ContestAmountWon() <= 0) {
         StartTask(engine::ActivePanelAfterWait(*endGamePanel, true, data->lostShowTime, Positions()));
         ShowLoss();

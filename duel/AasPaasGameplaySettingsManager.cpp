@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "api/BalanceLabel.h"
 #include "api/Calls.h"
 #include "api/records/AppVersionDetails.h"
 #include "api/records/CreatedContestDetails.h"
@@ -65,7 +66,10 @@ void Self::OnPlay() {
         engine::ActivePanel(*gameSettingsPanel, true, Positions());
         panelState = 1;
         SetRupeeOrCoinObjects(prefs.GetInt("GameType"));
-        if (coinsAmountText != nullptr) coinsAmountText->text = api::GetMyTransactions::totalCoin.value_or("0");
+        if (coinsAmountText != nullptr) {
+            coinsAmountText->text = api::GetMyTransactions::totalCoin.value_or("0");
+            api::BalanceLabel::On(*coinsAmountText, prefs.GetInt("GameType") == 1 ? 1 : 0);
+        }
         return;
     }
     prefs.SetInt("GuestGameCount", 0);

@@ -1,9 +1,11 @@
 #include "profile/ProfileManager.h"
 
 #include "api/API.h"
+#include "api/BalanceLabel.h"
 #include "api/Calls.h"
 #include "api/records/GetCoinsTransaction.h"
 #include "api/records/GetMyTransactions.h"
+#include "api/records/WalletBalances.h"
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
@@ -201,8 +203,10 @@ void ProfileManager::SetProfileDetailsForReal() {
     SetText(uiPlayerNameText, storedName);
 
     SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
-    SetText(uiCoinsAmountText, api::GetMyTransactions::totalCoin);
-    SetText(gameplayManager->coinsAmountText, api::GetMyTransactions::totalCoin);
+    // Each label with its own wallet's balance: the last list fetched may be the other wallet's.
+    const int wallet = prefs.GetInt(PrefKeys::GameType) == 1 ? 1 : 0;
+    SetText(uiCoinsAmountText, BalanceOf(0));
+    SetText(gameplayManager->coinsAmountText, BalanceOf(wallet));
 
     SetText(userName, storedName);
     SetText(fullName, prefs.GetString(PrefKeys::fullName));
@@ -222,9 +226,7 @@ void ProfileManager::SetProfileDetailsForGuest() {
     SetText(gameplayManager->playerNameText, storedName);
     // The guest chain fetches the wallet, not the coin balance: without a balance answer the
     // wallet's total stands in, so a new guest never sees an empty balance.
-    const std::optional<std::string>& balance = api::GetCoinsTransaction::totalAmount.has_value()
-                                                    ? api::GetCoinsTransaction::totalAmount
-                                                    : api::GetMyTransactions::totalCoin;
+    const std::optional<std::string> balance = BalanceOf(0);
     SetText(gameplayManager->coinsAmountText, balance);
     // The home header too: a guest who goes back to the game choice would see empty figures.
     SetText(uiPlayerNameText, storedName);
@@ -242,7 +244,16 @@ void ProfileManager::SetProfileDetailsForGuest() {
     SetLanguageToggles();
 }
 
+std::optional<std::string> ProfileManager::BalanceOf(int wallet) {
+    if (const auto& told = api::WalletBalances::Of(wallet)) return told;
+    // Before any answer named its wallet: the last figures read, as before.
+    if (wallet == 0 && api::GetCoinsTransaction::totalAmount) return api::GetCoinsTransaction::totalAmount;
+    return api::GetMyTransactions::totalCoin;
+}
+
 void ProfileManager::SetMoneyObjects(bool rupees) {
+    if (gameplayManager->coinsAmountText != nullptr)
+        api::BalanceLabel::On(*gameplayManager->coinsAmountText, rupees ? 1 : 0);
     Show(gameplayManager->rupeePrice, rupees);
     Show(gameplayManager->rupeeJackpot, rupees);
     Show(gameplayManager->rupeeTextObj, rupees);

@@ -137,6 +137,8 @@ private:
     engine::Task SendConsent(bool notifications);
     // The terms consent to send: the one the player gave on the details form, or none.
     static std::optional<std::string> TermsConsent(engine::PreferenceStore& prefs);
+    // The balance of a wallet as the server last told it.
+    static std::optional<std::string> BalanceOf(int wallet);
     // The platform's share sheet may outlive this screen: its answer checks this first.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

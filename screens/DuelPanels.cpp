@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "api/BalanceLabel.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/ui/Animator.h"
@@ -265,7 +266,8 @@ void StakePanel(GameObject* area, const core::QuickData& data) {
     GameObject* panel = MakePanel(area, "aasPaasGameSettingsPanel", data.outPos);
     MakeButton(panel, "duelSettingsBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
     KeyLabel(panel, "duelSettingsTitle", Box{0, 650, 960, 140}, "^duel_choose_stake", theme::kTitleFont, theme::kGold);
-    ValueLabel(panel, "duelCoinsAmountText", Box{110, 480, 260, 80}, "", theme::kHeadingFont, theme::kGold);
+    api::BalanceLabel::On(
+        *ValueLabel(panel, "duelCoinsAmountText", Box{110, 480, 260, 80}, "", theme::kHeadingFont, theme::kGold), 0);
 
     static constexpr const char* kStakes[] = {"100", "500", "1000"};
     GameObject* buttons = Node(panel, "duelPriceButtons", Box{0, 150, 1000, 260});

@@ -93,6 +93,7 @@ void UIManager::Start() {
     // the offer splash belong to normal starts).
     prefs.SetInt(PrefKeys::IsFromHome, 0);
     if (fromHome) {
+        Services().log->Info("Start after Home");
         OnPlayNowOnHome();
     } else if (prefs.GetInt(PrefKeys::IsReplay) == 0) {
         PlayNowImmediately();
@@ -583,6 +584,7 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
             .Field("stateButton", &UIManager::stateButton)
             .Field("stateLabel", &UIManager::stateLabel)
             .Field("stateText", &UIManager::stateText)
+            .Field("lostBonusText", &UIManager::lostBonusText)
             .Field("statesListObject", &UIManager::statesListObject)
             .Field("stateScrollBlocker", &UIManager::stateScrollBlocker)
             .Field("stateSelectDone", &UIManager::stateSelectDone)

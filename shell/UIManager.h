@@ -142,6 +142,8 @@ public:
     engine::Button* stateButton = nullptr;
     engine::Label* stateLabel = nullptr;
     engine::Label* stateText = nullptr;
+    // The loss bonus panel's words, with the amount the server credited.
+    engine::Label* lostBonusText = nullptr;
     engine::ScrollView* statesListObject = nullptr;
     engine::GameObject* stateScrollBlocker = nullptr;
     engine::Button* stateSelectDone = nullptr;

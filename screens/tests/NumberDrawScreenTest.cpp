@@ -530,7 +530,8 @@ TEST_F(NumberDrawScreen, HomeAndReplayReloadTheScreenWithTheirFlags) {
     Bind();
     game->OnHomeClick();
     engine->Step(2);
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 1);
+    EXPECT_TRUE(Logged("Start after Home")) << "the flag the reload read";
+    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 0) << "read once by the start it was for";
     Bind();
     game->OnReplay();
     engine->Step(2);

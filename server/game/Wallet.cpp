@@ -35,7 +35,7 @@ const char* KindName(Wallet::Kind kind) {
 }
 
 constexpr const char* rowColumns =
-    "id, user_id, game_type, transaction_type, amount, created_at, description, is_bonus, user_number_id";
+    "id, user_id, game_type, transaction_type, amount, created_at, description, is_bonus, user_number_id, contest_id";
 
 // A row read with rowColumns, short of its RefNumber: a posting's answer puts ContestId before that.
 JsonOut& WriteRowFields(JsonOut& out, Statement& row) {
@@ -52,7 +52,11 @@ JsonOut& WriteRowFields(JsonOut& out, Statement& row) {
 
 void WriteRow(JsonOut& out, Statement& row) {
     out.Begin();
-    WriteRowFields(out, row).Field("RefNumber", Wallet::RefNumber('T', row.Int(0))).End();
+    // The contest a duel's row belongs to, so that its detail can be asked for.
+    WriteRowFields(out, row)
+        .Field("ContestId", row.Int(9))
+        .Field("RefNumber", Wallet::RefNumber('T', row.Int(0)))
+        .End();
 }
 }  // namespace
 

@@ -509,12 +509,16 @@ TEST_F(ShellScripted, LossBonusIsPaidOnceAndOnlyAnnouncedWhenCredited) {
         EXPECT_NE(body.find(part), std::string::npos) << part << " in " << body;
     }
 
-    server.Answer(kAddCoins, R"({"Status":"OK","Result":{"TotalAmount":"2000"}})");
+    // The server books less than was asked (never more than the lost games cost).
+    server.Answer(kAddCoins, R"({"Status":"OK","Result":{"TotalAmount":"2000","GameType":0,"Amount":225}})");
     Start(lostRun);
     EXPECT_TRUE(client->OnScreen("UIManager.consecutiveLostBonusPanel"));
     EXPECT_FALSE(client->LoadingShown());
     EXPECT_EQ(client->Prefs()["ConsecutiveLostCount"], "0");
+    EXPECT_EQ(client->TextOf("UIManager.lostBonusText"), "225 coins have been added to your wallet.");
+    client->Advance(0.1);
     EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), "2000");
+    EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "2000") << "the home header too";
     ASSERT_TRUE(client->Click("UIManager.consecutiveLostBonusClaimButton").Ok()) << client->LastError();
     client->Settle();
     EXPECT_FALSE(client->OnScreen("UIManager.consecutiveLostBonusPanel"));

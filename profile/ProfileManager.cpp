@@ -248,7 +248,8 @@ std::optional<std::string> ProfileManager::BalanceOf(int wallet) {
     if (const auto& told = api::WalletBalances::Of(wallet)) return told;
     // Before any answer named its wallet: the last figures read, as before.
     if (wallet == 0 && api::GetCoinsTransaction::totalAmount) return api::GetCoinsTransaction::totalAmount;
-    return api::GetMyTransactions::totalCoin;
+    if (api::GetMyTransactions::gameType == wallet) return api::GetMyTransactions::totalCoin;
+    return std::nullopt;
 }
 
 void ProfileManager::SetMoneyObjects(bool rupees) {

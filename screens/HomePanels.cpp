@@ -99,6 +99,12 @@ void BuildAccount(GameObject* canvas, const core::QuickData& data) {
     KeyLabel(account, "accountTitle", Box{0, 700, 960, 140}, "^account_title", theme::kTitleFont, theme::kGold);
     MakeButton(account, "addCashButton", Box{0, 200, 880, 140}, "^add_cash");
     MakeButton(account, "addCoinsButton", Box{0, 20, 880, 140}, "^add_coins", ButtonStyle::Secondary);
+    // The games that stake rupees: the number draw and the two duels.
+    KeyLabel(account, "cashGamesTitle", Box{0, -140, 900, 70}, "^cash_games", theme::kBodyFont, theme::kMuted);
+    GameObject* cashGames = Node(account, "cashGameButtons", Box{0, -420, 1000, 480});
+    MakeButton(cashGames, "cashMorvaleButton", Box{0, 160, 880, 140}, "^game_morvale", ButtonStyle::Secondary);
+    MakeButton(cashGames, "cashAasPaasButton", Box{0, 0, 880, 140}, "^game_aaspaas", ButtonStyle::Secondary);
+    MakeButton(cashGames, "cashByPaasButton", Box{0, -160, 880, 140}, "^game_bypaas", ButtonStyle::Secondary);
     MakeButton(account, "accountsBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
 
     GameObject* payment = MakePanel(canvas, "paymentPanel", data.outPos);

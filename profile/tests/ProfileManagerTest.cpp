@@ -43,6 +43,8 @@ TEST_F(ProfileManagerTest, ARegisteredProfileShowsTheStoredAccountAndTheLastWall
     for (int gameType : {1, 0}) {
         SCOPED_TRACE(gameType);
         Prefs().SetInt("GameType", gameType);
+        api::GetMyTransactions::gameType = gameType;  // the wallet the last list was of
+        profile->uiCoinsAmountText->text.clear();
         profile->SetProfileDetailsForReal();
         EXPECT_EQ(profile->userName->text, "Ravi");
         EXPECT_EQ(profile->fullName->text, "Ravi Kumar");
@@ -51,8 +53,9 @@ TEST_F(ProfileManagerTest, ARegisteredProfileShowsTheStoredAccountAndTheLastWall
         EXPECT_EQ(profile->emailId->text, "ravi@example.in");
         EXPECT_EQ(game->playerNameText->text, "Ravi");
         EXPECT_EQ(profile->uiPlayerNameText->text, "Ravi");
-        EXPECT_EQ(game->coinsAmountText->text, "1200");
-        EXPECT_EQ(profile->uiCoinsAmountText->text, "1200");
+        EXPECT_EQ(game->coinsAmountText->text, "1200") << "the game's header shows the game's wallet";
+        // Home names the coins: a rupee list's total is never shown there.
+        EXPECT_EQ(profile->uiCoinsAmountText->text, gameType == 0 ? "1200" : "");
         EXPECT_EQ(profile->uiPrizeAmountText->text, "300");
         EXPECT_EQ(gameType == 1 ? Rupees() : Coins(), true);
     }

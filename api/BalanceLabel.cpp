@@ -1,6 +1,7 @@
 #include "api/BalanceLabel.h"
 
 #include "api/records/WalletBalances.h"
+#include "core/Amounts.h"
 #include "engine/GameObject.h"
 
 namespace api {
@@ -20,7 +21,9 @@ void BalanceLabel::Refresh() {
     seen = Version();
     const auto& balance = WalletBalances::Of(wallet);
     // Until the server has told it, the label keeps what it shows.
-    if (label != nullptr && balance && label->text != *balance) label->text = *balance;
+    if (label == nullptr || !balance) return;
+    const std::string shown = core::Grouped(*balance);
+    if (label->text != shown) label->text = shown;
 }
 
 }  // namespace api

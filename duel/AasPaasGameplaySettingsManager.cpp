@@ -8,6 +8,7 @@
 #include "api/records/CreatedContestDetails.h"
 #include "api/records/GetMyTransactions.h"
 #include "api/requests/DecimalText.h"
+#include "core/Amounts.h"
 #include "core/EnumNames.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
@@ -67,7 +68,7 @@ void Self::OnPlay() {
         panelState = 1;
         SetRupeeOrCoinObjects(prefs.GetInt("GameType"));
         if (coinsAmountText != nullptr) {
-            coinsAmountText->text = api::GetMyTransactions::totalCoin.value_or("0");
+            coinsAmountText->text = core::Grouped(api::GetMyTransactions::totalCoin.value_or("0"));
             api::BalanceLabel::On(*coinsAmountText, prefs.GetInt("GameType") == 1 ? 1 : 0);
         }
         return;
@@ -163,7 +164,7 @@ engine::Task Self::CreateAndPay() {
     ResetGamePriceSetting();
     engine::ActivePanel(*gameSettingsPanel, false, Positions());
     aasPaasGameplayManager->playButtonOverley->SetActive(false);
-    if (coinsAmountText != nullptr) coinsAmountText->text = paid->value_or("");
+    if (coinsAmountText != nullptr) coinsAmountText->text = core::Grouped(paid->value_or(""));
     aasPaasGameplayManager->StartTask(aasPaasGameplayManager->OnAasPaasByPaasEnable(), "contest start");
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Amounts.h"
 #include "i18n/I18N.h"
 
 namespace i18n {
@@ -11,7 +12,7 @@ namespace i18n {
 // wallet (game type 0), "₹180" for the rupee wallet (1). Coins are never shown as rupees.
 inline std::string MoneyText(long long amount, int gameType) {
     const std::string key = gameType == 1 ? "^amount_rupees" : "^amount_coins";
-    const std::vector<std::string> parameters{std::to_string(amount)};
+    const std::vector<std::string> parameters{core::Grouped(std::to_string(amount))};
     const I18N* language = I18N::instance();
     if (language == nullptr) return gameType == 1 ? "\xE2\x82\xB9" + parameters[0] : parameters[0] + " coins";
     return language->getValue(key, &parameters);

@@ -8,6 +8,7 @@
 #include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "engine/Input.h"
+#include "core/Amounts.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/PreferenceStore.h"
@@ -94,8 +95,8 @@ void MyTransactionsManager::SetTransactionDetails() {
     const bool cash = api::GetMyTransactions::gameType == 1;
     coinsToggle->SetIsOnWithoutNotify(!cash);
     cashToggle->SetIsOnWithoutNotify(cash);
-    coinBalance->text = api::GetMyTransactions::totalCoin.value_or(std::string{});
-    winningBalance->text = api::GetMyTransactions::winning.value_or("0");
+    coinBalance->text = core::Grouped(api::GetMyTransactions::totalCoin.value_or(std::string{}));
+    winningBalance->text = core::Grouped(api::GetMyTransactions::winning.value_or("0"));
     keys.clear();
     keys.reserve(transactionsDict.size());
     for (int i = 0; i < static_cast<int>(transactionsDict.size()); ++i) {

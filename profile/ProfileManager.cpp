@@ -6,6 +6,7 @@
 #include "api/records/GetCoinsTransaction.h"
 #include "api/records/GetMyTransactions.h"
 #include "api/records/WalletBalances.h"
+#include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
@@ -202,7 +203,7 @@ void ProfileManager::SetProfileDetailsForReal() {
     SetText(gameplayManager->playerNameText, storedName);
     SetText(uiPlayerNameText, storedName);
 
-    SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
+    SetText(uiPrizeAmountText, core::Grouped(api::GetMyTransactions::winning.value_or("")));
     // Each label with its own wallet's balance: the last list fetched may be the other wallet's.
     const int wallet = prefs.GetInt(PrefKeys::GameType) == 1 ? 1 : 0;
     SetText(uiCoinsAmountText, BalanceOf(0));
@@ -245,6 +246,12 @@ void ProfileManager::SetProfileDetailsForGuest() {
 }
 
 std::optional<std::string> ProfileManager::BalanceOf(int wallet) {
+    const std::optional<std::string> raw = RawBalanceOf(wallet);
+    if (!raw) return std::nullopt;
+    return core::Grouped(*raw);
+}
+
+std::optional<std::string> ProfileManager::RawBalanceOf(int wallet) {
     if (const auto& told = api::WalletBalances::Of(wallet)) return told;
     // Before any answer named its wallet: the last figures read, as before.
     if (wallet == 0 && api::GetCoinsTransaction::totalAmount) return api::GetCoinsTransaction::totalAmount;
@@ -413,6 +420,10 @@ void ProfileManager::OnSetNewUserName() {
         core::ErrorPopup::Show(core::ErrorMessage::UserNameEmpty);
         return;
     }
+    if (const auto problem = core::UserNameProblem(newName)) {
+        core::ErrorPopup::Show(*problem);
+        return;
+    }
     StartTask(SetNewUserName(newName));
 }
 
@@ -420,8 +431,10 @@ engine::Task ProfileManager::SetNewUserName(std::string newName) {
     auto busy = core::LoadingOverlay::Hold();
     auto renamed = co_await api::call::SetNewUserUserName(Services().prefs->GetString(PrefKeys::userId), newName);
     if (!renamed) {
-        // A refusal or a lost connection alike: the name may be taken, the player tries another.
-        core::ErrorPopup::Show(core::ErrorMessage::Refused);
+        // The form's rules were checked before: a refusal now is a taken name, or the server's
+        // own reason; no answer is the connection's.
+        const bool taken = renamed.Refused() && renamed.status == std::optional<std::string>("UserNameTaken");
+        core::ErrorPopup::Show(taken ? core::ErrorMessage::UserNameTaken : api::MessageFor(renamed));
         co_return;
     }
     userName->text = newName;

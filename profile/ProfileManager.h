@@ -139,6 +139,7 @@ private:
     static std::optional<std::string> TermsConsent(engine::PreferenceStore& prefs);
     // The balance of a wallet as the server last told it.
     static std::optional<std::string> BalanceOf(int wallet);
+    static std::optional<std::string> RawBalanceOf(int wallet);
     // The platform's share sheet may outlive this screen: its answer checks this first.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

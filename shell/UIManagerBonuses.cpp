@@ -7,6 +7,7 @@
 #include "api/records/GetWinners.h"
 #include "api/records/SetCoinsTransaction.h"
 #include "api/records/TransactionRows.h"
+#include "core/Amounts.h"
 #include "core/PrefKeys.h"
 #include "engage/OfferSplashManager.h"
 #include "engage/QuickPlayStoreReviewManager.h"
@@ -34,7 +35,8 @@ engine::Task UIManager::JoiningBonusCheck() {
     auto busy = core::LoadingOverlay::Hold();
     // Whatever the answer, the figures of the last one stand.
     co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt(PrefKeys::GameType));
-    if (gameplayManager != nullptr) SetLabel(gameplayManager->prizeAmountText, TextOrEmpty(GetMyTransactions::winning));
+    if (gameplayManager != nullptr)
+        SetLabel(gameplayManager->prizeAmountText, core::Grouped(TextOrEmpty(GetMyTransactions::winning)));
     if (GetMyTransactions::coinListCount != 1) co_return;
 
     auto& log = *Services().log;
@@ -120,7 +122,7 @@ engine::Task UIManager::WinnersCheck() {
     }
     if (gameplayManager != nullptr) {
         SetLabel(gameplayManager->winnerNameText, prefs.GetString(PrefKeys::LastTopWinner));
-        SetLabel(gameplayManager->winnerAmountText, prefs.GetString(PrefKeys::LastTopWinnerAmount));
+        SetLabel(gameplayManager->winnerAmountText, core::Grouped(prefs.GetString(PrefKeys::LastTopWinnerAmount)));
     }
     if (winnersManager != nullptr) winnersManager->OnWinnersList();
 }

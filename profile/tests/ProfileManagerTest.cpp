@@ -53,9 +53,9 @@ TEST_F(ProfileManagerTest, ARegisteredProfileShowsTheStoredAccountAndTheLastWall
         EXPECT_EQ(profile->emailId->text, "ravi@example.in");
         EXPECT_EQ(game->playerNameText->text, "Ravi");
         EXPECT_EQ(profile->uiPlayerNameText->text, "Ravi");
-        EXPECT_EQ(game->coinsAmountText->text, "1200") << "the game's header shows the game's wallet";
+        EXPECT_EQ(game->coinsAmountText->text, "1,200") << "the game's header shows the game's wallet";
         // Home names the coins: a rupee list's total is never shown there.
-        EXPECT_EQ(profile->uiCoinsAmountText->text, gameType == 0 ? "1200" : "");
+        EXPECT_EQ(profile->uiCoinsAmountText->text, gameType == 0 ? "1,200" : "");
         EXPECT_EQ(profile->uiPrizeAmountText->text, "300");
         EXPECT_EQ(gameType == 1 ? Rupees() : Coins(), true);
     }

@@ -60,6 +60,8 @@ protected:
             errorConnection = core::ErrorPopup::Connect(
                 [this](core::ErrorMessage message) { errors.push_back(static_cast<int>(message)); });
         });
+        // After the language manager, which sets its language's culture when it starts.
+        services->dates.SetCulture("en-GB");
     }
 
     void Fill(std::vector<Row> rows) {
@@ -169,11 +171,11 @@ TEST_F(TransactionsTest, ARowShowsItsFiguresMarksAndDateInTheCulture) {
     cash["TransactionDate"] = "sometime soon";
     Fill({CoinRow("Seen Game Played"), credit, cash});
 
-    api::GetMyTransactions::winning = "2440";
+    api::GetMyTransactions::winning = "2,440";
     list->SetTransactionDetails();
     engine->Step(1);
-    EXPECT_EQ(list->coinBalance->text, "1450");
-    EXPECT_EQ(list->winningBalance->text, "2440") << "the winnings the server answered";
+    EXPECT_EQ(list->coinBalance->text, "1,450");
+    EXPECT_EQ(list->winningBalance->text, "2,440") << "the winnings the server answered";
     TransactionElementManager& debit = RowAt(0);
     EXPECT_EQ(debit.dateText->text, services->dates.ShortDate(*engine::Dates::ParseIso("2026-12-23T18:05:00")));
     EXPECT_EQ(debit.dateText->text, "23/12/2026");
@@ -232,7 +234,7 @@ TEST_F(TransactionsTest, EachTabListsItsOwnWallet) {
     EXPECT_NE(server.LastBody(path).find(R"("GameType":0)"), std::string::npos);
     EXPECT_TRUE(list->tempTransacElements.empty());
     EXPECT_TRUE(list->noRecordFoundObject->ActiveSelf()) << "an empty wallet says so";
-    EXPECT_EQ(list->coinBalance->text, "1450");
+    EXPECT_EQ(list->coinBalance->text, "1,450");
     EXPECT_TRUE(list->coinsToggle->IsOn());
     EXPECT_FALSE(list->cashToggle->IsOn());
 }

@@ -175,6 +175,8 @@ void ServerPushService::Pump() {
     const std::optional<std::string> player = options_.playerToken ? options_.playerToken() : std::nullopt;
     const bool signedIn = player && !player->empty();
     const bool wanted = TokenRegistrationOnInitEnabled() || !subscriptions_.empty();
+    // Signed out: the device stops hearing the account's results.
+    if (!signedIn && registeredFor_ && !registering_) Unlink();
     const bool due = std::chrono::steady_clock::now() >= retryAt_ && player != refusedToken_;
     if (signedIn && wanted && due && !registering_ && registeredFor_ != player) Register(*player);
     if (registeredFor_ && !registering_) SendSubscriptions();
@@ -235,6 +237,19 @@ void ServerPushService::RetryLater() {
         retrySeconds_ <= 0 ? options_.retryFirstSeconds : std::min(retrySeconds_ * 2, options_.retryMaxSeconds);
     retryAt_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                       std::chrono::duration<double>(retrySeconds_));
+}
+
+void ServerPushService::Unlink() {
+    registeredFor_ = std::nullopt;
+    const std::string device = deviceStore_.Get().value_or("");
+    if (options_.http == nullptr || device.empty()) return;
+    auto request = engine::HttpRequest::PostRaw(Url("/admin/api/Push/Unlink"), "{}", "application/json");
+    request.Header("X-Device-Token", device);
+    options_.http->Start(std::move(request), [this](engine::HttpResponse r) {
+        const auto answer = engine::Json::Parse(r.body);
+        if ((r.IsTransportFailure() || answer["Status"].AsText() != "OK") && options_.log != nullptr)
+            options_.log->Warning("Push unlink failed: " + WhyFailed(r));
+    });
 }
 
 void ServerPushService::SendSubscriptions() {

@@ -72,6 +72,7 @@ private:
 
     void Register(const std::string& playerToken);
     void RetryLater();
+    void Unlink();
     void SendSubscriptions();
     void AskPermission();
     void StartStream(const std::string& url);

@@ -1,4 +1,5 @@
 // vandrel-server: the local game server. Arguments and signals only; the server lives in server/.
+#include "server/db/Database.h"
 #include "server/http/GameServer.h"
 #include "server/http/OtpDelivery.h"
 #include "server/http/ServerLog.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -213,6 +215,12 @@ int main(int argc, char** argv) {
     if (!ParseTime(drawTime, s.drawMinuteOfDay)) {
         std::cerr << "vandrel-server: --draw-time must be HH:MM" << std::endl;
         return 2;
+    }
+    if (vserver::Database::IsPostgresAddress(options.dbPath) &&
+        std::regex_search(options.dbPath, std::regex(R"(^[a-z]+://[^/@?]*:[^/@?]*@|[?&]password=)"))) {
+        vserver::Log(vserver::LogPriority::Warning,
+                     "the --db address holds a password, which every local user can read in the process list: put "
+                     "it in a password file (PGPASSFILE or ~/.pgpass) instead");
     }
     if (*seedOption) {
         // A seeded engine can be predicted from a few of its outputs: never on a server that pays.

@@ -7,8 +7,8 @@
 #include "server/game/Accounts.h"
 #include "server/game/ApiError.h"
 #include "server/game/Contests.h"
-#include "server/game/DaySeeds.h"
 #include "server/game/Crypto.h"
+#include "server/game/DaySeeds.h"
 #include "server/game/Draws.h"
 #include "server/game/Entries.h"
 #include "server/game/GameContext.h"
@@ -23,6 +23,7 @@
 #include "server/game/RewardTable.h"
 #include "server/game/Schema.h"
 #include "server/game/Wallet.h"
+#include "server/http/Console.h"
 #include "server/http/GuardedServer.h"
 #include "server/http/LogText.h"
 #include "server/http/Metrics.h"
@@ -175,6 +176,7 @@ struct GameServer::Impl {
     static void Write(httplib::Response& res, const Reply& reply) {
         res.status = reply.http;
         if (!reply.location.empty()) res.set_header("Location", reply.location);
+        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         res.set_content(reply.body, reply.contentType);
     }
 
@@ -480,9 +482,28 @@ struct GameServer::Impl {
 
     void Routes();
     void PushRoutes();
+    void ConsoleRoutes();
     void DrawRoutes();
     void PlayRoutes();
 };
+
+// The operator's console: pages built in the request's transaction, like any other answer.
+void GameServer::Impl::ConsoleRoutes() {
+    using Req = const httplib::Request&;
+    const std::string base = console::kPath;
+    Route("GET", base, [this](GameContext& ctx, Req req) {
+        console::Glance glance;
+        glance.healthProblem = HealthProblem(ctx.db);
+        glance.openPushStreams = push->OpenStreams();
+        glance.requests = metrics.RequestsAnswered();
+        glance.otpsSent = metrics.OtpsSent();
+        return console::Home(ctx, req, glance);
+    });
+    Read("GET", base + "player", [](GameContext& ctx, Req req) { return console::FindPlayer(ctx, req); });
+    Route("POST", base + "signin", [](GameContext& ctx, Req req) { return console::SignIn(ctx, req); });
+    Route("POST", base + "signout", [](GameContext& ctx, Req req) { return console::SignOut(ctx, req); });
+    Route("POST", base + "publish", [](GameContext& ctx, Req req) { return console::Publish(ctx, req); });
+}
 
 // The push channel: a signed-in device registers and subscribes here, then opens its stream on
 // the channel's own listener; an operator publishes with the operator key.
@@ -543,8 +564,8 @@ void GameServer::Impl::DrawRoutes() {
     const std::string base = "/admin/api/Draw/";
     Read("GET", base + "GetSeeds", [](GameContext& ctx, Req req) {
         std::size_t mark = req.target.find('?');
-        FormFields q = RequestFields::ParseForm(mark == std::string::npos ? std::string_view()
-                                                                          : std::string_view(req.target).substr(mark + 1));
+        FormFields q = RequestFields::ParseForm(
+            mark == std::string::npos ? std::string_view() : std::string_view(req.target).substr(mark + 1));
         if (auto date = q.find("date"); date != q.end()) return DaySeeds(ctx).OneDay(date->second);
         return DaySeeds(ctx).List();
     });
@@ -591,6 +612,7 @@ void GameServer::Impl::PlayRoutes() {
 }
 
 void GameServer::Impl::Routes() {
+    ConsoleRoutes();
     const std::string user = "/admin/api/user/";
     const std::string User_ = "/admin/api/User/";
     using Req = const httplib::Request&;

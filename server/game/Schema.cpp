@@ -464,6 +464,11 @@ ALTER TABLE quiz_issued ADD COLUMN entry_id BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE quiz_issued ADD COLUMN answer BIGINT NOT NULL DEFAULT -2;
 CREATE INDEX quiz_issued_entry ON quiz_issued(entry_id);
 )sql"},
+        // When a number's last code went out, for the growing waits between codes.
+        {6, R"sql(
+ALTER TABLE otp_sends ADD COLUMN last_sent BIGINT NOT NULL DEFAULT 0;
+CREATE INDEX users_unverified ON users(verified, added_on);
+)sql"},
     };
     return steps;
 }

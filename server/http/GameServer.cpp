@@ -7,8 +7,8 @@
 #include "server/game/Accounts.h"
 #include "server/game/ApiError.h"
 #include "server/game/Contests.h"
-#include "server/game/DaySeeds.h"
 #include "server/game/Crypto.h"
+#include "server/game/DaySeeds.h"
 #include "server/game/Draws.h"
 #include "server/game/Entries.h"
 #include "server/game/GameContext.h"
@@ -220,6 +220,7 @@ struct GameServer::Impl {
             draws.RunDue();
             // Once a draw period is also often enough to clear games nobody paid for.
             Entries(ctx).ExpireUnpaid();
+            Accounts(ctx).RemoveUnverified();
             Contests(ctx).ExpireUnpaid();
             limits.Sweep(ctx.clock.Now());
         }
@@ -564,8 +565,8 @@ void GameServer::Impl::DrawRoutes() {
     const std::string base = "/admin/api/Draw/";
     Read("GET", base + "GetSeeds", [](GameContext& ctx, Req req) {
         std::size_t mark = req.target.find('?');
-        FormFields q = RequestFields::ParseForm(mark == std::string::npos ? std::string_view()
-                                                                          : std::string_view(req.target).substr(mark + 1));
+        FormFields q = RequestFields::ParseForm(
+            mark == std::string::npos ? std::string_view() : std::string_view(req.target).substr(mark + 1));
         if (auto date = q.find("date"); date != q.end()) return DaySeeds(ctx).OneDay(date->second);
         return DaySeeds(ctx).List();
     });
@@ -624,7 +625,9 @@ void GameServer::Impl::Routes() {
                                                                   : std::string_view(req.target).substr(mark + 1));
     };
 
-    Route("POST", user + "Login", [form](GameContext& ctx, Req req) { return Accounts(ctx).Login(form(req)); });
+    Route("POST", user + "Login", [form](GameContext& ctx, Req req) {
+        return Accounts(ctx).Login(form(req), req.get_header_value("Authorization"));
+    });
     Route("POST", user + "Signup", [form](GameContext& ctx, Req req) { return Accounts(ctx).Signup(form(req)); });
     Route("POST", user + "OTP", [form](GameContext& ctx, Req req) { return Accounts(ctx).VerifyOtp(form(req)); });
     Route(

@@ -44,7 +44,8 @@ struct Browser {
     std::string Token() {
         auto page = Get("/admin/console/");
         std::smatch m;
-        if (!page || !std::regex_search(page->body, m, std::regex(R"re(name="token" value="([0-9a-f]+)")re"))) return "";
+        if (!page || !std::regex_search(page->body, m, std::regex(R"re(name="token" value="([0-9a-f]+)")re")))
+            return "";
         return m[1];
     }
     httplib::Client http;
@@ -136,11 +137,13 @@ TEST(Console, FindsAPlayerWithLedgerAndDevicesAndPublishesOnlyWithTheFormToken) 
 
     const int queuedBefore = s.Rows("push_queue");
     // Another site's form: the cookie may ride along, the token cannot.
-    auto forged = browser.Post("/admin/console/publish", "topic=Offers&title=Free&body=x&token=" + std::string(64, '0'));
+    auto forged =
+        browser.Post("/admin/console/publish", "topic=Offers&title=Free&body=x&token=" + std::string(64, '0'));
     ASSERT_TRUE(forged);
     EXPECT_EQ(forged->status, 403);
     EXPECT_EQ(s.Rows("push_queue"), queuedBefore);
-    auto sent = browser.Post("/admin/console/publish", "topic=Offers&title=Tonight&body=Double&lang=hi&token=" + browser.Token());
+    auto sent = browser.Post("/admin/console/publish",
+                             "topic=Offers&title=Tonight&body=Double&lang=hi&token=" + browser.Token());
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->status, 303);
     EXPECT_EQ(sent->get_header_value("Location"), "/admin/console/?lang=hi&sent=1&topic=Offers");

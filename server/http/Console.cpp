@@ -26,11 +26,59 @@ constexpr const char* kHtml = "text/html; charset=utf-8";
 
 // Every text of the console, in both languages; a page is one language throughout.
 enum class Text {
-    Title, SignIn, KeyLabel, WrongKey, TooMany, Off, SignOut, Today, TodaysDraw, NextDraw, LatestBlind, None,
-    EntriesToday, ContestsToday, FindPlayer, MobileOrId, Find, NoPlayer, Player, Ledger, Devices, Publish, Topic,
-    MessageTitle, MessageBody, Send, Sent, Health, Serving, Streams, Requests, OtpsSent, Coins, Rupees, Id, Stake,
-    Wallet, Kind, Numbers, Paid, Won, Time, Amount, Description, Balance, Mobile, Name, Guest, Joined, LastSeen,
-    Expired, Back, Count,
+    Title,
+    SignIn,
+    KeyLabel,
+    WrongKey,
+    TooMany,
+    Off,
+    SignOut,
+    Today,
+    TodaysDraw,
+    NextDraw,
+    LatestBlind,
+    None,
+    EntriesToday,
+    ContestsToday,
+    FindPlayer,
+    MobileOrId,
+    Find,
+    NoPlayer,
+    Player,
+    Ledger,
+    Devices,
+    Publish,
+    Topic,
+    MessageTitle,
+    MessageBody,
+    Send,
+    Sent,
+    Health,
+    Serving,
+    Streams,
+    Requests,
+    OtpsSent,
+    Coins,
+    Rupees,
+    Id,
+    Stake,
+    Wallet,
+    Kind,
+    Numbers,
+    Paid,
+    Won,
+    Time,
+    Amount,
+    Description,
+    Balance,
+    Mobile,
+    Name,
+    Guest,
+    Joined,
+    LastSeen,
+    Expired,
+    Back,
+    Count,
 };
 
 struct Words {
@@ -43,8 +91,7 @@ constexpr Words kWords[] = {
     {"Sign in", "साइन इन करें"},
     {"Operator key", "संचालक कुंजी"},
     {"Wrong key.", "गलत कुंजी।"},
-    {"Too many attempts from this address: try again in an hour.",
-     "इस पते से बहुत सारे प्रयास हुए: एक घंटे बाद फिर कोशिश करें।"},
+    {"Too many attempts from this address: try again in an hour.", "इस पते से बहुत सारे प्रयास हुए: एक घंटे बाद फिर कोशिश करें।"},
     {"The console is off: the server has no operator key (--operator-key-file).",
      "कंसोल बंद है: सर्वर के पास संचालक कुंजी नहीं है (--operator-key-file)।"},
     {"Sign out", "साइन आउट करें"},
@@ -101,12 +148,23 @@ std::string Escape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -180,25 +238,31 @@ std::string SessionCookie(const GameContext& ctx, const std::string& value, std:
 }
 
 Reply Html(int status, const Page& page, const std::string& body) {
-    std::string html = "<!DOCTYPE html><html lang=\"" + page.Lang() + "\"><head><meta charset=\"utf-8\">"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                       "<title>" + Escape(page(Text::Title)) + "</title><style>"
-                       "body{font-family:'Noto Sans','Noto Sans Devanagari',sans-serif;margin:0;background:#f4f1ea;color:#222}"
-                       "header{background:#5b2a86;color:#fff;padding:12px 20px;display:flex;gap:16px;align-items:center}"
-                       "header h1{font-size:20px;margin:0;flex:1}header a{color:#fff}header button{color:#fff;background:none;border:1px solid #fff;border-radius:4px;cursor:pointer}"
-                       "main{padding:16px 20px;display:grid;gap:16px;grid-template-columns:repeat(auto-fit,minmax(320px,1fr))}"
-                       "section{background:#fff;border-radius:8px;padding:12px 16px;box-shadow:0 1px 3px #0002}"
-                       "h2{font-size:16px;margin:4px 0 10px}table{border-collapse:collapse;width:100%;font-size:14px}"
-                       "td,th{border-bottom:1px solid #ddd;padding:4px 6px;text-align:left}"
-                       ".num{font-variant-numeric:tabular-nums;font-weight:bold;letter-spacing:1px}"
-                       ".bad{color:#b00020;font-weight:bold}.ok{color:#1b7a2f;font-weight:bold}"
-                       "input,button{font-size:15px;padding:6px 8px;margin:2px 0}label{display:block;margin-top:6px}"
-                       ".wide{grid-column:1/-1}</style></head><body>" +
-                       body + "</body></html>";
+    std::string html =
+        "<!DOCTYPE html><html lang=\"" + page.Lang() +
+        "\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>" +
+        Escape(page(Text::Title)) +
+        "</title><style>"
+        "body{font-family:'Noto Sans','Noto Sans Devanagari',sans-serif;margin:0;background:#f4f1ea;color:#222}"
+        "header{background:#5b2a86;color:#fff;padding:12px 20px;display:flex;gap:16px;align-items:center}"
+        "header h1{font-size:20px;margin:0;flex:1}header a{color:#fff}header "
+        "button{color:#fff;background:none;border:1px solid #fff;border-radius:4px;cursor:pointer}"
+        "main{padding:16px 20px;display:grid;gap:16px;grid-template-columns:repeat(auto-fit,minmax(320px,1fr))}"
+        "section{background:#fff;border-radius:8px;padding:12px 16px;box-shadow:0 1px 3px #0002}"
+        "h2{font-size:16px;margin:4px 0 10px}table{border-collapse:collapse;width:100%;font-size:14px}"
+        "td,th{border-bottom:1px solid #ddd;padding:4px 6px;text-align:left}"
+        ".num{font-variant-numeric:tabular-nums;font-weight:bold;letter-spacing:1px}"
+        ".bad{color:#b00020;font-weight:bold}.ok{color:#1b7a2f;font-weight:bold}"
+        "input,button{font-size:15px;padding:6px 8px;margin:2px 0}label{display:block;margin-top:6px}"
+        ".wide{grid-column:1/-1}</style></head><body>" +
+        body + "</body></html>";
     Reply reply{status, std::move(html), kHtml};
     // No script runs here at all, and the pages are never framed or cached.
-    reply.headers = {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; "
-                                                 "frame-ancestors 'none'; base-uri 'none'"},
+    reply.headers = {{"Content-Security-Policy",
+                      "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; "
+                      "frame-ancestors 'none'; base-uri 'none'"},
                      {"X-Frame-Options", "DENY"},
                      {"Cache-Control", "no-store"},
                      {"Referrer-Policy", "no-referrer"},
@@ -217,21 +281,23 @@ Reply SignInPage(const GameContext& ctx, const Page& page, int status, const std
         body += "<p class=\"bad\">" + Escape(page(Text::Off)) + "</p>";
     } else {
         if (!problem.empty()) body += "<p class=\"bad\" id=\"problem\">" + Escape(problem) + "</p>";
-        body += "<form method=\"post\" action=\"" + std::string(kPath) + "signin\"><input type=\"hidden\" name=\"lang\" value=\"" +
-                page.Lang() + "\"><label for=\"key\">" + Escape(page(Text::KeyLabel)) +
+        body += "<form method=\"post\" action=\"" + std::string(kPath) +
+                "signin\"><input type=\"hidden\" name=\"lang\" value=\"" + page.Lang() + "\"><label for=\"key\">" +
+                Escape(page(Text::KeyLabel)) +
                 "</label><input id=\"key\" name=\"key\" type=\"password\" autocomplete=\"current-password\" required>"
-                "<div><button id=\"signin\" type=\"submit\">" + Escape(page(Text::SignIn)) + "</button></div></form>";
+                "<div><button id=\"signin\" type=\"submit\">" +
+                Escape(page(Text::SignIn)) + "</button></div></form>";
     }
     body += "</section></main>";
     return Html(status, page, body);
 }
 
 std::string Header(const GameContext& ctx, const Page& page, const std::string& session) {
-    return "<header><h1>" + Escape(page(Text::Title)) + "</h1><a href=\"" + std::string(kPath) + "?lang=" + page.Lang() +
-           "\">" + Escape(page(Text::Today)) + "</a>" + LanguageLinks(page, kPath) + "<form method=\"post\" action=\"" +
-           kPath + "signout\"><input type=\"hidden\" name=\"token\" value=\"" + FormToken(ctx, session) +
-           "\"><input type=\"hidden\" name=\"lang\" value=\"" + page.Lang() + "\"><button id=\"signout\" type=\"submit\">" +
-           Escape(page(Text::SignOut)) + "</button></form></header>";
+    return "<header><h1>" + Escape(page(Text::Title)) + "</h1><a href=\"" + std::string(kPath) +
+           "?lang=" + page.Lang() + "\">" + Escape(page(Text::Today)) + "</a>" + LanguageLinks(page, kPath) +
+           "<form method=\"post\" action=\"" + kPath + "signout\"><input type=\"hidden\" name=\"token\" value=\"" +
+           FormToken(ctx, session) + "\"><input type=\"hidden\" name=\"lang\" value=\"" + page.Lang() +
+           "\"><button id=\"signout\" type=\"submit\">" + Escape(page(Text::SignOut)) + "</button></form></header>";
 }
 
 std::string Combination(const Draws::Combination& c) {
@@ -260,10 +326,11 @@ std::string NumbersOf(Statement& q, int first) {
 }
 
 std::string FindForm(const Page& page, const std::string& value) {
-    return "<section><h2>" + Escape(page(Text::FindPlayer)) + "</h2><form method=\"get\" action=\"" + std::string(kPath) +
-           "player\"><input type=\"hidden\" name=\"lang\" value=\"" + page.Lang() + "\"><label for=\"q\">" +
-           Escape(page(Text::MobileOrId)) + "</label><input id=\"q\" name=\"q\" value=\"" + Escape(value) +
-           "\" required> <button id=\"find\" type=\"submit\">" + Escape(page(Text::Find)) + "</button></form></section>";
+    return "<section><h2>" + Escape(page(Text::FindPlayer)) + "</h2><form method=\"get\" action=\"" +
+           std::string(kPath) + "player\"><input type=\"hidden\" name=\"lang\" value=\"" + page.Lang() +
+           "\"><label for=\"q\">" + Escape(page(Text::MobileOrId)) + "</label><input id=\"q\" name=\"q\" value=\"" +
+           Escape(value) + "\" required> <button id=\"find\" type=\"submit\">" + Escape(page(Text::Find)) +
+           "</button></form></section>";
 }
 
 // The session, or the sign-in page to answer instead.
@@ -336,32 +403,36 @@ Reply Home(GameContext& ctx, const httplib::Request& req, const Glance& glance) 
 
     body += "<section><h2>" + Escape(page(Text::Health)) + "</h2><table>";
     body += "<tr><th>" + Escape(page(Text::Health)) + "</th><td id=\"health\" class=\"" +
-            (glance.healthProblem.empty() ? "ok\">" + Escape(page(Text::Serving)) : "bad\">" + Escape(glance.healthProblem)) +
+            (glance.healthProblem.empty() ? "ok\">" + Escape(page(Text::Serving))
+                                          : "bad\">" + Escape(glance.healthProblem)) +
             "</td></tr>";
-    body += "<tr><th>" + Escape(page(Text::Streams)) + "</th><td id=\"streams\">" + std::to_string(glance.openPushStreams) +
-            "</td></tr><tr><th>" + Escape(page(Text::Requests)) + "</th><td>" + std::to_string(glance.requests) +
-            "</td></tr><tr><th>" + Escape(page(Text::OtpsSent)) + "</th><td>" + std::to_string(glance.otpsSent) +
-            "</td></tr></table></section>";
+    body += "<tr><th>" + Escape(page(Text::Streams)) + "</th><td id=\"streams\">" +
+            std::to_string(glance.openPushStreams) + "</td></tr><tr><th>" + Escape(page(Text::Requests)) + "</th><td>" +
+            std::to_string(glance.requests) + "</td></tr><tr><th>" + Escape(page(Text::OtpsSent)) + "</th><td>" +
+            std::to_string(glance.otpsSent) + "</td></tr></table></section>";
 
     const Draws::Combination seen = draws.SeenFor(Clock::Date(now));
     const auto blind = draws.LatestBlind();
     body += "<section><h2>" + Escape(page(Text::Today)) + " " + Clock::Date(now) + "</h2><table><tr><th>" +
-            Escape(page(Text::TodaysDraw)) + "</th><td class=\"num\" id=\"seen\">" + Combination(seen) + "</td></tr><tr><th>" +
-            Escape(page(Text::LatestBlind)) + "</th><td class=\"num\">" +
+            Escape(page(Text::TodaysDraw)) + "</th><td class=\"num\" id=\"seen\">" + Combination(seen) +
+            "</td></tr><tr><th>" + Escape(page(Text::LatestBlind)) + "</th><td class=\"num\">" +
             (blind ? Combination(*blind) + " · " + Clock::Iso(blind->drawnAt) : Escape(page(Text::None))) +
             "</td></tr><tr><th>" + Escape(page(Text::NextDraw)) + "</th><td id=\"next\">" +
             Clock::Iso(draws.NextDrawTime(now)) + "</td></tr></table></section>";
 
     body += FindForm(page, "");
 
-    body += "<section><h2>" + Escape(page(Text::Publish)) + "</h2><form method=\"post\" action=\"" + std::string(kPath) +
-            "publish\"><input type=\"hidden\" name=\"token\" value=\"" + FormToken(ctx, *session) +
+    body += "<section><h2>" + Escape(page(Text::Publish)) + "</h2><form method=\"post\" action=\"" +
+            std::string(kPath) + "publish\"><input type=\"hidden\" name=\"token\" value=\"" + FormToken(ctx, *session) +
             "\"><input type=\"hidden\" name=\"lang\" value=\"" + page.Lang() + "\"><label for=\"topic\">" +
             Escape(page(Text::Topic)) + "</label><input id=\"topic\" name=\"topic\" value=\"" +
             Escape(Field(query, "topic")) + "\" required maxlength=\"900\"><label for=\"title\">" +
-            Escape(page(Text::MessageTitle)) + "</label><input id=\"title\" name=\"title\" maxlength=\"200\"><label for=\"body\">" +
-            Escape(page(Text::MessageBody)) + "</label><input id=\"body\" name=\"body\" maxlength=\"2000\">"
-            "<div><button id=\"publish\" type=\"submit\">" + Escape(page(Text::Send)) + "</button></div></form>";
+            Escape(page(Text::MessageTitle)) +
+            "</label><input id=\"title\" name=\"title\" maxlength=\"200\"><label for=\"body\">" +
+            Escape(page(Text::MessageBody)) +
+            "</label><input id=\"body\" name=\"body\" maxlength=\"2000\">"
+            "<div><button id=\"publish\" type=\"submit\">" +
+            Escape(page(Text::Send)) + "</button></div></form>";
     if (const std::string sent = Field(query, "sent"); !sent.empty())
         body += "<p class=\"ok\" id=\"sent\">" + Escape(page(Text::Sent)) + " " + Escape(sent) + "</p>";
     body += "</section>";
@@ -407,7 +478,8 @@ Reply FindPlayer(GameContext& ctx, const httplib::Request& req) {
     if (!session) return refusal;
 
     std::string wanted = Field(query, "q");
-    wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [](char c) { return c == ' ' || c == '+'; }), wanted.end());
+    wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [](char c) { return c == ' ' || c == '+'; }),
+                 wanted.end());
     std::string body = Header(ctx, page, *session) + "<main>" + FindForm(page, wanted);
     std::optional<std::int64_t> userId;
     const bool digits = !wanted.empty() && wanted.size() <= 15 &&
@@ -448,12 +520,14 @@ Reply FindPlayer(GameContext& ctx, const httplib::Request& req) {
         q.Bind(*userId);
         body += "<section><h2>" + Escape(page(Text::Devices)) + "</h2><table id=\"devices\">" +
                 Heads(page, {Text::Id, Text::Joined, Text::LastSeen});
-        while (q.Step()) body += "<tr>" + Cell(q.Text(0)) + Cell(Clock::Iso(q.Int(1))) + Cell(Clock::Iso(q.Int(2))) + "</tr>";
+        while (q.Step())
+            body += "<tr>" + Cell(q.Text(0)) + Cell(Clock::Iso(q.Int(1))) + Cell(Clock::Iso(q.Int(2))) + "</tr>";
         body += "</table></section>";
     }
     {
         auto q = ctx.db.Prepare(
-            "SELECT id, created_at, game_type, transaction_type, amount, description FROM transactions WHERE user_id = ? "
+            "SELECT id, created_at, game_type, transaction_type, amount, description FROM transactions WHERE user_id = "
+            "? "
             "ORDER BY id DESC LIMIT 200");
         q.Bind(*userId);
         body += "<section class=\"wide\"><h2>" + Escape(page(Text::Ledger)) + "</h2><table id=\"ledger\">" +
@@ -481,8 +555,8 @@ Reply Publish(GameContext& ctx, const httplib::Request& req) {
     message.sender = "console";
     const int devices = PushQueue(ctx).Publish(topic, message);
     // Back to the page, which says how many devices will get it: a reload sends nothing twice.
-    return SeeOther(std::string(kPath) + "?lang=" + page.Lang() + "&sent=" + std::to_string(devices) + "&topic=" +
-                    httplib::detail::encode_query_param(topic));
+    return SeeOther(std::string(kPath) + "?lang=" + page.Lang() + "&sent=" + std::to_string(devices) +
+                    "&topic=" + httplib::detail::encode_query_param(topic));
 }
 
 }  // namespace vserver::console

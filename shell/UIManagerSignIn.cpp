@@ -6,6 +6,7 @@
 #include "core/Constraints.h"
 #include "core/PrefKeys.h"
 #include "core/UserManager.h"
+#include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/services/Device.h"
 #include "engine/services/Log.h"
@@ -78,6 +79,9 @@ void UIManager::ShowOtpPanel(bool newUser) {
     signInHeader->SetActive(!newUser);
     newUserHeader->SetActive(newUser);
     ActivePanel(OTPPanel, true);
+    // The code is what the player types next: the field has the keyboard without a tap.
+    if (engine::Engine* engine = engine::Engine::Current())
+        engine->Events().SetSelectedGameObject(otpInputField->gameObject);
     otpTimerTask.Stop();
     otpTimerTask = StartTask(OTPTimer(data->otpExpireDuration));
 }

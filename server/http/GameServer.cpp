@@ -252,6 +252,7 @@ struct GameServer::Impl {
             draws.RunDue();
             // Once a draw period is also often enough to clear games nobody paid for.
             Entries(ctx).ExpireUnpaid();
+            Accounts(ctx).RemoveUnverified();
             Contests(ctx).ExpireUnpaid();
             limits.Sweep(ctx.clock.Now());
         }
@@ -640,7 +641,9 @@ void GameServer::Impl::Routes() {
                                                                   : std::string_view(req.target).substr(mark + 1));
     };
 
-    Route("POST", user + "Login", [form](GameContext& ctx, Req req) { return Accounts(ctx).Login(form(req)); });
+    Route("POST", user + "Login", [form](GameContext& ctx, Req req) {
+        return Accounts(ctx).Login(form(req), req.get_header_value("Authorization"));
+    });
     Route("POST", user + "Signup", [form](GameContext& ctx, Req req) { return Accounts(ctx).Signup(form(req)); });
     Route("POST", user + "OTP", [form](GameContext& ctx, Req req) { return Accounts(ctx).VerifyOtp(form(req)); });
     Route(

@@ -34,7 +34,8 @@ struct WindowOptions {
     int height = 0;
     bool hidden = false;
     bool vsync = true;
-    // Empty: SDL's choice (accelerated when there is one, else software).
+    // Empty: SDL's choice (accelerated when there is one, else software), and software where
+    // the accelerated one is OpenGL drawn by the CPU.
     std::string renderDriver;
     // Where the window was when the player last closed it; without one, centred.
     std::optional<WindowPlace> place;
@@ -69,11 +70,18 @@ public:
     void ToggleFullscreen();
     bool Fullscreen() const;
 
+    // Minimised or hidden: nothing of it is seen.
+    bool Unseen() const;
+
+    // GL_RENDERER texts of OpenGL drawn by the CPU.
+    static bool IsSoftwareRasteriserName(const std::string& glRenderer);
+
     // Picks a size for the reference screen on a display of this usable size.
     static void FitToDisplay(int usableWidth, int usableHeight, int& width, int& height);
 
 private:
     SdlWindow() = default;
+    static bool IsSoftwareRasteriser(SDL_Renderer* renderer);
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     WindowPlace windowed_;  // the window's place before it filled the screen

@@ -24,6 +24,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -141,7 +142,11 @@ int main(int argc, char** argv) {
     app.add_option("--otp-expiry", s.otpExpirySeconds, "seconds an OTP stays valid")
         ->capture_default_str()
         ->check(CLI::Range(10, 86400));
-    app.add_option("--otp-per-hour", s.otpSendsPerHour, "OTPs one number may receive in an hour")
+    app.add_option("--otp-first-wait", s.otpFirstWaitSeconds,
+                   "seconds between a number's first two codes; each further wait doubles")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 3600));
+    app.add_option("--otp-per-hour", s.otpSendsPerHour, "codes one number may receive in an hour, resends included")
         ->capture_default_str()
         ->check(CLI::Range(1, 10000));
     app.add_option("--joining-bonus", s.joiningBonus, "coins credited to a new account")
@@ -167,7 +172,7 @@ int main(int argc, char** argv) {
     app.add_option("--tokens-per-account", s.tokensPerAccount, "tokens one account may hold at once")
         ->capture_default_str()
         ->check(CLI::Range(1, 100));
-    int deadlineSeconds = 10, keepAliveSeconds = 1;
+    int deadlineSeconds = 10, keepAliveSeconds = 5;
     app.add_option("--request-deadline", deadlineSeconds, "seconds a client has to send a whole request")
         ->capture_default_str()
         ->check(CLI::Range(1, 600));
@@ -186,6 +191,16 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000));
     app.add_option("--push-port", options.pushPort, "port of the push channel's streams; 0 picks a free one")
         ->capture_default_str();
+    app.add_option("--push-streams", options.pushStreams,
+                   "push streams open at once (never more than the file limit allows)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 10'000'000));
+    app.add_option("--push-streams-per-address", options.pushStreamsPerAddress,
+                   "push connections one client address may hold")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 10'000'000));
+    app.add_option("--push-url", options.pushPublicUrl,
+                   "the stream address handed to devices, e.g. a load balancer's (default: this process's push port)");
     app.add_option("--operator-key-file", operatorKeyFile,
                    "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
     app.add_option("--admin-port", options.adminPort,
@@ -288,6 +303,12 @@ int main(int argc, char** argv) {
     options.deliverOtp = [&otps](const std::string& number, const std::string& code) { otps->Deliver(number, code); };
     options.otpDeliveryFailures = [&otps] { return otps->Failed(); };
     std::mutex outputLock;
+
+    // Every stream and connection is a descriptor: the soft limit goes up to what the hard one allows.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     // Block the stop signals before any thread starts, then wait for them here.
     sigset_t stopSignals;

@@ -135,19 +135,19 @@ TEST(Console, FindsAPlayerWithLedgerAndDevicesAndPublishesOnlyWithTheFormToken) 
               std::string::npos)
         << "today's entries list the player's";
 
-    const int queuedBefore = s.Rows("push_queue");
+    const int queuedBefore = s.Rows("push_messages");
     // Another site's form: the cookie may ride along, the token cannot.
     auto forged =
         browser.Post("/admin/console/publish", "topic=Offers&title=Free&body=x&token=" + std::string(64, '0'));
     ASSERT_TRUE(forged);
     EXPECT_EQ(forged->status, 403);
-    EXPECT_EQ(s.Rows("push_queue"), queuedBefore);
+    EXPECT_EQ(s.Rows("push_messages"), queuedBefore);
     auto sent = browser.Post("/admin/console/publish",
                              "topic=Offers&title=Tonight&body=Double&lang=hi&token=" + browser.Token());
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->status, 303);
     EXPECT_EQ(sent->get_header_value("Location"), "/admin/console/?lang=hi&sent=1&topic=Offers");
-    EXPECT_EQ(s.Rows("push_queue"), queuedBefore + 1);
+    EXPECT_EQ(s.Rows("push_messages"), queuedBefore + 1);
 
     // Signing out needs the token too, and ends the cookie.
     auto out = browser.Post("/admin/console/signout", "token=" + browser.Token());

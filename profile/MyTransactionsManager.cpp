@@ -95,6 +95,8 @@ void MyTransactionsManager::SetTransactionDetails() {
     const bool cash = api::GetMyTransactions::gameType == 1;
     coinsToggle->SetIsOnWithoutNotify(!cash);
     cashToggle->SetIsOnWithoutNotify(cash);
+    if (engine::GameObject* title = gameObject->FindDescendant("coinBalanceTitle")) title->SetActive(!cash);
+    if (engine::GameObject* title = gameObject->FindDescendant("cashBalanceTitle")) title->SetActive(cash);
     coinBalance->text = core::Grouped(api::GetMyTransactions::totalCoin.value_or(std::string{}));
     winningBalance->text = core::Grouped(api::GetMyTransactions::winning.value_or("0"));
     keys.clear();

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,6 +96,18 @@ bool SdlWindow::IsSoftwareRasteriser(SDL_Renderer* renderer) {
     return IsSoftwareRasteriserName(reinterpret_cast<const char*>(text));
 }
 
+bool SdlWindow::HasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ignored);
+#else
+    return true;
+#endif
+}
+
 bool SdlWindow::IsSoftwareRasteriserName(const std::string& glRenderer) {
     std::string lower = glRenderer;
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -166,7 +179,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
     w->windowed_ =
         WindowPlace{x == SDL_WINDOWPOS_CENTERED ? 0 : x, y == SDL_WINDOWPOS_CENTERED ? 0 : y, width, height, false};
-    Uint32 rflags = options.renderDriver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    // Without a GPU device OpenGL can only be drawn by the CPU: go straight to the software
+    // renderer rather than paying for a GL context only to find that out.
+    const bool cpuOnly = options.renderDriver.empty() && !HasGpuDevice();
+    if (cpuOnly) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Uint32 rflags = options.renderDriver == "software" || cpuOnly ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     rflags |= SDL_RENDERER_TARGETTEXTURE;
     if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);

@@ -82,6 +82,8 @@ public:
 private:
     SdlWindow() = default;
     static bool IsSoftwareRasteriser(SDL_Renderer* renderer);
+    // A DRM render node or NVIDIA's device: something other than the CPU may draw OpenGL.
+    static bool HasGpuDevice();
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     WindowPlace windowed_;  // the window's place before it filled the screen

@@ -87,6 +87,13 @@ void UIManager::Start() {
     data->gameStage = core::QuickData::Stage::Splash;
     StopMusic();
     WireButtons();
+    if (offerSplashManager != nullptr) {
+        // As the home panel's number-draw button does.
+        offerSplashManager->onPlayNow = [this] {
+            OnFreeGame();
+            SetGame(1);
+        };
+    }
 
     if (prefs.GetInt(PrefKeys::IsFromHome) == 1) {
         OnPlayNowOnHome();

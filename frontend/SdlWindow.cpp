@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace frontend {
@@ -16,6 +18,48 @@ void SdlWindow::FitToDisplay(int usableWidth, int usableHeight, int& width, int&
     const float scale = std::min(w / Viewport::referenceWidth, h / Viewport::referenceHeight);
     width = std::max(180, static_cast<int>(std::lround(Viewport::referenceWidth * scale)));
     height = std::max(320, static_cast<int>(std::lround(Viewport::referenceHeight * scale)));
+}
+
+bool SdlWindow::IsSoftwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    // The renderer made its context current; glGetString(GL_RENDERER) names what draws.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = get(kGlRenderer);
+    if (text == nullptr) return false;
+    return IsSoftwareRasteriserName(reinterpret_cast<const char*>(text));
+}
+
+bool SdlWindow::HasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ignored);
+#else
+    return true;
+#endif
+}
+
+bool SdlWindow::IsSoftwareRasteriserName(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* cpu : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swiftshader", "lavapipe"}) {
+        if (lower.find(cpu) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool SdlWindow::Unseen() const {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
@@ -64,7 +108,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
-    Uint32 rflags = options.renderDriver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    // Without a GPU device OpenGL can only be drawn by the CPU: go straight to the software
+    // renderer rather than paying for a GL context only to find that out.
+    const bool cpuOnly = options.renderDriver.empty() && !HasGpuDevice();
+    if (cpuOnly) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Uint32 rflags = options.renderDriver == "software" || cpuOnly ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     rflags |= SDL_RENDERER_TARGETTEXTURE;
     if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
@@ -74,6 +122,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     if (w->renderer_ == nullptr) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
+    }
+    // OpenGL drawn by the CPU (Mesa's llvmpipe and kin) costs several times SDL's own software
+    // renderer, which also keeps its frame between presents; a chosen driver stands.
+    if (options.renderDriver.empty() && IsSoftwareRasteriser(w->renderer_)) {
+        SDL_DestroyRenderer(w->renderer_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (w->renderer_ == nullptr) {
+            error = std::string("cannot create a renderer: ") + SDL_GetError();
+            return nullptr;
+        }
     }
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     return w;

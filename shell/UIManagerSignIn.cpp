@@ -287,6 +287,8 @@ engine::Task UIManager::UpdateUserDetails(std::string userName, std::string full
     }
     if (!Accepted(updated)) co_return;
     busy.Release();
+    // The form refuses to send without the terms ticked: this player has agreed to them.
+    Services().prefs->SetString(PrefKeys::TermsAccepted, PrefKeys::True);
     OnUpdateUserDetailsSuccess();
     // A new player's wallet has not been fetched yet: without it home shows empty coin and winning
     // figures. The welcome panel waits for the first game entry, so home is seen first.

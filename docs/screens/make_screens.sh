@@ -30,4 +30,7 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
   build/tests/duel_screens_e2e
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_payment_e2e
+# The wallet: a duel row's detail (English, Hindi) and the end of a 1,000-row history.
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_wallet_e2e
 ls -1 docs/screens/*.png

@@ -87,6 +87,13 @@ void UIManager::Start() {
     data->gameStage = core::QuickData::Stage::Splash;
     StopMusic();
     WireButtons();
+    if (offerSplashManager != nullptr) {
+        // As the home panel's number-draw button does.
+        offerSplashManager->onPlayNow = [this] {
+            OnFreeGame();
+            SetGame(1);
+        };
+    }
 
     const bool fromHome = prefs.GetInt(PrefKeys::IsFromHome) == 1;
     // Read once: the Home press sends this start home, not every later one (the review count and

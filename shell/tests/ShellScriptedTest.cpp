@@ -755,6 +755,20 @@ TEST_F(ShellScripted, TheNextResultCountsDownAndIsAskedAgainAtZero) {
     EXPECT_FALSE(client->LoadingShown()) << "only the first answer holds the overlay";
 }
 
+TEST_F(ShellScripted, TheOfferPicturesPlayNowOpensTheNumberDrawGame) {
+    server.Answer(kBlindWinning, kDrawnToday);
+    dataDir = FreshFolder("client");
+    Launch();
+    SignedIn(*client);
+    client->Settle();
+    ASSERT_TRUE(client->Visible("OfferSplashManager.closeButton"));
+    ASSERT_TRUE(client->Click("OfferSplashManager.playNowButton").Ok()) << client->LastError();
+    client->Settle();
+    EXPECT_FALSE(client->Visible("OfferSplashManager.closeButton"));
+    EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+    EXPECT_EQ(client->Prefs()["GameTypeNo"], "1");
+}
+
 TEST_F(ShellScripted, TheBackKeyClosesTheTopmostPopupBeforeAskingToQuit) {
     server.Answer(kBlindWinning, kDrawnToday);
     server.Answer(kMyCoins, Wallet(kJoinedToday));

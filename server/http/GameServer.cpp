@@ -769,6 +769,10 @@ void GameServer::Impl::Routes() {
         std::int64_t self = Self(ctx, req, body.Int("UserId"));
         return Contests(ctx).Create(self, coinValue, gameType, condition);
     });
+    Read("GET", R"(/admin/api/Contest/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
+        std::int64_t contest = RequestFields::Id(req.matches[1].str(), "the contest identifier");
+        return Contests(ctx).Detail(User(ctx, req), contest);
+    });
     Route("POST", "/admin/api/Contest/SaveContest", [](GameContext& ctx, Req req) {
         JsonBody body(req.body);
         int contestId = body.Int("ContestId"), myNo = body.Int("MyUserNo");

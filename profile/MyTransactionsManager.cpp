@@ -5,10 +5,10 @@
 
 #include "api/Calls.h"
 #include "api/records/GetMyTransactions.h"
+#include "core/Amounts.h"
 #include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "engine/Input.h"
-#include "core/Amounts.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/PreferenceStore.h"

@@ -104,6 +104,9 @@ void UIManager::Start() {
         OnPlayNowOnHome();
     } else if (prefs.GetInt(PrefKeys::IsReplay) == 0) {
         PlayNowImmediately();
+    } else if (prefs.GetInt(PrefKeys::GameType) == 1) {
+        // A game played for rupees is replayed for rupees.
+        OnCashGame(prefs.GetInt(PrefKeys::GameTypeNo));
     } else {
         OnFreeGame();
         SetGame(prefs.GetInt(PrefKeys::GameTypeNo));
@@ -467,6 +470,7 @@ engine::Task UIManager::CashGameEntry(int gameNo) {
     SetGame(gameNo);
     ActiveGame();
     ActivePanel(userAccountPanel, false);
+    if (prefs.GetInt(PrefKeys::IsReplay) != 0) ActivePanel(gameTypePanel, true);
     ActivePanel(gameLoadPanel, true);
     PlayMusic();
 }

@@ -397,6 +397,19 @@ TEST_F(ShellScripted, ReplayGoesStraightBackIntoTheGame) {
     EXPECT_EQ(client->Record("QuickData.game").Text("value"), "AasPaas");
 }
 
+TEST_F(ShellScripted, ARupeeGameIsReplayedForRupees) {
+    Start([](DriverClient& c) {
+        SignedIn(c);
+        c.Send(R"({"op":"set_pref","key":"IsReplay","value":1})");
+        c.Send(R"({"op":"set_pref","key":"GameType","value":1})");
+        c.Send(R"({"op":"set_pref","key":"GameTypeNo","value":1})");
+    });
+    EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+    EXPECT_TRUE(client->Visible("UIManager.gamesPanel[0]"));
+    EXPECT_EQ(client->Prefs()["GameType"], "1");
+    EXPECT_NE(server.LastBody(kMyCoins).find(R"("GameType":1)"), std::string::npos) << server.LastBody(kMyCoins);
+}
+
 TEST_F(ShellScripted, FailedHomeArrivalLowersTheOverlayAndCanBeRetried) {
     struct Case {
         std::string body;

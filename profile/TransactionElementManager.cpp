@@ -167,6 +167,7 @@ engine::Task TransactionElementManager::FetchDetail() {
     view->SetActive(true);
     if (auto* item = view->GetComponent<TransactionItemManager>()) {
         SetIndividualTransactionDetails(*item, *detail);
+        item->CheckDraw(userNumberId);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "i18n/I18N.h"
 #include "numberdraw/GameplayManager.h"
 #include "profile/ProfileManager.h"
+#include "profile/PlayLimitsManager.h"
 #include "screens/GameRooms.h"
 #include "screens/Panels.h"
 #include "screens/Widgets.h"
@@ -110,6 +111,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     rooms.profilePanels = BuildProfilePanels(screen, &root, data);
     rooms.winnersListPanel = BuildWinnersPanel(screen, &root, data);
     BuildBonusAndQuit(&root, data);
+    PlayLimitsManager* playLimits = BuildPlayPanels(&root, data);
     rooms.offerSplashPanel = BuildOfferSplash(&root, data);
     rooms.pushPermissionPanel = BuildPushPermission(&root, data);
     BuildLoading(&root);
@@ -146,6 +148,10 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     ui->playStoreReviewManager = controllersOfRooms.playStoreReviewManager;
     ui->offerSplashManager = controllersOfRooms.offerSplashManager;
     ui->soundManager = sound;
+    PlayLimitsManager::Fields().Bind(*playLimits, root, "PlayLimitsManager");
+    playLimits->data = &data;
+    ui->playLimitsManager = playLimits;
+    screen.Fields().Register("PlayLimitsManager", *playLimits, PlayLimitsManager::Fields());
     // The number-draw game has its own Home (a reload); the duel's way back is the shell's.
     if (GameObject* home = root.FindDescendant("duelHomeButton")) {
         if (auto* button = home->GetComponent<engine::Button>()) button->onClick += [ui] { ui->OnGameAreaHome(); };

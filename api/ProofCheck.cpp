@@ -83,7 +83,10 @@ public:
             Fail("the seed of " + date + " does not match its commitment (SHA-256 " + computed + ")");
             return std::nullopt;
         }
-        verdict.steps.push_back("SHA-256 of the seed of " + date + " = the commitment " + commitment);
+        // One line a day, however many of its numbers follow.
+        const std::string step = "SHA-256 of the seed of " + date + " matches its commitment";
+        if (std::find(verdict.steps.begin(), verdict.steps.end(), step) == verdict.steps.end())
+            verdict.steps.push_back(step);
         return seed;
     }
 

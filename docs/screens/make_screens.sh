@@ -4,7 +4,8 @@
 # the quiz (and the quiz answered), the number-draw game, the duel (entry, stake, rules, a set
 # mid-reveal, win, loss), the profile, settings, transactions list, a transaction detail and the
 # crop view in English and Hindi, the push question and a desktop notification, adding cash through
-# the payment page (also in Chromium) and the how-to video, taken from the real window under a
+# the payment page (also in Chromium), the how-to video, the responsible-play limits and the draw's
+# check, taken from the real window under a
 # private Xvfb against the local game server, and the sheet of code-drawn sprites. Run as
 # `make screens`.
 set -euo pipefail
@@ -26,4 +27,8 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
   build/tests/duel_screens_e2e
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_payment_e2e
+# Play responsibly (limits, the session reminder, a break and a refused stake) and the draw's
+# check of a played game (verified after its day, not verified once a stored number is changed).
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_play_limits_e2e
 ls -1 docs/screens/*.png

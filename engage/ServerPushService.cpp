@@ -1,6 +1,7 @@
 #include "engage/ServerPushService.h"
 
 #include <curl/curl.h>
+#include <charconv>
 
 #include <algorithm>
 #include <chrono>
@@ -85,7 +86,15 @@ ServerPushService::ServerPushService(ServerPushOptions options)
     : options_(std::move(options)), deviceStore_(options_.dataDir / "push") {
     if (options_.prefs != nullptr && options_.prefs->HasKey(kAllowedKey))
         allowed_ = options_.prefs->GetInt(kAllowedKey) == 1;
-    if (options_.prefs != nullptr) lastId_ = options_.prefs->GetInt(kLastIdKey);
+    if (options_.prefs != nullptr) {
+        // Ids are 64-bit: kept as text; a store written before holds a 32-bit integer.
+        const std::string text = options_.prefs->GetString(kLastIdKey);
+        std::int64_t id = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        lastId_ = !text.empty() && error == std::errc{} && end == text.data() + text.size() && id > 0
+                      ? id
+                      : options_.prefs->GetInt(kLastIdKey);
+    }
     acked_ = lastId_;
     stream_ = std::thread([this] { StreamLoop(); });
 }
@@ -166,6 +175,8 @@ void ServerPushService::Pump() {
     const std::optional<std::string> player = options_.playerToken ? options_.playerToken() : std::nullopt;
     const bool signedIn = player && !player->empty();
     const bool wanted = TokenRegistrationOnInitEnabled() || !subscriptions_.empty();
+    // Signed out: the device stops hearing the account's results.
+    if (!signedIn && registeredFor_ && !registering_) Unlink();
     if (signedIn && wanted && !registering_ && registeredFor_ != player) Register(*player);
     if (registeredFor_ && !registering_) SendSubscriptions();
     // Asked once the player is in the game, not over a form they are filling in.
@@ -209,6 +220,19 @@ void ServerPushService::Register(const std::string& playerToken) {
             if (onToken_) onToken_("vandrel-server", *token);
         }
         StartStream(*stream);
+    });
+}
+
+void ServerPushService::Unlink() {
+    registeredFor_ = std::nullopt;
+    const std::string device = deviceStore_.Get().value_or("");
+    if (options_.http == nullptr || device.empty()) return;
+    auto request = engine::HttpRequest::PostRaw(Url("/admin/api/Push/Unlink"), "{}", "application/json");
+    request.Header("X-Device-Token", device);
+    options_.http->Start(std::move(request), [this](engine::HttpResponse r) {
+        const auto answer = engine::Json::Parse(r.body);
+        if ((r.IsTransportFailure() || answer["Status"].AsText() != "OK") && options_.log != nullptr)
+            options_.log->Warning("Push unlink failed: " + WhyFailed(r));
     });
 }
 
@@ -302,7 +326,7 @@ void ServerPushService::Deliver(const Inbound& event) {
     }
     if (event.id <= lastId_) return;  // sent again after a reconnect: already handled
     lastId_ = event.id;
-    if (options_.prefs != nullptr) options_.prefs->SetInt(kLastIdKey, static_cast<int>(lastId_));
+    if (options_.prefs != nullptr) options_.prefs->SetString(kLastIdKey, std::to_string(lastId_));
     acked_ = lastId_;
     auto message = ReadMessage(event.data);
     if (!message) return;

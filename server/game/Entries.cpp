@@ -30,6 +30,14 @@ std::int64_t Entries::OwnedEntry(std::int64_t userId, std::int64_t entryId) {
     return entryId;
 }
 
+void Entries::OwnedQuizEntry(std::int64_t userId, std::int64_t entryId) {
+    OwnedEntry(userId, entryId);
+    auto q = ctx.db.Prepare("SELECT quiz_submitted FROM entries WHERE id = ?");
+    q.Bind(entryId);
+    q.Step();
+    if (q.Int(0) != 0) throw ApiError(200, "AlreadySubmitted", "the quiz of this entry was submitted");
+}
+
 void Entries::WriteEntry(JsonOut& out, std::int64_t entryId) {
     auto q = ctx.db.Prepare(
         "SELECT id, user_id, coin_value, game_type, game_category, b1, b2, b3, b4, b5, r1, added_on, "

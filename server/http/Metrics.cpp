@@ -31,8 +31,8 @@ const char* WalletName(int gameType) {
 
 // From a millisecond to ten seconds: a request's answer, whether read from memory or waiting on
 // a busy database.
-const prometheus::Histogram::BucketBoundaries kLatencyBuckets{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
-                                                              0.1,   0.25,   0.5,   1,    2.5,   5, 10};
+const prometheus::Histogram::BucketBoundaries kLatencyBuckets{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
+                                                              0.25,  0.5,    1,     2.5,  5,     10};
 
 }  // namespace
 
@@ -85,12 +85,16 @@ Metrics::~Metrics() = default;
 
 void Metrics::Request(const std::string& route, int status, std::chrono::steady_clock::duration took) {
     requests_.Add({{"route", route}, {"status", std::to_string(status)}}).Increment();
+    ++requestsAnswered_;
     latency_.Add({{"route", route}}, kLatencyBuckets).Observe(Seconds(took));
 }
 
 void Metrics::DatabaseTime(std::chrono::steady_clock::duration took) { databaseSeconds_.Increment(Seconds(took)); }
 
-void Metrics::OtpSent() { otpsSent_.Increment(); }
+void Metrics::OtpSent() {
+    otpsSent_.Increment();
+    ++otpsSentCount_;
+}
 
 std::string Metrics::Text(const Live& live) {
     pushStreams_.Set(live.openPushStreams);

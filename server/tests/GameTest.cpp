@@ -266,7 +266,7 @@ TEST(Quiz, ThreeDistinctBilingualQuestions) {
                                     "Option1Hindi", "Option2Hindi", "Option3Hindi"}) {
                 EXPECT_TRUE(q[key].IsString()) << key;
             }
-            EXPECT_TRUE(std::regex_match(std::string(q["Answer"].GetString()), std::regex("Option[123]")));
+            EXPECT_FALSE(q.HasMember("Answer")) << "the answer key stays on the server";
         }
         EXPECT_EQ(one.size(), 3u);
         seen.insert(one.begin(), one.end());

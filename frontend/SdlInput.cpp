@@ -245,6 +245,14 @@ void SdlInput::Handle(const SDL_Event& e) {
                 queue(engine::Key::Up);
             } else if (k == SDLK_DOWN) {
                 queue(engine::Key::Down);
+            } else if (k == SDLK_PAGEUP) {
+                queue(engine::Key::PageUp);
+            } else if (k == SDLK_PAGEDOWN) {
+                queue(engine::Key::PageDown);
+            } else if (k == SDLK_HOME) {
+                queue(engine::Key::Home);
+            } else if (k == SDLK_END) {
+                queue(engine::Key::End);
             }
             break;
         }

@@ -1058,7 +1058,15 @@ void GameplayManager::ShowWin() {
 }
 
 void GameplayManager::ShowLost(bool isRightOption) {
-    if (lostPopupImage != nullptr) lostPopupImage->sprite = isRightOption ? lostPopupSpriteRed : lostPopupSpritePurple;
+    if (lostPopupImage != nullptr) {
+        lostPopupImage->sprite = isRightOption ? lostPopupSpriteRed : lostPopupSpritePurple;
+        // The failed quiz's banner is a shape tinted here: the raised purple under white text.
+        lostPopupImage->color =
+            isRightOption ? engine::Color{1, 1, 1, 1} : core::ToColor(core::kTheme.color.surfaceRaised);
+    }
+    // A failed quiz pays no cashback: the line is not shown at all rather than shown empty.
+    if (cashbackAmountText != nullptr && cashbackAmountText->gameObject->Parent() != nullptr)
+        Show(cashbackAmountText->gameObject->Parent(), isRightOption);
     if (lostMessages.size() > 0) Show(lostMessages[0], isRightOption);
     if (lostMessages.size() > 1) Show(lostMessages[1], !isRightOption);
     Show(winResultPanel, false);

@@ -105,6 +105,8 @@ public:
     engine::Button* userAccountButton = nullptr;
     engine::Button* homeAccountButton = nullptr;
     engine::Button* realGameButton = nullptr;
+    // On the real-money account: the games that stake rupees.
+    std::vector<engine::Button*> cashGameButtons;
     engine::Button* freeGameButton = nullptr;
     std::vector<engine::Button*> languageButtons;      // [0] EN, [1] HI, on the sign-in form
     std::vector<engine::Button*> homeLanguageButtons;  // [0] EN, [1] HI, on the home panel
@@ -145,6 +147,8 @@ public:
     engine::Button* stateButton = nullptr;
     engine::Label* stateLabel = nullptr;
     engine::Label* stateText = nullptr;
+    // The loss bonus panel's words, with the amount the server credited.
+    engine::Label* lostBonusText = nullptr;
     engine::ScrollView* statesListObject = nullptr;
     engine::GameObject* stateScrollBlocker = nullptr;
     engine::Button* stateSelectDone = nullptr;
@@ -179,6 +183,8 @@ public:
     void SetGame(int gameNo);
     void ActiveGame();
     void OnFreeGame();
+    // A game played for rupees, from the real-money account: game 1 the number draw, 2 and 3 the duels.
+    void OnCashGame(int gameNo);
     void OnRealGame();
     void OnGuestGameSelection();
     void OnGuestGame();
@@ -269,6 +275,7 @@ private:
     void ShowResultTime(const std::string& remaining);
     engine::Task ArriveHome(HomeForm form, bool offerRetry);
     engine::Task FreeGameEntry();
+    engine::Task CashGameEntry(int gameNo);
     engine::Task GuestEntry();
     engine::Task RequestOtp(std::string number, bool newUser);
     engine::Task VerifyOtp(std::string otp, bool newUser);

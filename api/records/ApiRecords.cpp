@@ -15,6 +15,7 @@
 #include "api/records/SeenWinningNumbers.h"
 #include "api/records/SetCoinsTransaction.h"
 #include "api/records/TransactionRows.h"
+#include "api/records/WalletBalances.h"
 #include "api/records/UserDrawNumbers.h"
 #include "core/RecordRegistry.h"
 
@@ -87,6 +88,7 @@ void ApiRecords::Register(core::RecordRegistry& registry) {
     Add<GetTodayJackpot>(registry, "GetTodayJackpot");
     Add<GetMyTransactions>(registry, "GetMyTransactions");
     Add<GetWinners>(registry, "GetWinners");
+    Add<WalletBalances>(registry, "WalletBalances");
     Add<CreatedContestDetails>(registry, "CreatedContestDetails");
     Add<SavedContestDetails>(registry, "SavedContestDetails");
     Add<TransactionRows>(registry, "MyTransactionsManager");

@@ -168,6 +168,8 @@ int main(int argc, char** argv) {
         pushOptions.log = &log;
         engine::PreferenceStore* prefs = services.prefs;
         pushOptions.playerToken = [prefs]() -> std::optional<std::string> {
+            // A token only once the OTP has made it a session: a sign-in request alone stores one.
+            if (prefs->GetInt(core::PrefKeys::IsLoggedIn) != 1) return std::nullopt;
             if (!prefs->HasKey(engine::PreferenceStore::kTokenKey)) return std::nullopt;
             return prefs->GetString(engine::PreferenceStore::kTokenKey);
         };

@@ -69,6 +69,10 @@ void BuildShell(Screen& s, Services&) {
     toggle->group = group;
     GameObject* messages = root.CreateChild("errorPopup")->CreateChild("messages");
     for (const char* m : {"noInternet", "wrongOtp", "userMissing"}) messages->CreateChild(m);
+    // Rows copied from one template share a name; their tags tell them apart here.
+    GameObject* rows = root.CreateChild("rows");
+    for (const char* tag : {"first", "second", "third"}) rows->CreateChild("row")->tag = tag;
+    rows->CreateChild("row[9]")->tag = "literal";
     GameObject* scroll = root.CreateChild("list");
     scroll->rect.Place({0.5f, 1}, {0, -100}, {800, 150});
     scroll->AddComponent<ScrollView>();
@@ -103,6 +107,10 @@ TEST_F(DriverFixture, TargetsResolveOrNameWhatIsMissing) {
         {"UIManager.OTPPanel/none", "no child 'none' under UIManager.OTPPanel"},
         {"/Root/nowhere", "no screen object at /Root/nowhere"},
         {"plain", "target 'plain' is neither Controller.field nor /path"},
+        {"/Root/rows/row[2]", "row"},
+        {"/rows/row[3]", "no screen object at /rows/row[3]"},
+        {"/rows/row[-1]", "bad index in 'row[-1]'"},
+        {"UIManager.OTPPanel/otpTimer[0]", "otpTimer"},
     };
     for (const Case& c : cases) {
         try {
@@ -111,6 +119,20 @@ TEST_F(DriverFixture, TargetsResolveOrNameWhatIsMissing) {
             EXPECT_EQ(e.what(), c.answer) << c.target;
         }
     }
+}
+
+TEST_F(DriverFixture, AnIndexPicksAmongSameNamedSiblingsAndGetTellsThePageRect) {
+    EXPECT_EQ(Driver::Resolve(t.E(), "/rows/row[0]").tag, "first");
+    EXPECT_EQ(Driver::Resolve(t.E(), "/rows/row[2]").tag, "third");
+    EXPECT_EQ(Driver::Resolve(t.E(), "/rows/row[9]").tag, "literal") << "a name of its own comes first";
+    // 300 x 100 in the middle of the 1080 x 1920 reference screen, origin top left.
+    const std::string headless = Ask(R"({"op":"get","target":"UIManager.requestOtpButton"})");
+    EXPECT_NE(headless.find(R"("pageRect":[390.0,910.0,300.0,100.0])"), std::string::npos) << headless;
+    driver.pageRect = [](float x, float y, float w, float h) {
+        return std::array<float, 4>{x / 2, (1920 - y - h) / 2, w / 2, h / 2};
+    };
+    const std::string window = Ask(R"({"op":"get","target":"UIManager.requestOtpButton"})");
+    EXPECT_NE(window.find(R"("pageRect":[195.0,455.0,150.0,50.0])"), std::string::npos) << window;
 }
 
 TEST_F(DriverFixture, BadRequestsAreAnswersNotCrashes) {

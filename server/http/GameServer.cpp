@@ -172,9 +172,9 @@ struct GameServer::Impl {
         if (options.seed) options.settings.repeatableSeeds = *options.seed;
         Schema::Apply(*writer);
         for (const Wallet::Difference& d : Wallet::MendFromLedger(*writer)) {
-            std::cerr << "vandrel-server: the stored balance of player " << d.userId << " (game type " << d.gameType
-                      << ") was " << d.stored << ", its ledger says " << d.ledger << ": set from the ledger"
-                      << std::endl;
+            Log(LogPriority::Warning, "the stored balance of player " + std::to_string(d.userId) + " (game type " +
+                                          std::to_string(d.gameType) + ") was " + std::to_string(d.stored) +
+                                          ", its ledger says " + std::to_string(d.ledger) + ": set from the ledger");
         }
         if (postgres) pool.Add(std::move(writer));
         for (int i = postgres ? 1 : 0; i < options.dbConnections; ++i) {
@@ -252,6 +252,7 @@ struct GameServer::Impl {
             draws.RunDue();
             // Once a draw period is also often enough to clear games nobody paid for.
             Entries(ctx).ExpireUnpaid();
+            Accounts(ctx).RemoveUnverified();
             Contests(ctx).ExpireUnpaid();
             limits.Sweep(ctx.clock.Now());
         }
@@ -640,7 +641,9 @@ void GameServer::Impl::Routes() {
                                                                   : std::string_view(req.target).substr(mark + 1));
     };
 
-    Route("POST", user + "Login", [form](GameContext& ctx, Req req) { return Accounts(ctx).Login(form(req)); });
+    Route("POST", user + "Login", [form](GameContext& ctx, Req req) {
+        return Accounts(ctx).Login(form(req), req.get_header_value("Authorization"));
+    });
     Route("POST", user + "Signup", [form](GameContext& ctx, Req req) { return Accounts(ctx).Signup(form(req)); });
     Route("POST", user + "OTP", [form](GameContext& ctx, Req req) { return Accounts(ctx).VerifyOtp(form(req)); });
     Route(
@@ -765,6 +768,10 @@ void GameServer::Impl::Routes() {
         int coinValue = body.Int("CoinValue"), gameType = body.Int("GameType"), condition = body.Int("Condition");
         std::int64_t self = Self(ctx, req, body.Int("UserId"));
         return Contests(ctx).Create(self, coinValue, gameType, condition);
+    });
+    Read("GET", R"(/admin/api/Contest/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
+        std::int64_t contest = RequestFields::Id(req.matches[1].str(), "the contest identifier");
+        return Contests(ctx).Detail(User(ctx, req), contest);
     });
     Route("POST", "/admin/api/Contest/SaveContest", [](GameContext& ctx, Req req) {
         JsonBody body(req.body);

@@ -109,9 +109,8 @@ std::string Metrics::Text(const Live& live) {
 LedgerFigures ReadLedgerFigures(Database& db) {
     LedgerFigures figures;
     figures.balanceByWallet = {{0, 0}, {1, 0}};
-    auto balances = db.Prepare(
-        "SELECT game_type, COALESCE(SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END), 0) "
-        "FROM transactions GROUP BY game_type");
+    // The stored balances, one row a wallet: a scrape does not sum the whole ledger.
+    auto balances = db.Prepare("SELECT game_type, COALESCE(SUM(amount), 0) FROM balances GROUP BY game_type");
     while (balances.Step()) figures.balanceByWallet[static_cast<int>(balances.Int(0))] = balances.Int(1);
     auto payments = db.Prepare("SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM payments WHERE used = 1");
     if (payments.Step()) {

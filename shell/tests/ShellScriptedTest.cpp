@@ -382,6 +382,7 @@ TEST_F(ShellScripted, HomeFlagWinsOverReplay) {
     // A start through Home counts but does not check for the review.
     EXPECT_EQ(client->Prefs()["GamePlayCountForReview"], "3");
     for (const auto& line : client->Logs()) EXPECT_EQ(line.find("Review Requested"), std::string::npos) << line;
+    EXPECT_EQ(client->Prefs()["IsFromHome"], "0") << "read once: the next cold start is a normal one";
 }
 
 TEST_F(ShellScripted, ReplayGoesStraightBackIntoTheGame) {
@@ -509,12 +510,16 @@ TEST_F(ShellScripted, LossBonusIsPaidOnceAndOnlyAnnouncedWhenCredited) {
         EXPECT_NE(body.find(part), std::string::npos) << part << " in " << body;
     }
 
-    server.Answer(kAddCoins, R"({"Status":"OK","Result":{"TotalAmount":"2000"}})");
+    // The server books less than was asked (never more than the lost games cost).
+    server.Answer(kAddCoins, R"({"Status":"OK","Result":{"TotalAmount":"2000","GameType":0,"Amount":225}})");
     Start(lostRun);
     EXPECT_TRUE(client->OnScreen("UIManager.consecutiveLostBonusPanel"));
     EXPECT_FALSE(client->LoadingShown());
     EXPECT_EQ(client->Prefs()["ConsecutiveLostCount"], "0");
+    EXPECT_EQ(client->TextOf("UIManager.lostBonusText"), "225 coins have been added to your wallet.");
+    client->Advance(0.1);
     EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), "2,000");
+    EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "2,000") << "the home header too";
     ASSERT_TRUE(client->Click("UIManager.consecutiveLostBonusClaimButton").Ok()) << client->LastError();
     client->Settle();
     EXPECT_FALSE(client->OnScreen("UIManager.consecutiveLostBonusPanel"));

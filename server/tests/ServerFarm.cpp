@@ -111,12 +111,9 @@ ServerFarm::ServerFarm(int processes, const std::vector<std::string>& extraArgs,
     database =
         engine == Engine::Postgres ? testkit::PostgresCluster::Shared().NewDatabase() : (dir / "game.db").string();
     std::ofstream(dir / "key") << "farm-key-" << rd() << rd() << rd() << rd() << rd() << "\n";
+    // The OTP share and waits come with every test server (testkit's GameServerProcess).
     args = {"--key-file",
             (dir / "key").string(),
-            "--otp-per-hour",
-            "1000",
-            "--otp-first-wait",
-            "0",
             "--threads",
             "32",
             "--connections-per-address",

@@ -1,8 +1,8 @@
 #include "frontend/FrontendOps.h"
 
 #include <SDL2/SDL.h>
-#include <array>
 #include <sys/resource.h>
+#include <array>
 
 #include <rapidjson/document.h>
 

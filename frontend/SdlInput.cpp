@@ -226,6 +226,11 @@ void SdlInput::Handle(const SDL_Event& e) {
             }
             const bool down = e.type == SDL_KEYDOWN;
             const SDL_Keycode k = e.key.keysym.sym;
+            // The desktop's own keys for filling the screen; the game never sees them.
+            if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0)) {
+                if (down && e.key.repeat == 0) window_.ToggleFullscreen();
+                break;
+            }
             auto queue = [&](engine::Key key) {
                 if (e.key.repeat == 0) down ? engine::Input::QueueKeyDown(key) : engine::Input::QueueKeyUp(key);
             };

@@ -5,10 +5,10 @@
 
 #include "api/Calls.h"
 #include "api/records/GetMyTransactions.h"
+#include "core/Amounts.h"
 #include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "engine/Input.h"
-#include "core/Amounts.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/PreferenceStore.h"
@@ -95,6 +95,8 @@ void MyTransactionsManager::SetTransactionDetails() {
     const bool cash = api::GetMyTransactions::gameType == 1;
     coinsToggle->SetIsOnWithoutNotify(!cash);
     cashToggle->SetIsOnWithoutNotify(cash);
+    if (engine::GameObject* title = gameObject->FindDescendant("coinBalanceTitle")) title->SetActive(!cash);
+    if (engine::GameObject* title = gameObject->FindDescendant("cashBalanceTitle")) title->SetActive(cash);
     coinBalance->text = core::Grouped(api::GetMyTransactions::totalCoin.value_or(std::string{}));
     winningBalance->text = core::Grouped(api::GetMyTransactions::winning.value_or("0"));
     keys.clear();

@@ -179,8 +179,7 @@ void PlayerCard(GameObject* area, int player) {
     GameObject* picture = Node(card, p + "DP", Box{0, 120, 160, 160});
     picture->AddComponent<engine::RawImage>()->raycastTarget = false;
     // The controller writes "Player 1" or the name in the current language.
-    ValueLabel(card, p + "NameText", Box{0, 10, 370, 60}, "", theme::kBodyFont,
-               theme::kText);
+    ValueLabel(card, p + "NameText", Box{0, 10, 370, 60}, "", theme::kBodyFont, theme::kText);
     ValueLabel(card, p + "CashText", Box{0, -45, 370, 50}, "000", theme::kSmallFont, theme::kGold);
     Paint(Node(card, p + "StatusImage", Box{150, 190, 70, 70}), theme::kText, false, "ring");
 

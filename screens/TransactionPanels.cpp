@@ -178,6 +178,9 @@ void BuildContestDetail(GameObject* view) {
 
 GameObject* BuildTransactionList(engine::Screen& screen, GameObject* panel) {
     KeyLabel(panel, "coinBalanceTitle", Box{-250, 640, 420, 50}, "^txn_coin_balance", theme::kSmallFont, theme::kMuted);
+    // Under the Cash tab the balance is the rupee wallet's.
+    KeyLabel(panel, "cashBalanceTitle", Box{-250, 640, 420, 50}, "^txn_cash_balance", theme::kSmallFont, theme::kMuted)
+        ->gameObject->SetActive(false);
     ValueLabel(panel, "coinBalance", Box{-250, 580, 420, 80}, "", theme::kTitleFont, theme::kGold);
     KeyLabel(panel, "winningBalanceTitle", Box{250, 640, 420, 50}, "^txn_winnings", theme::kSmallFont, theme::kMuted);
     ValueLabel(panel, "winningBalance", Box{250, 580, 420, 80}, "0", theme::kTitleFont, theme::kGreen);

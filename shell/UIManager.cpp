@@ -88,6 +88,13 @@ void UIManager::Start() {
     data->gameStage = core::QuickData::Stage::Splash;
     StopMusic();
     WireButtons();
+    if (offerSplashManager != nullptr) {
+        // As the home panel's number-draw button does.
+        offerSplashManager->onPlayNow = [this] {
+            OnFreeGame();
+            SetGame(1);
+        };
+    }
 
     const bool fromHome = prefs.GetInt(PrefKeys::IsFromHome) == 1;
     // Read once: the Home press sends this start home, not every later one (the review count and
@@ -98,6 +105,9 @@ void UIManager::Start() {
         OnPlayNowOnHome();
     } else if (prefs.GetInt(PrefKeys::IsReplay) == 0) {
         PlayNowImmediately();
+    } else if (prefs.GetInt(PrefKeys::GameType) == 1) {
+        // A game played for rupees is replayed for rupees.
+        OnCashGame(prefs.GetInt(PrefKeys::GameTypeNo));
     } else {
         OnFreeGame();
         SetGame(prefs.GetInt(PrefKeys::GameTypeNo));
@@ -468,6 +478,7 @@ engine::Task UIManager::CashGameEntry(int gameNo) {
     SetGame(gameNo);
     ActiveGame();
     ActivePanel(userAccountPanel, false);
+    if (prefs.GetInt(PrefKeys::IsReplay) != 0) ActivePanel(gameTypePanel, true);
     ActivePanel(gameLoadPanel, true);
     PlayMusic();
 }

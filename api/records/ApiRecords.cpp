@@ -15,8 +15,8 @@
 #include "api/records/SeenWinningNumbers.h"
 #include "api/records/SetCoinsTransaction.h"
 #include "api/records/TransactionRows.h"
-#include "api/records/WalletBalances.h"
 #include "api/records/UserDrawNumbers.h"
+#include "api/records/WalletBalances.h"
 #include "core/RecordRegistry.h"
 
 #include <cstdint>

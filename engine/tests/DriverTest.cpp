@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/FieldTable.h"
 #include "engine/Input.h"
@@ -267,6 +271,45 @@ TEST(Log, RedactorAppliesBeforeTheRingAndTheRingKeepsIndices) {
     log.Clear();
     EXPECT_TRUE(log.Since(0, next).empty());
     EXPECT_EQ(next, 5u);
+}
+
+// The log file: every shown line with its time, bodies only when verbose, the player's alone,
+// and rotated so it never grows without end.
+TEST(Log, TheFileKeepsShownLinesAndRotates) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-log-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "vandrel.log";
+    auto slurp = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    {
+        Log log;
+        log.SetEcho(false);
+        ASSERT_TRUE(log.SetFile(file, 200, 2));
+        log.Info("Running in a window");
+        log.Detail("Response={\"Status\":\"OK\"}");
+        EXPECT_TRUE(log.Contains("Response=")) << "the driver still reads every line";
+        const std::string text = slurp(file);
+        EXPECT_NE(text.find("Z [info] Running in a window\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Response="), std::string::npos) << "bodies stay out unless verbose";
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        log.SetVerbose(true);
+        log.Detail("Response={\"Status\":\"OK\"}");
+        EXPECT_NE(slurp(file).find("[detail] Response="), std::string::npos);
+        for (int i = 0; i < 20; ++i) log.Warning("line " + std::to_string(i));
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "vandrel.log.1"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "vandrel.log.2"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "vandrel.log.3")) << "two old files kept";
+    EXPECT_LE(std::filesystem::file_size(file), 200u + 64u);
+    EXPECT_NE(slurp(file).find("line 19"), std::string::npos) << "the newest line is in the current file";
+    EXPECT_FALSE(Log().SetFile(dir / "missing" / "vandrel.log"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(FieldTable, MissingObjectFailsStartUpNamingIt) {

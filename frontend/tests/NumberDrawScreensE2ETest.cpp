@@ -156,6 +156,9 @@ TEST_P(NumberDrawScreensE2E, SeenLost) {
     Press("GameplayManager.multiClickRedButton");
     AwaitEndPanel();
     EXPECT_TRUE(client_->Visible("GameplayManager.lostResultPanel"));
+    // The loss says how many of the player's numbers matched and what that pays.
+    const std::string said = client_->TextOf("GameplayManager.lostMessages[0]");
+    EXPECT_NE(said.find(language_ == "en" ? "of 5 matched: a win needs 3" : "5 में से"), std::string::npos) << said;
     Shot("numberdraw_loss");
 }
 

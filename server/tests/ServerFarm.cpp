@@ -111,13 +111,7 @@ ServerFarm::ServerFarm(int processes, const std::vector<std::string>& extraArgs,
     database =
         engine == Engine::Postgres ? testkit::PostgresCluster::Shared().NewDatabase() : (dir / "game.db").string();
     std::ofstream(dir / "key") << "farm-key-" << rd() << rd() << rd() << rd() << rd() << "\n";
-    // The OTP share and waits come with every test server (testkit's GameServerProcess).
-    args = {"--key-file",
-            (dir / "key").string(),
-            "--threads",
-            "32",
-            "--connections-per-address",
-            "64"};
+    args = {"--key-file", (dir / "key").string(), "--threads", "32", "--connections-per-address", "64"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     for (int i = 0; i < processes; ++i) {
         servers.push_back(

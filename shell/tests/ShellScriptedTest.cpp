@@ -397,6 +397,19 @@ TEST_F(ShellScripted, ReplayGoesStraightBackIntoTheGame) {
     EXPECT_EQ(client->Record("QuickData.game").Text("value"), "AasPaas");
 }
 
+TEST_F(ShellScripted, ARupeeGameIsReplayedForRupees) {
+    Start([](DriverClient& c) {
+        SignedIn(c);
+        c.Send(R"({"op":"set_pref","key":"IsReplay","value":1})");
+        c.Send(R"({"op":"set_pref","key":"GameType","value":1})");
+        c.Send(R"({"op":"set_pref","key":"GameTypeNo","value":1})");
+    });
+    EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+    EXPECT_TRUE(client->Visible("UIManager.gamesPanel[0]"));
+    EXPECT_EQ(client->Prefs()["GameType"], "1");
+    EXPECT_NE(server.LastBody(kMyCoins).find(R"("GameType":1)"), std::string::npos) << server.LastBody(kMyCoins);
+}
+
 TEST_F(ShellScripted, FailedHomeArrivalLowersTheOverlayAndCanBeRetried) {
     struct Case {
         std::string body;
@@ -740,6 +753,20 @@ TEST_F(ShellScripted, TheNextResultCountsDownAndIsAskedAgainAtZero) {
     client->Advance(60);
     EXPECT_EQ(seconds(label), fresh - 60);
     EXPECT_FALSE(client->LoadingShown()) << "only the first answer holds the overlay";
+}
+
+TEST_F(ShellScripted, TheOfferPicturesPlayNowOpensTheNumberDrawGame) {
+    server.Answer(kBlindWinning, kDrawnToday);
+    dataDir = FreshFolder("client");
+    Launch();
+    SignedIn(*client);
+    client->Settle();
+    ASSERT_TRUE(client->Visible("OfferSplashManager.closeButton"));
+    ASSERT_TRUE(client->Click("OfferSplashManager.playNowButton").Ok()) << client->LastError();
+    client->Settle();
+    EXPECT_FALSE(client->Visible("OfferSplashManager.closeButton"));
+    EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+    EXPECT_EQ(client->Prefs()["GameTypeNo"], "1");
 }
 
 TEST_F(ShellScripted, TheBackKeyClosesTheTopmostPopupBeforeAskingToQuit) {

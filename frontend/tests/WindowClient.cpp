@@ -141,7 +141,7 @@ std::string FinishSignUp(WindowClient& client, const ServerProcess& server, cons
 
 std::string Ocr(const std::filesystem::path& png) {
     std::string out;
-    if (FILE* p = popen(("tesseract '" + png.string() + "' stdout 2>/dev/null").c_str(), "r")) {
+    if (FILE* p = popen(("OMP_THREAD_LIMIT=1 tesseract '" + png.string() + "' stdout 2>/dev/null").c_str(), "r")) {
         char buf[512];
         while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
         pclose(p);

@@ -64,7 +64,7 @@ std::filesystem::path Assets() {
 }
 
 std::string Ocr(const std::filesystem::path& png) {
-    const std::string cmd = "tesseract '" + png.string() + "' stdout 2>/dev/null";
+    const std::string cmd = "OMP_THREAD_LIMIT=1 tesseract '" + png.string() + "' stdout 2>/dev/null";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];

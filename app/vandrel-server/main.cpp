@@ -19,12 +19,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cctype>
 #include <chrono>
 #include <csignal>
-#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

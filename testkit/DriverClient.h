@@ -17,13 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
-
-// The child process and the game server come from the test kit; the shell's tests name them here.
-using testkit::BinDir;
-using testkit::ChildProcess;
-using testkit::FreshFolder;
-using testkit::GameServerProcess;
+namespace testkit {
 
 struct Answer {
     rapidjson::Document doc;
@@ -100,4 +94,4 @@ private:
     std::string lastError;
 };
 
-}  // namespace e2e
+}  // namespace testkit

@@ -41,8 +41,10 @@ foreach(room ${rooms} server)
       if(used STREQUAL "testkit")
         set(wrong TRUE)
       elseif(room STREQUAL "server")
-        # The quiz judge reads Hindi answers in the Krutidev form the client sends.
-        if(NOT used STREQUAL "engine" AND NOT line MATCHES "\"i18n/QuickUnicodeToKrutidev\\.h\"")
+        # The quiz judge reads Hindi answers in the Krutidev form the client sends; the reward
+        # table is the one the client shows.
+        if(NOT used STREQUAL "engine" AND NOT line MATCHES "\"i18n/QuickUnicodeToKrutidev\\.h\""
+           AND NOT line MATCHES "\"core/RewardTable\\.h\"")
           set(wrong TRUE)
         endif()
       elseif(used STREQUAL "server")

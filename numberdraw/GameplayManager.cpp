@@ -22,6 +22,7 @@
 #include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
+#include "core/RewardTable.h"
 #include "core/SoundManager.h"
 #include "core/Theme.h"
 #include "core/UserDetails.h"
@@ -375,6 +376,16 @@ void GameplayManager::OnDrawNumber(Text b1, Text b2, Text b3, Text b4, Text b5, 
     auto& holder = *gameplayDataManager;
     holder.drawBlackNumbers.clear();
     holder.drawRedNumbers.clear();
+    // A server that draws a Seen entry's numbers as its stake is paid answers none yet: they are
+    // read after the debit.
+    const auto absent = [](const Text& t) { return !t || *t == "null"; };
+    const bool noneYet = absent(b1) && absent(b2) && absent(b3) && absent(b4) && absent(b5) && absent(r1);
+    if (noneYet && data->gameplayType == Type::Seen && core::UserDetails::userNumberId) {
+        auto& prefs = *Services().prefs;
+        CheckForSufficientCoinsAndPlay(StoredInt(prefs, "GameType"), StoredInt(prefs, "GameplayAmount"),
+                                       ParseInt(api::GetMyTransactions::totalCoin).value_or(0));
+        return;
+    }
     const std::array<const Text*, 5> blacks{&b1, &b2, &b3, &b4, &b5};
     bool numeric = true;
     for (const Text* text : blacks) {
@@ -431,6 +442,15 @@ void GameplayManager::OnMainPlayButton() {
 void GameplayManager::OnContinueForQuiz() {
     // One draw per press: a second press while the first is out would make a second entry.
     if (drawRequestInFlight) return;
+    // A game with nothing chosen would be debited as "None Game Played" with no way to pick.
+    if (gameplaySetingManager != nullptr && !gameplaySetingManager->IsChosen()) {
+        Services().log->Warning("Enter quiz refused: price " + std::to_string(static_cast<int>(data->gameplayPrice)) +
+                                ", type " + std::to_string(static_cast<int>(data->gameplayType)) + ", turn " +
+                                std::to_string(static_cast<int>(data->gameplayTurn)));
+        if (gameplaySetingManager->enterQuizButton != nullptr)
+            gameplaySetingManager->enterQuizButton->interactable = false;
+        return;
+    }
     StartTask(DrawNumberRound(), "DrawNumber");
 }
 
@@ -976,38 +996,42 @@ engine::Task GameplayManager::DebitRound() {
         if (quizPassed) OfferRetry([this] { SetCoinToServer(); });
         co_return;
     }
+    if (quizPassed && drawnBlackNumbers.empty() && data->gameplayType == Type::Seen) {
+        co_await PaidNumbersRound();
+        co_return;
+    }
     if (quizPassed) Show(blocker, false);
 }
 
+engine::Task GameplayManager::PaidNumbersRound() {
+    // The payment drew this entry's numbers; they are read back once it is done.
+    auto busy = core::LoadingOverlay::Hold();
+    const Text entry = core::UserDetails::userNumberId;
+    auto detail = co_await api::call::GetTransactionDetail(entry);
+    busy.Release();
+    std::vector<std::int32_t> black, red;
+    if (detail && detail->UserNo.size() == 6) {
+        for (std::size_t i = 0; i < 5; ++i)
+            if (auto n = ParseInt(detail->UserNo[i])) black.push_back(*n);
+        if (auto n = ParseInt(detail->UserNo[5])) red.push_back(*n);
+    }
+    if (!IsPlayableDraw(black, red)) {
+        core::ErrorPopup::Show(detail ? core::ErrorMessage::Refused : api::MessageFor(detail));
+        OfferRetry([this] { StartTask(PaidNumbersRound(), "PaidNumbers"); });
+        co_return;
+    }
+    gameplayDataManager->drawBlackNumbers = black;
+    gameplayDataManager->drawRedNumbers = red;
+    GetDrawnNumbers();
+    Show(blocker, false);
+}
+
 int GameplayManager::RewardCalculation(int correctBlackNo, int correctRedNo, bool isHundrade) {
-    static constexpr std::array<std::array<int, 4>, 6> kTable{{
-        // red matched 100, 500; red not matched 100, 500
-        {200, 1000, 0, 0},
-        {200, 1000, 0, 0},
-        {350, 1750, 0, 0},
-        {1000, 5000, 350, 1750},
-        {5000, 25000, 1000, 5000},
-        {50000, 500000, 5000, 25000},
-    }};
-    if (correctBlackNo < 0 || correctBlackNo > 5 || (correctRedNo != 0 && correctRedNo != 1)) return 0;
-    const std::size_t column = (correctRedNo == 1 ? 0u : 2u) + (isHundrade ? 0u : 1u);
-    return kTable[static_cast<std::size_t>(correctBlackNo)][column];
+    return core::rewards::Base(correctBlackNo, correctRedNo, isHundrade ? 100 : 500);
 }
 
 int GameplayManager::RewardAmount(int correctBlackNo, int correctRedNo) const {
-    switch (data->gameplayPrice) {
-        case Price::Rs100:
-            return RewardCalculation(correctBlackNo, correctRedNo, true);
-        case Price::Rs100x2:
-            return 2 * RewardCalculation(correctBlackNo, correctRedNo, true);
-        case Price::Rs500:
-            return RewardCalculation(correctBlackNo, correctRedNo, false);
-        case Price::Rs500x2:
-            return 2 * RewardCalculation(correctBlackNo, correctRedNo, false);
-        case Price::None:
-            return 0;
-    }
-    return 0;
+    return core::rewards::Reward(correctBlackNo, correctRedNo, GameplaySetingManager::StakeOf(data->gameplayPrice));
 }
 
 int GameplayManager::CashBackAmount(int gamePrice, int percentValue) { return gamePrice * percentValue / 100; }

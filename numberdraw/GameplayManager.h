@@ -298,6 +298,7 @@ private:
 
     engine::Task DrawNumberRound();
     engine::Task DebitRound();
+    engine::Task PaidNumbersRound();
     engine::Task BlindSubmitRound();
     engine::Task SeenResultRound();
     engine::Task SettledAmountRound(bool shownAsWon);

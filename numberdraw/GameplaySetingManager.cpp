@@ -1,6 +1,7 @@
 #include "numberdraw/GameplaySetingManager.h"
 
 #include "core/QuickUtil.h"
+#include "core/RewardTable.h"
 #include "core/SoundManager.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
@@ -9,6 +10,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PanelSlide.h"
+#include "i18n/I18N.h"
 #include "numberdraw/GameplayManager.h"
 
 using Price = core::QuickData::GameplayPrice;
@@ -18,6 +20,12 @@ using Turn = core::QuickData::GameplayTurn;
 namespace {
 
 constexpr engine::Color kWhite{1, 1, 1, 1};
+
+std::string Localised(const std::string& key, const std::vector<std::string>& parameters = {}) {
+    const i18n::I18N* language = i18n::I18N::instance();
+    if (language == nullptr) return key;
+    return parameters.empty() ? language->getValue(key) : language->getValue(key, &parameters);
+}
 
 engine::Label* CaptionOf(engine::Button* button) { return button->gameObject->GetComponentInChildren<engine::Label>(); }
 
@@ -33,6 +41,8 @@ const engine::FieldTable<GameplaySetingManager>& GameplaySetingManager::Fields()
     static const engine::FieldTable<GameplaySetingManager> table =
         engine::FieldTable<GameplaySetingManager>()
             .Field("remainingTimeText", &GameplaySetingManager::remainingTimeText)
+            .Field("prizeTableText", &GameplaySetingManager::prizeTableText)
+            .Field("prizeSummaryText", &GameplaySetingManager::prizeSummaryText)
             .Field("backButton", &GameplaySetingManager::backButton, "settingBackButton")
             .Field("enterQuizButton", &GameplaySetingManager::enterQuizButton)
             .List("settingSubPanels", &GameplaySetingManager::settingSubPanels, "settingSubPanels")
@@ -109,6 +119,50 @@ int GameplaySetingManager::TableOf(Price price) {
 
 int GameplaySetingManager::GetGamePlayAmount() const { return StakeOf(data->gameplayPrice); }
 
+std::string GameplaySetingManager::Money(int amount, int gameType) {
+    return Localised(gameType == 1 ? "^amount_rupees" : "^amount_coins", {std::to_string(amount)});
+}
+
+std::string GameplaySetingManager::PrizeTable(int stake, int gameType) {
+    if (!core::rewards::IsStake(stake)) return {};
+    std::string text = Localised("^prize_table_title", {Money(stake, gameType)});
+    // Best first; rows that pay nothing are left out.
+    for (int black = 5; black >= 0; --black) {
+        for (int red = 1; red >= 0; --red) {
+            const int won = core::rewards::Reward(black, red, stake);
+            if (won == 0) continue;
+            const std::string matches = Localised(red == 1 ? "^prize_row_red" : "^prize_row", {std::to_string(black)});
+            text += "\n" + matches + "  " + Money(won, gameType);
+        }
+    }
+    return text;
+}
+
+std::string GameplaySetingManager::PrizeSummary(int stake, int gameType, Type type) {
+    if (!core::rewards::IsStake(stake) || type == Type::None) return {};
+    const std::string top = Money(core::rewards::Reward(5, 1, stake), gameType);
+    if (type == Type::Blind) return Localised("^prize_summary_blind", {Money(stake, gameType), top});
+    return Localised("^prize_summary_seen",
+                     {Money(stake, gameType), top, Money(core::rewards::Cashback(stake), gameType)});
+}
+
+bool GameplaySetingManager::IsChosen() const {
+    return data->gameplayPrice != Price::None && data->gameplayType != Type::None && data->gameplayTurn != Turn::None;
+}
+
+void GameplaySetingManager::CancelPendingReset() {
+    if (!pendingReset.Running()) return;
+    StopTask(pendingReset);
+    pendingReset = {};
+}
+
+void GameplaySetingManager::ShowPrizes() {
+    const int gameType = Services().prefs->GetInt("GameType");
+    const int stake = GetGamePlayAmount();
+    if (prizeTableText != nullptr) prizeTableText->text = PrizeTable(stake, gameType);
+    if (prizeSummaryText != nullptr) prizeSummaryText->text = PrizeSummary(stake, gameType, data->gameplayType);
+}
+
 void GameplaySetingManager::Restyle(engine::Button* button, bool checked, const std::string& checkSprite,
                                     const std::string& uncheckSprite) {
     if (button == nullptr) return;
@@ -121,6 +175,12 @@ void GameplaySetingManager::Restyle(engine::Button* button, bool checked, const 
 }
 
 void GameplaySetingManager::OnGamePrice(Price gamePrice, int buttonIndex) {
+    if (pendingReset.Running()) {
+        // A new price after Back starts the choice afresh: what was picked after the old one goes.
+        CancelPendingReset();
+        data->gameplayType = Type::None;
+        data->gameplayTurn = Turn::None;
+    }
     data->gameplayPrice = gamePrice;
     for (std::size_t i = 0; i < priceButtons.size(); ++i) {
         Restyle(priceButtons[i], static_cast<int>(i) == buttonIndex, checkPriceSprite, uncheckPriceSprite);
@@ -133,9 +193,18 @@ void GameplaySetingManager::OnGamePrice(Price gamePrice, int buttonIndex) {
     if (const int table = TableOf(gamePrice); table != 0) {
         prefs.SetInt("GamePrice", table);
     }
+    ShowPrizes();
 }
 
 void GameplaySetingManager::OnGamePlayType(Type gameType, int buttonIndex) {
+    if (pendingReset.Running()) {
+        // Tapped while the sub-panel leaves after Back: the price it was chosen with still stands.
+        CancelPendingReset();
+        const Price prices[] = {Price::Rs100, Price::Rs100x2, Price::Rs500, Price::Rs500x2};
+        for (std::size_t i = 0; i < priceButtons.size() && i < 4; ++i) {
+            Restyle(priceButtons[i], prices[i] == data->gameplayPrice, checkPriceSprite, uncheckPriceSprite);
+        }
+    }
     data->gameplayType = gameType;
     for (std::size_t i = 0; i < typeButtons.size(); ++i) {
         Restyle(typeButtons[i], static_cast<int>(i) == buttonIndex, checkTypeSprite, uncheckTypeSprite);
@@ -149,9 +218,11 @@ void GameplaySetingManager::OnGamePlayType(Type gameType, int buttonIndex) {
     ActivePanel(At(settingSubPanels, 2), true);
     panelState = PanelState::TurnPanel;
     PlaySoundImmediately(soundManager ? soundManager->gameTypeClickSound : nullptr);
+    ShowPrizes();
 }
 
 void GameplaySetingManager::OnGameTurn(Turn gameTurn, int buttonIndex) {
+    CancelPendingReset();
     data->gameplayTurn = gameTurn;
     for (std::size_t i = 0; i < turnButtons.size(); ++i) {
         engine::Button* button = turnButtons[i];
@@ -201,6 +272,8 @@ void GameplaySetingManager::OnBack() {
 
 void GameplaySetingManager::EnterQuiz() {
     if (backButton != nullptr) backButton->interactable = false;
+    // One entry per game: a press while the panel slides away would draw a second one.
+    if (enterQuizButton != nullptr) enterQuizButton->interactable = false;
     panelState = PanelState::TurnPanel;
     ActivePanel(settingPanel, false);
     ActivePanel(quizPanel, true);

@@ -36,6 +36,10 @@ public:
     std::vector<engine::Button*> typeButtons;  // [0] Seen, [1] Blind
     // Time left to the next result, written by the shell at start.
     engine::Label* remainingTimeText = nullptr;
+    // What each count of matches pays at the chosen stake (type sub-panel), and the chosen game in
+    // one line (turn sub-panel): shown before the stake is taken.
+    engine::Label* prizeTableText = nullptr;
+    engine::Label* prizeSummaryText = nullptr;
     std::string checkTypeSprite = "chip_selected";
     std::string uncheckTypeSprite = "chip";
     engine::Button* enterQuizButton = nullptr;
@@ -72,8 +76,18 @@ public:
     // The stake of a price, 0 outside the table; the stored "GamePrice" is its table's 100 or 500.
     static int StakeOf(core::QuickData::GameplayPrice price);
     static int TableOf(core::QuickData::GameplayPrice price);
+    // The prize table of a stake on the wallet of `gameType` (0 coins, 1 rupees), one line a row.
+    static std::string PrizeTable(int stake, int gameType);
+    static std::string PrizeSummary(int stake, int gameType, core::QuickData::GameplayType type);
+    // An amount with its wallet's mark.
+    static std::string Money(int amount, int gameType);
+    // Whether a game is fully chosen: the enter-quiz button refuses anything less.
+    bool IsChosen() const;
 
 private:
+    // A choice made while a Back's delayed reset waits cancels it: the new choice stands.
+    void CancelPendingReset();
+    void ShowPrizes();
     void Restyle(engine::Button* button, bool checked, const std::string& checkSprite,
                  const std::string& uncheckSprite);
     engine::TaskHandle pendingReset;

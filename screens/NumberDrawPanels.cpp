@@ -280,12 +280,17 @@ void BuildSettingsPanel(GameObject* area, const core::QuickData& data) {
     KeyLabel(panel, "settingsTitle", Box{0, 740, 960, 120}, "^game_settings", theme::kTitleFont, theme::kGold);
     KeyLabel(panel, "remainingTimeTitle", Box{-200, 620, 500, 60}, "^next_result", theme::kSmallFont, theme::kMuted);
     ValueLabel(panel, "remainingTimeText", Box{220, 620, 440, 70}, "", theme::kHeadingFont, theme::kText);
-    GameObject* coins = Node(panel, "settingCoinObjects", Box{0, 520, 80, 80});
+    // The wallet the stake is taken from, beside its mark.
+    GameObject* coins = Node(panel, "settingCoinObjects", Box{-300, 520, 80, 80});
     Paint(FillNode(coins, "settingCoin"), theme::kGold, false, "coin");
-    GameObject* rupees = Node(panel, "settingRupeeObjects", Box{0, 520, 80, 80});
+    KeyLabel(coins, "settingCoinWallet", Box{340, 0, 560, 80}, "^stakes_coins", theme::kSmallFont, theme::kText);
+    GameObject* rupees = Node(panel, "settingRupeeObjects", Box{-300, 520, 80, 80});
     GameObject* rupee = FillNode(rupees, "settingRupee");
     Paint(rupee, theme::kGreen, false, "rupee");
+    engine::Label* rupeeWallet =
+        KeyLabel(rupees, "settingRupeeWallet", Box{340, 0, 560, 80}, "^stakes_rupees", theme::kSmallFont, theme::kText);
     rupee->SetActive(false);
+    rupeeWallet->gameObject->SetActive(false);
 
     // Three sub-panels in one place: price stays, type and turn slide over it in turn.
     GameObject* subPanels = Node(panel, "settingSubPanels", Box{0, -320, 1080, 1280});
@@ -317,6 +322,7 @@ void BuildSettingsPanel(GameObject* area, const core::QuickData& data) {
     engine::Button* blind = MakeButton(typeButtons, "typeBlind", Box{0, -140, 900, 240}, "", ButtonStyle::Card);
     KeyLabel(blind->gameObject, "label", Box{0, 40, 860, 90}, "^blind", theme::kTitleFont, data.uncheckColor);
     KeyLabel(blind->gameObject, "hint", Box{0, -60, 860, 90}, "^blind_hint", theme::kSmallFont, theme::kMuted);
+    ValueLabel(type, "prizeTableText", Box{0, -330, 940, 560}, "", theme::kSmallFont, theme::kText);
 
     GameObject* turn = subPanel("turnSubPanel", "^choose_turn", data.outPos);
     GameObject* turnButtons = Node(turn, "turnButtons", Box{0, 180, 1000, 640});
@@ -329,6 +335,7 @@ void BuildSettingsPanel(GameObject* area, const core::QuickData& data) {
                  theme::kHeadingFont, data.uncheckColor);
     }
     MakeButton(turn, "enterQuizButton", Box{0, -300, 700, 160}, "^start_quiz");
+    ValueLabel(turn, "prizeSummaryText", Box{0, -490, 940, 180}, "", theme::kSmallFont, theme::kMuted);
 }
 
 void BuildEndPanel(GameObject* area, const core::QuickData& data) {

@@ -1,5 +1,7 @@
 #include "screens/Widgets.h"
 
+#include <set>
+
 #include "i18n/I18NRichText.h"
 #include "screens/ToggleMark.h"
 
@@ -85,8 +87,10 @@ engine::Button* MakeButton(GameObject* parent, const std::string& name, Box box,
     }
     Paint(o, fill, true, sprite);
     auto* button = o->AddComponent<engine::Button>();
-    // Every "Back" of a panel is what Escape presses while that panel is on top.
-    button->isCancel = key == "^back";
+    // Every way out of a panel or popup (Back, No, Cancel, Close, Not now) is what Escape presses
+    // while that panel is on top.
+    static const std::set<std::string> kWaysOut = {"^back", "^no", "^state_cancel", "^close", "^push_not_now"};
+    button->isCancel = kWaysOut.count(key) > 0;
     if (!key.empty()) KeyLabel(o, "label", Box{0, 0, box.w - 24, box.h}, key, fontSize, text);
     return button;
 }

@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("VANDREL_BIN_DIR"), nullptr);
         dir = testkit::FreshFolder("run");
-        server = std::make_unique<testkit::GameServerProcess>(dir / "server", std::vector<std::string>{"--seed", "7"});
+        server = std::make_unique<testkit::GameServerProcess>(
+            dir / "server", std::vector<std::string>{"--seed", "7", "--insecure-test-chance"});
         std::vector<std::string> args{"--headless", "--driver",   "--data-dir", (dir / "client").string(),
                                       "--server",   server->Url()};
         for (auto& arg : testkit::AssetsArguments()) args.push_back(arg);

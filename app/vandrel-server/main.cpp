@@ -96,7 +96,11 @@ int main(int argc, char** argv) {
     app.add_option("--host", options.host, "address to bind")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on; 0 picks a free one")->capture_default_str();
     app.add_option("--otp-log", otpLog, "file that receives a line per OTP sent");
-    auto* seedOption = app.add_option("--seed", seed, "seed of the game's chance, to repeat a run");
+    auto* seedOption =
+        app.add_option("--seed", seed, "seed of the game's chance, to repeat a run (needs --insecure-test-chance)");
+    bool insecureChance = false;
+    app.add_flag("--insecure-test-chance", insecureChance,
+                 "allow --seed: the game's chance becomes predictable, for tests only");
     app.add_option("--draw-time", drawTime, "daily draw time, HH:MM UTC")->capture_default_str();
     app.add_option("--otp-length", s.otpLength, "digits of an OTP")->capture_default_str()->check(CLI::Range(4, 10));
     app.add_option("--otp-expiry", s.otpExpirySeconds, "seconds an OTP stays valid")
@@ -173,7 +177,16 @@ int main(int argc, char** argv) {
         std::cerr << "vandrel-server: --draw-time must be HH:MM" << std::endl;
         return 2;
     }
-    if (*seedOption) options.seed = seed;
+    if (*seedOption) {
+        // A seeded engine can be predicted from a few of its outputs: never on a server that pays.
+        if (!insecureChance) {
+            std::cerr << "vandrel-server: --seed makes every draw predictable; it needs --insecure-test-chance"
+                      << std::endl;
+            return 2;
+        }
+        options.seed = seed;
+        std::cerr << "vandrel-server: the game's chance is seeded and predictable (test only)" << std::endl;
+    }
     options.fontsDir = FontsDir(assets);
     options.requestDeadline = std::chrono::seconds(deadlineSeconds);
     options.keepAlive = std::chrono::seconds(keepAliveSeconds);

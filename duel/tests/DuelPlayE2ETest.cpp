@@ -16,7 +16,8 @@ protected:
     void SetUp() override {
         // This seed gives a won and a lost contest; the checks hold for either outcome.
         server = std::make_unique<GameServerProcess>(
-            FreshFolder("server"), std::vector<std::string>{"--joining-bonus", "5000", "--seed", "3"});
+            FreshFolder("server"),
+            std::vector<std::string>{"--joining-bonus", "5000", "--seed", "3", "--insecure-test-chance"});
         DriverClient::Options options;
         options.dataDir = FreshFolder("phone");
         options.server = server->Url();

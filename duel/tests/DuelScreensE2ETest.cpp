@@ -123,7 +123,8 @@ protected:
 
     // One phone: sign-up, optionally Hindi, an AasPaas duel and a ByPaas duel, the end panels shot.
     void PlayBoth(const std::string& language) {
-        ServerProcess server(FreshFolder("server-" + language), {"--joining-bonus", "5000", "--seed", "3"});
+        ServerProcess server(FreshFolder("server-" + language),
+                             {"--joining-bonus", "5000", "--seed", "3", "--insecure-test-chance"});
         WindowClient c(FreshFolder("phone-" + language), server.Url(), FreshFolder("log-" + language) / "vandrel.err");
         c.Settle();
         ASSERT_EQ(SignUpToHome(c, server, language == "en" ? "9123456782" : "9123456783"), "");

@@ -150,11 +150,26 @@ std::vector<PointerHandler*> EventSystem::FocusOrder(const Screen& screen) const
 }
 
 Button* EventSystem::ShownButton(const Screen& screen, bool cancel) const {
+    Button* found = nullptr;
     for (PointerHandler* h : FocusOrder(screen)) {
         auto* b = dynamic_cast<Button*>(h);
-        if (b != nullptr && (cancel ? b->isCancel : b->isDefault)) return b;
+        if (b == nullptr || !(cancel ? b->isCancel : b->isDefault)) continue;
+        if (!cancel) return b;
+        // The way back of the topmost panel: a popup that leaves its parent's Back reachable
+        // still closes first.
+        if (found == nullptr || DrawnAfter(screen, *b->gameObject, *found->gameObject)) found = b;
     }
-    return nullptr;
+    return found;
+}
+
+bool EventSystem::DrawnAfter(const Screen& screen, const GameObject& a, const GameObject& b) {
+    int at = 0, ia = -1, ib = -1;
+    screen.ForEachDrawn([&](const GameObject& o) {
+        if (&o == &a) ia = at;
+        if (&o == &b) ib = at;
+        ++at;
+    });
+    return ia > ib;
 }
 
 void EventSystem::MoveFocus(const Screen& screen, bool backward) {

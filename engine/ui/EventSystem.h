@@ -45,7 +45,9 @@ public:
     // on the screen and not covered at their centre. Top to bottom, then left to right.
     std::vector<PointerHandler*> FocusOrder(const Screen& screen) const;
     // A shown, uncovered button marked default (isDefault) or back (isCancel), nullptr if none.
+    // A back button is the one drawn last, on the topmost panel.
     Button* ShownButton(const Screen& screen, bool cancel) const;
+    static bool DrawnAfter(const Screen& screen, const GameObject& a, const GameObject& b);
     // Moves the selection one step; wraps at the ends.
     void MoveFocus(const Screen& screen, bool backward);
     // The selection came from the keyboard (the window draws it then).

@@ -20,6 +20,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "frontend/Frontend.h"
+#include "frontend/SdlRenderer.h"
 #include "frontend/bench/FrameReport.h"
 #include "frontend/tests/WindowClient.h"
 #include "frontend/tests/XvfbDisplay.h"
@@ -110,6 +111,34 @@ void BuildList(engine::Screen& s, int rows, engine::ScrollView*& scroll) {
     scroll = view->AddComponent<engine::ScrollView>();
     scroll->content = content;
 }
+
+// The floor every frame stands on: a screen with nothing on it, drawn and presented each frame.
+void BM_EmptyFrame(benchmark::State& state) {
+    engine::Log::Shared().SetEcho(false);
+    std::string error;
+    auto window = OpenWindow(error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::Services services;
+    services.audio = &window->Audio();
+    {
+        engine::Engine game(services, [](engine::Screen&, engine::Services&) {});
+        window->Attach(game);
+        game.Step(3);
+        std::vector<double> frames;
+        for (auto _ : state) {
+            window->Renderer().Invalidate();
+            const double start = ThreadSeconds();
+            game.Frame();
+            frames.push_back(ThreadSeconds() - start);
+        }
+        bench::Percentiles(state, frames);
+        state.SetLabel(window->Window().RendererName());
+    }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_ListOf1000Rows(benchmark::State& state) {
     engine::Log::Shared().SetEcho(false);

@@ -71,11 +71,12 @@ protected:
         EXPECT_GT(std::filesystem::file_size(png), 10000u) << png;
     }
 
-    void Choose(bool seen, int turn) {
+    void Choose(bool seen, int turn, const std::string& priceShot = {}) {
         Press("GameplayManager.mainPlayButton");
         Advance(0.6);
         Press("GameplaySetingManager.priceButtons[0]");
         Advance(0.6);
+        if (!priceShot.empty()) Shot(priceShot);
         Press(seen ? "GameplaySetingManager.typeButtons[0]" : "GameplaySetingManager.typeButtons[1]");
         Advance(0.6);
         Press("GameplaySetingManager.turnButtons[" + std::to_string(turn) + "]");
@@ -132,7 +133,7 @@ protected:
 
 TEST_P(NumberDrawScreensE2E, SeenWonWithTheDiceInFlight) {
     Launch(kWinningDraw);
-    Choose(true, 1);
+    Choose(true, 1, "numberdraw_prizes");
     Shot("numberdraw_settings");
     PassQuiz();
     for (int press = 0; press < 5; ++press) Press("GameplayManager.singleClickBlackButton");

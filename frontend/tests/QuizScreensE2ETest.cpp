@@ -113,8 +113,8 @@ protected:
     // A new player at home, in the language of home's language button `language`. Each player
     // has a server of its own: the sign-up takes the same user name.
     std::unique_ptr<WindowClient> AtHome(const std::string& name, const std::string& number, int language) {
-        servers_.push_back(
-            std::make_unique<ServerProcess>(FreshFolder(name + "-server"), std::vector<std::string>{"--seed", "11"}));
+        servers_.push_back(std::make_unique<ServerProcess>(
+            FreshFolder(name + "-server"), std::vector<std::string>{"--seed", "11", "--insecure-test-chance"}));
         const ServerProcess& server = *servers_.back();
         auto c =
             std::make_unique<WindowClient>(FreshFolder(name), server.Url(), FreshFolder(name + "-log") / "vandrel.err");

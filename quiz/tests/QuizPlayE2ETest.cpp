@@ -32,7 +32,8 @@ std::string Option(int q, int o) {
 class QuizPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<GameServerProcess>(FreshFolder("server"), std::vector<std::string>{"--seed", "4"});
+        server = std::make_unique<GameServerProcess>(FreshFolder("server"),
+                                                     std::vector<std::string>{"--seed", "4", "--insecure-test-chance"});
         DriverClient::Options options;
         options.dataDir = FreshFolder("phone");
         options.server = server->Url();

@@ -202,6 +202,80 @@ TEST_F(NumberDrawScreen, TheSubPanelsWalkForwardAndBack) {
     EXPECT_FALSE(PanelIn(game->gameplaySettingPanel));
 }
 
+TEST_F(NumberDrawScreen, AChoiceAfterBackOutlivesTheDelayedReset) {
+    struct Case {
+        const char* name;
+        bool newPrice;  // a new price after Back, or a type tapped while the sub-panel leaves
+    };
+    for (const Case& c : {Case{"new price", true}, Case{"type while leaving", false}}) {
+        SCOPED_TRACE(c.name);
+        Build();
+        auto& s = *settingsPanel;
+        game->OnMainPlayButton();
+        s.priceButtons[2]->Click();
+        s.typeButtons[0]->Click();
+        s.OnBack();
+        s.OnBack();  // from the type sub-panel: the reset waits for the slide
+        if (c.newPrice) s.priceButtons[0]->Click();
+        s.typeButtons[1]->Click();
+        s.turnButtons[2]->Click();
+        engine->Advance(data.duration * 3);
+        EXPECT_EQ(data.gameplayPrice, c.newPrice ? Price::Rs100 : Price::Rs500);
+        EXPECT_EQ(data.gameplayType, Type::Blind);
+        EXPECT_EQ(data.gameplayTurn, Turn::TouchPad);
+        const int draws = server.CountOf(kDraw);
+        EnterQuiz();
+        EXPECT_EQ(server.CountOf(kDraw), draws + 1);
+        EXPECT_TRUE(PanelIn(game->quizGameplayPanel));
+        TearDown();
+        api::API::ResetRecords();
+    }
+}
+
+TEST_F(NumberDrawScreen, EnterQuizTakesOneEntryAndNothingUnchosen) {
+    Build();
+    auto& s = *settingsPanel;
+    // Nothing chosen: no entry is drawn whatever reaches the button.
+    game->OnMainPlayButton();
+    s.enterQuizButton->interactable = true;
+    s.enterQuizButton->Click();
+    Settle();
+    EXPECT_EQ(server.CountOf(kDraw), 0);
+    EXPECT_FALSE(s.enterQuizButton->interactable);
+    EXPECT_TRUE(Logged("Enter quiz refused"));
+
+    Choose(Price::Rs100, Type::Seen, Turn::MultiClick);
+    for (int press = 0; press < 3; ++press) s.enterQuizButton->Click();
+    Settle();
+    EXPECT_EQ(server.CountOf(kDraw), 1);
+    EXPECT_FALSE(s.enterQuizButton->interactable) << "the panel leaves; a late press draws nothing more";
+    s.enterQuizButton->Click();
+    Settle();
+    EXPECT_EQ(server.CountOf(kDraw), 1);
+}
+
+TEST_F(NumberDrawScreen, ThePrizeTableFollowsTheStakeWalletAndType) {
+    Build();
+    auto& s = *settingsPanel;
+    game->OnMainPlayButton();
+    s.priceButtons[1]->Click();  // 200: the 100 table doubled
+    const std::string table = s.prizeTableText->text;
+    EXPECT_NE(table.find("200 coins"), std::string::npos) << table;
+    EXPECT_NE(table.find("5 black + red  100000 coins"), std::string::npos) << table;
+    EXPECT_NE(table.find("3 black  700 coins"), std::string::npos) << table;
+    EXPECT_NE(table.find("0 black + red  400 coins"), std::string::npos) << table;
+    EXPECT_EQ(table.find("2 black  "), std::string::npos) << "two black alone pays nothing: " << table;
+    s.typeButtons[0]->Click();
+    EXPECT_NE(s.prizeSummaryText->text.find("50 coins"), std::string::npos) << "the cashback";
+    s.OnBack();
+    s.typeButtons[1]->Click();
+    EXPECT_EQ(s.prizeSummaryText->text.find("50 coins"), std::string::npos) << "a Blind game has no cashback";
+
+    EXPECT_EQ(GameplaySetingManager::PrizeTable(300, 0), "");
+    EXPECT_NE(GameplaySetingManager::PrizeTable(1000, 1).find("\u20b91000000"), std::string::npos)
+        << "the rupee wallet's mark";
+}
+
 TEST_F(NumberDrawScreen, TheStakeIsCheckedWhenTheNumbersArrive) {
     struct Case {
         Price price;

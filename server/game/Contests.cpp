@@ -3,6 +3,7 @@
 #include "server/db/Statement.h"
 #include "server/game/ApiError.h"
 #include "server/game/JsonOut.h"
+#include "server/game/RewardTable.h"
 #include "server/game/StatusReply.h"
 #include "server/game/Wallet.h"
 
@@ -159,7 +160,7 @@ void Contests::Decide(std::int64_t contestId) {
     const char* pattern =
         patterns[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(patterns.size()) - 1))];
     ctx.db.Prepare("UPDATE contests SET amount_won = ?, pattern = ? WHERE id = ?")
-        .Bind(win ? coinValue * 18 / 10 : 0)
+        .Bind(win ? RewardTable::DuelPayout(static_cast<int>(coinValue)) : 0)
         .Bind(pattern)
         .Bind(contestId)
         .Run();

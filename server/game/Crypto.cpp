@@ -79,10 +79,4 @@ bool Crypto::EqualConstantTime(std::string_view a, std::string_view b) {
     return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-unsigned long long Crypto::RandomSeed() {
-    unsigned long long seed = 0;
-    Fill(reinterpret_cast<unsigned char*>(&seed), sizeof seed);
-    return seed;
-}
-
 }  // namespace vserver

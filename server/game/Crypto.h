@@ -15,7 +15,6 @@ public:
     // `count` decimal digits derived from the key and the text: the same inputs, the same digits.
     static std::string DerivedDigits(std::string_view key, std::string_view text, int count);
     static bool EqualConstantTime(std::string_view a, std::string_view b);
-    static unsigned long long RandomSeed();
 };
 
 }  // namespace vserver

@@ -39,14 +39,17 @@ void Entries::WriteEntry(JsonOut& out, std::int64_t entryId) {
         .Field("UserId", q.Int(1))
         .Field("CoinValue", q.Int(2))
         .Field("GameType", q.Int(3))
-        .Field("GameCategory", q.Int(4))
-        .Field("B1", q.Int(5))
-        .Field("B2", q.Int(6))
-        .Field("B3", q.Int(7))
-        .Field("B4", q.Int(8))
-        .Field("B5", q.Int(9))
-        .Field("R1", q.Int(10))
-        .Field("GameDate", Clock::Iso(q.Int(11)))
+        .Field("GameCategory", q.Int(4));
+    // A Seen entry has no numbers until its stake is paid.
+    static constexpr const char* numberKeys[] = {"B1", "B2", "B3", "B4", "B5", "R1"};
+    for (int i = 0; i < 6; ++i) {
+        out.Key(numberKeys[i]);
+        if (q.IsNull(5 + i))
+            out.Null();
+        else
+            out.Int(q.Int(5 + i));
+    }
+    out.Field("GameDate", Clock::Iso(q.Int(11)))
         .FlagField("IsCorrectAnswer", q.Int(12) != 0)
         .Field("AmountWon", q.Int(13))
         .FlagField("IsQuizSubmitted", q.Int(14) != 0)
@@ -73,35 +76,19 @@ Reply Entries::GetUserNumber(std::int64_t userId, const Stake& stake) {
         out.End();
         return {200, out.Text()};
     }
-    auto black = ctx.random.Distinct(5, 1, 68);
-    int red = ctx.random.Range(1, 25);
-    if (stake.gameCategory == 1) {
-        // Another stake or wallet shows the numbers already on offer today: one look per paid game,
-        // not one per stake.
-        auto shown = ctx.db.Prepare(
-            "SELECT b1, b2, b3, b4, b5, r1 FROM entries WHERE user_id = ? AND game_category = 1 AND paid = 0 "
-            "AND quiz_submitted = 0 AND settled = 0 AND game_date = ? ORDER BY id DESC LIMIT 1");
-        shown.Bind(userId).Bind(Clock::Date(now));
-        if (shown.Step()) {
-            for (int i = 0; i < 5; ++i) black[static_cast<std::size_t>(i)] = static_cast<int>(shown.Int(i));
-            red = static_cast<int>(shown.Int(5));
-        }
-    }
-    if (const auto& fixed = ctx.settings.playerNumbers) {
-        black.assign(fixed->begin(), fixed->begin() + 5);
-        red = (*fixed)[5];
-    }
+    // A Seen entry's numbers decide its outcome against the day's public combination, so they are
+    // drawn only when its stake is paid: a player who saw them first would pay only winners.
+    // A Blind entry is handed numbers to start from; the player picks, and the draw is to come.
     auto q = ctx.db.Prepare(
-        "INSERT INTO entries (user_id, coin_value, game_type, game_category, b1, b2, b3, b4, b5, r1, added_on, "
-        "game_date) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    q.Bind(userId).Bind(stake.coinValue).Bind(stake.gameType).Bind(stake.gameCategory);
-    for (int n : black) q.Bind(n);
-    q.Bind(red).Bind(now).Bind(Clock::Date(now));
+        "INSERT INTO entries (user_id, coin_value, game_type, game_category, added_on, game_date) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
+    q.Bind(userId).Bind(stake.coinValue).Bind(stake.gameType).Bind(stake.gameCategory).Bind(now).Bind(Clock::Date(now));
     q.Run();
+    std::int64_t entryId = ctx.db.LastInsertId();
+    if (stake.gameCategory == 0) DrawEntryNumbers(entryId);
     JsonOut out;
     out.Begin().Field("Status", "OK").Key("Result");
-    WriteEntry(out, ctx.db.LastInsertId());
+    WriteEntry(out, entryId);
     out.End();
     return {200, out.Text()};
 }
@@ -209,11 +196,24 @@ Reply Entries::SubmitQuiz(std::int64_t userId, const Quiz& quiz) {
     return {200, out.Text()};
 }
 
+void Entries::DrawEntryNumbers(std::int64_t entryId) {
+    auto black = ctx.random.Distinct(5, 1, 68);
+    int red = ctx.random.Range(1, 25);
+    if (const auto& fixed = ctx.settings.playerNumbers) {
+        black.assign(fixed->begin(), fixed->begin() + 5);
+        red = (*fixed)[5];
+    }
+    auto u = ctx.db.Prepare("UPDATE entries SET b1 = ?, b2 = ?, b3 = ?, b4 = ?, b5 = ?, r1 = ? WHERE id = ?");
+    for (int n : black) u.Bind(n);
+    u.Bind(red).Bind(entryId).Run();
+}
+
 void Entries::Paid(std::int64_t entryId) {
     auto q = ctx.db.Prepare("SELECT user_id, game_category, game_date FROM entries WHERE id = ?");
     q.Bind(entryId);
     if (!q.Step() || q.Int(1) != 1) return;
-    // The other stakes' offers showed the same numbers: once these are played, they go.
+    DrawEntryNumbers(entryId);
+    // One Seen game per payment: the player's other unpaid offers of the day go.
     ctx.db
         .Prepare(
             "DELETE FROM entries WHERE user_id = ? AND game_category = 1 AND game_date = ? AND paid = 0 AND "

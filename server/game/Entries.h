@@ -31,8 +31,11 @@ public:
     Reply SaveUserNumber(std::int64_t userId, const Stake& stake, const std::array<int, 5>& black, int red);
     Reply SubmitQuiz(std::int64_t userId, const Quiz& quiz);
     Reply Detail(std::int64_t userId, std::int64_t entryId);
-    // After an entry's stake is paid: a Seen entry's numbers are no longer on offer at other stakes.
+    // After an entry's stake is paid, in the same transaction: a Seen entry's numbers are drawn
+    // now, and its other unpaid offers of the day go.
     void Paid(std::int64_t entryId);
+    // Gives an entry its numbers: the one place an entry's chance is drawn.
+    void DrawEntryNumbers(std::int64_t entryId);
     // Removes unpaid entries older than the settings allow.
     void ExpireUnpaid();
 

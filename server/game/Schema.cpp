@@ -402,6 +402,36 @@ CREATE TABLE rate_limits (
 );
 CREATE INDEX rate_limits_start ON rate_limits(window_start);
 )sql"},
+        // Each wallet's balance kept beside its ledger, so a request never sums a whole history;
+        // the month's winnings and the day's winners read from their indexes alone.
+        {3, R"sql(
+CREATE TABLE balances (
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  game_type INTEGER NOT NULL,
+  amount INTEGER NOT NULL,
+  PRIMARY KEY (user_id, game_type)
+) WITHOUT ROWID;
+INSERT INTO balances (user_id, game_type, amount)
+  SELECT user_id, game_type, SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END)
+  FROM transactions GROUP BY user_id, game_type;
+CREATE INDEX transactions_winnings ON transactions(user_id, game_type, kind, created_at, amount);
+DROP INDEX transactions_day;
+CREATE INDEX transactions_day ON transactions(created_at, game_type, amount, user_id) WHERE kind IN ('reward', 'contest');
+)sql",
+         R"sql(
+CREATE TABLE balances (
+  user_id BIGINT NOT NULL REFERENCES users(id),
+  game_type BIGINT NOT NULL,
+  amount BIGINT NOT NULL,
+  PRIMARY KEY (user_id, game_type)
+);
+INSERT INTO balances (user_id, game_type, amount)
+  SELECT user_id, game_type, SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END)
+  FROM transactions GROUP BY user_id, game_type;
+CREATE INDEX transactions_winnings ON transactions(user_id, game_type, kind, created_at, amount);
+DROP INDEX transactions_day;
+CREATE INDEX transactions_day ON transactions(created_at, game_type, amount, user_id) WHERE kind IN ('reward', 'contest');
+)sql"},
     };
     return steps;
 }

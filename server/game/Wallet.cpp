@@ -63,12 +63,9 @@ std::string Wallet::RefNumber(char prefix, std::int64_t id) {
 }
 
 std::int64_t Wallet::Balance(std::int64_t userId, int gameType) {
-    auto q = ctx.db.Prepare(
-        "SELECT COALESCE(SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END), 0) "
-        "FROM transactions WHERE user_id = ? AND game_type = ?");
+    auto q = ctx.db.Prepare("SELECT amount FROM balances WHERE user_id = ? AND game_type = ?");
     q.Bind(userId).Bind(gameType);
-    q.Step();
-    return q.Int(0);
+    return q.Step() ? q.Int(0) : 0;
 }
 
 std::int64_t Wallet::Post(std::int64_t userId, int gameType, bool credit, std::int64_t amount,
@@ -81,7 +78,62 @@ std::int64_t Wallet::Post(std::int64_t userId, int gameType, bool credit, std::i
     q.Bind(userId).Bind(gameType).Bind(credit ? 1 : 0).Bind(amount).Bind(ctx.clock.Now()).Bind(description);
     q.Bind(bonus ? 1 : 0).Bind(userNumberId).Bind(contestId).Bind(KindName(kind));
     q.Run();
-    return ctx.db.LastInsertId();
+    const std::int64_t id = ctx.db.LastInsertId();
+    // In the request's transaction: the stored balance moves with its row or not at all.
+    ctx.db
+        .Prepare(
+            "INSERT INTO balances (user_id, game_type, amount) VALUES (?, ?, ?) "
+            "ON CONFLICT (user_id, game_type) DO UPDATE SET amount = balances.amount + excluded.amount")
+        .Bind(userId)
+        .Bind(gameType)
+        .Bind(credit ? amount : -amount)
+        .Run();
+    return id;
+}
+
+std::vector<Wallet::Difference> Wallet::CompareWithLedger(Database& db) {
+    auto q = db.Prepare(
+        "SELECT l.user_id, l.game_type, l.total, COALESCE(b.amount, 0) FROM "
+        "(SELECT user_id, game_type, SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END) AS total "
+        "FROM transactions GROUP BY user_id, game_type) l "
+        "LEFT JOIN balances b ON b.user_id = l.user_id AND b.game_type = l.game_type "
+        "WHERE b.amount IS NULL OR b.amount <> l.total "
+        "UNION ALL "
+        "SELECT b.user_id, b.game_type, 0, b.amount FROM balances b WHERE b.amount <> 0 AND NOT EXISTS "
+        "(SELECT 1 FROM transactions t WHERE t.user_id = b.user_id AND t.game_type = b.game_type) "
+        "ORDER BY 1, 2");
+    std::vector<Difference> out;
+    while (q.Step()) out.push_back({q.Int(0), static_cast<int>(q.Int(1)), q.Int(2), q.Int(3)});
+    return out;
+}
+
+std::vector<Wallet::Difference> Wallet::MendFromLedger(Database& db) {
+    // Serialisable on PostgreSQL: a posting of another process in the meantime is a conflict,
+    // and the comparison runs again.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            db.Begin();
+            std::vector<Difference> found = CompareWithLedger(db);
+            for (const Difference& d : found) {
+                db.Prepare(
+                      "INSERT INTO balances (user_id, game_type, amount) VALUES (?, ?, ?) "
+                      "ON CONFLICT (user_id, game_type) DO UPDATE SET amount = excluded.amount")
+                    .Bind(d.userId)
+                    .Bind(d.gameType)
+                    .Bind(d.ledger)
+                    .Run();
+            }
+            db.Commit();
+            return found;
+        } catch (const TransactionConflict&) {
+            if (attempt >= 5) throw;
+        } catch (...) {
+            try {
+                db.Rollback();
+            } catch (const DatabaseError&) {}
+            throw;
+        }
+    }
 }
 
 Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vserver {
 
 // The coin (game type 0) and rupee (game type 1) wallets, kept as a ledger of transactions.
-// A balance is the sum of the ledger; nothing else stores money.
+// The ledger is the truth; each wallet's balance is also stored, moved in the same transaction
+// as every row, so that reading it does not sum a history.
 class Wallet {
 public:
     enum class Kind { Joining, Stake, Bonus, Reward, Cashback, Contest, Payment };
@@ -39,6 +41,16 @@ public:
     Reply TodayJackpot();
 
     static std::string RefNumber(char prefix, std::int64_t id);
+
+    // A wallet whose stored balance is not its ledger's sum.
+    struct Difference {
+        std::int64_t userId;
+        int gameType;
+        std::int64_t ledger, stored;
+    };
+    static std::vector<Difference> CompareWithLedger(Database& db);
+    // Sets every differing stored balance to its ledger's sum, in one transaction; what it found.
+    static std::vector<Difference> MendFromLedger(Database& db);
 
 private:
     GameContext& ctx;

@@ -123,10 +123,15 @@ struct GameServer::Impl {
         : options(std::move(o)),
           postgres(Database::IsPostgresAddress(options.dbPath)),
           writer(Database::Open(options.dbPath)),
-          random(options.seed ? *options.seed : Crypto::RandomSeed()),
+          random(options.seed),
           http(LimitsOf(options)),
           serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey) {
         Schema::Apply(*writer);
+        for (const Wallet::Difference& d : Wallet::MendFromLedger(*writer)) {
+            std::cerr << "vandrel-server: the stored balance of player " << d.userId << " (game type " << d.gameType
+                      << ") was " << d.stored << ", its ledger says " << d.ledger << ": set from the ledger"
+                      << std::endl;
+        }
         if (postgres) pool.Add(std::move(writer));
         for (int i = postgres ? 1 : 0; i < options.dbConnections; ++i) {
             pool.Add(postgres ? Database::Open(options.dbPath) : Database::OpenReader(options.dbPath));

@@ -93,38 +93,65 @@ private:
     int saved = -1;
 };
 
-TEST(Attack, FishingForAWinningSeenEntryGetsTheSameEntryBack) {
-    TestServer s(3);
+TEST(Attack, LookingAtSeenNumbersBeforePayingShowsNothing) {
+    ServerSettings settings;
+    settings.joiningBonus = 1000000;
+    TestServer s(3, settings);
     Player p = s.SignUp("9300000001");
-    SeenCombination(s, p);
-    Entry first = NewEntry(s, p, 100, 1);
-    ASSERT_NE(first.id, 0);
-    std::string before = s.Digest();
-    // The loop: ask until the numbers match the day's public combination, then pay only that one.
-    for (int i = 0; i < 50; ++i) {
-        Entry again = NewEntry(s, p, 100, 1);
-        ASSERT_EQ(again.id, first.id);
-        ASSERT_EQ(again.black, first.black);
-        ASSERT_EQ(again.red, first.red);
+    auto winning = SeenCombination(s, p);
+    const auto unknown = [](const Entry& e) { return e.id != 0 && e.black == std::array<int, 5>{} && e.red == 0; };
+    // The play: pay 100 for a look, and stake 1000 on the same numbers only when the look wins.
+    int looks = 0, winningLooks = 0, bets = 0, betsWon = 0;
+    std::int64_t lookCost = 0, betGain = 0;
+    while (winningLooks < 10 && looks < 2000) {
+        Entry look = NewEntry(s, p, 100, 1);
+        ASSERT_TRUE(unknown(look)) << "an unpaid entry has no numbers";
+        ASSERT_TRUE(unknown(NewEntry(s, p, 100, 1))) << "nor when asked again";
+        ASSERT_TRUE(unknown(NewEntry(s, p, 1000, 1, 1))) << "nor in the other wallet";
+        ASSERT_TRUE(unknown(EntryDetail(s, p, look.id))) << "nor in its detail";
+        std::int64_t before = s.Coins(p);
+        ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", look.id, 0, false).Status(), "OK");
+        look = EntryDetail(s, p, look.id);
+        ASSERT_FALSE(unknown(look)) << "paying drew them";
+        ++looks;
+        ASSERT_EQ(Submit(s, p, look.id, true).Status(), "OK");
+        lookCost += before - s.Coins(p);
+        if (Reward(look, winning, 100) == 0) continue;
+        ++winningLooks;
+        Entry bet = NewEntry(s, p, 1000, 1);
+        ASSERT_TRUE(unknown(bet));
+        before = s.Coins(p);
+        ASSERT_EQ(AddCoins(s, p, 1000, 0, "Seen Game Played", bet.id, 0, false).Status(), "OK");
+        bet = EntryDetail(s, p, bet.id);
+        EXPECT_NE(bet.black, look.black) << "the bet's numbers are its own draw";
+        ASSERT_EQ(Submit(s, p, bet.id, true).Status(), "OK");
+        ++bets;
+        betsWon += Reward(bet, winning, 1000) > 0 ? 1 : 0;
+        betGain += s.Coins(p) - before;
     }
-    EXPECT_EQ(s.Digest(), before) << "asking again makes no rows";
-    EXPECT_EQ(s.Coins(p), 1000);
+    std::printf("looks %d (%d won, cost %lld), bets after a winning look %d, won %d, gain %lld\n", looks, winningLooks,
+                static_cast<long long>(lookCost), bets, betsWon, static_cast<long long>(betGain));
+    EXPECT_EQ(bets, 10);
+    EXPECT_LT(betsWon, bets) << "a winning look says nothing of the next entry";
+    EXPECT_LT(betGain - lookCost, 0) << "the play costs what chance says";
+}
 
-    // Another stake or wallet is another entry, with the numbers already on offer: no more looks.
-    for (auto [stake, wallet] : {std::pair{200, 0}, std::pair{1000, 0}, std::pair{100, 1}}) {
-        Entry other = NewEntry(s, p, stake, 1, wallet);
-        EXPECT_NE(other.id, first.id);
-        EXPECT_EQ(other.black, first.black) << stake << "/" << wallet;
-        EXPECT_EQ(other.red, first.red);
+// Without a seed two servers started alike share no chance: the questions anyone may fetch
+// tell nothing of the draws.
+TEST(Attack, TheGameChanceCannotBeReplayed) {
+    const auto unseeded = [](GameServerOptions& o) { o.seed.reset(); };
+    std::vector<std::string> runs;
+    for (int run = 0; run < 2; ++run) {
+        TestServer s(0, {}, unseeded);
+        std::string seen;
+        for (int i = 0; i < 5; ++i) seen += s.Get("/admin/api/Question/GetQuestion").body;
+        seen += s.Get("/admin/api/WinningNumber/GetBlindWinningNumber").body;
+        runs.push_back(seen);
     }
-    // Paying is the only way to new numbers, at every stake: paid numbers are never offered again.
-    ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", first.id, 0, false).Status(), "OK");
-    Entry next = NewEntry(s, p, 100, 1);
-    EXPECT_NE(next.id, first.id);
-    EXPECT_NE(next.black, first.black);
-    EXPECT_EQ(NewEntry(s, p, 200, 1).black, next.black);
-    EXPECT_EQ(NewEntry(s, p, 100, 1).id, next.id);
-    EXPECT_EQ(s.Coins(p), 900);
+    EXPECT_NE(runs[0], runs[1]);
+    // A seeded server repeats itself exactly: what a seed is for, and why it needs a flag.
+    TestServer a(5), b(5);
+    EXPECT_EQ(a.Get("/admin/api/Question/GetQuestion").body, b.Get("/admin/api/Question/GetQuestion").body);
 }
 
 TEST(Attack, PayingOnlyTheContestsAnnouncedAsWonIsImpossible) {
@@ -171,6 +198,7 @@ TEST(Attack, LosingOnPurposeNeverEarnsCoins) {
         for (int game = 0; game < 3; ++game) {
             Entry e = NewEntry(s, p, 100, 1);
             ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
+            e = EntryDetail(s, p, e.id);
             // An entry that would win is thrown away with a failed quiz: a loss all the same.
             ASSERT_EQ(Submit(s, p, e.id, Reward(e, winning, 100) == 0).Status(), "OK");
             last = e.id;

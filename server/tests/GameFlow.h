@@ -17,6 +17,23 @@ struct Entry {
 
 inline std::string Id(std::int64_t v) { return std::to_string(v); }
 
+// Numbers that are not there yet (null) stay 0.
+inline bool ReadNumbers(const rapidjson::Value& r, Entry& e) {
+    const char* keys[] = {"B1", "B2", "B3", "B4", "B5"};
+    bool all = true;
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (r.HasMember(keys[i]) && r[keys[i]].IsInt())
+            e.black[i] = r[keys[i]].GetInt();
+        else
+            all = false;
+    }
+    if (r.HasMember("R1") && r["R1"].IsInt())
+        e.red = r["R1"].GetInt();
+    else
+        all = false;
+    return all;
+}
+
 inline Entry NewEntry(TestServer& s, const Player& p, int coinValue, int category, int gameType = 0) {
     Answer a = s.PostJson("/admin/api/UserNumber/GetUserNumber",
                           "{\"CoinValue\":" + Id(coinValue) + ",\"GameType\":" + Id(gameType) +
@@ -26,9 +43,17 @@ inline Entry NewEntry(TestServer& s, const Player& p, int coinValue, int categor
     if (a.Status() != "OK") return e;
     const auto& r = a.Result();
     e.id = r["UserNumberId"].GetInt64();
-    const char* keys[] = {"B1", "B2", "B3", "B4", "B5"};
-    for (std::size_t i = 0; i < 5; ++i) e.black[i] = r[keys[i]].GetInt();
-    e.red = r["R1"].GetInt();
+    ReadNumbers(r, e);
+    return e;
+}
+
+// The entry's numbers as GetDetail answers them: a Seen entry has them once its stake is paid.
+inline Entry EntryDetail(TestServer& s, const Player& p, std::int64_t id) {
+    Answer a = s.Get("/admin/api/UserNumber/GetDetail/" + Id(id), p.token);
+    Entry e;
+    if (a.Status() != "OK") return e;
+    e.id = id;
+    ReadNumbers(a.Result()["userNumber"], e);
     return e;
 }
 

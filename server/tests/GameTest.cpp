@@ -63,15 +63,16 @@ TEST(Seen, EntrySettledWithTheRewardTable) {
     for (int i = 0; i < 400 && (!win.id || !lose.id); ++i) {
         Entry e = NewEntry(s, p, 200, 1);
         ASSERT_NE(e.id, 0);
-        std::set<int> distinct(e.black.begin(), e.black.end());
-        ASSERT_EQ(distinct.size(), 5u);
-        ASSERT_TRUE(*distinct.begin() >= 1 && *distinct.rbegin() <= 68 && e.red >= 1 && e.red <= 25);
         if (i == 0) {
             EXPECT_EQ(Submit(s, p, e.id, true).Status(), "StakeNotPaid") << "nothing is won without the stake";
         }
-        int expected = RewardTable::Reward(Matches(e, black), e.red == winning[5], 200);
         std::int64_t coins = s.Coins(p);
         ASSERT_EQ(AddCoins(s, p, 200, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
+        e = EntryDetail(s, p, e.id);
+        std::set<int> distinct(e.black.begin(), e.black.end());
+        ASSERT_EQ(distinct.size(), 5u);
+        ASSERT_TRUE(*distinct.begin() >= 1 && *distinct.rbegin() <= 68 && e.red >= 1 && e.red <= 25);
+        int expected = RewardTable::Reward(Matches(e, black), e.red == winning[5], 200);
         Answer settled = Submit(s, p, e.id, true);
         ASSERT_EQ(settled.Status(), "OK") << settled.body;
         EXPECT_EQ(settled.Result()["userNumber"]["AmountWon"].GetInt(), expected);

@@ -61,7 +61,7 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     if (pid == 0) {
         std::freopen(out.c_str(), "w", stdout);
         execl(bin.c_str(), bin.c_str(), "--db", database.c_str(), "--port", "0", "--otp-log", otpLog.c_str(), "--seed",
-              "3", static_cast<char*>(nullptr));
+              "3", "--insecure-test-chance", static_cast<char*>(nullptr));
         _exit(127);
     }
     std::smatch m;
@@ -131,6 +131,26 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     waitpid(pid, &status, 0);
     pid = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+// A seeded engine is predictable from a few outputs: the binary takes a seed only when the
+// operator says, in as many words, that the chance may be insecure.
+TEST(ServerBinary, RefusesASeedWithoutTheInsecureFlag) {
+    const char* binDir = std::getenv("VANDREL_BIN_DIR");
+    ASSERT_NE(binDir, nullptr);
+    std::filesystem::path bin = std::filesystem::path(binDir) / "vandrel-server";
+    std::random_device rd;
+    auto dir = std::filesystem::temp_directory_path() / ("vandrel-server-seed-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    const std::string command = bin.string() + " --db " + (dir / "game.db").string() + " --seed 3 2>" +
+                                (dir / "err.txt").string() + " >/dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(ReadAll(dir / "err.txt").find("--insecure-test-chance"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "game.db")) << "refused before anything is stored";
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }

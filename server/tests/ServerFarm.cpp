@@ -2,6 +2,7 @@
 
 #include "server/db/Database.h"
 #include "server/db/Statement.h"
+#include "server/game/Wallet.h"
 #include "testkit/PostgresCluster.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,10 @@ void ExpectLedgerSound(Database& db) {
         "FROM transactions GROUP BY user_id, game_type HAVING SUM(CASE transaction_type WHEN 1 THEN amount ELSE "
         "-amount END) < 0");
     EXPECT_FALSE(negative.Step()) << "a balance below zero: user " << negative.Int(0);
+    for (const Wallet::Difference& d : Wallet::CompareWithLedger(db)) {
+        ADD_FAILURE() << "the stored balance of user " << d.userId << " is " << d.stored << ", its ledger's "
+                      << d.ledger;
+    }
     auto twice = db.Prepare(
         "SELECT user_number_id FROM transactions WHERE user_number_id > 0 AND kind = 'stake' "
         "GROUP BY user_number_id HAVING COUNT(*) > 1");

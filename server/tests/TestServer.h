@@ -64,6 +64,8 @@ public:
     std::string StateOfRecord();
     int Rows(const std::string& table);
     void Advance(std::int64_t seconds) { now += seconds; }
+    // What the server was given: a SQLite file or a PostgreSQL schema's address.
+    const std::string& DatabaseAddress() const { return database; }
     std::string Url() const { return server->Url(); }
     int Port() const { return server->Port(); }
     std::string PushStreamUrl() const { return server->PushStreamUrl(); }

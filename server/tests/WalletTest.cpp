@@ -1,4 +1,7 @@
 // The ledger: joining bonus, stakes, overdrafts, the loss bonus and the payment page.
+#include "server/db/Database.h"
+#include "server/db/Statement.h"
+#include "server/game/Wallet.h"
 #include "server/tests/GameFlow.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +98,48 @@ TEST(Wallet, OneConnectionServesReadsBesideDebits) {
     EXPECT_EQ(debits.load(), 4);
     EXPECT_EQ(reads.load(), 4);
     EXPECT_EQ(s.Coins(p), 600);
+}
+
+// The stored balances follow every row of the ledger; one that strays from it (an operator's
+// hand, a restore of one table) is set from the ledger when a server starts on the database.
+TEST(Wallet, StoredBalancesFollowTheLedgerAndAreMendedFromItAtStart) {
+    TestServer s;
+    Player p = s.SignUp("9100000006"), q = s.SignUp("9100000007");
+    for (int i = 0; i < 3; ++i) {
+        Entry e = NewEntry(s, p, 100, 1);
+        ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
+    }
+    ASSERT_EQ(AddCoins(s, q, 250, 0, "Lost", 0, 0, false).Status(), "OK");
+    EXPECT_EQ(AddCoins(s, q, 5000, 0, "Too much", 0, 0, false).Status(), "InsufficientBalance");
+    auto db = Database::Open(s.DatabaseAddress());
+    EXPECT_TRUE(Wallet::CompareWithLedger(*db).empty());
+    EXPECT_EQ(s.Coins(p), 700);
+    EXPECT_EQ(s.Coins(q), 750);
+
+    db->Prepare("UPDATE balances SET amount = amount + 777 WHERE user_id = ?").Bind(p.userId).Run();
+    db->Prepare("DELETE FROM balances WHERE user_id = ?").Bind(q.userId).Run();
+    db->Prepare("INSERT INTO balances (user_id, game_type, amount) VALUES (?, 1, 50)").Bind(q.userId).Run();
+    const auto found = Wallet::CompareWithLedger(*db);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].userId, p.userId);
+    EXPECT_EQ(found[0].ledger, 700);
+    EXPECT_EQ(found[0].stored, 1477);
+    EXPECT_EQ(found[1].gameType, 0);
+    EXPECT_EQ(found[1].ledger, 750);
+    EXPECT_EQ(found[1].stored, 0) << "a missing balance reads as none";
+    EXPECT_EQ(found[2].gameType, 1);
+    EXPECT_EQ(found[2].ledger, 0) << "a balance without a ledger";
+    EXPECT_EQ(s.Coins(p), 1477) << "the answer reads the stored balance";
+
+    {
+        GameServerOptions options;
+        options.dbPath = s.DatabaseAddress();
+        GameServer restarted(std::move(options));  // the check runs as it opens the database
+    }
+    EXPECT_TRUE(Wallet::CompareWithLedger(*db).empty());
+    EXPECT_EQ(s.Coins(p), 700);
+    EXPECT_EQ(s.Coins(q), 750);
+    EXPECT_EQ(s.Coins(q, 1), 0);
 }
 
 TEST(Wallet, LossBonusOnlyWhenTheServerCountedTheLosses) {

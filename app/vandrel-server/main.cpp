@@ -1,5 +1,6 @@
 // vandrel-server: the local game server. Arguments and signals only; the server lives in server/.
 #include "server/http/GameServer.h"
+#include "server/http/PlayFiles.h"
 
 #include "app/Version.h"
 
@@ -154,6 +155,11 @@ int main(int argc, char** argv) {
     app.add_option("--operator-key-file", operatorKeyFile,
                    "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
+    std::string webDir;
+    app.add_option("--web", webDir,
+                   "folder of the browser version served at /play/ (default: build-web/play of the build tree, or "
+                   "the installed package's)")
+        ->check(CLI::ExistingDirectory);
     std::string assets;
     app.add_option("--assets", assets,
                    "the game's assets folder, for the fonts of the offer picture (default: found from the executable)");
@@ -188,6 +194,11 @@ int main(int argc, char** argv) {
         std::cerr << "vandrel-server: the game's chance is seeded and predictable (test only)" << std::endl;
     }
     options.fontsDir = FontsDir(assets);
+    if (webDir.empty()) {
+        std::error_code ec;
+        webDir = vserver::PlayFiles::Find(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path()).string();
+    }
+    options.webDir = webDir;
     options.requestDeadline = std::chrono::seconds(deadlineSeconds);
     options.keepAlive = std::chrono::seconds(keepAliveSeconds);
     // The key is a secret: from a file or the environment, never from the command line that
@@ -248,6 +259,7 @@ int main(int argc, char** argv) {
             std::lock_guard guard(outputLock);
             std::cout << "listening on " << server.Url() << std::endl;
             std::cout << "push streams on " << server.PushStreamUrl() << std::endl;
+            if (!options.webDir.empty()) std::cout << "play in a browser at " << server.Url() << "/play/" << std::endl;
         }
         int received = 0;
         sigwait(&stopSignals, &received);

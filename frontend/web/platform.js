@@ -27,6 +27,8 @@ mergeInto(LibraryManager.library, {
   vandrel_page_problem: function(kind, detail) {
     if (Module.vandrelProblem) Module.vandrelProblem(UTF8ToString(kind), UTF8ToString(detail));
   },
+  // SDL's audio and timers call these helpers of emscripten's, which its own port would pull in.
+  vandrel_page_ready__deps: ['$autoResumeAudioContext', '$dynCall'],
   vandrel_page_ready: function() { if (Module.vandrelReady) Module.vandrelReady(); },
   // Answers in a Promise, as a page's automation expects; the line runs its frames at once.
   vandrel_page_driver: function() {

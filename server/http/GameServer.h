@@ -43,6 +43,8 @@ struct GameServerOptions {
     std::chrono::milliseconds requestDeadline{10'000};  // a whole request, headers and body
     std::chrono::milliseconds keepAlive{1'000};
     int pushPort = 0;  // the push channel's streams listen here; 0 picks a free port
+    // The browser version served under /play/ (build-web/play); empty: /play/ says how to build it.
+    std::string webDir;
 };
 
 // The game server: every endpoint on cpp-httplib, state in SQLite or PostgreSQL, each request

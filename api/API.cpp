@@ -346,6 +346,8 @@ Call<Numbers> SetBlindDrawNumber(std::int32_t coinValue, std::int32_t gameType, 
 
 Call<std::int32_t> GetQuizQuestions() {
     auto request = ServerRequest::Read(core::Constraints::quizQuestionsURL);
+    // The token ties the questions to the player: the server judges answers only to its own questions.
+    ServerRequest::AuthorizeWithStoredToken(request);
     return {std::move(request), Reading{"Quiz Ques Response="},
             [](const ServerAnswer& answer, Outcome<std::int32_t>& o) {
                 if (!Accepted(o, QuizDetails::getStatus)) return;
@@ -374,6 +376,24 @@ Call<QuizPlayed> SetQuizPlayed(Text questionId, Text question, Text answerText, 
                 o.record = {entry["AmountWon"].AsInt(), entry["GameCategory"].AsInt()};
                 QuizDetails::amountWon = o.record.amountWon;
                 QuizDetails::gameCategory = o.record.gameCategory;
+            }};
+}
+
+Call<AnswerVerdict> JudgeAnswer(Text questionId, Text answerText) {
+    auto ids = SetQuizDetails::Make(core::UserDetails::userNumberId, questionId, std::nullopt, answerText, false);
+    if (!ids) {
+        Log().Error("quiz answer not judged: entry " + core::UserDetails::userNumberId.value_or("(none)") +
+                    " or question " + questionId.value_or("(none)") + " is not a number");
+        return Call<AnswerVerdict>::Unsent(Route::Refused);
+    }
+    const AnswerQuestionDetails details{ids->UserNumberId, ids->QuestionId, std::move(answerText)};
+    auto request = JsonRequest(core::Constraints::answerQuestionURL, details, true);
+    return {std::move(request), Reading{"Answer Question Response="},
+            [](const ServerAnswer& answer, Outcome<AnswerVerdict>& o) {
+                if (o.Failed() || !o.Accepted()) return;
+                auto r = answer.Result();
+                o.record.correct = r["IsCorrectAnswer"].AsText() == std::optional<std::string>("true");
+                o.record.quizFailed = r["IsQuizFailed"].AsText() == std::optional<std::string>("true");
             }};
 }
 

@@ -39,6 +39,11 @@ struct QuizPlayed {
     std::int32_t amountWon = 0;
     std::int32_t gameCategory = 0;
 };
+// The server's verdict on one quiz answer.
+struct AnswerVerdict {
+    bool correct = false;
+    bool quizFailed = false;  // too many wrong answers for the quiz to pass
+};
 struct Jackpots {
     Text coin100;
     Text coin500;
@@ -75,6 +80,8 @@ Call<Numbers> SetBlindDrawNumber(std::int32_t coinValue, std::int32_t gameType, 
 Call<std::int32_t> GetQuizQuestions();  // the count; the rows are QuizDetails::questionsDict
 // Refused without sending when the entry or the question is no number.
 Call<QuizPlayed> SetQuizPlayed(Text questionId, Text question, Text answer, bool isCorrect);
+// One answer of the current entry's quiz, judged by the server; refused unsent like SetQuizPlayed.
+Call<AnswerVerdict> JudgeAnswer(Text questionId, Text answer);
 
 // Wallet, jackpot, winners and picture calls.
 Call<Text> GetCoins(Text userId);  // the total

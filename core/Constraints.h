@@ -18,6 +18,7 @@ public:
     static constexpr const char* getJackpotURL = "/admin/api/jackpot/GetTodayJackpot";
     static constexpr const char* authTokenURL = "/admin/api/user/IsValidToken";
     static constexpr const char* submitQuizURL = "/admin/api/UserNumber/SubmitQuiz";
+    static constexpr const char* answerQuestionURL = "/admin/api/UserNumber/AnswerQuestion";
     static constexpr const char* getResultTimeURL = "/admin/api/User/getRemainingTime";
     static constexpr const char* getMyTransactionsURL = "/admin/api/Transaction/GetMyCoins";
     static constexpr const char* getTransactionElementDetail = "/admin/api/UserNumber/GetDetail/";

@@ -104,7 +104,7 @@ struct PrefKeys {
         {LastTopWinnerAmount, false},
         {WelcomeBonusShownTo, false},
         {push_notifications_allowed, true},
-        {push_last_event_id, true},
+        {push_last_event_id, false},  // a 64-bit id as text
         {push_token_on_init_disabled, true},
     }};
 };

@@ -1,6 +1,7 @@
 #include "engage/ServerPushService.h"
 
 #include <curl/curl.h>
+#include <charconv>
 
 #include <algorithm>
 #include <chrono>
@@ -85,7 +86,15 @@ ServerPushService::ServerPushService(ServerPushOptions options)
     : options_(std::move(options)), deviceStore_(options_.dataDir / "push") {
     if (options_.prefs != nullptr && options_.prefs->HasKey(kAllowedKey))
         allowed_ = options_.prefs->GetInt(kAllowedKey) == 1;
-    if (options_.prefs != nullptr) lastId_ = options_.prefs->GetInt(kLastIdKey);
+    if (options_.prefs != nullptr) {
+        // Ids are 64-bit: kept as text; a store written before holds a 32-bit integer.
+        const std::string text = options_.prefs->GetString(kLastIdKey);
+        std::int64_t id = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        lastId_ = !text.empty() && error == std::errc{} && end == text.data() + text.size() && id > 0
+                      ? id
+                      : options_.prefs->GetInt(kLastIdKey);
+    }
     acked_ = lastId_;
     stream_ = std::thread([this] { StreamLoop(); });
 }
@@ -302,7 +311,7 @@ void ServerPushService::Deliver(const Inbound& event) {
     }
     if (event.id <= lastId_) return;  // sent again after a reconnect: already handled
     lastId_ = event.id;
-    if (options_.prefs != nullptr) options_.prefs->SetInt(kLastIdKey, static_cast<int>(lastId_));
+    if (options_.prefs != nullptr) options_.prefs->SetString(kLastIdKey, std::to_string(lastId_));
     acked_ = lastId_;
     auto message = ReadMessage(event.data);
     if (!message) return;

@@ -49,6 +49,11 @@ int AnswerDigit(const std::string& answer) {
     return !answer.empty() && answer.back() >= '1' && answer.back() <= '3' ? answer.back() - '0' : 0;
 }
 
+bool ParseDigits(const std::string& text) {
+    return !text.empty() && text.size() < 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 engine::Label* OptionLabel(engine::Button* option) {
     return option != nullptr ? option->gameObject->GetComponentInChildren<engine::Label>() : nullptr;
 }
@@ -180,6 +185,7 @@ void QuizManager::ShowBuiltInQuestions(int firstIndex) {
         }
         const int correct = correctOptionIndexList[at];
         model.correctOptionIndex = correct >= 0 && correct < static_cast<int>(kOptionsPerQuestion) ? correct : -1;
+        model.judgedByServer = false;
     }
     builtInOnPanels_ = true;
 }
@@ -190,9 +196,16 @@ bool QuizManager::FitsThePanels(const api::RowMap& table) const {
                                 std::to_string(quizModels.size()) + " panels; the built-in questions are used");
         return false;
     }
+    // No answer in any row: the server keeps the key and judges each answer by the question's
+    // identifier. A table with the key for some questions only is refused.
+    std::size_t keyless = 0;
+    for (const auto& [index, row] : table) keyless += RowText(row, "Answer").empty() ? 1 : 0;
+    const bool judgedByServer = keyless == table.size();
     for (std::size_t i = 0; i < quizModels.size(); ++i) {
         auto row = table.find(static_cast<int>(i));
-        if (row == table.end() || AnswerDigit(RowText(row->second, "Answer")) == 0) {
+        const bool usable = row != table.end() && (judgedByServer ? ParseDigits(RowText(row->second, "QuestionId"))
+                                                                  : AnswerDigit(RowText(row->second, "Answer")) != 0);
+        if (!usable) {
             Services().log->Warning("Quiz questions refused: question " + std::to_string(i) +
                                     " is missing or names no option 1 to 3; the built-in questions are used");
             return false;
@@ -216,7 +229,7 @@ void QuizManager::OnQuizDelegate(const api::RowMap& delegateDict) {
             entry[key] = RowText(row, key);
         }
         const std::string answer = RowText(row, "Answer");
-        entry["Answer"] = answer.substr(answer.size() - 1);
+        entry["Answer"] = answer.empty() ? std::string{} : answer.substr(answer.size() - 1);
         for (const char* key : kHindiKeys) {
             const std::string text = RowText(row, key);
             entry[key] = maths ? text : i18n::QuickUnicodeToKrutidev::UnicodeToKrutiDev(text);
@@ -257,6 +270,7 @@ void QuizManager::QuizLanguageConverstion() {
         }
         // An answer that is not 1..3 would point past the options; it reveals no option instead.
         model.correctOptionIndex = AnswerDigit(entry["Answer"]) - 1;
+        model.judgedByServer = entry["Answer"].empty();
     }
 }
 
@@ -347,6 +361,17 @@ void QuizManager::OnOptionClick(engine::Button& btn) {
         }
         quizOnSoundObject = nullptr;
     }
+    for (engine::Button* option : model.options) {
+        option->interactable = false;
+    }
+    quizCountdownTasks[static_cast<std::size_t>(q)].Stop();
+    const engine::Label* label = OptionLabel(&btn);
+    const std::string answer = label != nullptr ? label->text : std::string{};
+    if (model.judgedByServer) {
+        model.isAnswered = true;  // one answer, while the verdict is out too
+        StartTask(JudgeOnServer(q, &btn, answer), "JudgeAnswer");
+        return;
+    }
     for (std::size_t o = 0; o < model.options.size(); ++o) {
         if (static_cast<int>(o) == model.correctOptionIndex) {
             if (engine::Image* image = OptionImage(model.options[o])) {
@@ -354,24 +379,38 @@ void QuizManager::OnOptionClick(engine::Button& btn) {
             }
         }
     }
-    if (clicked - model.options.begin() == model.correctOptionIndex) {
+    MarkAnswer(q, &btn, clicked - model.options.begin() == model.correctOptionIndex, answer);
+}
+
+engine::Task QuizManager::JudgeOnServer(int quizIndex, engine::Button* clicked, std::string answer) {
+    auto row = api::QuizDetails::questionsDict.find(quizIndex);
+    api::call::Text questionId;
+    if (row != api::QuizDetails::questionsDict.end()) questionId = RowText(row->second, "QuestionId");
+    // A lost answer is asked once more: the server keeps the first answer, so a retry cannot change it.
+    auto verdict = co_await api::call::JudgeAnswer(questionId, answer);
+    if (!verdict.Accepted() && verdict.Failed()) verdict = co_await api::call::JudgeAnswer(questionId, answer);
+    if (!verdict)
+        Services().log->Warning("Quiz answer " + std::to_string(quizIndex) + " has no verdict; counted wrong");
+    MarkAnswer(quizIndex, clicked, verdict && verdict->correct, answer);
+}
+
+void QuizManager::MarkAnswer(int quizIndex, engine::Button* clicked, bool right, const std::string& answer) {
+    QuizModel& model = quizModels[static_cast<std::size_t>(quizIndex)];
+    if (right) {
         api::QuizDetails::noOfRightAnswer += 1;
         PlaySound(soundManager != nullptr ? soundManager->rightOption : nullptr);
+        if (model.judgedByServer) {
+            if (engine::Image* image = OptionImage(clicked)) image->sprite = rightSprite;
+        }
     } else {
         PlaySound(soundManager != nullptr ? soundManager->wrongOption : nullptr);
-        if (engine::Image* image = OptionImage(&btn)) {
+        if (engine::Image* image = OptionImage(clicked)) {
             image->sprite = wrongSprite;
         }
     }
-    for (engine::Button* option : model.options) {
-        option->interactable = false;
-    }
-    quizCountdownTasks[static_cast<std::size_t>(q)].Stop();
-    const engine::Label* label = OptionLabel(&btn);
-    const std::string answer = label != nullptr ? label->text : std::string{};
-    CheckQuizResponse(q);
+    CheckQuizResponse(quizIndex);
     model.isAnswered = true;
-    StoreAttended(q, answer);
+    StoreAttended(quizIndex, answer);
 }
 
 void QuizManager::EndTimer(int quizIndex) {

@@ -108,6 +108,8 @@ private:
     engine::Task QuizTimer(int quizIndex, engine::Label* label, float length, float startDelay);
     engine::Task PlayQuizOnSound(float startDelay);
     engine::Task SubmitQuiz();
+    engine::Task JudgeOnServer(int quizIndex, engine::Button* clicked, std::string answer);
+    void MarkAnswer(int quizIndex, engine::Button* clicked, bool right, const std::string& answer);
     void PlaySound(engine::GameObject* soundObject);
     void StoreAttended(int quizIndex, const std::string& answer);
     bool FitsThePanels(const api::RowMap& table) const;

@@ -6,7 +6,7 @@ set -euo pipefail
 build_pkgs=(
   cmake ninja-build g++ make pkg-config ccache
   libcurl4-openssl-dev libsqlite3-dev libssl-dev rapidjson-dev libcpp-httplib-dev
-  libcli11-dev libstb-dev libicu-dev libpq-dev
+  libcli11-dev libstb-dev libicu-dev libpq-dev prometheus-cpp-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev libfreetype-dev
   fonts-noto-core fonts-lohit-deva libnotify-dev libwebkit2gtk-4.1-dev
   help2man

@@ -10,7 +10,10 @@ otp_log=$state/otp.log
 
 "$bin/vandrel-server" --db "$state/server/game.db" --port 0 --otp-log "$otp_log" >"$state/server.out" 2>"$state/server.err" &
 server_pid=$!
-trap 'kill $server_pid 2>/dev/null || true' EXIT INT TERM
+# One-time passwords show here as the server sends them, so sign-in needs no second terminal.
+tail -n 0 -F "$otp_log" 2>/dev/null &
+tail_pid=$!
+trap 'kill $server_pid $tail_pid 2>/dev/null || true' EXIT INT TERM
 
 url=""
 for _ in $(seq 1 100); do
@@ -22,7 +25,7 @@ done
 [ -n "$url" ] || { echo "vandrel-server did not report its address" >&2; exit 1; }
 
 echo "Game server: $url (data in $state/server)"
-echo "One-time passwords appear in $otp_log"
+echo "One-time passwords appear below as they are sent (and in $otp_log)"
 
 mode=()
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

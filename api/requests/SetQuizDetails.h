@@ -31,4 +31,18 @@ struct SetQuizDetails {
     }
 };
 
+// Body of one quiz answer, judged as it is given.
+struct AnswerQuestionDetails {
+    std::int32_t UserNumberId = 0;
+    std::int32_t QuestionId = 0;
+    std::optional<std::string> GivenAnswer;
+
+    template <class Visitor>
+    void Visit(Visitor&& visit) const {
+        visit("UserNumberId", UserNumberId);
+        visit("QuestionId", QuestionId);
+        visit("GivenAnswer", GivenAnswer);
+    }
+};
+
 }  // namespace api

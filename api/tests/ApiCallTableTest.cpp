@@ -420,7 +420,7 @@ std::vector<Operation> Operations() {
          "GET",
          "/admin/api/Question/GetQuestion",
          none,
-         false,
+         true,
          "",
          R"({"Status":"OK","Results":[)"
          R"({"QuestionId":1,"QuestionName":"2+2?","Option1":"3","Option2":"4","Option3":"5","Answer":"Option2",)"

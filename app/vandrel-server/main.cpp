@@ -1,6 +1,8 @@
 // vandrel-server: the local game server. Arguments and signals only; the server lives in server/.
 #include "server/http/GameServer.h"
 #include "server/http/PlayFiles.h"
+#include "server/http/OtpDelivery.h"
+#include "server/http/ServerLog.h"
 
 #include "app/Version.h"
 
@@ -13,7 +15,11 @@
 #include <string>
 #include <tuple>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -72,6 +78,25 @@ std::optional<std::array<int, 6>> ParseCombination(const std::string& text) {
     return numbers;
 }
 
+// A new key of 64 hexadecimal digits, in a file only its owner may read. Refuses to replace a file.
+bool CreateKeyFile(const std::string& path) {
+    unsigned char bytes[32];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return false;
+    std::string hex;
+    for (unsigned char b : bytes) {
+        static constexpr char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    hex += '\n';
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) std::filesystem::remove(path);
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +104,9 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "vandrel-server " VANDREL_VERSION);
     vserver::GameServerOptions options;
     auto& s = options.settings;
-    std::string otpLog;
+    vserver::OtpDeliveryOptions otpOptions;
+    int otpCommandTimeout = 10;
+    bool createKeyFile = false;
     std::string drawTime = "00:00";
     std::uint64_t seed = 0;
     std::string operatorKeyFile;
@@ -89,14 +116,20 @@ int main(int argc, char** argv) {
         ->required();
     std::string serverKeyFile;
     app.add_option(
-           "--key-file", serverKeyFile,
-           "file holding the secret OTPs and payment pages are signed with; the same for every process on one database")
-        ->check(CLI::ExistingFile);
+        "--key-file", serverKeyFile,
+        "file holding the secret OTPs and payment pages are signed with; the same for every process on one database");
+    app.add_flag("--create-key-file", createKeyFile,
+                 "create the --key-file with a new random key (readable by its owner only) when it does not exist");
     app.add_option("--trusted-proxy", options.trustedProxies,
                    "address of a load balancer whose X-Forwarded-For names the client (repeatable)");
     app.add_option("--host", options.host, "address to bind")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on; 0 picks a free one")->capture_default_str();
-    app.add_option("--otp-log", otpLog, "file that receives a line per OTP sent");
+    app.add_option("--otp-log", otpOptions.logFile, "file (kept at mode 0600) that receives a line per OTP sent");
+    app.add_option("--otp-command", otpOptions.command,
+                   "shell command that delivers each OTP: the number is $1, the code comes on standard input");
+    app.add_option("--otp-command-timeout", otpCommandTimeout, "seconds the --otp-command may take")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 300));
     auto* seedOption =
         app.add_option("--seed", seed, "seed of the game's chance, to repeat a run (needs --insecure-test-chance)");
     bool insecureChance = false;
@@ -154,6 +187,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--operator-key-file", operatorKeyFile,
                    "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
+    app.add_option("--admin-port", options.adminPort,
+                   "port of /healthz and /metrics for the operator alone (no key asked); 0 picks a free one")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--admin-host", options.adminHost, "address the admin port binds")->capture_default_str();
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
     std::string webDir;
     app.add_option("--web", webDir,
@@ -216,8 +253,23 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (createKeyFile && serverKeyFile.empty()) {
+        std::cerr << "vandrel-server: --create-key-file needs --key-file" << std::endl;
+        return 2;
+    }
+    if (createKeyFile && !std::filesystem::exists(serverKeyFile)) {
+        if (!CreateKeyFile(serverKeyFile)) {
+            std::cerr << "vandrel-server: cannot create the key file " << serverKeyFile << std::endl;
+            return 1;
+        }
+        vserver::Log(vserver::LogPriority::Notice, "created a new key in " + serverKeyFile);
+    }
     if (!serverKeyFile.empty()) {
         std::ifstream in(serverKeyFile, std::ios::binary);
+        if (!in) {
+            std::cerr << "vandrel-server: cannot read the key file " << serverKeyFile << std::endl;
+            return 2;
+        }
         std::getline(in, options.serverKey, '\0');
         while (!options.serverKey.empty() && std::isspace(static_cast<unsigned char>(options.serverKey.back())))
             options.serverKey.pop_back();
@@ -228,21 +280,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::ofstream otpFile;
-    if (!otpLog.empty()) {
-        otpFile.open(otpLog, std::ios::app);
-        if (!otpFile) {
-            std::cerr << "vandrel-server: cannot open " << otpLog << std::endl;
-            return 1;
-        }
+    otpOptions.commandTimeout = std::chrono::seconds(otpCommandTimeout);
+    std::optional<vserver::OtpDelivery> otps;
+    try {
+        otps.emplace(std::move(otpOptions));
+    } catch (const std::exception& e) {
+        std::cerr << "vandrel-server: " << e.what() << std::endl;
+        return 1;
     }
+    options.deliverOtp = [&otps](const std::string& number, const std::string& code) { otps->Deliver(number, code); };
+    options.otpDeliveryFailures = [&otps] { return otps->Failed(); };
     std::mutex outputLock;
-    options.deliverOtp = [&](const std::string& number, const std::string& code) {
-        std::lock_guard guard(outputLock);
-        std::string line = "OTP for " + number + ": " + code;
-        std::cout << line << std::endl;
-        if (otpFile) otpFile << line << std::endl;
-    };
 
     // Block the stop signals before any thread starts, then wait for them here.
     sigset_t stopSignals;
@@ -253,20 +301,24 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
+        const std::string adminHost = options.adminHost;
         vserver::GameServer server(std::move(options));
         server.Start();
+        vserver::Log(vserver::LogPriority::Notice, otps->Describe());
         {
             std::lock_guard guard(outputLock);
             std::cout << "listening on " << server.Url() << std::endl;
             std::cout << "push streams on " << server.PushStreamUrl() << std::endl;
             if (!options.webDir.empty()) std::cout << "play in a browser at " << server.Url() << "/play/" << std::endl;
+            if (server.AdminPort() >= 0)
+                std::cout << "admin on http://" << adminHost << ":" << server.AdminPort() << std::endl;
         }
         int received = 0;
         sigwait(&stopSignals, &received);
         server.Stop();
-        std::cerr << "vandrel-server: stopped" << std::endl;
+        vserver::Log(vserver::LogPriority::Notice, "stopped");
     } catch (const std::exception& e) {
-        std::cerr << "vandrel-server: " << e.what() << std::endl;
+        vserver::Log(vserver::LogPriority::Error, e.what());
         return 1;
     }
     return 0;

@@ -1,10 +1,14 @@
 // vandrel-tool: content tools for authors and translators.
 #include <CLI/CLI.hpp>
+#include <httplib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "api/ProofCheck.h"
 #include "app/Version.h"
 #include "i18n/LanguageCode.h"
 #include "i18n/LanguageTable.h"
@@ -49,10 +53,86 @@ int RunLangCheck(const std::string& file) {
     return 0;
 }
 
+struct VerifyTarget {
+    std::string server;
+    std::int64_t entry = 0;
+    std::int64_t contest = 0;
+    std::string date;
+    std::string tokenFile;
+};
+
+// The player's token: from a file or the environment, never the command line, which every
+// local user can read.
+std::string Token(const VerifyTarget& t) {
+    if (!t.tokenFile.empty()) {
+        std::ifstream in(t.tokenFile);
+        std::string token;
+        std::getline(in, token);
+        return token;
+    }
+    const char* env = std::getenv("VANDREL_TOKEN");
+    return env ? env : "";
+}
+
+// 0 verified, 1 not verified (a number, a seed or a commitment that does not agree), 2 the seed
+// is not revealed yet, 3 the server could not be asked.
+int RunVerify(const VerifyTarget& t) {
+    std::string path;
+    bool needsToken = true;
+    if (t.entry > 0) {
+        path = "/admin/api/Draw/GetEntryProof/" + std::to_string(t.entry);
+    } else if (t.contest > 0) {
+        path = "/admin/api/Draw/GetContestProof/" + std::to_string(t.contest);
+    } else {
+        path = "/admin/api/Draw/GetSeeds?date=" + t.date;
+        needsToken = false;
+    }
+    httplib::Client client(t.server);
+    client.set_connection_timeout(10);
+    client.set_read_timeout(30);
+    httplib::Headers headers;
+    if (needsToken) {
+        const std::string token = Token(t);
+        if (token.empty()) {
+            std::cerr << "verify: an entry or contest is checked with its player's token: set VANDREL_TOKEN or "
+                         "give --token-file\n";
+            return 3;
+        }
+        headers.emplace("Authorization", token);
+    }
+    auto answer = client.Get(path, headers);
+    if (!answer) {
+        std::cerr << "verify: " << t.server << " did not answer: " << httplib::to_string(answer.error()) << '\n';
+        return 3;
+    }
+    if (answer->status != 200) {
+        std::cerr << "verify: " << t.server << path << " answered HTTP " << answer->status << '\n';
+        return 3;
+    }
+    const api::ProofVerdict v = t.entry > 0     ? api::ProofCheck::Entry(answer->body)
+                                : t.contest > 0 ? api::ProofCheck::Contest(answer->body)
+                                                : api::ProofCheck::Day(answer->body);
+    if (!v.date.empty()) std::cout << "Day " << v.date << ", commitment " << v.commitment << '\n';
+    if (!v.seed.empty()) std::cout << "Seed " << v.seed << '\n';
+    for (const auto& step : v.steps) std::cout << "  " << step << '\n';
+    switch (v.state) {
+        case api::ProofVerdict::State::Verified:
+            std::cout << "Verified\n";
+            return 0;
+        case api::ProofVerdict::State::NotYet:
+            std::cout << "Not verified yet: " << v.reason << '\n';
+            return 2;
+        case api::ProofVerdict::State::NotVerified:
+            break;
+    }
+    std::cout << "NOT verified: " << v.reason << '\n';
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Vandrel content tools"};
+    CLI::App app{"Vandrel content tools, and the check of a draw"};
     app.set_version_flag("--version", "vandrel-tool " VANDREL_VERSION);
     app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
     app.require_subcommand(1);
@@ -69,7 +149,28 @@ int main(int argc, char** argv) {
                                          "entry lines, each with its line number");
     langCheck->add_option("FILE", file, "the tab-separated language file")->required();
 
+    VerifyTarget target;
+    auto* verify = app.add_subcommand("verify",
+                                      "Check that a settled entry, a contest or a day's draws follow from the day's "
+                                      "revealed seed; exits 1 on any mismatch");
+    verify->add_option("--server", target.server, "the game server, e.g. http://127.0.0.1:8080")->required();
+    auto* entryOption = verify->add_option("--entry", target.entry, "an entry (UserNumberId) of the token's player");
+    auto* contestOption = verify->add_option("--contest", target.contest, "a contest (ContestId) of the token's player");
+    auto* dateOption = verify->add_option("--date", target.date, "a day, YYYY-MM-DD: its Seen numbers and Blind draw");
+    entryOption->excludes(contestOption)->excludes(dateOption);
+    contestOption->excludes(dateOption);
+    verify->add_option("--token-file", target.tokenFile,
+                       "file holding the player's token (default: the environment's VANDREL_TOKEN)");
+    verify->callback([&] {
+        if (!*entryOption && !*contestOption && !*dateOption)
+            throw CLI::ValidationError("verify", "name one of --entry, --contest or --date");
+    });
+
     CLI11_PARSE(app, argc, argv);
+
+    if (verify->parsed()) {
+        return RunVerify(target);
+    }
 
     if (krutidev->parsed()) {
         return RunKrutidev(reverse);

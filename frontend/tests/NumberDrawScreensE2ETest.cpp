@@ -12,6 +12,7 @@
 
 #include "frontend/tests/WindowClient.h"
 #include "frontend/tests/XvfbDisplay.h"
+#include "testkit/QuizKey.h"
 
 namespace frontend::testing {
 namespace {
@@ -108,8 +109,8 @@ protected:
                 if (pick == nullptr && rows.HasMember(key.c_str())) pick = &rows[key.c_str()];
             }
             int right = 0;
-            if (pick != nullptr && pick->HasMember("Answer") && (*pick)["Answer"].IsString()) {
-                right = std::string((*pick)["Answer"].GetString()).back() - '1';
+            if (pick != nullptr && pick->HasMember("QuestionId") && (*pick)["QuestionId"].IsString()) {
+                right = std::max(0, testkit::RightOption((*pick)["QuestionId"].GetString()));
             }
             Press(page + "/Option" + std::to_string(q) + std::to_string(right));
             Advance(1.5);

@@ -17,6 +17,7 @@
 
 #include "frontend/tests/WindowClient.h"
 #include "frontend/tests/XvfbDisplay.h"
+#include "testkit/QuizKey.h"
 
 namespace frontend::testing {
 namespace {
@@ -193,11 +194,10 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
             << ::testing::PrintToString(words) << " read:\n"
             << read;
 
-        // A tap through SDL on a wrong option: it turns red, the right one green, and the
-        // question is closed.
+        // A tap through SDL on a wrong option: the server judges it, it turns red, and the
+        // question is closed; the key stays with the server, so no option shows as the right one.
         auto table = c->Send(R"({"op":"record","name":"QuizDetails.questionsDict"})");
-        const std::string answer = table["value"]["0"]["Answer"].GetString();
-        const int right = answer.back() - '1';
+        const int right = testkit::RightOption(table["value"]["0"]["QuestionId"].GetString());
         const int wrong = (right + 1) % 3;
         const std::string option = "QuizManager.quizQuestionsPanel[0]/Option0" + std::to_string(wrong);
         auto tapped = c->Send(R"({"op":"sdl_push","events":[{"type":"click","target":")" + option + "\"}]}");
@@ -206,7 +206,7 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
         for (int o = 0; o < 3; ++o) {
             auto d = c->Send("{\"op\":\"get\",\"target\":\"QuizManager.quizQuestionsPanel[0]/Option0" +
                              std::to_string(o) + "\"}");
-            EXPECT_EQ(Field(d, "sprite"), o == right ? "option_right" : o == wrong ? "option_wrong" : "card") << o;
+            EXPECT_EQ(Field(d, "sprite"), o == wrong ? "option_wrong" : "card") << o;
             EXPECT_FALSE(d["interactable"].GetBool()) << "option " << o;
         }
         ASSERT_TRUE(c->Screenshot(out_ / "quiz_answered_en.png"));

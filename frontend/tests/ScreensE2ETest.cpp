@@ -20,6 +20,7 @@
 
 #include "frontend/tests/WindowClient.h"
 #include "frontend/tests/XvfbDisplay.h"
+#include "testkit/QuizKey.h"
 
 namespace frontend::testing {
 namespace {
@@ -370,7 +371,7 @@ TEST_F(ScreensE2E, ProfileTransactionsAndThePictureInEnglishAndHindi) {
     std::string questions, answers;
     for (int i = 0; i < 3; ++i) {
         questions += (i ? "," : "") + cell(i, "QuestionName");
-        answers += (i ? "," : "") + cell(i, cell(i, "Answer"));
+        answers += (i ? "," : "") + cell(i, "Option" + std::to_string(testkit::RightOption(cell(i, "QuestionId")) + 1));
     }
     ASSERT_TRUE(c->Ok(R"({"op":"call","api":"SetQuizPlayedEnumerator","args":[)" +
                       WindowClient::Quote(cell(0, "QuestionId")) + "," + WindowClient::Quote(questions) + "," +

@@ -16,6 +16,7 @@
 #include "engine/services/Png.h"
 #include "screens/StateList.h"
 #include "shell/tests/DriverClient.h"
+#include "testkit/QuizKey.h"
 
 namespace e2e {
 namespace {
@@ -111,7 +112,8 @@ protected:
         std::string answers;
         for (int i = 0; i < 3; ++i) {
             questions += (i ? "," : "") + cell(i, "QuestionName");
-            answers += (i ? "," : "") + cell(i, cell(i, "Answer"));
+            answers +=
+                (i ? "," : "") + cell(i, "Option" + std::to_string(testkit::RightOption(cell(i, "QuestionId")) + 1));
         }
         ASSERT_NE(Call("SetQuizPlayedEnumerator",
                        "[\"" + cell(0, "QuestionId") + "\",\"" + questions + "\",\"" + answers + "\",true]")

@@ -271,4 +271,38 @@ TEST_F(QuizPlay, TwoEntriesAreSubmittedAfterTheEarlyFailure) {
               R"("GivenAnswer":"C,Not Answred","IsCorrectAnswer":false})");
 }
 
+// A server that keeps the key sends no "Answer": each answer goes to it, and its verdict is what
+// the player sees and what counts, even where the client would have judged otherwise.
+TEST_F(QuizPlay, WithoutAnAnswerKeyTheServerJudgesEachAnswer) {
+    const std::string path = "/admin/api/UserNumber/AnswerQuestion";
+    std::string keyless = ThreeQuestions();
+    for (const char* key : {R"("Answer":"Option2",)", R"("Answer":"Option3",)", R"("Answer":"Option1",)"}) {
+        keyless.erase(keyless.find(key), std::string(key).size());
+    }
+    server.Answer(path, R"({"Status":"OK","Result":{"IsCorrectAnswer":false,"IsQuizFailed":false}})");
+    Build(keyless);
+    core::UserDetails::userNumberId = "77";
+    EXPECT_TRUE(quiz->quizModels[0].judgedByServer);
+    quiz->StartQuiz(0, data.duration);
+    Run(data.duration + 0.1);
+    Option(0, kRight[0])->Click();
+    Settle();
+    EXPECT_EQ(server.Last(path).body, R"({"UserNumberId":77,"QuestionId":11,"GivenAnswer":"B"})");
+    EXPECT_EQ(Sprite(0, kRight[0]), "wrong") << "the server's verdict";
+    for (int o = 0; o < 3; ++o) {
+        if (o != kRight[0]) {
+            EXPECT_EQ(Sprite(0, o), "card") << "the key is not shown";
+        }
+    }
+    EXPECT_EQ(api::QuizDetails::noOfRightAnswer, 0);
+
+    // No verdict at all (twice): the answer counts as wrong, and two wrong end the quiz.
+    server.Answer(path, "not json", 502);
+    Run(data.delayBetweenQuiz + data.duration + 0.1);
+    Option(1, kRight[1])->Click();
+    Settle();
+    EXPECT_EQ(server.CountOf(path), 3);
+    EXPECT_EQ(events, std::vector<std::string>{"wrong"});
+}
+
 }  // namespace

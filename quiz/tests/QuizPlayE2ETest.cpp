@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/tests/DriverClient.h"
+#include "testkit/QuizKey.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ protected:
 
     int RightOption(int q) {
         auto table = client->Record("QuizDetails.questionsDict");
-        const std::string answer = table.doc["value"][std::to_string(q).c_str()]["Answer"].GetString();
-        return answer.back() - '1';
+        return testkit::RightOption(table.doc["value"][std::to_string(q).c_str()]["QuestionId"].GetString());
     }
 
     std::string Attended(int q, const char* key) {
@@ -88,6 +88,10 @@ TEST_F(QuizPlay, AHindiQuizTappedThroughIsJudgedByTheServerFromTheLabelsTexts) {
     ASSERT_TRUE(c.Click("UIManager.gamesTypeButtons[0]").Ok()) << c.LastError();
     c.Settle();
     ClaimBonus();
+    // The quiz of a Seen entry of 100 coins: the server judges each answer for it.
+    const std::string userId = c.Record("UserDetails.userId").Text("value");
+    c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,0,1,)" + userId + "]}");
+    const std::string quizEntry = c.Record("UserDetails.userNumberId").Text("value");
     ASSERT_TRUE(c.Send(R"({"op":"quiz_enter"})").Ok());
 
     // Right, right, wrong: passed after the third, three entries.
@@ -99,7 +103,8 @@ TEST_F(QuizPlay, AHindiQuizTappedThroughIsJudgedByTheServerFromTheLabelsTexts) {
         const std::string shown = c.TextOf(Option(q, tap) + "/label");
         wrongs.push_back(c.TextOf(Option(q, (right + 1) % 3) + "/label"));
         ASSERT_TRUE(c.Click(Option(q, tap)).Ok()) << c.LastError();
-        EXPECT_EQ(c.Get(Option(q, right)).Text("sprite"), "option_right");
+        c.Step(3);  // the server's verdict
+        EXPECT_EQ(c.Get(Option(q, tap)).Text("sprite"), q < 2 ? "option_right" : "option_wrong");
         EXPECT_EQ(Attended(q, "Answer"), shown) << "the answer is the label's text as shown";
         questions.push_back(Attended(q, "Question"));
         answers.push_back(shown);
@@ -108,15 +113,17 @@ TEST_F(QuizPlay, AHindiQuizTappedThroughIsJudgedByTheServerFromTheLabelsTexts) {
     EXPECT_FALSE(c.OnScreen("QuizManager.quizPanel")) << "the passed quiz slides away";
 
     // The submission the game makes after it: on a paid Seen entry, the texts joined by ",".
-    const std::string userId = c.Record("UserDetails.userId").Text("value");
     auto join = [](const std::vector<std::string>& parts) {
         std::string out;
         for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "," : "") + parts[i];
         return out;
     };
-    auto play = [&](const std::string& givenAnswers) {
-        c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,0,1,)" + userId + "]}");
-        const std::string entry = c.Record("UserDetails.userNumberId").Text("value");
+    auto play = [&](const std::string& givenAnswers, bool quizOwnEntry) {
+        std::string entry = quizEntry;  // the passed quiz paid its entry's stake
+        if (!quizOwnEntry) {
+            c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,0,1,)" + userId + "]}");
+            entry = c.Record("UserDetails.userNumberId").Text("value");
+        }
         c.Send(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId + R"(,0,100,0,"Seen Game Played",")" +
                entry + R"(",0,false]})");
         const int paid = Coins(userId);
@@ -126,8 +133,9 @@ TEST_F(QuizPlay, AHindiQuizTappedThroughIsJudgedByTheServerFromTheLabelsTexts) {
         EXPECT_NE(submitted.raw.find("true"), std::string::npos) << submitted.raw;
         return Coins(userId) - paid;
     };
-    EXPECT_GT(play(join(answers)), 0) << "two right Krutidev answers: passed, a reward or the cashback paid";
-    EXPECT_EQ(play(join(wrongs)), 0) << "a claimed pass with wrong answers pays nothing";
+    EXPECT_GT(play(join(answers), true), 0) << "two right Krutidev answers: passed, a reward or the cashback paid";
+    // The same questions again for another entry: they were answered for the first.
+    EXPECT_EQ(play(join(wrongs), false), 0) << "a quiz passed once does not pass a second game";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/tests/DriverClient.h"
+#include "testkit/QuizKey.h"
 
 namespace e2e {
 namespace {
@@ -103,9 +104,8 @@ protected:
         }
         const std::string key = std::to_string(question);
         if (pick == nullptr && rows.HasMember(key.c_str())) pick = &rows[key.c_str()];
-        if (pick == nullptr || !pick->HasMember("Answer") || !(*pick)["Answer"].IsString()) return 0;
-        const std::string answer = (*pick)["Answer"].GetString();  // "Option1".."Option3"
-        return answer.empty() ? 0 : answer.back() - '1';
+        if (pick == nullptr || !pick->HasMember("QuestionId") || !(*pick)["QuestionId"].IsString()) return 0;
+        return std::max(0, testkit::RightOption((*pick)["QuestionId"].GetString()));
     }
 
     // Answers as a player: `right` questions right, the others wrong; waits on each countdown.

@@ -11,6 +11,7 @@
 #include "server/game/Wallet.h"
 
 #include "server/game/Contests.h"
+#include "server/game/PlayLimits.h"
 
 #include <unicode/uchar.h>
 
@@ -430,6 +431,7 @@ Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const 
             ctx.db.Prepare("UPDATE users SET user_name = ? WHERE id = ?").Bind(GuestName()).Bind(userId).Run();
         }
     }
+    if (const std::string* age = Find(form, "Age"); age && *age == "True") PlayLimits(ctx).DeclareAge(userId);
     if (picture) {
         ctx.db.Prepare("UPDATE users SET picture = ? WHERE id = ?").BindBlob(*picture).Bind(userId).Run();
     }

@@ -31,6 +31,24 @@ std::string Clock::Iso(std::int64_t t) {
     return text;
 }
 
+std::optional<std::int64_t> Clock::ParseIso(const std::string& text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    char tail = 0;
+    if (text.size() != 19 ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6)
+        return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = se;
+    const auto t = static_cast<std::int64_t>(timegm(&tm));
+    if (Iso(t) != text) return std::nullopt;  // out of range fields, such as a 31st of April
+    return t;
+}
+
 std::string Clock::Date(std::int64_t t) { return Iso(t).substr(0, 10); }
 
 std::string Clock::Month(std::int64_t t) { return Iso(t).substr(0, 7); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vserver {
@@ -22,6 +23,8 @@ public:
     static std::int64_t MonthStart(std::int64_t t);         // the first of t's month at 00:00 UTC
     static std::int64_t DayStart(const std::string& date);  // YYYY-MM-DD at 00:00 UTC
     static std::string Duration(std::int64_t seconds);      // HH:MM:SS
+    // YYYY-MM-DDTHH:MM:SS as Iso writes it; anything else is none.
+    static std::optional<std::int64_t> ParseIso(const std::string& text);
 
 private:
     Source source;

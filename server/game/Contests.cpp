@@ -2,6 +2,7 @@
 
 #include "server/db/Statement.h"
 #include "server/game/ApiError.h"
+#include "server/game/DaySeeds.h"
 #include "server/game/JsonOut.h"
 #include "server/game/RewardTable.h"
 #include "server/game/StatusReply.h"
@@ -21,9 +22,6 @@ constexpr std::array<const char*, 16> opponentNames{
 };
 constexpr int opponentPictures = 8;
 
-// Sets won by the player, one letter per set: a winner always takes two or three.
-constexpr std::array<const char*, 4> winPatterns{"WWW", "WWL", "WLW", "LWW"};
-constexpr std::array<const char*, 4> lossPatterns{"LLL", "LLW", "LWL", "WLL"};
 }  // namespace
 
 bool Contests::IsOpponentName(std::string_view name) {
@@ -38,24 +36,14 @@ bool Contests::IsOpponentName(std::string_view name) {
 }
 
 bool Contests::PlayerWinsSet(int condition, int systemNo, int myNo, int otherNo) {
-    int mine = std::abs(systemNo - myNo);
-    int theirs = std::abs(systemNo - otherNo);
-    return condition == 0 ? mine <= theirs : mine >= theirs;
+    return engine::DrawProof::PlayerWinsSet(condition, systemNo, myNo, otherNo);
 }
 
-Contests::Set Contests::DrawSet(GameRandom& random, int condition, int myNo, bool playerWins, int maxNumber) {
-    // Prefer clear sets (no tie, the opponent's number differs from the player's); fall back to ties.
-    std::vector<Set> clear, any;
-    for (int s = 1; s <= maxNumber; ++s) {
-        for (int o = 1; o <= maxNumber; ++o) {
-            if (PlayerWinsSet(condition, s, myNo, o) != playerWins) continue;
-            any.push_back({s, o});
-            if (o != myNo && std::abs(s - myNo) != std::abs(s - o)) clear.push_back({s, o});
-        }
-    }
-    const std::vector<Set>& pool = clear.empty() ? any : clear;
-    if (pool.empty()) return {myNo, myNo};  // unreachable for maxNumber >= 3
-    return pool[static_cast<std::size_t>(random.Range(0, static_cast<int>(pool.size()) - 1))];
+Contests::Set Contests::DrawSet(const engine::DrawProof::Seed& seed, const std::string& date, std::int64_t contestId,
+                                int setNo, int condition, int myNo, bool playerWins, int maxNumber) {
+    const auto set = engine::DrawProof::DuelSetFor(seed, date, engine::DrawProof::ContestSubject(contestId), setNo,
+                                                   condition, myNo, playerWins, maxNumber);
+    return {set.systemNo, set.otherNo};
 }
 
 void Contests::WriteContest(JsonOut& out, std::int64_t contestId) {
@@ -155,13 +143,15 @@ void Contests::Decide(std::int64_t contestId) {
     q.Bind(contestId);
     if (!q.Step()) return;
     std::int64_t coinValue = q.Int(0);
-    bool win = ctx.random.Chance(0.5);
-    const auto& patterns = win ? winPatterns : lossPatterns;
-    const char* pattern =
-        patterns[static_cast<std::size_t>(ctx.random.Range(0, static_cast<int>(patterns.size()) - 1))];
-    ctx.db.Prepare("UPDATE contests SET amount_won = ?, pattern = ? WHERE id = ?")
+    // From the seed of the day of payment: before it, nobody could know the outcome.
+    const std::string today = Clock::Date(ctx.clock.Now());
+    const std::string pattern = engine::DrawProof::DuelPattern(DaySeeds(ctx).For(today), today,
+                                                               engine::DrawProof::ContestSubject(contestId));
+    const bool win = std::count(pattern.begin(), pattern.end(), 'W') >= 2;
+    ctx.db.Prepare("UPDATE contests SET amount_won = ?, pattern = ?, proof_date = ? WHERE id = ?")
         .Bind(win ? RewardTable::DuelPayout(static_cast<int>(coinValue)) : 0)
         .Bind(pattern)
+        .Bind(today)
         .Bind(contestId)
         .Run();
 }
@@ -174,7 +164,7 @@ void Contests::ExpireUnpaid() {
 
 Reply Contests::Save(std::int64_t userId, std::int64_t contestId, int myUserNo) {
     auto q =
-        ctx.db.Prepare("SELECT user_id, condition, pattern, paid, sets_played, completed FROM contests WHERE id = ?");
+        ctx.db.Prepare("SELECT user_id, condition, pattern, paid, sets_played, completed, proof_date FROM contests WHERE id = ?");
     q.Bind(contestId);
     if (!q.Step()) throw ApiError::NotFound("contest");
     if (q.Int(0) != userId) throw ApiError::Forbidden();
@@ -188,7 +178,11 @@ Reply Contests::Save(std::int64_t userId, std::int64_t contestId, int myUserNo) 
     if (q.Int(3) == 0 || pattern.size() != 3) return StatusReply("StakeNotPaid");
 
     bool wins = pattern[static_cast<std::size_t>(played)] == 'W';
-    Set set = DrawSet(ctx.random, condition, myUserNo, wins, ctx.settings.duelMax);
+    // A contest paid before draws were derived has no day of its own: its outcome is fixed already.
+    std::string proofDate = q.Text(6);
+    if (proofDate.empty()) proofDate = Clock::Date(ctx.clock.Now());
+    Set set = DrawSet(DaySeeds(ctx).For(proofDate), proofDate, contestId, played + 1, condition, myUserNo, wins,
+                      ctx.settings.duelMax);
     std::int64_t now = ctx.clock.Now();
     auto insert = ctx.db.Prepare(
         "INSERT INTO contest_sets (contest_id, set_no, system_no, my_no, other_no, won, added_on) VALUES (?, ?, ?, ?, "

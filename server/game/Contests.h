@@ -3,7 +3,10 @@
 #include "server/game/GameContext.h"
 #include "server/game/Reply.h"
 
+#include "engine/services/DrawProof.h"
+
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vserver {
@@ -32,7 +35,9 @@ public:
 
     // Picks the system's and the opponent's numbers so that the player wins (or loses) the set
     // under the condition's rule: 0 nearer wins, 1 farther wins; a tie is the player's.
-    static Set DrawSet(GameRandom& random, int condition, int myNo, bool playerWins, int maxNumber);
+    // Derived from the seed of the contest's day, so that the player can check it.
+    static Set DrawSet(const engine::DrawProof::Seed& seed, const std::string& date, std::int64_t contestId, int setNo,
+                       int condition, int myNo, bool playerWins, int maxNumber);
     static bool PlayerWinsSet(int condition, int systemNo, int myNo, int otherNo);
 
 private:

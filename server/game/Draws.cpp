@@ -1,6 +1,7 @@
 #include "server/game/Draws.h"
 
 #include "server/db/Statement.h"
+#include "server/game/DaySeeds.h"
 #include "server/game/JsonOut.h"
 #include "server/game/PushQueue.h"
 #include "server/game/RewardTable.h"
@@ -41,9 +42,12 @@ Draws::Combination Draws::Insert(const char* kind, const std::string& date, std:
         std::copy(fixed->begin(), fixed->begin() + 5, c.black.begin());
         c.red = (*fixed)[5];
     } else {
-        auto black = ctx.random.Distinct(5, 1, 68);
-        std::copy(black.begin(), black.end(), c.black.begin());
-        c.red = ctx.random.Range(1, 25);
+        // From the day's committed seed: anyone can check the draw once the seed is revealed.
+        const bool seen = std::string_view(kind) == "seen";
+        const auto drawn = engine::DrawProof::Lottery(
+            DaySeeds(ctx).For(date), date, seen ? engine::DrawProof::seenSubject : engine::DrawProof::blindSubject);
+        c.black = drawn.black;
+        c.red = drawn.red;
     }
     c.drawnAt = drawnAt;
     auto q = ctx.db.Prepare(

@@ -2,6 +2,7 @@
 
 #include "server/db/Statement.h"
 #include "server/game/ApiError.h"
+#include "server/game/DaySeeds.h"
 #include "server/game/Draws.h"
 #include "server/game/JsonOut.h"
 #include "server/game/RewardTable.h"
@@ -9,6 +10,7 @@
 #include "server/game/Wallet.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vserver {
 
@@ -26,6 +28,14 @@ std::int64_t Entries::OwnedEntry(std::int64_t userId, std::int64_t entryId) {
     if (!q.Step()) throw ApiError::NotFound("entry");
     if (q.Int(0) != userId) throw ApiError::Forbidden();
     return entryId;
+}
+
+void Entries::OwnedQuizEntry(std::int64_t userId, std::int64_t entryId) {
+    OwnedEntry(userId, entryId);
+    auto q = ctx.db.Prepare("SELECT quiz_submitted FROM entries WHERE id = ?");
+    q.Bind(entryId);
+    q.Step();
+    if (q.Int(0) != 0) throw ApiError(200, "AlreadySubmitted", "the quiz of this entry was submitted");
 }
 
 void Entries::WriteEntry(JsonOut& out, std::int64_t entryId) {
@@ -197,15 +207,23 @@ Reply Entries::SubmitQuiz(std::int64_t userId, const Quiz& quiz) {
 }
 
 void Entries::DrawEntryNumbers(std::int64_t entryId) {
-    auto black = ctx.random.Distinct(5, 1, 68);
-    int red = ctx.random.Range(1, 25);
+    // From the seed of the day they are drawn on and the entry's own id, so that the player can
+    // check them once that day's seed is revealed.
+    const std::string today = Clock::Date(ctx.clock.Now());
+    std::string subject = engine::DrawProof::EntrySubject(entryId);
+    const auto drawn = engine::DrawProof::Lottery(DaySeeds(ctx).For(today), today, subject);
+    std::vector<int> black(drawn.black.begin(), drawn.black.end());
+    int red = drawn.red;
     if (const auto& fixed = ctx.settings.playerNumbers) {
         black.assign(fixed->begin(), fixed->begin() + 5);
         red = (*fixed)[5];
+        subject.clear();  // not drawn: nothing to check them against
     }
-    auto u = ctx.db.Prepare("UPDATE entries SET b1 = ?, b2 = ?, b3 = ?, b4 = ?, b5 = ?, r1 = ? WHERE id = ?");
+    auto u = ctx.db.Prepare(
+        "UPDATE entries SET b1 = ?, b2 = ?, b3 = ?, b4 = ?, b5 = ?, r1 = ?, proof_date = ?, proof_subject = ? "
+        "WHERE id = ?");
     for (int n : black) u.Bind(n);
-    u.Bind(red).Bind(entryId).Run();
+    u.Bind(red).Bind(today).Bind(subject).Bind(entryId).Run();
 }
 
 void Entries::Paid(std::int64_t entryId) {

@@ -31,6 +31,8 @@ public:
     Reply SaveUserNumber(std::int64_t userId, const Stake& stake, const std::array<int, 5>& black, int red);
     Reply SubmitQuiz(std::int64_t userId, const Quiz& quiz);
     Reply Detail(std::int64_t userId, std::int64_t entryId);
+    // The player's entry whose quiz is still to be submitted; throws otherwise.
+    void OwnedQuizEntry(std::int64_t userId, std::int64_t entryId);
     // After an entry's stake is paid, in the same transaction: a Seen entry's numbers are drawn
     // now, and its other unpaid offers of the day go.
     void Paid(std::int64_t entryId);

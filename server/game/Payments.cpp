@@ -3,6 +3,7 @@
 #include "server/db/Statement.h"
 #include "server/game/Accounts.h"
 #include "server/game/Crypto.h"
+#include "server/game/PlayLimits.h"
 #include "server/game/RateLimits.h"
 #include "server/game/Wallet.h"
 
@@ -136,6 +137,12 @@ std::optional<Reply> Payments::Check(const std::string& idText, const std::strin
     auto payer = Payer(*i);
     if (!payer) return Refused(404, "No such account.");
     if (payer->guest) return Refused(403, "Guest accounts cannot add cash. Sign up with your mobile number first.");
+    if (auto limit = PlayLimits(ctx).CheckDeposit(*i, *a)) {
+        Reply refused = Html(403, "Payment refused",
+                             "<p class=\"bad\" id=\"refused\" data-status=\"" + limit->status + "\">" +
+                                 Escape(limit->Message()) + "</p>");
+        return refused;
+    }
     id = *i;
     amount = *a;
     account = *payer;

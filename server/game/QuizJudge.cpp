@@ -1,6 +1,7 @@
 #include "server/game/QuizJudge.h"
 
 #include "server/db/Statement.h"
+#include "server/game/ApiError.h"
 #include "server/game/QuestionBank.h"
 
 #include "i18n/QuickUnicodeToKrutidev.h"
@@ -150,15 +151,98 @@ QuizJudge::Verdict QuizJudge::Judge(std::int64_t userId, const Entries::Quiz& qu
         verdict.reason = "its answers are not options of its questions";
         return verdict;
     }
+    // The questions answered during the quiz are the quiz: a submission may not leave them out.
+    auto answered =
+        ctx.db.Prepare("SELECT question_id FROM quiz_issued WHERE entry_id = ? AND user_id = ? AND answer <> -2");
+    answered.Bind(quiz.userNumberId).Bind(userId);
+    while (answered.Step()) {
+        const auto id = answered.Int(0);
+        if (std::none_of(questions.begin(), questions.end(), [id](const Known* k) { return k->question->id == id; })) {
+            verdict.reason = "question " + std::to_string(id) + " was answered during the quiz but not submitted";
+            return verdict;
+        }
+    }
+    // An answer judged as it was given is the one that counts, whatever the submission says.
     for (std::size_t i = 0; i < questions.size(); ++i) {
+        auto given = ctx.db.Prepare(
+            "SELECT answer, entry_id FROM quiz_issued WHERE user_id = ? AND question_id = ? AND answer <> -2 ORDER BY "
+            "batch DESC LIMIT 1");
+        given.Bind(userId).Bind(questions[i]->question->id);
+        const bool recorded = given.Step();
+        if (recorded && given.Int(1) != quiz.userNumberId) {
+            // One quiz, one game: its answers do not pass another entry.
+            verdict.reason = "question " + std::to_string(questions[i]->question->id) + " was answered for entry " +
+                             std::to_string(given.Int(1));
+            return verdict;
+        }
+        if (recorded && given.Int(0) != answers[i]) {
+            if (verdict.reason.empty()) verdict.reason = "an answer differs from the one given during the quiz; ";
+            answers[i] = static_cast<int>(given.Int(0));
+        }
         verdict.right += answers[i] == questions[i]->question->answer - 1 ? 1 : 0;
     }
     // A quiz runs to its third question unless the first two were both wrong.
     if (static_cast<int>(questions.size()) != questionsPerQuiz || verdict.right < rightToPass) {
-        verdict.reason = std::to_string(verdict.right) + " right of " + std::to_string(questions.size());
+        verdict.reason += std::to_string(verdict.right) + " right of " + std::to_string(questions.size());
         return verdict;
     }
     verdict.passed = true;
+    verdict.reason.clear();
+    return verdict;
+}
+
+QuizJudge::AnswerVerdict QuizJudge::Answer(std::int64_t userId, std::int64_t entryId, int questionId,
+                                           const std::string& given) {
+    const auto find = [](std::int64_t id) -> const Known* {
+        for (const Known& k : KnownQuestions()) {
+            if (k.question->id == id) return &k;
+        }
+        return nullptr;
+    };
+    const Known* known = find(questionId);
+    // The question's live issue; one already answered comes first, so its answer stays the one.
+    auto row = ctx.db.Prepare(
+        "SELECT batch, answer, entry_id FROM quiz_issued WHERE user_id = ? AND question_id = ? AND batch > "
+        "(SELECT COALESCE(MAX(batch), 0) FROM quiz_issued WHERE user_id = ?) - ? ORDER BY answer DESC, batch DESC "
+        "LIMIT 1");
+    row.Bind(userId).Bind(questionId).Bind(userId).Bind(batchesKept);
+    if (known == nullptr || !row.Step()) {
+        throw ApiError(200, "QuestionNotIssued", "the question was not given to the player");
+    }
+    AnswerVerdict verdict;
+    int option = static_cast<int>(row.Int(1));
+    if (option != -2) {
+        // A second answer changes nothing and learns nothing new.
+        verdict.repeated = true;
+        entryId = row.Int(2);
+    } else {
+        const std::int64_t batch = row.Int(0);
+        auto count = ctx.db.Prepare("SELECT COUNT(*) FROM quiz_issued WHERE entry_id = ? AND answer <> -2");
+        count.Bind(entryId);
+        count.Step();
+        if (count.Int(0) >= questionsPerQuiz) throw ApiError(200, "QuizComplete", "the entry has all its answers");
+        std::vector<int> read;
+        if (!ReadAnswers(given, 0, {known}, read)) {
+            throw ApiError(400, "InvalidAnswer", "the answer is no option of the question");
+        }
+        option = read.front();
+        ctx.db
+            .Prepare(
+                "UPDATE quiz_issued SET answer = ?, entry_id = ? WHERE user_id = ? AND question_id = ? AND batch = ?")
+            .Bind(option)
+            .Bind(entryId)
+            .Bind(userId)
+            .Bind(questionId)
+            .Bind(batch)
+            .Run();
+    }
+    verdict.correct = option == known->question->answer - 1;
+    auto tally = ctx.db.Prepare("SELECT question_id, answer FROM quiz_issued WHERE entry_id = ? AND answer <> -2");
+    tally.Bind(entryId);
+    while (tally.Step()) {
+        const Known* q = find(tally.Int(0));
+        (q != nullptr && tally.Int(1) == q->question->answer - 1 ? verdict.right : verdict.wrong) += 1;
+    }
     return verdict;
 }
 

@@ -20,6 +20,7 @@ public:
     static constexpr int rightToPass = 2;
     // Batches of issued questions that still count: a second fetch may pass the first in flight.
     static constexpr int batchesKept = 3;
+    static constexpr int notAnswered = -1;  // "Not Answred": a question whose time ran out
 
     struct Verdict {
         bool passed = false;
@@ -30,6 +31,18 @@ public:
     explicit QuizJudge(GameContext& context) : ctx(context) {}
 
     Verdict Judge(std::int64_t userId, const Entries::Quiz& quiz);
+
+    struct AnswerVerdict {
+        bool correct = false;
+        int right = 0;  // of the entry's answers so far
+        int wrong = 0;
+        bool repeated = false;  // the question had its answer already; this is that one's verdict
+    };
+    // One answer of an issued question, judged now and kept: the first answer counts, and the
+    // submission of the quiz is judged with it. Throws ApiError for what cannot be filed.
+    AnswerVerdict Answer(std::int64_t userId, std::int64_t entryId, int questionId, const std::string& given);
+    // Questions of the player's batches that still count, so a fetch hands out none of them again.
+    std::vector<int> LiveQuestions(std::int64_t userId) { return Candidates(userId); }
     // Remembers the questions a signed-in player was given.
     void RecordIssued(std::int64_t userId, const std::vector<int>& questionIds);
 

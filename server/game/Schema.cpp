@@ -432,6 +432,38 @@ CREATE INDEX transactions_winnings ON transactions(user_id, game_type, kind, cre
 DROP INDEX transactions_day;
 CREATE INDEX transactions_day ON transactions(created_at, game_type, amount, user_id) WHERE kind IN ('reward', 'contest');
 )sql"},
+        // Each day's committed seed, which entry or contest derivation a row's numbers came from,
+        // and the limits and breaks a player sets on rupee play.
+        {4, R"sql(
+CREATE TABLE day_seeds (
+  draw_date TEXT PRIMARY KEY,
+  seed TEXT NOT NULL,
+  commitment TEXT NOT NULL,
+  committed_at BIGINT NOT NULL
+);
+ALTER TABLE entries ADD COLUMN proof_date TEXT NOT NULL DEFAULT '';
+ALTER TABLE entries ADD COLUMN proof_subject TEXT NOT NULL DEFAULT '';
+ALTER TABLE contests ADD COLUMN proof_date TEXT NOT NULL DEFAULT '';
+CREATE TABLE play_limits (
+  user_id BIGINT NOT NULL,
+  kind TEXT NOT NULL,
+  period TEXT NOT NULL,
+  amount BIGINT NOT NULL,
+  pending_amount BIGINT NOT NULL DEFAULT -1,
+  pending_from BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (user_id, kind, period)
+);
+ALTER TABLE users ADD COLUMN reminder_minutes BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN cool_off_until BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN excluded_until BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN age_declared_at BIGINT NOT NULL DEFAULT 0;
+)sql"},
+        // Each issued question takes one answer, judged as it is given and kept for its entry.
+        {5, R"sql(
+ALTER TABLE quiz_issued ADD COLUMN entry_id BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE quiz_issued ADD COLUMN answer BIGINT NOT NULL DEFAULT -2;
+CREATE INDEX quiz_issued_entry ON quiz_issued(entry_id);
+)sql"},
     };
     return steps;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ struct ServerSettings {
     int duelMax = 68;         // duel numbers are 1..duelMax
     std::string publicUrl;    // base of picture addresses; empty: the server's own listening address
     std::string operatorKey;  // publishing push messages needs it; empty: publishing is off
+
+    // Set with --seed: each day's seed follows from it instead of the secure generator, so that a
+    // test run repeats. Anyone knowing it knows every draw: never for real play.
+    std::optional<std::uint64_t> repeatableSeeds;
 
     // Fixed numbers, for end-to-end tests (--seen-numbers, --player-numbers): B1..B5 and R1.
     std::optional<std::array<int, 6>> seenNumbers;    // every day's Seen combination

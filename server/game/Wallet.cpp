@@ -5,6 +5,7 @@
 #include "server/game/Contests.h"
 #include "server/game/Entries.h"
 #include "server/game/JsonOut.h"
+#include "server/game/PlayLimits.h"
 #include "server/game/RewardTable.h"
 #include "server/game/StatusReply.h"
 
@@ -162,6 +163,10 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
             if (q.Int(0) != userId) throw ApiError::Forbidden();
             if (q.Int(3) != 0) return StatusReply("AlreadyPaid");
             if (q.Int(1) != r.amount || q.Int(2) != r.gameType) return StatusReply("WrongAmount");
+        }
+        // Rupee play is held to the limits and breaks the player set.
+        if (walletType == 1) {
+            if (auto refused = PlayLimits(ctx).CheckStake(userId, r.amount)) return PlayLimits::Refused(*refused);
         }
         if (Balance(userId, walletType) < r.amount) return StatusReply("InsufficientBalance");
         if (table) {

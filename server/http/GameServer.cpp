@@ -8,6 +8,7 @@
 #include "server/game/Accounts.h"
 #include "server/game/ApiError.h"
 #include "server/game/Contests.h"
+#include "server/game/DaySeeds.h"
 #include "server/game/Crypto.h"
 #include "server/game/Draws.h"
 #include "server/game/Entries.h"
@@ -15,6 +16,8 @@
 #include "server/game/JsonOut.h"
 #include "server/game/Payments.h"
 #include "server/game/Pictures.h"
+#include "server/game/PlayLimits.h"
+#include "server/game/Proofs.h"
 #include "server/game/PushQueue.h"
 #include "server/game/QuizJudge.h"
 #include "server/game/QuizQuestions.h"
@@ -23,8 +26,10 @@
 #include "server/game/Wallet.h"
 #include "server/http/GuardedServer.h"
 #include "server/http/LogText.h"
+#include "server/http/Metrics.h"
 #include "server/http/PushStream.h"
 #include "server/http/RequestFields.h"
+#include "server/http/ServerLog.h"
 
 #include <httplib.h>
 
@@ -120,6 +125,16 @@ struct GameServer::Impl {
     bool stopped = false;
     std::unique_ptr<PushStream> push;
     std::unique_ptr<PostgresListener> pushHeard;  // messages queued by other processes
+    Metrics metrics;
+    // The ledger's figures sum every row: a scrape reads them at most once in this long.
+    static constexpr auto kLedgerFiguresAge = std::chrono::seconds(30);
+    std::mutex ledgerLock;
+    std::optional<std::chrono::steady_clock::time_point> ledgerRead;
+    LedgerFigures ledgerFigures;
+    // The operator's probes, on a port of their own when one is given.
+    std::unique_ptr<httplib::Server> admin;
+    std::thread adminThread;
+    int adminPort = 0;
 
     explicit Impl(GameServerOptions o)
         : options(std::move(o)),
@@ -128,6 +143,7 @@ struct GameServer::Impl {
           random(options.seed),
           http(LimitsOf(options)),
           serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey) {
+        if (options.seed) options.settings.repeatableSeeds = *options.seed;
         Schema::Apply(*writer);
         for (const Wallet::Difference& d : Wallet::MendFromLedger(*writer)) {
             std::cerr << "vandrel-server: the stored balance of player " << d.userId << " (game type " << d.gameType
@@ -199,6 +215,8 @@ struct GameServer::Impl {
         std::int64_t due = draws.PreviousDrawTime(ctx.clock.Now());
         if (due != heldDraw) {
             if (readOnly) throw NeedsWrite("a draw may be due");
+            // The coming day's commitment is public before the day starts.
+            DaySeeds(ctx).CommitAhead();
             draws.RunDue();
             // Once a draw period is also often enough to clear games nobody paid for.
             Entries(ctx).ExpireUnpaid();
@@ -249,7 +267,17 @@ struct GameServer::Impl {
         try {
             for (int attempt = 1;; ++attempt) {
                 try {
-                    Write(res, Attempt(req, work, otps, readOnly));
+                    const auto began = std::chrono::steady_clock::now();
+                    Reply reply = [&] {
+                        // Counted however the try ends: a lost race spent database time too.
+                        struct Timer {
+                            Metrics& metrics;
+                            std::chrono::steady_clock::time_point began;
+                            ~Timer() { metrics.DatabaseTime(std::chrono::steady_clock::now() - began); }
+                        } timer{metrics, began};
+                        return Attempt(req, work, otps, readOnly);
+                    }();
+                    Write(res, reply);
                     break;
                 } catch (const NeedsWrite&) {
                     if (!readOnly) throw;
@@ -264,12 +292,12 @@ struct GameServer::Impl {
             res.status = e.http;
             res.set_content(ErrorBody(e.status, e.what()), kJsonType);
         } catch (const std::exception& e) {
-            std::cerr << "vandrel-server: " << LogText(req.method) << " " << LogText(req.path) << ": "
-                      << LogText(e.what()) << std::endl;
+            Log(LogPriority::Error, LogText(req.method) + " " + LogText(req.path) + ": " + LogText(e.what()));
             res.status = 500;
             res.set_content(ErrorBody("ServerError", "the request could not be completed"), kJsonType);
         }
         for (const auto& [number, code] : otps) {
+            metrics.OtpSent();
             if (options.deliverOtp) options.deliverOtp(number, code);
         }
     }
@@ -288,6 +316,78 @@ struct GameServer::Impl {
 
     using Work = std::function<Reply(GameContext&, const httplib::Request&)>;
 
+    // Counts a routed request with its status once its handler is done, however it ends.
+    struct Counted {
+        Metrics& metrics;
+        const std::string& route;
+        const httplib::Response& res;
+        std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+        ~Counted() {
+            metrics.Request(route, res.status == -1 ? 200 : res.status, std::chrono::steady_clock::now() - began);
+        }
+    };
+
+    // A connection that reads, outside any request's transaction: the pool's, or on SQLite
+    // without readers the writer's, in its turn.
+    template <typename F>
+    auto Reading(F read) {
+        if (postgres || options.dbConnections > 0) {
+            auto lease = pool.Take();
+            return read(*lease);
+        }
+        std::lock_guard writing(writeLock);
+        return read(*writer);
+    }
+
+    // The operator's two probes: whether this process can serve (the database answers with this
+    // server's schema), and its figures. Details of a fault go to the admin port only, which is
+    // not the players'.
+    void OperatorRoutes(httplib::Server& server, bool onAdminPort) {
+        server.Get("/healthz", [this, onAdminPort](const httplib::Request&, httplib::Response& res) {
+            const std::string problem = Reading([](Database& db) { return HealthProblem(db); });
+            res.status = problem.empty() ? 200 : 503;
+            JsonOut out;
+            out.Begin().Field("Status", problem.empty() ? "OK" : "Unavailable");
+            if (!problem.empty())
+                out.Field("Message", onAdminPort ? problem : std::string("the database is unavailable"));
+            out.End();
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(out.Text(), kJsonType);
+        });
+        server.Get("/metrics", [this, onAdminPort](const httplib::Request& req, httplib::Response& res) {
+            // On the players' port the figures are the operator's: the operator key as a bearer token.
+            const std::string& key = options.settings.operatorKey;
+            if (!onAdminPort &&
+                (key.empty() || !Crypto::EqualConstantTime(req.get_header_value("Authorization"), "Bearer " + key))) {
+                res.status = key.empty() ? 404 : 401;
+                res.set_content(ErrorBody(StatusName(res.status), key.empty() ? "metrics are served on the admin port"
+                                                                              : "the operator key is needed"),
+                                kJsonType);
+                return;
+            }
+            Metrics::Live live;
+            live.openPushStreams = push->OpenStreams();
+            if (options.otpDeliveryFailures) live.otpDeliveryFailures = options.otpDeliveryFailures();
+            live.ledger = LedgerFiguresNow();
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(metrics.Text(live), "text/plain; version=0.0.4; charset=utf-8");
+        });
+    }
+
+    LedgerFigures LedgerFiguresNow() {
+        std::lock_guard guard(ledgerLock);
+        const auto now = std::chrono::steady_clock::now();
+        if (!ledgerRead || now - *ledgerRead >= kLedgerFiguresAge) {
+            try {
+                ledgerFigures = Reading([](Database& db) { return ReadLedgerFigures(db); });
+                ledgerRead = now;
+            } catch (const std::exception& e) {
+                Log(LogPriority::Warning, std::string("ledger figures not read: ") + LogText(e.what()));
+            }
+        }
+        return ledgerFigures;
+    }
+
     std::map<std::string, std::set<std::string>> methods;  // path -> methods served
 
     // A route that only reads runs beside others; should it need to write after all (a token's
@@ -300,15 +400,17 @@ struct GameServer::Impl {
         // With no reading connections on SQLite, reads take their turn with the writes.
         const bool reads = access == Access::Reads && (postgres || options.dbConnections > 0);
         if (std::string_view(method) == "GET") {
-            http.Get(path, [this, work, reads](const httplib::Request& req, httplib::Response& res) {
+            http.Get(path, [this, work, reads, path](const httplib::Request& req, httplib::Response& res) {
+                Counted counted{metrics, path, res};
                 Run(
                     req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
             });
         } else {
             // Read through the content reader: the library's own reading refuses form bodies over
             // 8 KiB (a picture upload), below the server's limit, which still applies here.
-            http.Post(path, [this, work, bodyLimit, reads](const httplib::Request& req, httplib::Response& res,
-                                                           const httplib::ContentReader& content) {
+            http.Post(path, [this, work, bodyLimit, reads, path](const httplib::Request& req, httplib::Response& res,
+                                                                 const httplib::ContentReader& content) {
+                Counted counted{metrics, path, res};
                 std::string body;
                 bool tooLarge = false;
                 bool whole = content([&](const char* data, std::size_t size) {
@@ -380,6 +482,8 @@ struct GameServer::Impl {
 
     void Routes();
     void PushRoutes();
+    void DrawRoutes();
+    void PlayRoutes();
 };
 
 // The push channel: a signed-in device registers and subscribes here, then opens its stream on
@@ -432,6 +536,59 @@ void GameServer::Impl::PushRoutes() {
         JsonOut out;
         out.Begin().Field("Status", "OK").Key("Result").Begin().Field("Devices", devices).End().End();
         return Reply{200, out.Text()};
+    });
+}
+
+// The day seeds' public listing, and the proofs of a player's own entries and contests.
+void GameServer::Impl::DrawRoutes() {
+    using Req = const httplib::Request&;
+    const std::string base = "/admin/api/Draw/";
+    Read("GET", base + "GetSeeds", [](GameContext& ctx, Req req) {
+        std::size_t mark = req.target.find('?');
+        FormFields q = RequestFields::ParseForm(mark == std::string::npos ? std::string_view()
+                                                                          : std::string_view(req.target).substr(mark + 1));
+        if (auto date = q.find("date"); date != q.end()) return DaySeeds(ctx).OneDay(date->second);
+        return DaySeeds(ctx).List();
+    });
+    Read("GET", base + R"(GetEntryProof/([^/]*))", [](GameContext& ctx, Req req) {
+        std::int64_t entry = RequestFields::Id(req.matches[1].str(), "the entry identifier");
+        return Proofs(ctx).Entry(User(ctx, req), entry);
+    });
+    Read("GET", base + R"(GetContestProof/([^/]*))", [](GameContext& ctx, Req req) {
+        std::int64_t contest = RequestFields::Id(req.matches[1].str(), "the contest identifier");
+        return Proofs(ctx).Contest(User(ctx, req), contest);
+    });
+}
+
+// The limits and breaks a player sets on rupee play.
+void GameServer::Impl::PlayRoutes() {
+    using Req = const httplib::Request&;
+    const std::string base = "/admin/api/Play/";
+    Read("POST", base + "GetLimits", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        std::optional<std::int64_t> since;
+        if (std::string s = body.OptionalText("Since", 40); !s.empty()) {
+            auto t = Clock::ParseIso(s);
+            if (!t) throw ApiError::BadRequest("Since must be YYYY-MM-DDTHH:MM:SS");
+            since = *t;
+        }
+        return PlayLimits(ctx).Get(Self(ctx, req, body.Int("UserId")), since);
+    });
+    Route("POST", base + "SetLimit", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        std::string kind = body.Text("Kind", 20), period = body.Text("Period", 20);
+        std::int64_t amount = body.Int("Amount");
+        return PlayLimits(ctx).SetLimit(Self(ctx, req, body.Int("UserId")), kind, period, amount);
+    });
+    Route("POST", base + "SetReminder", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        int minutes = body.Int("Minutes");
+        return PlayLimits(ctx).SetReminder(Self(ctx, req, body.Int("UserId")), minutes);
+    });
+    Route("POST", base + "TakeBreak", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        std::string kind = body.Text("Kind", 20), length = body.Text("Length", 10);
+        return PlayLimits(ctx).TakeBreak(Self(ctx, req, body.Int("UserId")), kind, length);
     });
 }
 
@@ -511,6 +668,28 @@ void GameServer::Impl::Routes() {
         quiz.isCorrectAnswer = verdict.passed;
         return Entries(ctx).SubmitQuiz(player, quiz);
     });
+    // One quiz answer, judged as it is given: the client shows this verdict, and the answer is the
+    // one that counts when the quiz is submitted.
+    Route("POST", "/admin/api/UserNumber/AnswerQuestion", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        const std::int64_t entry = body.Int("UserNumberId");
+        const int questionId = body.Int("QuestionId");
+        const std::string given = body.Text("GivenAnswer", 2000);
+        const std::int64_t player = User(ctx, req);
+        Entries(ctx).OwnedQuizEntry(player, entry);
+        const QuizJudge::AnswerVerdict verdict = QuizJudge(ctx).Answer(player, entry, questionId, given);
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Key("Result").Begin();
+        out.Field("UserNumberId", entry)
+            .Field("QuestionId", questionId)
+            .FlagField("IsCorrectAnswer", verdict.correct)
+            .Field("RightAnswers", verdict.right)
+            .Field("WrongAnswers", verdict.wrong)
+            .FlagField("IsQuizFailed", verdict.wrong > QuizJudge::questionsPerQuiz - QuizJudge::rightToPass)
+            .FlagField("IsRepeated", verdict.repeated);
+        out.End().End();
+        return Reply{200, out.Text()};
+    });
     Read("GET", R"(/admin/api/UserNumber/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
         std::int64_t entry = RequestFields::Id(req.matches[1].str(), "the entry identifier");
         return Entries(ctx).Detail(User(ctx, req), entry);
@@ -557,6 +736,8 @@ void GameServer::Impl::Routes() {
         return Contests(ctx).Save(User(ctx, req), contestId, myNo);
     });
     PushRoutes();
+    DrawRoutes();
+    PlayRoutes();
 
     Read("GET", "/admin/api/Add/GetUrl", [](GameContext& ctx, Req) {
         JsonOut out;
@@ -628,11 +809,16 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
         // Paths and statuses only: tokens travel in headers and are never written. Control
         // characters are escaped, so a path cannot write a line of its own.
         http.SetRequestLogger([](const httplib::Request& req, const httplib::Response& res) {
-            std::string line = LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status) + "\n";
-            std::fwrite(line.data(), 1, line.size(), stderr);
+            Log(LogPriority::Info, LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status));
         });
     }
     impl->Routes();
+    impl->OperatorRoutes(http, false);
+    if (impl->options.adminPort >= 0) {
+        impl->admin = std::make_unique<httplib::Server>();
+        impl->admin->new_task_queue = [] { return new httplib::ThreadPool(2); };
+        impl->OperatorRoutes(*impl->admin, true);
+    }
 }
 
 GameServer::~GameServer() { Stop(); }
@@ -652,6 +838,16 @@ int GameServer::Start() {
     impl->thread = std::thread([this] { impl->http.listen_after_bind(); });
     for (int i = 0; i < 500 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     impl->push->Start();
+    if (auto& admin = impl->admin) {
+        const std::string& adminHost = impl->options.adminHost;
+        const int adminPort = impl->options.adminPort;
+        impl->adminPort = adminPort == 0 ? admin->bind_to_any_port(adminHost)
+                                         : (admin->bind_to_port(adminHost, adminPort) ? adminPort : -1);
+        if (impl->adminPort < 0)
+            throw std::runtime_error("cannot listen on " + adminHost + ":" + std::to_string(adminPort));
+        impl->adminThread = std::thread([this] { impl->admin->listen_after_bind(); });
+        for (int i = 0; i < 500 && !admin->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     return port;
 }
 
@@ -661,9 +857,13 @@ void GameServer::Stop() {
     impl->push->Stop();
     impl->http.stop();
     if (impl->thread.joinable()) impl->thread.join();
+    if (impl->admin) impl->admin->stop();
+    if (impl->adminThread.joinable()) impl->adminThread.join();
 }
 
 int GameServer::Port() const { return impl->port; }
+
+int GameServer::AdminPort() const { return impl->admin ? impl->adminPort : -1; }
 
 std::string GameServer::PushStreamUrl() const { return impl->push->Url(); }
 

@@ -45,6 +45,11 @@ struct GameServerOptions {
     int pushPort = 0;  // the push channel's streams listen here; 0 picks a free port
     // The browser version served under /play/ (build-web/play); empty: /play/ says how to build it.
     std::string webDir;
+    // The operator's probes (/healthz, /metrics) also on a port of their own; -1: none, 0: a free one.
+    int adminPort = -1;
+    std::string adminHost = "127.0.0.1";
+    // Codes the delivery could not hand on, for the figures.
+    std::function<std::uint64_t()> otpDeliveryFailures;
 };
 
 // The game server: every endpoint on cpp-httplib, state in SQLite or PostgreSQL, each request
@@ -62,6 +67,7 @@ public:
     // Stops accepting, lets running requests finish and joins the thread. Idempotent.
     void Stop();
     int Port() const;
+    int AdminPort() const;  // -1 without one
     std::string Url() const;
     // Where devices open their push streams.
     std::string PushStreamUrl() const;

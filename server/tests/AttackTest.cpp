@@ -430,16 +430,17 @@ TEST(Attack, ForgedHostHeadersAndLogLines) {
         "GET /admin/x%0D%0AGET%20/admin/api/user/Login%20200%1B[2J HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
     raw.ReadAll(3s);
     std::string log = capture.Text();
-    // The line of the request before may still be on its way: only lines of this request count.
+    // Lines of the requests before may still be on their way: only lines of this request count.
     std::vector<std::string> lines;
     for (std::size_t start = 0, end; start < log.size(); start = end + 1) {
         end = log.find('\n', start);
         if (end == std::string::npos) end = log.size();
         const std::string line = log.substr(start, end - start);
-        if (line.rfind("GET /admin/api/Add/GetUrl", 0) != 0) lines.push_back(line);
+        if (line.find("/admin/x") != std::string::npos || line.find("Login") != std::string::npos)
+            lines.push_back(line);
     }
     ASSERT_EQ(lines.size(), 1u) << log;
-    EXPECT_EQ(lines[0], "GET /admin/x\\x0d\\x0aGET /admin/api/user/Login 200\\x1b[2J 404") << log;
+    EXPECT_EQ(lines[0], "vandrel-server: GET /admin/x\\x0d\\x0aGET /admin/api/user/Login 200\\x1b[2J 404") << log;
 }
 
 TEST(Attack, NamesThatImpersonate) {

@@ -220,11 +220,12 @@ TEST(Contest, SetsAgreeWithTheDecidedOutcome) {
 }
 
 TEST(Contest, EverySetCanBeDrawnEitherWay) {
-    GameRandom random(1);
+    engine::DrawProof::Seed seed{};
+    seed[0] = 1;
     for (int condition : {0, 1}) {
         for (int mine = 1; mine <= 68; ++mine) {
             for (bool playerWins : {true, false}) {
-                auto set = Contests::DrawSet(random, condition, mine, playerWins, 68);
+                auto set = Contests::DrawSet(seed, "2027-01-04", mine, 1 + mine % 3, condition, mine, playerWins, 68);
                 ASSERT_EQ(Contests::PlayerWinsSet(condition, set.systemNo, mine, set.otherNo), playerWins)
                     << condition << " " << mine;
                 ASSERT_TRUE(set.systemNo >= 1 && set.systemNo <= 68 && set.otherNo >= 1 && set.otherNo <= 68);
@@ -265,7 +266,7 @@ TEST(Quiz, ThreeDistinctBilingualQuestions) {
                                     "Option1Hindi", "Option2Hindi", "Option3Hindi"}) {
                 EXPECT_TRUE(q[key].IsString()) << key;
             }
-            EXPECT_TRUE(std::regex_match(std::string(q["Answer"].GetString()), std::regex("Option[123]")));
+            EXPECT_FALSE(q.HasMember("Answer")) << "the answer key stays on the server";
         }
         EXPECT_EQ(one.size(), 3u);
         seen.insert(one.begin(), one.end());

@@ -202,5 +202,111 @@ TEST(QuizJudge, AskedWithItsTokenOnlyThePlayersQuestionsCount) {
     EXPECT_TRUE(Play(s, p, rightly(mine)).recordedPass);
 }
 
+Answer AnswerOne(TestServer& s, const Player& p, std::int64_t entry, int questionId, const std::string& given) {
+    return s.PostJson("/admin/api/UserNumber/AnswerQuestion",
+                      "{\"UserNumberId\":" + Id(entry) + ",\"QuestionId\":" + Id(questionId) +
+                          ",\"GivenAnswer\":" + Quote(given) + "}",
+                      p.token);
+}
+
+std::vector<const Question*> Fetch(TestServer& s, const Player& p) {
+    std::vector<const Question*> out;
+    Answer issued = s.Get("/admin/api/Question/GetQuestion", p.token);
+    for (const auto& q : issued.json["Results"].GetArray()) {
+        EXPECT_FALSE(q.HasMember("Answer"));
+        out.push_back(&ById(q["QuestionId"].GetInt()));
+    }
+    return out;
+}
+
+// A modified client that claims a pass after two wrong answers: the answers judged as they were
+// given are the quiz, whatever the submission says.
+TEST(QuizJudge, EachAnswerIsJudgedAsItIsGivenAndStays) {
+    TestServer s(5);
+    Player p = s.SignUp("9300000003");
+    Player other = s.SignUp("9300000004");
+    std::vector<const Question*> qs = Fetch(s, p);
+    ASSERT_EQ(qs.size(), 3u);
+    Entry e = NewEntry(s, p, 100, 1);
+
+    Answer first = AnswerOne(s, p, e.id, qs[0]->id, Wrong(*qs[0]));
+    ASSERT_EQ(first.Status(), "OK") << first.body;
+    EXPECT_FALSE(first.Result()["IsCorrectAnswer"].GetBool());
+    EXPECT_FALSE(first.Result()["IsQuizFailed"].GetBool());
+    // Asking again, on this entry or another, neither changes the answer nor tells more.
+    Answer again = AnswerOne(s, p, NewEntry(s, p, 200, 1).id, qs[0]->id, Right(*qs[0]));
+    EXPECT_FALSE(again.Result()["IsCorrectAnswer"].GetBool());
+    EXPECT_TRUE(again.Result()["IsRepeated"].GetBool());
+    Answer second = AnswerOne(s, p, e.id, qs[1]->id, Wrong(*qs[1]));
+    EXPECT_TRUE(second.Result()["IsQuizFailed"].GetBool()) << "two wrong: the quiz has failed";
+
+    // What cannot be filed: a stranger's entry, no token, a question never issued, a non-answer.
+    const Question* stray = &QuestionBank::All().front();
+    for (const Question* q : qs) {
+        if (stray == q) stray = &QuestionBank::All()[1];
+    }
+    EXPECT_EQ(AnswerOne(s, other, e.id, qs[2]->id, Right(*qs[2])).http, 403);
+    EXPECT_EQ(s.PostJson("/admin/api/UserNumber/AnswerQuestion",
+                         "{\"UserNumberId\":" + Id(e.id) + ",\"QuestionId\":1,\"GivenAnswer\":\"x\"}")
+                  .http,
+              401);
+    EXPECT_EQ(AnswerOne(s, p, e.id, stray->id, Right(*stray)).Status(), "QuestionNotIssued");
+    EXPECT_EQ(AnswerOne(s, p, e.id, qs[2]->id, "none of them").Status(), "InvalidAnswer");
+
+    ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
+    const std::int64_t before = s.Coins(p);
+    const Submission claimed{qs[0]->id, Join({qs[0]->name, qs[1]->name, qs[2]->name}),
+                             Join({Right(*qs[0]), Right(*qs[1]), Right(*qs[2])}), true};
+    Answer submitted = s.PostJson("/admin/api/UserNumber/SubmitQuiz",
+                                  "{\"UserNumberId\":" + Id(e.id) + ",\"QuestionId\":" + Id(claimed.questionId) +
+                                      ",\"QuestionName\":" + Quote(claimed.questions) +
+                                      ",\"GivenAnswer\":" + Quote(claimed.answers) + ",\"IsCorrectAnswer\":true}",
+                                  p.token);
+    ASSERT_EQ(submitted.Status(), "OK");
+    EXPECT_FALSE(submitted.Result()["userNumber"]["IsCorrectAnswer"].GetBool());
+    EXPECT_EQ(s.Coins(p), before) << "no cashback for a failed quiz";
+    EXPECT_EQ(AnswerOne(s, p, e.id, qs[2]->id, Right(*qs[2])).Status(), "AlreadySubmitted");
+}
+
+TEST(QuizJudge, AnswersGivenRightPassAndASubmissionMayNotDropThem) {
+    TestServer s(6);
+    Player p = s.SignUp("9300000005");
+    for (bool dropOne : {false, true}) {
+        std::vector<const Question*> qs = Fetch(s, p);
+        Entry e = NewEntry(s, p, 100, 1);
+        for (const Question* q : qs) {
+            Answer a = AnswerOne(s, p, e.id, q->id, Right(*q));
+            ASSERT_TRUE(a.Result()["IsCorrectAnswer"].GetBool()) << a.body;
+        }
+        // A fourth answer on one entry has no question to go to.
+        const Question* extra = Fetch(s, p).front();
+        EXPECT_EQ(AnswerOne(s, p, e.id, extra->id, Right(*extra)).Status(), "QuizComplete");
+        ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", e.id, 0, false).Status(), "OK");
+        // Dropping an answered question for a fresh one is judged failed.
+        const Question* last = dropOne ? extra : qs[2];
+        Answer submitted =
+            s.PostJson("/admin/api/UserNumber/SubmitQuiz",
+                       "{\"UserNumberId\":" + Id(e.id) + ",\"QuestionId\":" + Id(qs[0]->id) +
+                           ",\"QuestionName\":" + Quote(Join({qs[0]->name, qs[1]->name, last->name})) +
+                           ",\"GivenAnswer\":" + Quote(Join({Right(*qs[0]), Right(*qs[1]), Right(*last)})) +
+                           ",\"IsCorrectAnswer\":true}",
+                       p.token);
+        ASSERT_EQ(submitted.Status(), "OK");
+        EXPECT_EQ(submitted.Result()["userNumber"]["IsCorrectAnswer"].GetBool(), !dropOne);
+        if (dropOne) continue;
+        // The passed quiz again, for another game: its answers were given for the first.
+        Entry next = NewEntry(s, p, 200, 1);
+        ASSERT_EQ(AddCoins(s, p, 200, 0, "Seen Game Played", next.id, 0, false).Status(), "OK");
+        Answer reused =
+            s.PostJson("/admin/api/UserNumber/SubmitQuiz",
+                       "{\"UserNumberId\":" + Id(next.id) + ",\"QuestionId\":" + Id(qs[0]->id) +
+                           ",\"QuestionName\":" + Quote(Join({qs[0]->name, qs[1]->name, qs[2]->name})) +
+                           ",\"GivenAnswer\":" + Quote(Join({Right(*qs[0]), Right(*qs[1]), Right(*qs[2])})) +
+                           ",\"IsCorrectAnswer\":true}",
+                       p.token);
+        EXPECT_FALSE(reused.Result()["userNumber"]["IsCorrectAnswer"].GetBool());
+    }
+}
+
 }  // namespace
 }  // namespace vserver::test

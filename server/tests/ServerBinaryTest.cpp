@@ -1,10 +1,12 @@
-// The built binary: its first line, OTP delivery to stdout and the log, and a clean stop.
+// The built binary: its first line, OTP delivery to the operator's file and never to its own
+// output, a key file made on first start, and a clean stop.
 #include "testkit/PostgresCluster.h"
 
 #include <httplib.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -52,7 +54,9 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     auto dir = std::filesystem::temp_directory_path() / ("vandrel-server-e2e-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);
     auto out = dir / "stdout.txt";
+    auto err = dir / "stderr.txt";
     auto otpLog = dir / "otp.log";
+    auto keyFile = dir / "server.key";
 
     const std::string database = Database(dir);  // before the fork: the child only runs the server
     pid_t pid = fork();
@@ -60,8 +64,9 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     ChildGuard guard{pid};
     if (pid == 0) {
         std::freopen(out.c_str(), "w", stdout);
-        execl(bin.c_str(), bin.c_str(), "--db", database.c_str(), "--port", "0", "--otp-log", otpLog.c_str(), "--seed",
-              "3", "--insecure-test-chance", static_cast<char*>(nullptr));
+        std::freopen(err.c_str(), "w", stderr);
+        execl(bin.c_str(), bin.c_str(), "--db", database.c_str(), "--port", "0", "--otp-log", otpLog.c_str(),
+              "--key-file", keyFile.c_str(), "--create-key-file", static_cast<char*>(nullptr));
         _exit(127);
     }
     std::smatch m;
@@ -86,7 +91,15 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
     std::string log = ReadAll(otpLog);
     std::smatch code;
     ASSERT_TRUE(std::regex_search(log, code, std::regex(R"(OTP for 9812345678: (\d{6})\n)"))) << log;
-    EXPECT_NE(ReadAll(out).find("OTP for 9812345678: " + code[1].str()), std::string::npos);
+    // The server's own output goes to the journal, which others may read: no code there.
+    EXPECT_EQ(ReadAll(out).find(code[1].str()), std::string::npos) << ReadAll(out);
+    EXPECT_EQ(ReadAll(err).find(code[1].str()), std::string::npos) << ReadAll(err);
+    EXPECT_NE(ReadAll(err).find("OTPs are written to " + otpLog.string()), std::string::npos) << ReadAll(err);
+    struct stat st {};
+    ASSERT_EQ(stat(keyFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string key = ReadAll(keyFile);
+    EXPECT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{64}\n"))) << key;
     auto otp = client.Post("/admin/api/user/OTP", "MobileNo=9812345678&Otp=" + code[1].str(),
                            "application/x-www-form-urlencoded");
     ASSERT_TRUE(otp);
@@ -105,13 +118,16 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
 
     // The data survives a restart.
     auto out2 = dir / "stdout2.txt";
+    auto err2 = dir / "stderr2.txt";
     pid = fork();
     if (pid == 0) {
         std::freopen(out2.c_str(), "w", stdout);
+        std::freopen(err2.c_str(), "w", stderr);
         // The operator's limits are settings of the binary.
         execl(bin.c_str(), bin.c_str(), "--db", database.c_str(), "--request-deadline", "5", "--keep-alive", "2",
               "--connections-per-address", "8", "--threads", "16", "--token-lifetime", "3600", "--tokens-per-account",
-              "3", "--otp-per-address", "20", "--guests-per-address", "4", static_cast<char*>(nullptr));
+              "3", "--otp-per-address", "20", "--guests-per-address", "4", "--key-file", keyFile.c_str(),
+              "--create-key-file", static_cast<char*>(nullptr));
         _exit(127);
     }
     first.clear();
@@ -127,6 +143,8 @@ TEST(ServerBinary, StartsDeliversOtpsAndStopsCleanly) {
                    "application/x-www-form-urlencoded");
     ASSERT_TRUE(exists);
     EXPECT_NE(exists->body.find("UserExists"), std::string::npos) << exists->body;
+    EXPECT_EQ(ReadAll(keyFile), key) << "an existing key is kept";
+    EXPECT_NE(ReadAll(err2).find("OTPs are delivered nowhere"), std::string::npos) << ReadAll(err2);
     kill(pid, SIGINT);
     waitpid(pid, &status, 0);
     pid = -1;

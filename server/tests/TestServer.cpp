@@ -149,6 +149,11 @@ std::int64_t TestServer::Coins(const Player& p, int gameType) {
     return a.Result()["TotalCoin"].GetInt64();
 }
 
+void TestServer::Execute(const std::string& sql) {
+    auto db = Database::Open(database);
+    db->Exec(sql);
+}
+
 int TestServer::Rows(const std::string& table) {
     if (Database::IsPostgresAddress(database)) {
         auto db = Database::Open(database);

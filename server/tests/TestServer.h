@@ -63,6 +63,8 @@ public:
     // Every table but the per-address hourly counters (one row per address and kind of request).
     std::string StateOfRecord();
     int Rows(const std::string& table);
+    // Changes the stored state behind the server's back, as a fault or an insider would.
+    void Execute(const std::string& sql);
     void Advance(std::int64_t seconds) { now += seconds; }
     // What the server was given: a SQLite file or a PostgreSQL schema's address.
     const std::string& DatabaseAddress() const { return database; }
@@ -70,6 +72,7 @@ public:
     int Port() const { return server->Port(); }
     std::string PushStreamUrl() const { return server->PushStreamUrl(); }
     int OpenPushStreams() const { return server->OpenPushStreams(); }
+    int AdminPort() const { return server->AdminPort(); }
 
 private:
     Answer Send(const httplib::Result& result);

@@ -24,15 +24,7 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
-need=()
-for p in emscripten dpkg-dev tcl cmake ninja-build make xz-utils; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}" >&2
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+"$HERE/deps.sh" web
 
 # A deb-src entry made from the machine's own Debian source, so no mirror is named here.
 SRC_LIST=/etc/apt/sources.list.d/vandrel-deb-src.sources

@@ -1,6 +1,5 @@
 #include "engine/services/HttpRequest.h"
 
-
 namespace engine {
 
 std::string HttpRequest::FormEscape(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "frontend/tests/web/Chromium.h"
 #include "shell/tests/DriverClient.h"
+#include "testkit/QuizKey.h"
 
 namespace e2e {
 namespace {
@@ -32,9 +34,9 @@ protected:
         ASSERT_TRUE(std::filesystem::is_regular_file(WebDir() / "vandrel-web.wasm"))
             << "no browser build in " << WebDir() << ": run `make web`";
         server = std::make_unique<GameServerProcess>(
-            FreshFolder("server"), std::vector<std::string>{"--web", WebDir().string(), "--joining-bonus", "5000",
-                                                            "--seen-numbers", kSeenNumbers, "--player-numbers",
-                                                            kWinningDraw});
+            FreshFolder("server"),
+            std::vector<std::string>{"--web", WebDir().string(), "--joining-bonus", "5000", "--seen-numbers",
+                                     kSeenNumbers, "--player-numbers", kWinningDraw});
         browser = std::make_unique<webtest::Chromium>(FreshFolder("chromium"), webtest::Phone{});
         Open();
     }
@@ -52,7 +54,8 @@ protected:
         else
             browser->Navigate(server->Url() + "/play/?driver=1&seed=7");
         ASSERT_TRUE(browser->WaitFor("document.documentElement.getAttribute('data-driver') === 'ready'", 90))
-            << "the page's driver did not come: " << browser->Evaluate("document.getElementById('note').textContent").value_or("");
+            << "the page's driver did not come: "
+            << browser->Evaluate("document.getElementById('note').textContent").value_or("");
         webtest::Chromium* b = browser.get();
         client = std::make_unique<DriverClient>([b](const std::string& line) {
             return b->Evaluate("vandrelDriver(" + webtest::Chromium::Quote(line) + ")");
@@ -83,6 +86,21 @@ protected:
         return r;
     }
 
+    // The right option of the shown question, from the server's own question bank.
+    int RightOption(int question) {
+        const std::string page = "QuizManager.quizQuestionsPanel[" + std::to_string(question) + "]";
+        const std::string shown = client->TextOf(page + "/Question" + std::to_string(question));
+        Answer table = client->Record("QuizDetails.questionsDict");
+        if (!table.doc.HasMember("value") || !table.doc["value"].IsObject()) return 0;
+        for (auto it = table.doc["value"].MemberBegin(); it != table.doc["value"].MemberEnd(); ++it) {
+            const auto& row = it->value;
+            if (row.IsObject() && row.HasMember("QuestionName") && row["QuestionName"].IsString() &&
+                shown == row["QuestionName"].GetString() && row.HasMember("QuestionId") && row["QuestionId"].IsString())
+                return std::max(0, testkit::RightOption(row["QuestionId"].GetString()));
+        }
+        return 0;
+    }
+
     void ClaimWelcomeBonus() {
         if (!client->OnScreen("UIManager.welcomeBonusPanel")) return;
         Click("UIManager.welcomeBonusClaimButton");
@@ -103,8 +121,13 @@ protected:
         }
         rapidjson::Document doc;
         doc.Parse(reply->body.c_str());
+        if (!doc.IsObject() || !doc.HasMember("Result") || !doc["Result"].HasMember("CoinList")) {
+            ADD_FAILURE() << "not a ledger: " << reply->body;
+            return -1;
+        }
         for (const auto& row : doc["Result"]["CoinList"].GetArray())
-            if (description == row["Description"].GetString()) return row["Amount"].GetInt();
+            if (row["Description"].IsString() && description == row["Description"].GetString() && row["Amount"].IsInt())
+                return row["Amount"].GetInt();
         return -1;
     }
 
@@ -163,14 +186,7 @@ TEST_F(WebPlay, SignUpNumberDrawDuelAndReloadOnAPhone) {
         const std::string page = "QuizManager.quizQuestionsPanel[" + std::to_string(q) + "]";
         for (int wait = 0; wait < 60 && !client->OnScreen(page); ++wait) client->Advance(0.25);
         ASSERT_TRUE(client->OnScreen(page)) << "question " << q;
-        const std::string shown = client->TextOf(page + "/Question" + std::to_string(q));
-        Answer table = client->Record("QuizDetails.questionsDict");
-        int right = 0;
-        for (auto it = table.doc["value"].MemberBegin(); it != table.doc["value"].MemberEnd(); ++it) {
-            const auto& row = it->value;
-            if (row.HasMember("QuestionName") && shown == row["QuestionName"].GetString())
-                right = row["Answer"].GetString()[std::strlen(row["Answer"].GetString()) - 1] - '1';
-        }
+        const int right = RightOption(q);
         if (q == 0) Shot("web_numberdraw_quiz_en.png");
         Click(page + "/Option" + std::to_string(q) + std::to_string(right));
         client->Advance(1.5);

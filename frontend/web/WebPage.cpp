@@ -16,7 +16,6 @@ namespace frontend::web {
 
 namespace {
 
-
 std::string Take(char* text) {
     std::string s = text != nullptr ? text : "";
     std::free(text);

@@ -133,15 +133,16 @@ PlayFiles::Answer PlayFiles::Serve(const std::string& path, const std::string& a
         if (e.body.empty() || e.modified != modified || e.size != size) {
             std::ifstream in(file, std::ios::binary);
             std::string body(static_cast<std::size_t>(size), '\0');
-            if (!in.read(body.data(), static_cast<std::streamsize>(body.size()))) return Text(500, "cannot read " + name);
+            if (!in.read(body.data(), static_cast<std::streamsize>(body.size())))
+                return Text(500, "cannot read " + name);
             e.body = std::move(body);
             e.modified = modified;
             e.size = size;
             e.gzip = type->compress ? Gzip(e.body) : std::string{};
             if (e.gzip.size() >= e.body.size()) e.gzip.clear();
             char etag[64];
-            std::snprintf(etag, sizeof etag, "\"%lx-%zx\"", crc32(0, reinterpret_cast<const Bytef*>(e.body.data()),
-                                                                   static_cast<uInt>(e.body.size())),
+            std::snprintf(etag, sizeof etag, "\"%lx-%zx\"",
+                          crc32(0, reinterpret_cast<const Bytef*>(e.body.data()), static_cast<uInt>(e.body.size())),
                           e.body.size());
             e.etag = etag;
         }

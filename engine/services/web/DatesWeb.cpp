@@ -7,9 +7,7 @@
 
 namespace engine {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 }  // namespace engine
 
@@ -24,7 +22,6 @@ double vandrel_dates_local_now();
 namespace engine {
 
 namespace {
-
 
 std::string Take(char* text) {
     std::string s = text != nullptr ? text : "";

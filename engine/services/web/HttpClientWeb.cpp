@@ -68,8 +68,10 @@ std::string HttpClient::CheckAddress(const std::string& url) {
     const std::string scheme = Lower(url.substr(0, colon));
     const std::size_t hostStart = colon + 3;
     const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
-    std::string authority = Lower(url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart));
-    if (authority.empty() || authority.find_first_of(" \t\r\n@\\") != std::string::npos) return "malformed address: " + url;
+    std::string authority =
+        Lower(url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart));
+    if (authority.empty() || authority.find_first_of(" \t\r\n@\\") != std::string::npos)
+        return "malformed address: " + url;
     std::string host = authority;
     if (host.front() == '[') {
         host = host.substr(0, host.find(']') + 1);
@@ -105,7 +107,8 @@ HttpClient::TransferId HttpClient::Start(HttpRequest request, Completion done) {
         if (Lower(name) == "content-type") hasContentType = true;
         headers.Key(name).String(std::string_view(value));
     }
-    if (!hasContentType && !t->request.contentType.empty()) headers.Key("Content-Type").String(std::string_view(t->request.contentType));
+    if (!hasContentType && !t->request.contentType.empty())
+        headers.Key("Content-Type").String(std::string_view(t->request.contentType));
     headers.EndObject();
     const HttpRequest& r = t->request;
     const int timeoutMs = options.timeoutSeconds > 0 ? static_cast<int>(options.timeoutSeconds * 1000.0) : 0;

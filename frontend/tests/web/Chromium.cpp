@@ -44,20 +44,31 @@ Chromium::Chromium(const std::filesystem::path& profileDir, const Phone& phone) 
     std::filesystem::create_directories(profileDir);
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipes");
-    std::vector<std::string> args{"chromium", "--headless=new", "--remote-debugging-pipe",
-                                  "--user-data-dir=" + profileDir.string(), "--no-first-run",
-                                  "--no-default-browser-check", "--disable-background-networking",
-                                  "--disable-component-update", "--disable-sync", "--mute-audio",
-                                  "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                                  "--lang=" + phone.language, "about:blank"};
+    std::vector<std::string> args{"chromium",
+                                  "--headless=new",
+                                  "--remote-debugging-pipe",
+                                  "--user-data-dir=" + profileDir.string(),
+                                  "--no-first-run",
+                                  "--no-default-browser-check",
+                                  "--disable-background-networking",
+                                  "--disable-component-update",
+                                  "--disable-sync",
+                                  "--mute-audio",
+                                  "--use-angle=swiftshader",
+                                  "--enable-unsafe-swiftshader",
+                                  "--lang=" + phone.language,
+                                  "about:blank"};
     // The sandbox needs an unprivileged user; as root the browser refuses to start with it.
     if (geteuid() == 0) args.insert(args.begin() + 1, "--no-sandbox");
     const std::filesystem::path log = profileDir / "chromium.log";
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("cannot start chromium");
     if (pid_ == 0) {
-        dup2(in[0], 3);
-        dup2(out[1], 4);
+        // Above 4 first, so neither end lands on the other's number; dup2 leaves close-on-exec off.
+        const int readEnd = fcntl(in[0], F_DUPFD_CLOEXEC, 10);
+        const int writeEnd = fcntl(out[1], F_DUPFD_CLOEXEC, 10);
+        dup2(readEnd, 3);
+        dup2(writeEnd, 4);
         const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0) {
             dup2(err, 1);
@@ -78,14 +89,14 @@ Chromium::Chromium(const std::filesystem::path& profileDir, const Phone& phone) 
     const std::string targetId = target["targetId"].GetString();
     auto attached = Send("Target.attachToTarget", R"({"targetId":)" + Quote(targetId) + R"(,"flatten":true})", false);
     session_ = attached["sessionId"].GetString();
-    Command("Emulation.setDeviceMetricsOverride",
-            R"({"width":)" + std::to_string(phone.width) + R"(,"height":)" + std::to_string(phone.height) +
-                R"(,"deviceScaleFactor":)" + std::to_string(phone.pixelRatio) + R"(,"mobile":true})");
+    Command("Emulation.setDeviceMetricsOverride", R"({"width":)" + std::to_string(phone.width) + R"(,"height":)" +
+                                                      std::to_string(phone.height) + R"(,"deviceScaleFactor":)" +
+                                                      std::to_string(phone.pixelRatio) + R"(,"mobile":true})");
     Command("Emulation.setTouchEmulationEnabled", R"({"enabled":true,"maxTouchPoints":5})");
     Command("Emulation.setLocaleOverride", R"({"locale":)" + Quote(phone.language) + "}");
     Command("Network.enable");
-    Command("Network.setUserAgentOverride", R"({"userAgent":"Mozilla/5.0 (Linux; Android 14) Mobile","acceptLanguage":)" +
-                                                Quote(phone.language) + "}");
+    Command("Network.setUserAgentOverride",
+            R"({"userAgent":"Mozilla/5.0 (Linux; Android 14) Mobile","acceptLanguage":)" + Quote(phone.language) + "}");
     Command("Page.enable");
     Command("Runtime.enable");
 }
@@ -105,7 +116,8 @@ Chromium::~Chromium() {
 }
 
 std::optional<rapidjson::Document> Chromium::Read(double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (;;) {
         if (const auto end = buffer_.find('\0'); end != std::string::npos) {
             rapidjson::Document doc;
@@ -128,10 +140,15 @@ std::optional<rapidjson::Document> Chromium::Read(double seconds) {
 void Chromium::Note(const rapidjson::Document& event) {
     const std::string method = event["method"].GetString();
     events_.push_back(method);
-    if (method == "Runtime.consoleAPICalled") {
+    if (method == "Network.loadingFinished") {
+        const auto& params = event["params"];
+        if (params.HasMember("encodedDataLength") && params["encodedDataLength"].IsNumber())
+            bytes_ += params["encodedDataLength"].GetDouble();
+    } else if (method == "Runtime.consoleAPICalled") {
         std::string line;
         for (const auto& arg : event["params"]["args"].GetArray())
-            if (arg.HasMember("value")) line += (arg["value"].IsString() ? arg["value"].GetString() : ToJson(arg["value"])) + std::string(" ");
+            if (arg.HasMember("value"))
+                line += (arg["value"].IsString() ? arg["value"].GetString() : ToJson(arg["value"])) + std::string(" ");
         console_.push_back(line);
     } else if (method == "Runtime.exceptionThrown") {
         const auto& d = event["params"]["exceptionDetails"];
@@ -153,7 +170,8 @@ rapidjson::Document Chromium::Send(const std::string& method, const std::string&
         if (n <= 0) throw std::runtime_error("chromium went away");
         sent += static_cast<std::size_t>(n);
     }
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (;;) {
         auto m = Read(SecondsLeft(deadline));
         if (!m) throw std::runtime_error(method + ": no answer from chromium");
@@ -186,9 +204,9 @@ void Chromium::Reload(double seconds) {
 }
 
 std::optional<std::string> Chromium::Evaluate(const std::string& expression, double seconds) {
-    auto r = Send("Runtime.evaluate",
-                  R"({"expression":)" + Quote(expression) + R"(,"awaitPromise":true,"returnByValue":true})", true,
-                  seconds);
+    auto r =
+        Send("Runtime.evaluate",
+             R"({"expression":)" + Quote(expression) + R"(,"awaitPromise":true,"returnByValue":true})", true, seconds);
     if (r.HasMember("exceptionDetails")) {
         console_.push_back("evaluate threw: " + ToJson(r["exceptionDetails"]));
         return std::nullopt;
@@ -199,7 +217,8 @@ std::optional<std::string> Chromium::Evaluate(const std::string& expression, dou
 }
 
 bool Chromium::WaitFor(const std::string& expression, double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (SecondsLeft(deadline) > 0) {
         auto v = Evaluate("Boolean(" + expression + ")", 10);
         if (v && *v == "true") return true;

@@ -44,6 +44,10 @@ public:
     // Messages the page wrote to its console and its uncaught exceptions, oldest first.
     const std::vector<std::string>& Console() const { return console_; }
 
+    // Bytes the page received over the network (as sent, compressed) since the last reset.
+    double BytesReceived() const { return bytes_; }
+    void ResetBytes() { bytes_ = 0; }
+
     static std::string Quote(const std::string& text);
 
 private:
@@ -60,6 +64,7 @@ private:
     std::string buffer_;
     std::vector<std::string> events_;  // methods of events seen since the last wait
     std::vector<std::string> console_;
+    double bytes_ = 0;
 };
 
 }  // namespace webtest

@@ -44,16 +44,17 @@ test:
 bench: build
 	@scripts/bench.sh
 
-# The Debian package in $(BUILD)/package/, checked by lintian.
+# The Debian packages (vandrel, vandrel-server, vandrel-data) in $(BUILD)/package/, checked by lintian.
 package: build
 	@scripts/deps.sh package
-	@rm -f $(BUILD)/package/vandrel_*.deb
+	@rm -f $(BUILD)/package/*.deb
 	@cd $(BUILD) && cpack -G DEB
-	@lintian --fail-on error,warning $(BUILD)/package/vandrel_*.deb && echo "lintian: no errors or warnings"
+	@lintian --fail-on error,warning $(BUILD)/package/*.deb && echo "lintian: no errors or warnings"
 
-# Installs the package on a clean Debian 12 made by debootstrap and plays it there (root, ~1 min).
+# Installs the server alone and the game alone on clean Debian 12 systems made by debootstrap and
+# plays them there (root, a few minutes).
 package-check: package
-	@packaging/check-clean-bookworm.sh $(BUILD)/package/vandrel_*.deb
+	@packaging/check-clean-bookworm.sh $(BUILD)/package
 
 screens:
 	@docs/screens/make_screens.sh

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "engine/Event.h"
@@ -28,17 +29,21 @@ enum class ErrorMessage : int {
     SomethingWrong = 14,
     NotEnoughCoins = 15,
     TryLater = 16,
-    Guest = 17,            // guest play starts, or the guest limit is reached
-    DocumentsComing = 18,  // KYC uploads
-    ReferComing = 19,      // refer and earn
-    LinkCopied = 20,       // the share text went to the clipboard
-    PictureNotSaved = 21,  // the picture upload was refused; the old one stays
-    EmailInvalid = 22,     // the details form's e-mail is not an address
-    LinkUnavailable = 23,  // no browser could open a page
-    Saved = 24,            // a change to the account was stored
+    Guest = 17,               // guest play starts, or the guest limit is reached
+    DocumentsComing = 18,     // KYC uploads
+    ReferComing = 19,         // refer and earn
+    LinkCopied = 20,          // the share text went to the clipboard
+    PictureNotSaved = 21,     // the picture upload was refused; the old one stays
+    EmailInvalid = 22,        // the details form's e-mail is not an address
+    LinkUnavailable = 23,     // no browser could open a page
+    Saved = 24,               // a change to the account was stored
+    UserNameLength = 25,      // a user name of fewer than 3 or more than 30 characters
+    UserNameCharacters = 26,  // a user name with invisible or control characters
+    UserNameTaken = 27,       // another player has the name
+    OtpExpired = 28,          // the OTP's time ran out before it was sent
 };
 
-inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::Saved) + 1;
+inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::OtpExpired) + 1;
 
 // A notice tells of something that went right or is on its way; the rest are errors, and look it.
 constexpr bool IsNotice(ErrorMessage message) {
@@ -58,14 +63,18 @@ constexpr bool IsNotice(ErrorMessage message) {
 
 // The language key of each message; the popup builds one label per key.
 inline constexpr std::array<std::string_view, kErrorMessageCount> kErrorMessageKeys = {
-    "^err_0",  "^err_1",  "^err_2",  "^err_3",  "^err_4",  "^err_5",  "^err_6",  "^err_7",  "^err_8",
-    "^err_9",  "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15", "^err_16", "^err_17",
-    "^err_18", "^err_19", "^err_20", "^err_21", "^err_22", "^err_23", "^err_24",
+    "^err_0",  "^err_1",  "^err_2",  "^err_3",  "^err_4",  "^err_5",  "^err_6",  "^err_7",  "^err_8",  "^err_9",
+    "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15", "^err_16", "^err_17", "^err_18", "^err_19",
+    "^err_20", "^err_21", "^err_22", "^err_23", "^err_24", "^err_25", "^err_26", "^err_27", "^err_28",
 };
 
 constexpr std::string_view ErrorMessageKey(ErrorMessage message) {
     return kErrorMessageKeys[static_cast<std::size_t>(message)];
 }
+
+// What is wrong with a user name before the server is asked, by the server's own rules: 3 to 30
+// characters, none of them invisible. Empty is the form's own message.
+std::optional<ErrorMessage> UserNameProblem(std::string_view name);
 
 // Shows a message of the error popup from any room. The shell connects the popup; until it
 // does (or after it went), a message goes nowhere.

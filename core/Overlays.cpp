@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "engine/services/Utf8.h"
+
 namespace core {
 
 static_assert(VANDREL_ERROR_KEY_COUNT == kErrorMessageCount,
@@ -38,6 +40,13 @@ int holds = 0;
 }  // namespace
 
 void ErrorPopup::Show(ErrorMessage message) { PopupReceivers().Invoke(message); }
+
+std::optional<ErrorMessage> UserNameProblem(std::string_view name) {
+    const std::size_t letters = engine::Utf8::Count(name);
+    if (letters < 3 || letters > 30) return ErrorMessage::UserNameLength;
+    if (engine::Utf8::HasInvisible(name)) return ErrorMessage::UserNameCharacters;
+    return std::nullopt;
+}
 
 ErrorPopup::Connection ErrorPopup::Connect(Shower show) { return PopupReceivers() += std::move(show); }
 

@@ -267,6 +267,7 @@ Settings FromDocument(const rapidjson::Document& doc, const std::string& source)
         o.versionCode = d.Int("versionCode", 0);
         o.requestTimeoutSeconds = d.Float("requestTimeoutSeconds", 0.1, 3600);
         o.culture = d.Text("culture");
+        o.trustedCertificates = d.TextOr("trustedCertificates", "");
         o.howToVideoId = d.TextOr("howToVideoId", o.howToVideoId);
         // It ends up in a page address and a script: letters, digits, '-' and '_' as the service's are.
         if (o.howToVideoId.empty() || o.howToVideoId.size() > 32 ||

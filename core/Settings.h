@@ -31,6 +31,9 @@ struct DeploymentSettings {
     int versionCode = 0;
     double requestTimeoutSeconds = 30.0;
     std::string culture;                       // empty: the environment's locale
+    // A PEM file of certificates to trust besides the system's (a private CA in front of a test
+    // or staging server); verification stays on either way.
+    std::string trustedCertificates;
     std::string howToVideoId = "M7lc1UVf-VE";  // the video service's identifier of the how-to-play video
     std::string pushTopic = "TestTopic";       // every installation of a deployment hears this topic
 };

@@ -40,6 +40,7 @@ engine::ServiceOptions ServiceOptionsOf(const engine::LaunchOptions& launch, con
     o.seed = launch.seed;
     o.systemLanguage = launch.systemLanguage;
     o.requestTimeoutSeconds = s.deployment.requestTimeoutSeconds;
+    o.caFile = s.deployment.trustedCertificates;
     o.culture = s.deployment.culture;
     o.applicationVersion = s.deployment.applicationVersion;
     o.applicationIdentifier = s.deployment.applicationIdentifier;

@@ -7,6 +7,7 @@
 #include "api/Calls.h"
 #include "api/records/CreatedContestDetails.h"
 #include "api/records/SavedContestDetails.h"
+#include "core/Amounts.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
 #include "core/QuickData.h"
@@ -24,9 +25,11 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Random.h"
 #include "engine/ui/PanelSlide.h"
+#include "i18n/I18N.h"
 #include "numberdraw/ContestDiceShowEffect.h"
 
 using Self = AasPaasGameplayManager;
+using i18n::Localised;
 using Games = core::QuickData::Games;
 
 const engine::FieldTable<Self>& Self::Fields() {
@@ -134,6 +137,9 @@ std::int32_t Self::ContestAmountWon() {
 void Self::Start() {
     ClearAllSelections();
     for (engine::Label* label : {player1NumberText, player2NumberText, systemNumberText}) label->text = "?";
+    player1NameText->text = Localised("^duel_player_1");
+    player2NameText->text = Localised("^duel_player_2");
+    setInfoText->text = Localised("^duel_set", {"1"});
     movingEffect->SetActive(false);
     SetStripLocked(true);
 
@@ -217,7 +223,7 @@ engine::Task Self::OnAasPaasByPaasEnable() {
     SetStripLocked(false);
     movingEffect->SetActive(true);
     chooseInstructionAnim->SetEnabled(true);
-    setInfoText->text = "Set 1";
+    setInfoText->text = Localised("^duel_set", {"1"});
     player1DetailsAnim->SetEnabled(true);
     player2DetailsAnim->SetEnabled(false);
     for (engine::Toggle* toggle : userNumbersToggle) toggle->interactable = true;
@@ -387,7 +393,7 @@ void Self::OnNextClick() {
     SetMarkers(blankSprite);
     movingEffect->SetActive(true);
     chooseInstructionAnim->SetEnabled(true);
-    setInfoText->text = "Set " + std::to_string(selectionTimes + 1);
+    setInfoText->text = Localised("^duel_set", {std::to_string(selectionTimes + 1)});
     numberStrip->SetNormalizedPosition({0, numberStrip->NormalizedPosition().y});
     player1DetailsAnim->SetEnabled(true);
     player2DetailsAnim->SetEnabled(false);
@@ -419,10 +425,10 @@ void Self::ShowWin() {
     lostResultPanel->SetActive(false);
     aasPaasByPaasLostPanel->SetActive(false);
     blindOverPanel->SetActive(false);
-    wonCoinsAmount->text = std::to_string(ContestAmountWon());
+    wonCoinsAmount->text = core::Grouped(std::to_string(ContestAmountWon()));
     if (wonCoinsAnim != nullptr) wonCoinsAnim->SetTrigger("CoinHit");
     contestPlayedImage->sprite = contestImage->sprite;
-    contestAmount->text = std::to_string(Services().prefs->GetInt("GameplayAmount"));
+    contestAmount->text = core::Grouped(std::to_string(Services().prefs->GetInt("GameplayAmount")));
     if (soundManager != nullptr) {
         PlaySound(soundManager->winSound, data->winShowTime + 3 * data->duration);
         PlaySound(soundManager->crackersSound, data->winShowTime + 6 * data->duration);
@@ -433,7 +439,7 @@ void Self::ShowWin() {
 void Self::ShowLoss() {
     winnerPicture->texture = player2DP->texture;
     winnerPicture->source = player2DP->source;
-    winnerNameText->text = player2NameText->text + " Won";
+    winnerNameText->text = Localised("^duel_player_won", {player2NameText->text});
     aasPaasWinResultPanel->SetActive(false);
     aasPaasByPaasLostPanel->SetActive(true);
     winResultPanel->SetActive(false);
@@ -466,20 +472,23 @@ void Self::OnHowToPlayBack() { Slide(howToPlayPanel, false); }
 void Self::OnResetContest() {
     ClearAllSelections();
     for (engine::Label* label : {player1NumberText, player2NumberText, systemNumberText}) label->text = "?";
+    player1NameText->text = Localised("^duel_player_1");
+    player2NameText->text = Localised("^duel_player_2");
+    setInfoText->text = Localised("^duel_set", {"1"});
     selectionTimes = 0;
     movingEffect->SetActive(false);
     SetStripLocked(true);
     player1StatusImage->sprite = blankSprite;
     player2StatusImage->sprite = blankSprite;
-    player1NameText->text = "Player 1";
-    player2NameText->text = "Player 2";
+    player1NameText->text = Localised("^duel_player_1");
+    player2NameText->text = Localised("^duel_player_2");
     player1CashText->text = "000";
     player2CashText->text = "000";
     Holder(player1NumberText)->SetActive(true);
     Holder(player2NumberText)->SetActive(true);
     player1DP->texture = defaultDPTexture;
     player2DP->texture = defaultDPTexture;
-    setInfoText->text = "Set 1";
+    setInfoText->text = Localised("^duel_set", {"1"});
     nextRoundOverley->SetActive(false);
     resultOverley->SetActive(false);
     playButtonOverley->SetActive(true);

@@ -7,6 +7,7 @@
 #include "api/records/CreatedContestDetails.h"
 #include "api/records/GetMyTransactions.h"
 #include "api/requests/DecimalText.h"
+#include "core/Amounts.h"
 #include "core/EnumNames.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
@@ -61,7 +62,8 @@ void Self::OnPlay() {
         engine::ActivePanel(*gameSettingsPanel, true, Positions());
         panelState = 1;
         SetRupeeOrCoinObjects(prefs.GetInt("GameType"));
-        if (coinsAmountText != nullptr) coinsAmountText->text = api::GetMyTransactions::totalCoin.value_or("0");
+        if (coinsAmountText != nullptr)
+            coinsAmountText->text = core::Grouped(api::GetMyTransactions::totalCoin.value_or("0"));
         return;
     }
     prefs.SetInt("GuestGameCount", 0);
@@ -145,7 +147,7 @@ engine::Task Self::CreateAndPay() {
     ResetGamePriceSetting();
     engine::ActivePanel(*gameSettingsPanel, false, Positions());
     aasPaasGameplayManager->playButtonOverley->SetActive(false);
-    if (coinsAmountText != nullptr) coinsAmountText->text = paid->value_or("");
+    if (coinsAmountText != nullptr) coinsAmountText->text = core::Grouped(paid->value_or(""));
     aasPaasGameplayManager->StartTask(aasPaasGameplayManager->OnAasPaasByPaasEnable(), "contest start");
 }
 

@@ -13,7 +13,9 @@ void QuickPingPong::Start() {
 void QuickPingPong::MyPingPong(engine::Vec3 from, engine::Vec3 to) {
     // The tween dies with the object (the screen kills an object's tweens when it goes), and the
     // completion names only this behaviour, which goes with it.
-    engine::Tweens::Scale(*m_trans, to, m_time).OnComplete([this, from, to] { MyPingPong(to, from); });
+    engine::Tweens::Scale(*m_trans, to, m_time).SetStepsPerSecond(kStepsPerSecond).OnComplete([this, from, to] {
+        MyPingPong(to, from);
+    });
 }
 
 void QuickTextUnderlayPingPong::Start() {
@@ -25,9 +27,11 @@ void QuickTextUnderlayPingPong::Start() {
 void QuickTextUnderlayPingPong::OnDestroy() { *alive_ = false; }
 
 void QuickTextUnderlayPingPong::MyPingPong(engine::Vec3 from, engine::Vec3 to) {
-    engine::Tweens::Scale(*m_trans, to, m_time).OnComplete([this, alive = alive_, from, to] {
-        if (*alive) MyPingPong(to, from);
-    });
+    engine::Tweens::Scale(*m_trans, to, m_time)
+        .SetStepsPerSecond(kStepsPerSecond)
+        .OnComplete([this, alive = alive_, from, to] {
+            if (*alive) MyPingPong(to, from);
+        });
     _richMaterial->SetFloat("_UnderlayDilate", m_trans->localScale.x);
     _richMaterial->SetFloat("_UnderlaySoftness", 1);
 }

@@ -11,6 +11,10 @@ namespace engine {
 class GameObject;
 }
 
+// How often a highlight's loop changes what is drawn: a swell of a tenth over half a second
+// reads as smooth at this rate, and costs a fraction of the frame rate.
+inline constexpr float kStepsPerSecond = 20;
+
 // Swells its object by 0.1 on each axis and back, for ever, to draw the eye.
 class QuickPingPong : public engine::Behaviour {
 public:

@@ -175,6 +175,8 @@ void ServerPushService::Pump() {
     const std::optional<std::string> player = options_.playerToken ? options_.playerToken() : std::nullopt;
     const bool signedIn = player && !player->empty();
     const bool wanted = TokenRegistrationOnInitEnabled() || !subscriptions_.empty();
+    // Signed out: the device stops hearing the account's results.
+    if (!signedIn && registeredFor_ && !registering_) Unlink();
     if (signedIn && wanted && !registering_ && registeredFor_ != player) Register(*player);
     if (registeredFor_ && !registering_) SendSubscriptions();
     // Asked once the player is in the game, not over a form they are filling in.
@@ -218,6 +220,19 @@ void ServerPushService::Register(const std::string& playerToken) {
             if (onToken_) onToken_("vandrel-server", *token);
         }
         StartStream(*stream);
+    });
+}
+
+void ServerPushService::Unlink() {
+    registeredFor_ = std::nullopt;
+    const std::string device = deviceStore_.Get().value_or("");
+    if (options_.http == nullptr || device.empty()) return;
+    auto request = engine::HttpRequest::PostRaw(Url("/admin/api/Push/Unlink"), "{}", "application/json");
+    request.Header("X-Device-Token", device);
+    options_.http->Start(std::move(request), [this](engine::HttpResponse r) {
+        const auto answer = engine::Json::Parse(r.body);
+        if ((r.IsTransportFailure() || answer["Status"].AsText() != "OK") && options_.log != nullptr)
+            options_.log->Warning("Push unlink failed: " + WhyFailed(r));
     });
 }
 

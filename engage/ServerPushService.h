@@ -70,6 +70,7 @@ private:
     };
 
     void Register(const std::string& playerToken);
+    void Unlink();
     void SendSubscriptions();
     void AskPermission();
     void StartStream(const std::string& url);

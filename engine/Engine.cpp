@@ -103,17 +103,39 @@ void Engine::Advance(double seconds) {
     Step(frames);
 }
 
+void Engine::RunRealTimeFor(double seconds) {
+    const EngineOptions saved = options;
+    options.virtualTime = false;
+    options.waitForTransfers = false;
+    std::atomic<bool> stop{false};
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(std::max(0.0, seconds)));
+    Connection ticket = beforeFrame += [&] {
+        if (std::chrono::steady_clock::now() >= deadline) stop = true;
+    };
+    RunRealTime(&stop);
+    ticket.Disconnect();
+    options = saved;
+    virtualClock.Resume(time);
+}
+
 void Engine::RunRealTime(const std::atomic<bool>* stopFlag) {
     using Steady = std::chrono::steady_clock;
     const auto frame = std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(FrameSeconds()));
     lastRealTime = realClock.Now();
     auto next = Steady::now();
+    const auto away = std::chrono::duration_cast<Steady::duration>(std::chrono::milliseconds(100));
     while (!quitRequested && !(stopFlag && stopFlag->load())) {
         Frame();
-        next += frame;
+        next += unseen && unseen() ? away : frame;
         const auto now = Steady::now();
         if (next < now) next = now;  // behind: do not try to catch up
-        std::this_thread::sleep_until(next);
+        if (waitUntil) {
+            waitUntil(next);
+        } else {
+            std::this_thread::sleep_until(next);
+        }
     }
 }
 

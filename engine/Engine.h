@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,11 @@ public:
 
     // Runs first in every frame: a window pumps its events here and queues them on Input.
     Event<> beforeFrame;
+    // The window's say between frames of the real-time loop: true while nothing of it is seen
+    // (minimised, hidden), when frames come ten times a second; and its wait, which ends early
+    // when an event arrives. Unset: always seen, and a plain sleep.
+    std::function<bool()> unseen;
+    std::function<void(std::chrono::steady_clock::time_point)> waitUntil;
 
     void Frame();
     void Step(int frames);
@@ -59,6 +66,9 @@ public:
     void Advance(double seconds);
     // Real-time loop at up to 60 frames a second until Quit() or stopFlag.
     void RunRealTime(const std::atomic<bool>* stopFlag = nullptr);
+    // A spell of the real-time loop from a virtual-time run (the driver measuring a screen as
+    // a player leaves it): virtual time goes on afterwards from where the spell ended.
+    void RunRealTimeFor(double seconds);
     // The application asks to end. Quit behaviours hear OnApplicationQuit when it shuts down.
     void Quit() { quitRequested = true; }
     bool QuitRequested() const { return quitRequested; }

@@ -42,6 +42,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject = this;
     components.push_back(std::move(c));
+    found.clear();
     if (auto* b = dynamic_cast<Behaviour*>(raw); b && screen) {
         screen->Register(b);
         if (screen->Live() && ActiveInHierarchy()) screen->Wake(*b);
@@ -49,10 +50,20 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 Component* GameObject::FindComponent(Matcher match) const {
-    for (auto& c : components) {
-        if (match(c.get())) return c.get();
+    // Each frame asks every object for the same few types: the answers are kept by type (the
+    // matcher is one function per type) until a component is added. None is ever removed alone.
+    for (const auto& [m, c] : found) {
+        if (m == match) return c;
     }
-    return nullptr;
+    Component* hit = nullptr;
+    for (auto& c : components) {
+        if (match(c.get())) {
+            hit = c.get();
+            break;
+        }
+    }
+    found.emplace_back(match, hit);
+    return hit;
 }
 
 Component* GameObject::FindComponentInChildren(Matcher match, bool includeInactive) const {
@@ -229,9 +240,44 @@ Vec3 GameObject::PositionInParent() const {
 }
 
 Vec3 GameObject::WorldScale() const {
-    Vec3 s = localScale;
-    for (const GameObject* o = parent; o; o = o->parent) s = s * o->localScale;
-    return s;
+    // Root first, as Place() multiplies on the way down, so both give the same floats.
+    return parent ? parent->WorldScale() * localScale : localScale;
+}
+
+GameObject::Placement GameObject::Place(const Placement* up) const {
+    Placement p;
+    if (parent == nullptr || up == nullptr) {
+        p.size = rect.LocalSize();
+        p.worldScale = WorldScale();
+        p.worldPosition = WorldPosition();
+        const Rect r = LocalRect();
+        p.rectMin = r.min;
+        p.root = parent == nullptr;
+        return p;
+    }
+    p.root = false;
+    p.size = up->size * (rect.anchorMax - rect.anchorMin) + rect.sizeDelta;
+    p.rectMin = -(p.size * rect.pivot);
+    p.worldScale = up->worldScale * localScale;
+    // PositionInParent() from the parent's rectangle as placed.
+    const Rect pr{up->rectMin, up->rectMin + up->size};
+    const Vec2 ps = pr.Size();
+    const Vec2 refNorm{LerpUnclamped(rect.anchorMin.x, rect.anchorMax.x, rect.pivot.x),
+                       LerpUnclamped(rect.anchorMin.y, rect.anchorMax.y, rect.pivot.y)};
+    const Vec2 anchorRef = pr.min + ps * refNorm;
+    const Vec2 q = anchorRef + rect.anchoredPosition + localPosition.XY();
+    p.worldPosition = up->worldPosition + up->worldScale * Vec3{q.x, q.y, localPosition.z};
+    return p;
+}
+
+Rect GameObject::Placement::ScreenRect() const {
+    const Vec2 at = worldPosition.XY();
+    const Vec2 s{worldScale.x, worldScale.y};
+    const Vec2 pv = root ? Vec2{0.5f, 0.5f} : Vec2{0, 0};
+    // rectMin is -(size * pivot): the corner lies that far from the pivot.
+    Vec2 a = root ? at - s * (size * pv) : at + s * rectMin;
+    Vec2 b = a + s * size;
+    return Rect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
 Vec3 GameObject::WorldPosition() const {
@@ -279,6 +325,7 @@ void GameObject::CloneInto(GameObject& copy, CloneMap& map) const {
         cc->gameObject = &copy;
         map.Add(c.get(), cc.get());
         copy.components.push_back(std::move(cc));
+        copy.found.clear();
     }
     for (auto& ch : children) {
         auto chCopy = std::make_unique<GameObject>(ch->name);

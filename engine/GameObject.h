@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -65,6 +66,20 @@ public:
     // Pivot relative to the parent's pivot, in the parent's units.
     Vec3 PositionInParent() const;
     Vec3 WorldScale() const;
+
+    // Where an object lands, worked out in one step from where its parent landed: a walk down
+    // the tree (drawing a frame) places every object without climbing to the root for each.
+    // The same values as ScreenRect(), WorldPosition() and WorldScale().
+    struct Placement {
+        Vec3 worldPosition;
+        Vec3 worldScale;
+        Vec2 size;     // RectTransform::LocalSize()
+        Vec2 rectMin;  // the lower left corner of its rectangle, from its pivot, unscaled
+        bool root = true;
+        Rect ScreenRect() const;
+    };
+    // `parentPlacement` is the parent's (null for an object without one).
+    Placement Place(const Placement* parentPlacement) const;
 
     template <class T, class... A>
     T* AddComponent(A&&... args) {
@@ -144,6 +159,8 @@ private:
     Screen* screen = nullptr;
     std::vector<std::unique_ptr<GameObject>> children;
     std::vector<std::unique_ptr<Component>> components;
+    // GetComponent's answers by type, null ones too; cleared when a component is added.
+    mutable std::vector<std::pair<Matcher, Component*>> found;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <chrono>
 #include <cstdint>
 
@@ -40,6 +42,8 @@ public:
     double Now() const override { return static_cast<double>(frames) / rate; }
     bool IsVirtual() const override { return true; }
     void AdvanceFrame() { ++frames; }
+    // Goes on from a moment reached otherwise (a spell of real time).
+    void Resume(double seconds) { frames = static_cast<int64_t>(std::llround(seconds * rate)); }
     double FrameSeconds() const { return 1.0 / rate; }
 
 private:

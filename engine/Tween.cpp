@@ -100,7 +100,11 @@ void TweenManager::Update(double time) {
     for (size_t i = 0; i < n; ++i) {
         Tween* t = tweens[i].get();
         if (t->killed || t->completed) continue;
-        const double elapsed = now - t->startTime;
+        double elapsed = now - t->startTime;
+        const bool ending = t->loops >= 0 && elapsed + 1e-6 >= t->duration * std::max(1, t->loops);
+        if (t->stepsPerSecond > 0 && !ending) {
+            elapsed = std::floor(elapsed * t->stepsPerSecond + 1e-6) / t->stepsPerSecond;
+        }
         bool finished = false;
         if (t->duration <= 0) {
             Apply(*t, 1);

@@ -32,6 +32,12 @@ public:
         loopType = type;
         return *this;
     }
+    // Values in this many steps a second instead of every frame (0: every frame): a slow loop
+    // that draws the eye looks the same at a fraction of the frames. The end comes on time.
+    Tween& SetStepsPerSecond(float steps) {
+        stepsPerSecond = steps;
+        return *this;
+    }
     Tween& OnComplete(std::function<void()> fn) {
         onComplete = std::move(fn);
         return *this;
@@ -55,6 +61,7 @@ private:
     double startTime = 0;
     Ease ease = kDefaultEase;
     bool snapping = false;
+    float stepsPerSecond = 0;
     int loops = 1;
     LoopType loopType = LoopType::Restart;
     int loopsDone = 0;

@@ -4,8 +4,11 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -80,6 +83,21 @@ void Frontend::Attach(engine::Engine& engine) {
     renderer_->afterPresent = [this] { input_->Pump(); };
     input_->onWindowEvent = [this] { renderer_->Invalidate(); };
     engine.SetRenderer(renderer_.get());
+    engine.unseen = [this] { return window_->Unseen(); };
+    engine.waitUntil = [this](std::chrono::steady_clock::time_point until) {
+        // Seen, the frame rate holds; unseen, any event (shown again, a key) ends the wait early.
+        if (!window_->Unseen()) {
+            std::this_thread::sleep_until(until);
+            return;
+        }
+        // SDL's own wait returns at once while its queue holds a pump's mark: look every 20 ms.
+        while (std::chrono::steady_clock::now() < until) {
+            SDL_PumpEvents();
+            if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
+        }
+    };
 }
 
 bool Frontend::Screenshot(const engine::Screen& screen, const std::filesystem::path& path, std::string& error) {

@@ -1,12 +1,14 @@
 #include "frontend/FrontendOps.h"
 
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 
 #include <rapidjson/document.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -119,6 +121,35 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
             .Int("images", stats.images)
             .Int("labels", stats.labels)
             .Int("culled", stats.culled);
+    });
+
+    // The real-time loop for a spell, as a player's window runs it, and the share of one core
+    // the process used meanwhile (every thread): what a screen left alone costs. "hidden": true
+    // hides the window first, as a minimised one is, and shows it again after.
+    driver.RegisterOp("idle_cpu", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
+        const double seconds = req.Number("seconds");
+        if (!(seconds > 0 && seconds <= 120)) throw engine::DriverError("seconds must be above 0, at most 120");
+        const bool hidden = req.Has("hidden") && req.Bool("hidden");
+        if (hidden) {
+            SDL_HideWindow(f->Window().Window());
+            f->Input()->Pump();
+        }
+        rusage a{}, b{};
+        getrusage(RUSAGE_SELF, &a);
+        const auto start = std::chrono::steady_clock::now();
+        req.engine.RunRealTimeFor(seconds);
+        getrusage(RUSAGE_SELF, &b);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (hidden) {
+            SDL_ShowWindow(f->Window().Window());
+            f->Input()->Pump();
+        }
+        const auto cpu = [](const rusage& u) {
+            return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                   static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+        };
+        reply.Number("cpu_percent", 100 * (cpu(b) - cpu(a)) / wall).Number("seconds", wall);
+        reply.String("renderer", f->Window().RendererName());
     });
 
     // The Krutidev labels' decoder, on by default; off shows what such a label held before.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -120,17 +121,34 @@ SdlRenderer::SdlRenderer(SdlWindow& window, FontSet& fonts, const Theme& theme)
       theme_(theme),
       sprites_(theme),
       spritePainter_(window.Renderer(), sprites_),
-      textPainter_(window.Renderer(), fonts) {}
+      textPainter_(window.Renderer(), fonts),
+      keepsBackBuffer_(window.RendererName() == "software") {
+    spritePainter_.SetComposeAtOnce(keepsBackBuffer_);
+}
 
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::Render(const engine::Screen& screen) {
+    if (window_.Unseen()) {
+        // Nothing to show it to; shown again, the window's event redraws it whole.
+        stats_ = {};
+        shownKey_ = 0;
+        if (afterPresent) afterPresent();
+        return;
+    }
     Record(screen);
     const std::uint64_t key = FrameKey();
     if (key != shownKey_) {
-        Replay();
-        Present();
+        std::vector<PixelBox> rects;
+        if (shownKey_ != 0 && PartialRedraw() && Damage(rects)) {
+            ReplayWithin(rects);
+            PresentWithin(rects);
+        } else {
+            Replay();
+            Present();
+        }
         shownKey_ = key;
+        shownItems_.swap(items_);
     }
     if (afterPresent) afterPresent();
 }
@@ -139,6 +157,7 @@ void SdlRenderer::Draw(const engine::Screen& screen) {
     Record(screen);
     Replay();
     shownKey_ = FrameKey();
+    shownItems_.swap(items_);
 }
 
 void SdlRenderer::Present() { SDL_RenderPresent(window_.Renderer()); }
@@ -179,24 +198,14 @@ void SdlRenderer::Record(const engine::Screen& screen) {
     }
 
     seenEntrances_.clear();
-    DrawObject(screen.Root(), content, Pop{});
+    DrawObject(screen.Root(), content, Pop{}, nullptr);
     entrances_.swap(seenEntrances_);
     DropHidden();
+    KeyCommands();
     stats_.commands = static_cast<int>(commands_.size());
 }
 
 namespace {
-
-// Whole pixels: what a rectangle may touch (outer) and what it surely covers (inner).
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
-    bool Contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
-    long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
-    PixelBox And(const PixelBox& o) const {
-        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-    }
-};
 
 PixelBox Outer(const PixelRect& r, float margin = 0) {
     return {static_cast<int>(std::floor(r.x - margin)), static_cast<int>(std::floor(r.y - margin)),
@@ -266,8 +275,11 @@ void SdlRenderer::DropHidden() {
         }
     }
     std::size_t out = 0;
+    touched_.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        if (keep[i]) commands_[out++] = commands_[i];
+        if (!keep[i]) continue;
+        commands_[out++] = commands_[i];
+        touched_.push_back(touched[i]);
     }
     stats_.hidden = static_cast<int>(n - out);
     commands_.resize(out);
@@ -310,18 +322,29 @@ struct KeyMixer {
 
 }  // namespace
 
-std::uint64_t SdlRenderer::FrameKey() const {
-    KeyMixer m;
-    m.Add(static_cast<std::uint64_t>(viewport_.PixelWidth()) << 32 |
-          static_cast<std::uint32_t>(viewport_.PixelHeight()));
-    for (const Command& c : commands_) {
+void SdlRenderer::KeyCommands() {
+    items_.clear();
+    PixelBox clip{-1, -1, -1, -1};
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (c.kind == Command::Kind::Clip) {
+            clip = Outer(c.rect);
+            continue;
+        }
+        KeyMixer m;
         m.Add(static_cast<std::uint64_t>(c.kind));
         m.Add(c.rect);
+        m.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(clip.x0)) << 32 |
+              static_cast<std::uint32_t>(clip.y0));
+        m.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(clip.x1)) << 32 |
+              static_cast<std::uint32_t>(clip.y1));
+        bool exact = false;
         switch (c.kind) {
             case Command::Kind::Clip:
                 break;
             case Command::Kind::Fill:
                 m.Add(c.color);
+                exact = true;
                 break;
             case Command::Kind::Sprite:
                 m.Add(c.color);
@@ -329,6 +352,9 @@ std::uint64_t SdlRenderer::FrameKey() const {
                 m.Add(c.unitScale);
                 m.Add(c.angle);
                 m.Add(static_cast<std::uint64_t>(c.preserveAspect));
+                // A size not yet composed is drawn whole the first time; then from its picture.
+                exact = c.sprite->Sliced() && c.angle == 0 &&
+                        spritePainter_.Composed(*c.sprite, c.rect, c.color, c.unitScale);
                 break;
             case Command::Kind::Picture:
                 m.Add(c.color);
@@ -336,8 +362,11 @@ std::uint64_t SdlRenderer::FrameKey() const {
                 m.Add(static_cast<std::uint64_t>(c.version));
                 m.Add(static_cast<std::uint64_t>(c.width) << 32 | static_cast<std::uint32_t>(c.height));
                 m.Add(c.rgba);
+                m.Add(static_cast<std::uint64_t>(c.round));
                 break;
             case Command::Kind::Text:
+                // Runs land on whole pixels, unscaled.
+                exact = true;
                 m.Add(c.block->key);
                 m.Add(c.alpha);
                 m.Add(static_cast<std::uint64_t>(c.glow));
@@ -349,9 +378,208 @@ std::uint64_t SdlRenderer::FrameKey() const {
                 }
                 break;
         }
+        items_.push_back({m.h, touched_[i], exact});
     }
+}
+
+std::uint64_t SdlRenderer::FrameKey() const {
+    KeyMixer m;
+    m.Add(static_cast<std::uint64_t>(viewport_.PixelWidth()) << 32 |
+          static_cast<std::uint32_t>(viewport_.PixelHeight()));
+    for (const Item& item : items_) m.Add(item.key);
     // Zero means "not known": never the key of a real frame.
     return m.h == 0 ? 1 : m.h;
+}
+
+namespace {
+
+// The calls of `a` (shown) and `b` (new) outside a longest common subsequence (Myers), found
+// within `maxEdits`; false when they differ by more.
+bool Unmatched(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b, int maxEdits,
+               std::vector<std::size_t>& gone, std::vector<std::size_t>& added) {
+    std::size_t lo = 0, ha = a.size(), hb = b.size();
+    while (lo < ha && lo < hb && a[lo] == b[lo]) ++lo;
+    while (ha > lo && hb > lo && a[ha - 1] == b[hb - 1]) {
+        --ha;
+        --hb;
+    }
+    const int n = static_cast<int>(ha - lo), m = static_cast<int>(hb - lo);
+    if (n + m == 0) return true;
+    if (n + m > 0 && std::abs(n - m) > maxEdits) return false;
+    const int off = maxEdits + 1;
+    std::vector<int> v(static_cast<std::size_t>(2 * maxEdits + 3), 0);
+    std::vector<std::vector<int>> trace;
+    int found = -1;
+    for (int d = 0; d <= maxEdits && found < 0; ++d) {
+        for (int k = -d; k <= d; k += 2) {
+            int x = (k == -d || (k != d && v[off + k - 1] < v[off + k + 1])) ? v[off + k + 1] : v[off + k - 1] + 1;
+            int y = x - k;
+            while (x < n && y < m && a[lo + static_cast<std::size_t>(x)] == b[lo + static_cast<std::size_t>(y)]) {
+                ++x;
+                ++y;
+            }
+            v[static_cast<std::size_t>(off + k)] = x;
+            if (x >= n && y >= m) {
+                found = d;
+                break;
+            }
+        }
+        trace.push_back(v);
+    }
+    if (found < 0) return false;
+    int x = n, y = m;
+    for (int d = found; d > 0; --d) {
+        const std::vector<int>& pv = trace[static_cast<std::size_t>(d - 1)];
+        const int k = x - y;
+        const bool down = k == -d || (k != d && pv[off + k - 1] < pv[off + k + 1]);
+        const int pk = down ? k + 1 : k - 1;
+        const int px = pv[static_cast<std::size_t>(off + pk)], py = px - pk;
+        if (down) {
+            added.push_back(lo + static_cast<std::size_t>(py));
+        } else {
+            gone.push_back(lo + static_cast<std::size_t>(px));
+        }
+        x = px;
+        y = py;
+    }
+    return true;
+}
+
+// Adds a box to a short list of rectangles, joining the ones it meets; past `most`, the two
+// whose join adds the least area become one.
+void AddBox(std::vector<PixelBox>& rects, PixelBox box, std::size_t most) {
+    if (box.Empty()) return;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            if (rects[i].Meets(box)) {
+                box = box.Or(rects[i]);
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+                joined = true;
+                break;
+            }
+        }
+    }
+    rects.push_back(box);
+    while (rects.size() > most) {
+        std::size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const long long grow = rects[i].Or(rects[j]).Area() - rects[i].Area() - rects[j].Area();
+                if (best < 0 || grow < best) {
+                    best = grow;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        const PixelBox joinedBox = rects[bi].Or(rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bi));
+        AddBox(rects, joinedBox, most);
+    }
+}
+
+}  // namespace
+
+bool SdlRenderer::Damage(std::vector<PixelBox>& rects) const {
+    // Past this many changed calls (a list scrolling) the whole frame costs no more.
+    constexpr int kMaxEdits = 96;
+    constexpr std::size_t kMaxRects = 6;
+    std::vector<std::uint64_t> a, b;
+    a.reserve(shownItems_.size());
+    b.reserve(items_.size());
+    for (const Item& item : shownItems_) a.push_back(item.key);
+    for (const Item& item : items_) b.push_back(item.key);
+    std::vector<std::size_t> gone, added;
+    if (!Unmatched(a, b, kMaxEdits, gone, added)) return false;
+    for (std::size_t i : gone) AddBox(rects, shownItems_[i].box, kMaxRects);
+    for (std::size_t i : added) AddBox(rects, items_[i].box, kMaxRects);
+    if (rects.empty()) return false;  // the same pixels by other calls: draw it whole, once
+    // A call that SDL would paint otherwise when cut is drawn whole: each rectangle grows to
+    // hold every such call it meets.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t r = 0; r < rects.size(); ++r) {
+            for (const Item& item : items_) {
+                if (!item.exact && !item.box.Empty() && rects[r].Meets(item.box) && !rects[r].Contains(item.box)) {
+                    rects[r] = rects[r].Or(item.box);
+                    grew = true;
+                }
+            }
+        }
+        if (grew) {
+            std::vector<PixelBox> joined;
+            for (const PixelBox& r : rects) AddBox(joined, r, kMaxRects);
+            rects.swap(joined);
+        }
+    }
+    const PixelBox window{0, 0, viewport_.PixelWidth(), viewport_.PixelHeight()};
+    long long area = 0;
+    for (PixelBox& r : rects) {
+        r = r.And(window);
+        area += r.Area();
+    }
+    return area * 2 < window.Area();
+}
+
+void SdlRenderer::ReplayWithin(const std::vector<PixelBox>& rects) {
+    SDL_Renderer* r = window_.Renderer();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    long long area = 0;
+    for (const PixelBox& within : rects) {
+        if (within.Empty()) continue;
+        area += within.Area();
+        PixelBox clip = within;
+        for (std::size_t i = 0; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
+            if (c.kind == Command::Kind::Clip) {
+                clip = Outer(c.rect).And(within);
+                if (!clip.Empty()) {
+                    const SDL_Rect sdl{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+                    SDL_RenderSetClipRect(r, &sdl);
+                }
+                continue;
+            }
+            if (clip.Empty() || !touched_[i].Meets(within)) continue;
+            switch (c.kind) {
+                case Command::Kind::Clip:
+                    break;
+                case Command::Kind::Fill:
+                    spritePainter_.Fill(c.rect, c.color);
+                    break;
+                case Command::Kind::Sprite:
+                    spritePainter_.Draw(*c.sprite, c.rect, c.color, c.unitScale, c.angle, c.preserveAspect);
+                    break;
+                case Command::Kind::Picture:
+                    spritePainter_.DrawPicture(c.key, c.version, c.width, c.height, c.rgba, c.rect, c.color, c.round);
+                    break;
+                case Command::Kind::Text:
+                    textPainter_.Draw(*c.block, c.rect.x, c.rect.y, c.alpha, c.glow ? &c.glowStyle : nullptr);
+                    break;
+            }
+        }
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    stats_.drawn = true;
+    stats_.partial = true;
+    stats_.drawnPixels = area;
+    stats_.damage = rects;
+    textPainter_.EndFrame();
+    spritePainter_.EndFrame();
+}
+
+void SdlRenderer::PresentWithin(const std::vector<PixelBox>& rects) {
+    // SDL's software renderer draws into the window's own surface: only the damaged rectangles
+    // need to reach the display.
+    SDL_RenderFlush(window_.Renderer());
+    std::vector<SDL_Rect> out;
+    for (const PixelBox& b : rects) {
+        if (!b.Empty()) out.push_back(SDL_Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    }
+    if (out.empty() || SDL_UpdateWindowSurfaceRects(window_.Window(), out.data(), static_cast<int>(out.size())) != 0)
+        Present();
 }
 
 void SdlRenderer::Replay() {
@@ -399,6 +627,8 @@ void SdlRenderer::Replay() {
     }
     SDL_RenderSetClipRect(r, nullptr);
     stats_.drawn = true;
+    stats_.partial = false;
+    stats_.drawnPixels = static_cast<long long>(W) * H;
     textPainter_.EndFrame();
     spritePainter_.EndFrame();
 }
@@ -432,14 +662,16 @@ SdlRenderer::Pop SdlRenderer::EntranceOf(const engine::GameObject& o, const Pixe
     return pop;
 }
 
-void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& outer) {
+void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& outer,
+                             const engine::GameObject::Placement* parent) {
     if (!o.ActiveSelf()) return;
     ++stats_.objects;
-    const engine::Rect sr = o.rect.ScreenRect();
+    const engine::GameObject::Placement placed = o.Place(parent);
+    const engine::Rect sr = placed.ScreenRect();
     const PixelRect raw = viewport_.ToPixels(sr.min.x, sr.min.y, sr.Width(), sr.Height());
     const Pop pop = EntranceOf(o, raw, outer);
     const PixelRect p = pop.Apply(raw);
-    const engine::Vec3 ws = o.WorldScale();
+    const engine::Vec3 ws = placed.worldScale;
     const float worldScale = std::abs(ws.y) * pop.scale;
     const bool visible = clip.w > 0 && clip.h > 0 && worldScale > 0.001f && pop.alpha > 0.004f && Overlaps(p, clip);
 
@@ -449,7 +681,7 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
 
     if (visible) {
         SetClip(clip);
-        DrawImage(o, p, pop);
+        DrawImage(o, p, pop, ws.y);
         if (const auto* rawImage = o.GetComponent<engine::RawImage>();
             rawImage && rawImage->Enabled() && rawImage->texture)
             DrawTexture(rawImage, *rawImage->texture, rawImage->color, p, pop.alpha, rawImage->round);
@@ -466,7 +698,7 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
     PixelRect childClip = clip;
     if (const auto* scroll = o.GetComponent<engine::ScrollView>(); scroll && scroll->Enabled())
         childClip = Intersect(clip, p);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) DrawObject(*o.GetChild(i), childClip, pop);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) DrawObject(*o.GetChild(i), childClip, pop, &placed);
     if (visible && keyboardFocus_ && focused_ == &o) DrawFocusRing(p, clip, pop.alpha);
 }
 
@@ -501,7 +733,7 @@ void SdlRenderer::DrawTexture(const void* key, const engine::Texture& t, const e
     commands_.push_back(c);
 }
 
-void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, const Pop& pop) {
+void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, const Pop& pop, float worldScaleY) {
     const auto* img = o.GetComponent<engine::Image>();
     if (img == nullptr || !img->Enabled()) return;
     if (img->texture) {
@@ -545,7 +777,7 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, con
         // Fills from the left: the part past the amount is clipped off.
         SetClip(Intersect(currentClip_, PixelRect{p.x, p.y, p.w * fill, p.h}));
     }
-    const float unitScale = viewport_.Scale() * std::abs(o.WorldScale().y) * pop.scale;
+    const float unitScale = viewport_.Scale() * std::abs(worldScaleY) * pop.scale;
     const Sprite* sprite = name.empty() ? nullptr : sprites_.Find(name);
     if (sprite == nullptr) {
         if (!name.empty()) WarnOnce(name);

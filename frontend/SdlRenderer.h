@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Renderer.h"
 #include "frontend/FontSet.h"
 #include "frontend/SpriteLibrary.h"
@@ -26,12 +28,32 @@ namespace frontend {
 
 class SdlWindow;
 
+// Whole pixels: what a rectangle may touch (outer) and what it surely covers (inner).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    bool Contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+    bool Meets(const PixelBox& o) const { return !And(o).Empty(); }
+    long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+    PixelBox And(const PixelBox& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    PixelBox Or(const PixelBox& o) const {
+        if (Empty()) return o;
+        if (o.Empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
 // Draws the screen tree into the window: parents before children, siblings in order; images
 // (sprites, tinted, with pressed, disabled and on looks), raw pictures, rich-text labels with
 // their glow, input fields with their text and caret; scroll views clip what they hold, and
 // nothing draws outside the reference screen. Inactive objects and disabled components draw
 // nothing. Each frame is first written down as a list of drawing calls; a list equal to the
 // one on the screen is neither drawn nor presented, so a still screen costs almost nothing.
+// Where the back buffer outlives a present (SDL's software renderer), a frame that differs
+// redraws and presents only the rectangles its changed calls touch: a pulsing button costs its
+// own area.
 class SdlRenderer final : public engine::Renderer {
 public:
     SdlRenderer(SdlWindow& window, FontSet& fonts, const Theme& theme = CurrentTheme());
@@ -45,6 +67,9 @@ public:
     void Present();
     // The window lost or changed what it shows (exposed, resized): the next frame is drawn.
     void Invalidate() { shownKey_ = 0; }
+    // Off: every frame that differs is drawn whole (the tests compare the two ways).
+    void SetPartialRedraw(bool on) { partialAllowed_ = on; }
+    bool PartialRedraw() const { return partialAllowed_ && keepsBackBuffer_; }
 
     std::function<void()> afterPresent;
 
@@ -55,8 +80,11 @@ public:
         int labels = 0;
         int culled = 0;
         int commands = 0;
-        int hidden = 0;      // drawing calls dropped as covered by opaque ones above them
-        bool drawn = false;  // false: the frame equalled the one shown and was skipped
+        int hidden = 0;                // drawing calls dropped as covered by opaque ones above them
+        bool drawn = false;            // false: the frame equalled the one shown and was skipped
+        bool partial = false;          // only the damaged rectangles were drawn and presented
+        long long drawnPixels = 0;     // the area drawn: the rectangles', or the whole window's
+        std::vector<PixelBox> damage;  // the rectangles of a partial frame
     };
     const Stats& LastStats() const { return stats_; }
     const Viewport& CurrentViewport() const { return viewport_; }
@@ -97,7 +125,13 @@ private:
     void Text(const TextBlock& block, float x, float y, float alpha, const Glow* glow);
     void DropHidden();
     void Replay();
+    void KeyCommands();
     std::uint64_t FrameKey() const;
+    // The rectangles to draw so that the screen shows this frame, from the calls that differ from
+    // the frame shown; false when the whole frame is as cheap.
+    bool Damage(std::vector<PixelBox>& rects) const;
+    void ReplayWithin(const std::vector<PixelBox>& rects);
+    void PresentWithin(const std::vector<PixelBox>& rects);
 
     // A subtree being drawn mid-entrance: scaled about `cx, cy` (pixels) and faded.
     struct Pop {
@@ -108,8 +142,9 @@ private:
             return {cx + (r.x - cx) * scale, cy + (r.y - cy) * scale, r.w * scale, r.h * scale};
         }
     };
-    void DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& pop);
-    void DrawImage(const engine::GameObject& o, const PixelRect& r, const Pop& pop);
+    void DrawObject(const engine::GameObject& o, const PixelRect& clip, const Pop& pop,
+                    const engine::GameObject::Placement* parent);
+    void DrawImage(const engine::GameObject& o, const PixelRect& r, const Pop& pop, float worldScaleY);
     // A picture from pixels: a raw image's texture, or an image's sprite cut from one.
     void DrawTexture(const void* key, const engine::Texture& t, const engine::Color& color, const PixelRect& r,
                      float alpha, bool round = false);
@@ -136,7 +171,19 @@ private:
     std::unordered_map<const engine::GameObject*, const engine::InputField*> fieldLabels_;
     PixelRect currentClip_{-1, -1, -1, -1};
     std::vector<Command> commands_;
+    std::vector<PixelBox> touched_;  // per command: the pixels it may change (empty for a clip)
+    // Per drawing call: what it draws, where and under which clip, as one key; its pixels; and
+    // whether SDL paints exactly the same pixels when a clip cuts through it (fills, text, composed
+    // slices) or not (stretched pictures, which a damaged rectangle must then hold whole).
+    struct Item {
+        std::uint64_t key = 0;
+        PixelBox box;
+        bool exact = false;
+    };
+    std::vector<Item> items_, shownItems_;
     std::uint64_t shownKey_ = 0;  // the frame on the screen; 0 = unknown
+    bool keepsBackBuffer_ = false;
+    bool partialAllowed_ = true;
     struct Entrance {
         std::string state;
         double since = -1;  // when it left the idle state; -1 while idle

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,36 @@ void SdlWindow::FitToDisplay(int usableWidth, int usableHeight, int& width, int&
     const float scale = std::min(w / Viewport::referenceWidth, h / Viewport::referenceHeight);
     width = std::max(180, static_cast<int>(std::lround(Viewport::referenceWidth * scale)));
     height = std::max(320, static_cast<int>(std::lround(Viewport::referenceHeight * scale)));
+}
+
+bool SdlWindow::IsSoftwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    // The renderer made its context current; glGetString(GL_RENDERER) names what draws.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = get(kGlRenderer);
+    if (text == nullptr) return false;
+    return IsSoftwareRasteriserName(reinterpret_cast<const char*>(text));
+}
+
+bool SdlWindow::IsSoftwareRasteriserName(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* cpu : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swiftshader", "lavapipe"}) {
+        if (lower.find(cpu) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool SdlWindow::Unseen() const {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
@@ -74,6 +105,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     if (w->renderer_ == nullptr) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
+    }
+    // OpenGL drawn by the CPU (Mesa's llvmpipe and kin) costs several times SDL's own software
+    // renderer, which also keeps its frame between presents; a chosen driver stands.
+    if (options.renderDriver.empty() && IsSoftwareRasteriser(w->renderer_)) {
+        SDL_DestroyRenderer(w->renderer_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (w->renderer_ == nullptr) {
+            error = std::string("cannot create a renderer: ") + SDL_GetError();
+            return nullptr;
+        }
     }
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     return w;

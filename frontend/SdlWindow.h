@@ -18,7 +18,8 @@ struct WindowOptions {
     int height = 0;
     bool hidden = false;
     bool vsync = true;
-    // Empty: SDL's choice (accelerated when there is one, else software).
+    // Empty: SDL's choice (accelerated when there is one, else software), and software where
+    // the accelerated one is OpenGL drawn by the CPU.
     std::string renderDriver;
 };
 
@@ -45,11 +46,18 @@ public:
     // The frame drawn so far (before it is presented), as tightly packed RGBA rows.
     bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height, std::string& error) const;
 
+    // Minimised or hidden: nothing of it is seen.
+    bool Unseen() const;
+
+    // GL_RENDERER texts of OpenGL drawn by the CPU.
+    static bool IsSoftwareRasteriserName(const std::string& glRenderer);
+
     // Picks a size for the reference screen on a display of this usable size.
     static void FitToDisplay(int usableWidth, int usableHeight, int& width, int& height);
 
 private:
     SdlWindow() = default;
+    static bool IsSoftwareRasteriser(SDL_Renderer* renderer);
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };

@@ -172,6 +172,19 @@ bool SpritePainter::SliceKey::operator<(const SliceKey& o) const {
 
 // A sliced sprite drawn at one size and tint twice in a row is composed into a texture of that
 // size: four unscaled copies and a fill then replace nine stretched, tinted copies.
+bool SpritePainter::Composed(const Sprite& s, const PixelRect& dst, Rgba tint, float unitScale) {
+    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+    const int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+              h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
+    SliceKey key{&s, w, h, s.tintable ? (static_cast<std::uint32_t>(tint.r) << 16 | tint.g << 8 | tint.b) : 0xffffffu,
+                 0};
+    std::memcpy(&key.scaleBits, &unitScale, sizeof key.scaleBits);
+    const auto found = slices_.find(key);
+    if (found == slices_.end() || found->second.texture == nullptr) return false;
+    found->second.lastUsed = frame_;
+    return true;
+}
+
 void SpritePainter::DrawSliced(const Sprite& s, SDL_Texture* t, const PixelRect& dst, Rgba tint, float unitScale) {
     const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
     const int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0,
@@ -187,7 +200,7 @@ void SpritePainter::DrawSliced(const Sprite& s, SDL_Texture* t, const PixelRect&
     e.lastUsed = frame_;
     if (e.texture == nullptr) {
         // A size seen once may be an animation passing through; compose only what stays.
-        if (++e.uses < 2 || !Compose(e, s, w, h, tint, unitScale)) {
+        if (++e.uses < (composeAtOnce_ ? 1 : 2) || !Compose(e, s, w, h, tint, unitScale)) {
             DrawNine(s, t, dst, tint, unitScale);
             return;
         }
@@ -291,15 +304,18 @@ void SpritePainter::DrawPicture(const void* key, unsigned version, int width, in
     Picture& p = pictures_[key];
     if (p.texture == nullptr || p.version != version || p.round != round) {
         if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
-        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        // In the window's own layout: SDL's software renderer scales smoothly only between
+        // surfaces of one format, and stretches pixel by pixel otherwise.
+        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
         p.version = version;
         p.round = round;
         if (p.texture == nullptr) return;
-        if (round) {
-            SDL_UpdateTexture(p.texture, nullptr, RoundMasked(width, height, rgba).data(), width * 4);
-        } else {
-            SDL_UpdateTexture(p.texture, nullptr, rgba, width * 4);
-        }
+        std::vector<unsigned char> argb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        const std::vector<unsigned char> masked =
+            round ? RoundMasked(width, height, rgba) : std::vector<unsigned char>{};
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, round ? masked.data() : rgba, width * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4);
+        SDL_UpdateTexture(p.texture, nullptr, argb.data(), width * 4);
         // Scaled smoothly: a masked edge drawn larger than its pixels stays soft.
         SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);

@@ -32,6 +32,13 @@ public:
     // Where a sliced sprite's middle lands in `dst` (the corners and edges around it).
     static PixelRect Middle(const Sprite& sprite, const PixelRect& dst, float unitScale);
     bool Has(std::string_view sprite) { return sprites_.Find(sprite) != nullptr; }
+    // A sliced sprite at this size is drawn from its composed picture (whole pixels, so the same
+    // under any clip), not stretched piece by piece.
+    // Asking keeps it: what stays on the screen is not dropped for going undrawn.
+    bool Composed(const Sprite& sprite, const PixelRect& dst, Rgba tint, float unitScale);
+    // Compose a sliced sprite the first time a size is drawn, not the second: a renderer that
+    // redraws parts of a frame needs every size drawn the same way each time.
+    void SetComposeAtOnce(bool on) { composeAtOnce_ = on; }
     // A flat rectangle, for images without a sprite.
     void Fill(const PixelRect& dst, Rgba color);
     // An RGBA picture (a downloaded avatar); `key` identifies it, `version` changes when its
@@ -74,6 +81,7 @@ private:
     std::map<std::string, SDL_Texture*, std::less<>> textures_;
     std::map<const void*, Picture> pictures_;
     std::map<SliceKey, Slices> slices_;
+    bool composeAtOnce_ = false;
 };
 
 }  // namespace frontend

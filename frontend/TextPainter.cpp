@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace frontend {
@@ -62,13 +63,30 @@ TextPainter::~TextPainter() {
 }
 
 const TextBlock& TextPainter::Layout(std::string_view markup, const TextStyle& style, float wrapWidth) {
-    std::string key(markup);
+    // Every label asks every frame: the style goes into the key as its bytes, not as text.
+    struct StyleBits {
+        float pixelSize, unitScale, lineSpacing, lineGap;
+        long wrap;
+        std::uint8_t r, g, b, a, bold, align, rich;
+    } bits;
+    std::memset(&bits, 0, sizeof bits);  // padding too: the bytes are the key
+    bits.pixelSize = style.pixelSize;
+    bits.unitScale = style.unitScale;
+    bits.lineSpacing = style.lineSpacing;
+    bits.lineGap = style.lineGap;
+    bits.wrap = std::lround(wrapWidth);
+    bits.r = style.color.r;
+    bits.g = style.color.g;
+    bits.b = style.color.b;
+    bits.a = style.color.a;
+    bits.bold = style.bold;
+    bits.align = static_cast<std::uint8_t>(style.align);
+    bits.rich = style.rich;
+    std::string key;
+    key.reserve(markup.size() + 1 + sizeof bits);
+    key.append(markup);
     key.push_back('\x1e');
-    key += std::to_string(style.pixelSize) + ":" + std::to_string(style.unitScale) + ":" + (style.bold ? "b" : "r") +
-           ":" + std::to_string(style.color.r) + "," + std::to_string(style.color.g) + "," +
-           std::to_string(style.color.b) + "," + std::to_string(style.color.a) + ":" +
-           std::to_string(style.lineSpacing) + ":" + std::to_string(static_cast<int>(style.align)) + ":" +
-           std::to_string(std::lround(wrapWidth)) + ":" + std::to_string(style.lineGap) + (style.rich ? "R" : "P");
+    key.append(reinterpret_cast<const char*>(&bits), sizeof bits);
     auto it = layouts_.find(key);
     if (it == layouts_.end()) {
         const std::uint64_t id = std::hash<std::string>{}(key) | 1;

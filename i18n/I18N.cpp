@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Screen.h"
+#include "engine/services/Dates.h"
 #include "engine/services/Device.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
@@ -111,6 +112,9 @@ void I18N::setLanguage(LanguageCode langCode) {
     if (services.prefs != nullptr) {
         services.prefs->SetString(GAME_LANG, LanguageCodeName(_gameLang));
     }
+    // Dates follow the game's language as an Indian player reads them: day first.
+    if (services.dates != nullptr && _gameLang == LanguageCode::EN) services.dates->SetCulture("en-IN");
+    if (services.dates != nullptr && _gameLang == LanguageCode::HI) services.dates->SetCulture("hi-IN");
     OnLanguageChanged.Invoke(_gameLang);
 
     _currentCustomFont = nullptr;

@@ -77,4 +77,12 @@ private:
     const I18NRichTextFonts* _currentCustomRichFont = nullptr;
 };
 
+// A text of the current language for code that writes a label itself; the key as it is when no
+// table is loaded (tests without a screen).
+inline std::string Localised(std::string_view key, const std::vector<std::string>& parameters = {}) {
+    const I18N* language = I18N::instance();
+    if (language == nullptr) return std::string(key);
+    return parameters.empty() ? language->getValue(key) : language->getValue(key, &parameters);
+}
+
 }  // namespace i18n

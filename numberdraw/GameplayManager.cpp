@@ -17,6 +17,7 @@
 #include "api/records/SetCoinsTransaction.h"
 #include "api/records/TransactionRows.h"
 #include "api/records/UserDrawNumbers.h"
+#include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
@@ -319,8 +320,8 @@ void GameplayManager::GetJackpotAmount() {
 }
 
 void GameplayManager::SetJackpotTexts() {
-    SetText(jackpot20AmountText, api::GetTodayJackpot::jackpot100Amount.value_or(std::string{}));
-    SetText(jackpot100AmountText, api::GetTodayJackpot::jackpot500Amount.value_or(std::string{}));
+    SetText(jackpot20AmountText, core::Grouped(api::GetTodayJackpot::jackpot100Amount.value_or(std::string{})));
+    SetText(jackpot100AmountText, core::Grouped(api::GetTodayJackpot::jackpot500Amount.value_or(std::string{})));
 }
 
 void GameplayManager::GetSeenWinningNumbers() {
@@ -915,7 +916,7 @@ engine::Task GameplayManager::SettledAmountRound(bool shownAsWon) {
     auto& prefs = *Services().prefs;
     auto ledger = co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
     if (!ledger) co_return;
-    SetText(coinsAmountText, ledger->totalCoin.value_or(std::string{}));
+    SetText(coinsAmountText, core::Grouped(ledger->totalCoin.value_or(std::string{})));
     std::optional<int> credited;
     bool won = false;
     for (const auto& entryRow : api::TransactionRows::transactionsDict) {
@@ -943,13 +944,13 @@ engine::Task GameplayManager::SettledAmountRound(bool shownAsWon) {
     settledAmount = *credited;
     if (won) {
         wonAmount = *credited;
-        SetText(wonCoinsAmount, std::to_string(*credited));
+        SetText(wonCoinsAmount, core::Grouped(std::to_string(*credited)));
         if (!shownAsWon) {
             Show(lostResultPanel, false);
             Show(winResultPanel, true);
         }
     } else {
-        SetText(cashbackAmountText, std::to_string(*credited));
+        SetText(cashbackAmountText, core::Grouped(std::to_string(*credited)));
         if (shownAsWon) {
             ShowLost(true);
             settledAsLoss = true;
@@ -988,7 +989,8 @@ engine::Task GameplayManager::DebitRound() {
         if (setQuizPlayedToServer) setQuizPlayedToServer();
     }
     // The balance of the server's last successful coin answer.
-    if (api::SetCoinsTransaction::totalAmount) SetText(coinsAmountText, *api::SetCoinsTransaction::totalAmount);
+    if (api::SetCoinsTransaction::totalAmount)
+        SetText(coinsAmountText, core::Grouped(*api::SetCoinsTransaction::totalAmount));
     if (!paid) {
         core::ErrorPopup::Show(paid.status == std::optional<std::string>("InsufficientBalance")
                                    ? core::ErrorMessage::NotEnoughCoins
@@ -1041,7 +1043,7 @@ void GameplayManager::ShowWin() {
     Show(winResultPanel, true);
     for (engine::GameObject* part : {lostResultPanel, aasPaasOverPanel, aasPaasWinPanel}) Show(part, false);
     wonAmount = settledAmount.value_or(RewardAmount(blackMatchCount, redMatchCount));
-    SetText(wonCoinsAmount, std::to_string(wonAmount));
+    SetText(wonCoinsAmount, core::Grouped(std::to_string(wonAmount)));
     const float w = data->winShowTime;
     const float d = data->duration;
     PlaySoundAfterWait(soundManager ? soundManager->zoopSound : nullptr, w + d);

@@ -1,6 +1,7 @@
 #include "numberdraw/PrizeManager.h"
 
 #include "api/records/GetTodayJackpot.h"
+#include "core/Amounts.h"
 
 const engine::FieldTable<PrizeManager>& PrizeManager::Fields() {
     static const engine::FieldTable<PrizeManager> table =
@@ -13,6 +14,6 @@ const engine::FieldTable<PrizeManager>& PrizeManager::Fields() {
 }
 
 void PrizeManager::SetJackpotForPrize() {
-    jackpot20Text->text = api::GetTodayJackpot::jackpot100Amount.value_or(std::string{});
-    jackpot100Text->text = api::GetTodayJackpot::jackpot500Amount.value_or(std::string{});
+    jackpot20Text->text = core::Grouped(api::GetTodayJackpot::jackpot100Amount.value_or(std::string{}));
+    jackpot100Text->text = core::Grouped(api::GetTodayJackpot::jackpot500Amount.value_or(std::string{}));
 }

@@ -16,12 +16,12 @@
 #include "engine/services/Log.h"
 #include "engine/services/Png.h"
 #include "engine/services/PreferenceStore.h"
+#include "i18n/I18N.h"
 #include "profile/ProfilePlatform.h"
 #include "profile/QuickPictureCropper.h"
 
 namespace {
 
-constexpr const char* kPickerTitle = "Select Image";
 constexpr const char* kFileScheme = "file://";
 // Larger files are no picture a phone's gallery would hand over.
 constexpr std::uintmax_t kMaxPictureFileBytes = 64u * 1024 * 1024;
@@ -146,7 +146,7 @@ engine::ImagePicker& DPManager::Picker() const {
 }
 
 void DPManager::OnPressShowPicker() {
-    Picker().Show(kPickerTitle, sizes[0], [this, alive = std::weak_ptr<int>(alive)](std::optional<std::string> path) {
+    Picker().Show(i18n::Localised("^picture_picker_title"), sizes[0], [this, alive = std::weak_ptr<int>(alive)](std::optional<std::string> path) {
         if (!alive.expired()) OnPicked(std::move(path));
     });
     editMenu->SetActive(false);

@@ -1,6 +1,7 @@
 #include "profile/MyTransactionsManager.h"
 
 #include "api/records/GetMyTransactions.h"
+#include "core/Amounts.h"
 #include "engine/Screen.h"
 #include "profile/TransactionElementManager.h"
 
@@ -45,7 +46,7 @@ void MyTransactionsManager::SetTransactionDetails() {
     // The rows are the Coins tab's: a list opened again after the Cash tab shows that tab chosen.
     cashToggle->SetIsOnWithoutNotify(false);
     coinsToggle->SetIsOnWithoutNotify(true);
-    coinBalance->text = api::GetMyTransactions::totalCoin.value_or(std::string{});
+    coinBalance->text = core::Grouped(api::GetMyTransactions::totalCoin.value_or(std::string{}));
     winningBalance->text = "0";
     ResetContentList();
     noRecordFoundObject->SetActive(false);

@@ -4,6 +4,7 @@
 #include "api/Calls.h"
 #include "api/records/GetCoinsTransaction.h"
 #include "api/records/GetMyTransactions.h"
+#include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
@@ -200,9 +201,9 @@ void ProfileManager::SetProfileDetailsForReal() {
     SetText(gameplayManager->playerNameText, storedName);
     SetText(uiPlayerNameText, storedName);
 
-    SetText(uiPrizeAmountText, api::GetMyTransactions::winning);
-    SetText(uiCoinsAmountText, api::GetMyTransactions::totalCoin);
-    SetText(gameplayManager->coinsAmountText, api::GetMyTransactions::totalCoin);
+    SetText(uiPrizeAmountText, core::Grouped(api::GetMyTransactions::winning.value_or("")));
+    SetText(uiCoinsAmountText, core::Grouped(api::GetMyTransactions::totalCoin.value_or("")));
+    SetText(gameplayManager->coinsAmountText, core::Grouped(api::GetMyTransactions::totalCoin.value_or("")));
 
     SetText(userName, storedName);
     SetText(fullName, prefs.GetString(PrefKeys::fullName));
@@ -394,6 +395,10 @@ void ProfileManager::OnSetNewUserName() {
         core::ErrorPopup::Show(core::ErrorMessage::UserNameEmpty);
         return;
     }
+    if (const auto problem = core::UserNameProblem(newName)) {
+        core::ErrorPopup::Show(*problem);
+        return;
+    }
     StartTask(SetNewUserName(newName));
 }
 
@@ -401,8 +406,10 @@ engine::Task ProfileManager::SetNewUserName(std::string newName) {
     auto busy = core::LoadingOverlay::Hold();
     auto renamed = co_await api::call::SetNewUserUserName(Services().prefs->GetString(PrefKeys::userId), newName);
     if (!renamed) {
-        // A refusal or a lost connection alike: the name may be taken, the player tries another.
-        core::ErrorPopup::Show(core::ErrorMessage::Refused);
+        // The form's rules were checked before: a refusal now is a taken name, or the server's
+        // own reason; no answer is the connection's.
+        const bool taken = renamed.Refused() && renamed.status == std::optional<std::string>("UserNameTaken");
+        core::ErrorPopup::Show(taken ? core::ErrorMessage::UserNameTaken : api::MessageFor(renamed));
         co_return;
     }
     userName->text = newName;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "api/Calls.h"
+#include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/LoadingOverlay.h"
 #include "core/UserDetails.h"
@@ -53,7 +54,8 @@ std::string RealPaymentManager::WithoutQuery(const std::string& address) {
 void RealPaymentManager::Start() {
     paymentState = PaymentState::None;
     payButton->onClick += [this] { StartPay(); };
-    Hint(Localised("^payment_amount_hint", {std::to_string(minimumAmount), std::to_string(maximumAmount)}));
+    Hint(Localised("^payment_amount_hint", {core::Grouped(std::to_string(minimumAmount)),
+                                            core::Grouped(std::to_string(maximumAmount))}));
 }
 
 void RealPaymentManager::OnDestroy() { webView.reset(); }
@@ -83,7 +85,12 @@ void RealPaymentManager::StartPay() {
         return;
     }
     if (!amount) {
-        Hint(Localised("^payment_amount_hint", {std::to_string(minimumAmount), std::to_string(maximumAmount)}));
+        // Said anew on every press: the player sees that Pay was heard and why it stopped.
+        const std::string typed = amountInputField != nullptr ? amountInputField->Text() : "";
+        const std::vector<std::string> range = {core::Grouped(std::to_string(minimumAmount)),
+                                                core::Grouped(std::to_string(maximumAmount))};
+        Hint(typed.empty() ? Localised("^payment_amount_missing", range)
+                           : Localised("^payment_amount_refused", {core::Grouped(typed), range[0], range[1]}));
         return;
     }
     url = core::Constraints::serviceBaseURL + "/admin/pay.aspx?id=" + *userId + "&amount=" + std::to_string(*amount);
@@ -152,5 +159,5 @@ engine::Task RealPaymentManager::FetchCashBalance() {
     auto wallet = co_await api::call::GetMyTransactions(userId, 1);
     if (!wallet) co_return;  // the old figure stays; the next visit asks again
     if (cashBalanceText != nullptr)
-        cashBalanceText->text = Localised("^payment_cash_balance", {wallet->totalCoin.value_or("0")});
+        cashBalanceText->text = Localised("^payment_cash_balance", {core::Grouped(wallet->totalCoin.value_or("0"))});
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "api/Calls.h"
+#include "core/Amounts.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
 #include "engine/Screen.h"
@@ -113,7 +114,7 @@ void TransactionElementManager::SetRow(const Row& row) {
     userNumberId = TextOf(row, "UserNumberId");
     ShowDate(dateText, timeText, TextOf(row, "TransactionDate"));
     coinValueAmount = TextOf(row, "Amount");
-    transactionAmountText->text = coinValueAmount;
+    transactionAmountText->text = core::Grouped(coinValueAmount);
 
     const bool coins = TextOf(row, "GameType") == "0";
     gameTypeImage->sprite =

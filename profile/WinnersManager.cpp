@@ -1,6 +1,7 @@
 #include "profile/WinnersManager.h"
 
 #include "api/records/GetWinners.h"
+#include "core/Amounts.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/HttpClient.h"
@@ -72,7 +73,7 @@ void WinnersManager::OnWinnersList() {
 void WinnersManager::FillEntry(WinnerItemManager& entry, const std::optional<std::string>& name,
                                const std::optional<std::string>& amount) {
     entry.winnerName->text = Shown(name);
-    entry.winAmount->text = Shown(amount);
+    entry.winAmount->text = core::Grouped(Shown(amount));
     entry.coinSymbol->SetActive(true);
     entry.rupeeSymbol->SetActive(false);
 }

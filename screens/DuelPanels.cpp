@@ -177,7 +177,8 @@ void PlayerCard(GameObject* area, int player) {
 
     GameObject* picture = Node(card, p + "DP", Box{0, 120, 160, 160});
     picture->AddComponent<engine::RawImage>()->raycastTarget = false;
-    ValueLabel(card, p + "NameText", Box{0, 10, 370, 60}, "Player " + std::to_string(player), theme::kBodyFont,
+    // The controller writes "Player 1" or the name in the current language.
+    ValueLabel(card, p + "NameText", Box{0, 10, 370, 60}, "", theme::kBodyFont,
                theme::kText);
     ValueLabel(card, p + "CashText", Box{0, -45, 370, 50}, "000", theme::kSmallFont, theme::kGold);
     Paint(Node(card, p + "StatusImage", Box{150, 190, 70, 70}), theme::kText, false, "ring");
@@ -422,7 +423,7 @@ GameObject* BuildDuelArea(GameObject* parent, const core::QuickData& data) {
     Node(targets, "player2Slot", Box{kCardX, kCardY + kNumberY, 10, 10});
     SystemNumber(area);
 
-    ValueLabel(area, "setInfoText", Box{0, -40, 600, 90}, "Set 1", theme::kHeadingFont, theme::kText);
+    ValueLabel(area, "setInfoText", Box{0, -40, 600, 90}, "", theme::kHeadingFont, theme::kText);
     // The hint shows, pulsing, only while it asks for a number.
     GameObject* hint = Node(area, "chooseInstructionAnim", Box{0, -140, 900, 70});
     engine::Label* hintText =

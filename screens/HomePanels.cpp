@@ -104,7 +104,9 @@ void BuildAccount(GameObject* canvas, const core::QuickData& data) {
     ValueLabel(payment, "paymentCashBalanceText", Box{0, 580, 900, 80}, "", theme::kBodyFont, theme::kGold);
     KeyLabel(payment, "paymentAmountCaption", Box{-300, 460, 320, 100}, "^payment_amount", theme::kBodyFont,
              theme::kText, false);
-    MakeInput(payment, "paymentAmountInputField", Box{40, 460, 360, 110}, "^payment_amount_placeholder", 6);
+    // Whole rupees: letters never reach the field.
+    MakeInput(payment, "paymentAmountInputField", Box{40, 460, 360, 110}, "^payment_amount_placeholder", 6)
+        ->contentType = engine::InputField::ContentType::IntegerNumber;
     MakeButton(payment, "payButton", Box{340, 460, 260, 110}, "^payment_pay");
     ValueLabel(payment, "paymentAmountHint", Box{0, 350, 900, 90}, "", theme::kSmallFont, theme::kMuted);
     // The page is shown over this area, by the web view that follows it.

@@ -6,6 +6,7 @@
 #include "api/records/GetMyTransactions.h"
 #include "api/records/GetWinners.h"
 #include "api/records/TransactionRows.h"
+#include "core/Amounts.h"
 #include "core/PrefKeys.h"
 #include "engage/OfferSplashManager.h"
 #include "engage/QuickPlayStoreReviewManager.h"
@@ -32,7 +33,8 @@ engine::Task UIManager::JoiningBonusCheck() {
     auto busy = core::LoadingOverlay::Hold();
     // Whatever the answer, the figures of the last one stand.
     co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt(PrefKeys::GameType));
-    if (gameplayManager != nullptr) SetLabel(gameplayManager->prizeAmountText, TextOrEmpty(GetMyTransactions::winning));
+    if (gameplayManager != nullptr)
+        SetLabel(gameplayManager->prizeAmountText, core::Grouped(TextOrEmpty(GetMyTransactions::winning)));
     if (GetMyTransactions::coinListCount != 1) co_return;
 
     auto& log = *Services().log;
@@ -87,7 +89,7 @@ engine::Task UIManager::CreditLossBonus(int bonusAmount) {
     auto credit = co_await api::call::SetCoins(userId, prefs.GetInt(PrefKeys::GameType), bonusAmount, 1, "Bonus",
                                                core::UserDetails::userNumberId, 0, true);
     if (!Accepted(credit)) co_return;
-    if (gameplayManager != nullptr) SetLabel(gameplayManager->coinsAmountText, TextOrEmpty(*credit));
+    if (gameplayManager != nullptr) SetLabel(gameplayManager->coinsAmountText, core::Grouped(TextOrEmpty(*credit)));
     Services().prefs->SetInt(PrefKeys::ConsecutiveLostCount, 0);
     ActivePanel(consecutiveLostBonusPanel, true);
 }
@@ -113,7 +115,7 @@ engine::Task UIManager::WinnersCheck() {
     }
     if (gameplayManager != nullptr) {
         SetLabel(gameplayManager->winnerNameText, prefs.GetString(PrefKeys::LastTopWinner));
-        SetLabel(gameplayManager->winnerAmountText, prefs.GetString(PrefKeys::LastTopWinnerAmount));
+        SetLabel(gameplayManager->winnerAmountText, core::Grouped(prefs.GetString(PrefKeys::LastTopWinnerAmount)));
     }
     if (winnersManager != nullptr) winnersManager->OnWinnersList();
 }

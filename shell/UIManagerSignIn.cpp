@@ -111,7 +111,7 @@ void UIManager::OnSubmitOTP() {
         return;
     }
     if (!(otpExpireTimer > 0.0f)) {
-        ShowError(ErrorMessage::OtpIncomplete);
+        ShowError(ErrorMessage::OtpExpired);
         return;
     }
     const core::QuickData::Stage stage = data->gameStage;
@@ -260,6 +260,7 @@ void UIManager::OnSubmitUserDetails() {
     const std::string fullName = fullNameInputField->Text();
     const std::string state = stateText->text;
     if (userName.empty()) return ShowError(ErrorMessage::UserNameEmpty);
+    if (const auto problem = core::UserNameProblem(userName)) return ShowError(*problem);
     if (fullName.empty()) return ShowError(ErrorMessage::FullNameEmpty);
     if (state.empty()) return ShowError(ErrorMessage::StateEmpty);
     if (!ageDeclarationCheckBox->IsOn()) return ShowError(ErrorMessage::AgeNotDeclared);
@@ -276,6 +277,10 @@ engine::Task UIManager::UpdateUserDetails(std::string userName, std::string full
         "false", "false", TextOrEmpty(core::UserDetails::userId), userName, fullName, emailInputField->Text(), state,
         referralCodeInputField->Text(), TrueFalse(userDetails.isSMSAllowed), TrueFalse(userDetails.isEmailAllowed),
         TrueFalse(ageDeclarationCheckBox->IsOn()), TrueFalse(tncCheckBox->IsOn()));
+    if (updated.Refused() && updated.status == std::optional<std::string>("UserNameTaken")) {
+        ShowError(ErrorMessage::UserNameTaken);
+        co_return;
+    }
     if (!Accepted(updated)) co_return;
     busy.Release();
     OnUpdateUserDetailsSuccess();

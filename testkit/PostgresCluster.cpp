@@ -133,6 +133,8 @@ PostgresCluster::~PostgresCluster() {
     std::filesystem::remove_all(dir, ignored);
 }
 
+std::filesystem::path PostgresCluster::Programs() { return BinDir(); }
+
 std::string PostgresCluster::Address(const std::string& database) const {
     return "postgresql://vandrel@127.0.0.1:" + std::to_string(port) + "/" + database;
 }

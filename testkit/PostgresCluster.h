@@ -26,6 +26,8 @@ public:
     // (cheaper than a database for the many servers of a test run).
     std::string NewSchema();
     int Port() const { return port; }
+    // The folder of the server's programs (pg_dump, pg_restore…): Debian keeps them off PATH.
+    static std::filesystem::path Programs();
 
     // VANDREL_TEST_DATABASE=postgres: the test run's game servers keep their state here.
     static bool Wanted();

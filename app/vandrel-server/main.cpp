@@ -1,4 +1,5 @@
 // vandrel-server: the local game server. Arguments and signals only; the server lives in server/.
+#include "server/db/Database.h"
 #include "server/http/GameServer.h"
 #include "server/http/PlayFiles.h"
 #include "server/http/OtpDelivery.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -23,6 +25,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -166,7 +169,7 @@ int main(int argc, char** argv) {
     app.add_option("--tokens-per-account", s.tokensPerAccount, "tokens one account may hold at once")
         ->capture_default_str()
         ->check(CLI::Range(1, 100));
-    int deadlineSeconds = 10, keepAliveSeconds = 1;
+    int deadlineSeconds = 10, keepAliveSeconds = 5;
     app.add_option("--request-deadline", deadlineSeconds, "seconds a client has to send a whole request")
         ->capture_default_str()
         ->check(CLI::Range(1, 600));
@@ -185,6 +188,16 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000));
     app.add_option("--push-port", options.pushPort, "port of the push channel's streams; 0 picks a free one")
         ->capture_default_str();
+    app.add_option("--push-streams", options.pushStreams,
+                   "push streams open at once (never more than the file limit allows)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 10'000'000));
+    app.add_option("--push-streams-per-address", options.pushStreamsPerAddress,
+                   "push connections one client address may hold")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 10'000'000));
+    app.add_option("--push-url", options.pushPublicUrl,
+                   "the stream address handed to devices, e.g. a load balancer's (default: this process's push port)");
     app.add_option("--operator-key-file", operatorKeyFile,
                    "file holding the key that publishing push messages needs (or set VANDREL_OPERATOR_KEY)");
     app.add_option("--admin-port", options.adminPort,
@@ -219,6 +232,12 @@ int main(int argc, char** argv) {
     if (!ParseTime(drawTime, s.drawMinuteOfDay)) {
         std::cerr << "vandrel-server: --draw-time must be HH:MM" << std::endl;
         return 2;
+    }
+    if (vserver::Database::IsPostgresAddress(options.dbPath) &&
+        std::regex_search(options.dbPath, std::regex(R"(^[a-z]+://[^/@?]*:[^/@?]*@|[?&]password=)"))) {
+        vserver::Log(vserver::LogPriority::Warning,
+                     "the --db address holds a password, which every local user can read in the process list: put "
+                     "it in a password file (PGPASSFILE or ~/.pgpass) instead");
     }
     if (*seedOption) {
         // A seeded engine can be predicted from a few of its outputs: never on a server that pays.
@@ -291,6 +310,12 @@ int main(int argc, char** argv) {
     options.deliverOtp = [&otps](const std::string& number, const std::string& code) { otps->Deliver(number, code); };
     options.otpDeliveryFailures = [&otps] { return otps->Failed(); };
     std::mutex outputLock;
+
+    // Every stream and connection is a descriptor: the soft limit goes up to what the hard one allows.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     // Block the stop signals before any thread starts, then wait for them here.
     sigset_t stopSignals;

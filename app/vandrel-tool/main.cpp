@@ -4,9 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "api/ProofCheck.h"
 #include "app/Version.h"
@@ -34,8 +38,67 @@ int RunKrutidev(bool reverse) {
     return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int RunLangCheck(const std::string& file) {
-    const auto result = i18n::LanguageTable::Load(file);
+// The code of a line without its "//" comment (an example key in a comment is no use of it).
+std::string WithoutComment(const std::string& line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (quoted && line[i] == '\\') {
+            ++i;
+        } else if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (!quoted && line.compare(i, 2, "//") == 0) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
+// Every "^key" text literal of the C++ sources under the folders (tests left out: they use keys of
+// their own), with the first place it is used. A literal that ends in "_" is the stem of keys
+// made at run time and is not a key itself.
+std::map<std::string, std::string> KeysUsedIn(const std::vector<std::string>& folders) {
+    namespace fs = std::filesystem;
+    static const std::regex literal(R"re("(\^[A-Za-z0-9_]*[A-Za-z0-9])")re");
+    std::map<std::string, std::string> used;
+    for (const auto& folder : folders) {
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            const fs::path& path = it->path();
+            if (it->is_directory() && (path.filename() == "tests" || path.filename() == "fuzz")) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+            std::ifstream in(path);
+            std::string line;
+            for (std::size_t number = 1; std::getline(in, line); ++number) {
+                line = WithoutComment(line);
+                for (std::sregex_iterator m(line.begin(), line.end(), literal), none; m != none; ++m) {
+                    used.emplace((*m)[1].str(), path.string() + ":" + std::to_string(number));
+                }
+            }
+        }
+    }
+    return used;
+}
+
+int RunLangCheck(const std::string& file, const std::vector<std::string>& sources) {
+    auto result = i18n::LanguageTable::Load(file);
+    if (result.table && !sources.empty()) {
+        // A key that a screen shows must read in every language the table has, or a Hindi
+        // player meets the English fallback.
+        for (const auto& [key, where] : KeysUsedIn(sources)) {
+            for (const auto lang : result.table->AvailableLangs()) {
+                const std::string* text = result.table->Find(lang, key);
+                // An empty cell is kept as one space.
+                if (text == nullptr || text->find_first_not_of(' ') == std::string::npos)
+                    result.problems.push_back(
+                        {file, 0,
+                         "key " + key + " used at " + where + " has no " + i18n::LanguageCodeName(lang) + " text"});
+            }
+        }
+        if (!result.problems.empty()) result.table.reset();
+    }
     for (const auto& problem : result.problems) {
         std::cerr << problem.Describe() << '\n';
     }
@@ -148,6 +211,9 @@ int main(int argc, char** argv) {
                                          "Validate a language file: repeated keys and short "
                                          "entry lines, each with its line number");
     langCheck->add_option("FILE", file, "the tab-separated language file")->required();
+    std::vector<std::string> sources;
+    langCheck->add_option("--sources", sources,
+                          "folders of C++ sources whose \"^key\" texts must each have a text in every language");
 
     VerifyTarget target;
     auto* verify = app.add_subcommand("verify",
@@ -175,5 +241,5 @@ int main(int argc, char** argv) {
     if (krutidev->parsed()) {
         return RunKrutidev(reverse);
     }
-    return RunLangCheck(file);
+    return RunLangCheck(file, sources);
 }

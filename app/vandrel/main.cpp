@@ -1,4 +1,6 @@
 // The game client: arguments, backends, the frame loop. Nothing else.
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -51,6 +53,8 @@ extern "C" void OnSignal(int) { stopRequested.store(true); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whatever the client or its libraries write is the player's alone.
+    ::umask(077);
     engine::LaunchOptions options;
     uint64_t seed = 0;
     CLI::App cli{"Vandrel: the game client"};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Amounts.h"
 #include "core/LayoutRectExtensions.h"
 #include "core/QuickUtil.h"
 #include "core/SoundManager.h"
@@ -131,4 +132,25 @@ TEST(LayoutRectExtensions, InsetsArePositiveInwards) {
     EXPECT_EQ(core::LayoutRectExtensions::GetTop(o.rect), 7);
     EXPECT_EQ(core::LayoutRectExtensions::GetBottom(o.rect), 2);
     EXPECT_EQ(o.rect.OffsetMax().x, -12);
+}
+
+TEST(Amounts, GroupedTheIndianWay) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "0"},
+        {"999", "999"},
+        {"1000", "1,000"},
+        {"50000", "50,000"},
+        {"500000", "5,00,000"},
+        {"12345678", "1,23,45,678"},
+        {"-1500", "-1,500"},
+        {"125000.50", "1,25,000.50"},
+        // Not a plain number: kept as it came.
+        {"", ""},
+        {"null", "null"},
+        {"1,000", "1,000"},
+        {"12a", "12a"},
+        {"-", "-"},
+        {"1.2.3", "1.2.3"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(core::Grouped(in), out) << in;
 }

@@ -124,7 +124,7 @@ protected:
             EXPECT_EQ(client->TextOf("AasPaasGameplayManager.wonCoinsAmount"), std::to_string(credit));
         } else {
             EXPECT_EQ(credit, -1) << "a lost contest has no credit";
-            EXPECT_NE(client->TextOf("AasPaasGameplayManager.winnerNameText").find(" Won"), std::string::npos);
+            EXPECT_NE(client->TextOf("AasPaasGameplayManager.winnerNameText").find(" won"), std::string::npos);
         }
     }
 

@@ -311,7 +311,7 @@ TEST_F(DuelScreen, OutcomeFromTheCreationAnswerWhenTheThirdSetCarriesNone) {
         if (c.win) {
             EXPECT_EQ(duel->wonCoinsAmount->text, "200");
         } else {
-            EXPECT_EQ(duel->winnerNameText->text, "Rival Won");
+            EXPECT_EQ(duel->winnerNameText->text, "Rival won");
         }
         // The next case plays on a fresh screen, as Replay would give it.
         serviceSet->prefs.SetInt("IsReplay", 0);

@@ -14,6 +14,11 @@ bool AtomicFile::SyncFolder(const std::filesystem::path& dir) {
     return ok;
 }
 
+void AtomicFile::PrivateFolder(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+}
+
 bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
     const std::filesystem::path temp = path.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);

@@ -89,7 +89,7 @@ std::optional<std::string> Decrypt(const std::string& key, std::string_view aad,
 
 CredentialStore::CredentialStore(std::filesystem::path dataDir, std::string secretName)
     : dir(std::move(dataDir)), name(std::move(secretName)) {
-    std::filesystem::create_directories(dir);
+    AtomicFile::PrivateFolder(dir);
     LoadSecret();
 }
 

@@ -44,12 +44,18 @@ std::string MakeIdentifier() {
 }
 
 std::string LoadOrCreateIdentifier(const std::filesystem::path& dir) {
-    std::filesystem::create_directories(dir);
+    AtomicFile::PrivateFolder(dir);
     const auto path = dir / "device-id";
     {
         std::ifstream in(path);
         std::string existing;
-        if (in && std::getline(in, existing) && IsHex(existing)) return existing;
+        if (in && std::getline(in, existing) && IsHex(existing)) {
+            // Written readable by all before: the identifier is the player's.
+            std::error_code ignored;
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace, ignored);
+            return existing;
+        }
     }
     const std::string id = MakeIdentifier();
     if (!AtomicFile::Write(path, id + '\n'))

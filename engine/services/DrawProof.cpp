@@ -71,8 +71,9 @@ std::vector<int> DrawProof::Numbers(const Seed& seed, std::string_view date, std
             throw std::runtime_error("HMAC-SHA-256 failed");
         }
         for (unsigned int i = 0; i + 4 <= macSize && static_cast<int>(out.size()) < count; i += 4) {
-            const auto word = static_cast<std::uint32_t>((std::uint32_t{mac[i]} << 24) | (std::uint32_t{mac[i + 1]} << 16) |
-                                                         (std::uint32_t{mac[i + 2]} << 8) | std::uint32_t{mac[i + 3]});
+            const auto word =
+                static_cast<std::uint32_t>((std::uint32_t{mac[i]} << 24) | (std::uint32_t{mac[i + 1]} << 16) |
+                                           (std::uint32_t{mac[i + 2]} << 8) | std::uint32_t{mac[i + 3]});
             const std::optional<int> n = FromWord(word, low, high);
             if (!n || (distinct && std::find(out.begin(), out.end(), *n) != out.end())) continue;
             out.push_back(*n);

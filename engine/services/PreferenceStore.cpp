@@ -48,6 +48,14 @@ PreferenceStore::PreferenceStore(std::filesystem::path dataDir)
         db = nullptr;
         throw std::runtime_error("cannot open the preference store " + path.string() + ": " + why);
     }
+    // SQLite makes its files readable by all; the store holds the player's settings, and a store
+    // written by an older version keeps its mode unless told. The journal takes the file's mode.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        std::filesystem::permissions(path.string() + suffix,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ignored);
+    }
 
     Statement select(db, "SELECT key, value FROM prefs");
     while (select && sqlite3_step(select.get()) == SQLITE_ROW) {

@@ -1,6 +1,7 @@
 #include "engine/services/ServiceSet.h"
 
 #include "engine/Engine.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/Redaction.h"
 
 namespace engine {
@@ -8,7 +9,7 @@ namespace engine {
 namespace {
 
 std::filesystem::path PreparedDataDir(const std::filesystem::path& dir) {
-    std::filesystem::create_directories(dir);
+    AtomicFile::PrivateFolder(dir);
     return dir;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/services/Utf8.h"
 
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
@@ -79,6 +80,25 @@ bool Utf8::IsValid(std::string_view text) {
         if (c < 0) return false;
     }
     return true;
+}
+
+bool Utf8::HasInvisible(std::string_view text) {
+    if (!IsValid(text)) return true;
+    for (const char32_t c : Decode(text)) {
+        switch (u_charType(static_cast<UChar32>(c))) {
+            case U_CONTROL_CHAR:
+            case U_FORMAT_CHAR:
+            case U_LINE_SEPARATOR:
+            case U_PARAGRAPH_SEPARATOR:
+            case U_UNASSIGNED:
+            case U_PRIVATE_USE_CHAR:
+            case U_SURROGATE:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
 }
 
 }  // namespace engine

@@ -24,6 +24,10 @@ public:
     static std::string_view ClipBytes(std::string_view text, std::size_t maxBytes);
     // Every byte belongs to a well-formed sequence.
     static bool IsValid(std::string_view text);
+    // A character that shows nothing or steers the text (controls, format characters such as
+    // zero-width joiners and direction overrides, separators, unassigned or private ones, or a
+    // malformed byte): what lets one name pass for another.
+    static bool HasInvisible(std::string_view text);
 };
 
 }  // namespace engine

@@ -107,3 +107,58 @@ TEST(Layout, WorldPositionRoundTrips) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Placing a tree from the root down gives every object exactly the floats that asking each one
+// on its own gives: odd anchors, pivots, scales (a mirrored one too) and free displacements.
+TEST(Layout, PlacingDownTheTreeGivesWhatEachObjectResolves) {
+    test::TestScreen t;
+    GameObject* a = t.Root().CreateChild("a");
+    a->rect.anchorMin = {0.1f, 0.2f};
+    a->rect.anchorMax = {0.9f, 0.7f};
+    a->rect.pivot = {0.3f, 0.8f};
+    a->rect.anchoredPosition = {13.7f, -41.3f};
+    a->rect.sizeDelta = {-20.5f, 33.3f};
+    a->localScale = {1.1f, 0.9f, 1};
+    GameObject* b = a->CreateChild("b");
+    b->rect.Place({1, 0}, {-77.1f, 19.9f}, {310.3f, 121.7f});
+    b->rect.pivot = {0.77f, 0.13f};
+    b->localScale = {-0.7f, 1.3f, 1};
+    b->localPosition = {5.5f, -2.25f, 3};
+    GameObject* c = b->CreateChild("c");
+    c->rect.Stretch();
+    c->rect.SetOffsetMin({7.3f, 3.1f});
+    c->rect.SetOffsetMax({-9.9f, -1.7f});
+    c->localScale = {1.05f, 1.05f, 1};
+    GameObject* d = c->CreateChild("d");
+    d->rect.anchorMin = {0.5f, 0};
+    d->rect.anchorMax = {0.5f, 1};
+    d->rect.sizeDelta = {64.1f, -10};
+    d->localPosition = {-3.3f, 8.8f, 0};
+
+    std::vector<const GameObject*> order;
+    std::vector<GameObject::Placement> placed;
+    struct Walk {
+        std::vector<const GameObject*>& order;
+        std::vector<GameObject::Placement>& placed;
+        void Down(const GameObject& o, const GameObject::Placement* up) {
+            const GameObject::Placement p = o.Place(up);
+            order.push_back(&o);
+            placed.push_back(p);
+            for (std::size_t i = 0; i < o.ChildCount(); ++i) Down(*o.GetChild(i), &p);
+        }
+    } walk{order, placed};
+    walk.Down(t.Root(), nullptr);
+    ASSERT_EQ(order.size(), 5u);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const GameObject& o = *order[i];
+        EXPECT_EQ(placed[i].ScreenRect(), o.rect.ScreenRect()) << o.name;
+        EXPECT_EQ(placed[i].worldScale, o.WorldScale()) << o.name;
+        EXPECT_EQ(placed[i].worldPosition, o.WorldPosition()) << o.name;
+    }
+}
+
+}  // namespace
+}  // namespace engine

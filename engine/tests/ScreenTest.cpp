@@ -284,3 +284,30 @@ TEST(Frame, PhasesRunInOrder) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Lookups by type answer from what the object holds now: a type asked for before it was added
+// is found once added, a base type finds the first component deriving from it, and a copy
+// answers with its own components.
+TEST(Screen, ComponentLookupsFollowWhatIsAdded) {
+    test::TestScreen t;
+    GameObject* o = t.Root().CreateChild("o");
+    EXPECT_EQ(o->GetComponent<Button>(), nullptr);
+    EXPECT_EQ(o->GetComponent<PointerHandler>(), nullptr);
+    auto* image = o->AddComponent<Image>();
+    EXPECT_EQ(o->GetComponent<Image>(), image);
+    EXPECT_EQ(o->GetComponent<Button>(), nullptr) << "asked again after another type came";
+    auto* button = o->AddComponent<Button>();
+    EXPECT_EQ(o->GetComponent<Button>(), button);
+    EXPECT_EQ(o->GetComponent<PointerHandler>(), button);
+    EXPECT_EQ(o->GetComponent<Image>(), image);
+    GameObject* copy = t.S().Instantiate(*o, &t.Root());
+    EXPECT_NE(copy->GetComponent<Button>(), button);
+    EXPECT_EQ(copy->GetComponent<Button>()->gameObject, copy);
+    EXPECT_EQ(copy->GetComponent<Image>()->gameObject, copy);
+}
+
+}  // namespace
+}  // namespace engine

@@ -25,6 +25,18 @@
 namespace frontend::testing {
 namespace {
 
+// Tesseract reads a window's small type far more steadily at twice the size: at its own size a
+// blend a few levels apart turns "Done" into "core".
+std::string OcrEnlarged(const std::filesystem::path& png) {
+    const std::filesystem::path big = png.parent_path() / (png.stem().string() + ".ocr.png");
+    const std::string cmd = "convert '" + png.string() + "' -resize 200% '" + big.string() + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return Ocr(png);
+    std::string read = Ocr(big);
+    std::error_code ignored;
+    std::filesystem::remove(big, ignored);
+    return read;
+}
+
 std::filesystem::path OutDir() {
     if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
     return FreshFolder("screens");
@@ -161,7 +173,7 @@ protected:
         if (english) {
             const std::vector<std::string> words = Words(texts);
             EXPECT_GE(words.size(), 3u) << file << ": too few words to check";
-            const std::string read = Ocr(png);
+            const std::string read = OcrEnlarged(png);
             std::vector<std::string> missing;
             for (const std::string& w : words) {
                 if (read.find(w) == std::string::npos) missing.push_back(w);

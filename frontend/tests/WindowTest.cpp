@@ -108,11 +108,13 @@ engine::Label* Text(GameObject& parent, const std::string& name, float x, float 
 
 class WindowTest : public ::testing::Test {
 protected:
-    void Open(std::function<void(engine::Screen&)> build, int width = 540, int height = 960) {
+    void Open(std::function<void(engine::Screen&)> build, int width = 540, int height = 960,
+              const std::string& renderDriver = "") {
         FrontendOptions options;
         options.window.width = width;
         options.window.height = height;
         options.window.vsync = false;
+        options.window.renderDriver = renderDriver;
         options.assets = Assets();
         std::string error;
         frontend_ = Frontend::Open(options, error);
@@ -558,6 +560,111 @@ TEST_F(WindowTest, AStillScreenIsNotDrawnAgainAndAnyChangeIs) {
     SDL_PushEvent(&e);
     engine_->Step(1);
     EXPECT_TRUE(drawn()) << "exposed";
+}
+
+// A frame drawn only where it changed leaves on the screen exactly what drawing it whole does:
+// under and over the change, across stretched pictures, sliced panels, text and a clipped list.
+TEST_F(WindowTest, APartialRedrawLeavesThePixelsOfAWholeOne) {
+    GameObject *button = nullptr, *veil = nullptr, *picture = nullptr, *row = nullptr, *coin = nullptr;
+    engine::Label* score = nullptr;
+    engine::ScrollView* list = nullptr;
+    Open(
+        [&](engine::Screen& s) {
+            GameObject* panel = Box(s.Root(), "Panel", 60, 300, 960, 1300, Color{0.3f, 0.5f, 0.8f, 1}, "panel");
+            Text(*panel, "Title", 40, 1150, 880, 100, "Pick your numbers", 56);
+            button = Box(*panel, "Play", 330, 80, 300, 140, Color{1, 1, 1, 1}, "button");
+            Text(*button, "Label", 0, 0, 300, 140, "Play", 60);
+            score = Text(*panel, "Score", 40, 950, 400, 90, "1000", 60);
+            coin = Box(*panel, "Coin", 460, 950, 90, 90, Color{1, 1, 1, 1}, "coin");
+            picture = s.Root().CreateChild("Picture");
+            picture->rect.anchorMin = picture->rect.anchorMax = {0, 0};
+            picture->rect.pivot = {0, 0};
+            picture->rect.anchoredPosition = {600, 900};
+            picture->rect.sizeDelta = {333, 217};
+            auto t = std::make_shared<engine::Texture>();
+            t->width = 3;
+            t->height = 2;
+            t->rgba = {255, 0,   0, 255, 0, 255, 0,   255, 0,  0,  255, 255,
+                       255, 255, 0, 255, 0, 255, 255, 128, 90, 90, 90,  255};
+            picture->AddComponent<engine::RawImage>()->texture = t;
+            GameObject* view = Box(*panel, "List", 40, 300, 880, 500, Color{0.1f, 0.1f, 0.2f, 1});
+            GameObject* content = view->CreateChild("Content");
+            content->rect.anchorMin = {0, 1};
+            content->rect.anchorMax = {1, 1};
+            content->rect.pivot = {0.5f, 1};
+            content->rect.sizeDelta = {0, 1300};
+            for (int i = 0; i < 10; ++i) {
+                GameObject* r = Box(*content, "Row" + std::to_string(i), 20, 1300 - 130.0f * (i + 1), 840, 117,
+                                    Color{0.2f, 0.7f, 0.4f, 1}, "row");
+                r->rect.anchorMin = r->rect.anchorMax = {0, 0};
+                Text(*r, "Name", 20, 0, 600, 117, "Player " + std::to_string(i), 44);
+                if (i == 3) row = r;
+            }
+            list = view->AddComponent<engine::ScrollView>();
+            list->content = content;
+            veil = Box(s.Root(), "Veil", 250, 250, 580, 260, Color{0, 0, 0, 0.35f});
+        },
+        540, 960, "software");
+    ASSERT_EQ(frontend_->Window().RendererName(), "software");
+    engine_->Step(4);  // sliced panels composed at their sizes
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"pulse under a veil",
+         [&] {
+             button->localScale = {1.05f, 1.05f, 1};
+         }},
+        {"pulse back",
+         [&] {
+             button->localScale = {1, 1, 1};
+         }},
+        {"text", [&] { score->text = "1250"; }},
+        {"translucent colour",
+         [&] {
+             veil->GetComponent<engine::Image>()->color = Color{0.5f, 0, 0, 0.5f};
+         }},
+        {"stretched sprite moved",
+         [&] {
+             coin->rect.anchoredPosition = {470.3f, 951.7f};
+         }},
+        {"picture moved half over the panel",
+         [&] {
+             picture->rect.anchoredPosition = {587.5f, 930.25f};
+         }},
+        {"row tinted inside the clip",
+         [&] {
+             row->GetComponent<engine::Image>()->color = Color{0.9f, 0.6f, 0.1f, 1};
+         }},
+        {"list scrolled",
+         [&] {
+             list->SetNormalizedPosition({0, 0.37f});
+         }},
+        {"gone", [&] { veil->SetActive(false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        engine_->Step(1);
+        const auto stats = frontend_->Renderer().LastStats();
+        ASSERT_TRUE(stats.drawn) << what;
+        std::string error;
+        std::vector<unsigned char> partial;
+        int w = 0, h = 0;
+        ASSERT_TRUE(frontend_->Window().ReadPixels(partial, w, h, error)) << error;
+        Grab();
+        ASSERT_EQ(partial.size(), pixels_.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < partial.size(); ++i) differing += partial[i] != pixels_[i];
+        EXPECT_EQ(differing, 0) << what << (stats.partial ? " (drawn in part)" : " (drawn whole)");
+        if (std::string(what) != "list scrolled") {
+            EXPECT_TRUE(stats.partial) << what;
+            EXPECT_LT(stats.drawnPixels * 4, static_cast<long long>(w) * h) << what << ": a small change costs little";
+        }
+    }
+
+    // The whole frame, whatever changed, when drawing in part is off.
+    frontend_->Renderer().SetPartialRedraw(false);
+    button->localScale = {1.05f, 1.05f, 1};
+    engine_->Step(1);
+    EXPECT_FALSE(frontend_->Renderer().LastStats().partial);
 }
 
 TEST_F(WindowTest, ScreenshotIsTheFrameAsPng) {

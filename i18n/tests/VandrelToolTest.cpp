@@ -77,6 +77,28 @@ TEST(VandrelTool, LangCheckNamesEveryBadLine) {
     EXPECT_EQ(run.err, expected.str());
 }
 
+TEST(VandrelTool, LangCheckNamesEveryShownKeyWithoutATextInEachLanguage) {
+    // A room of sources: a key with both texts, one without Hindi, one missing from the table;
+    // a key in a comment, a stem of made keys and the tests' own keys are no uses.
+    const auto room = std::filesystem::temp_directory_path() / ("vandrel-tool-room-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(room / "tests");
+    std::ofstream(room / "Panel.cpp") << "Label(\"^ok\");\n"
+                                      << "Label(\"^blank_hi\"); // not \"^greet_later\"\n"
+                                      << "Label(\"^missing\"); Label(\"^err_\" + n);\n";
+    std::ofstream(room / "tests" / "PanelTest.cpp") << "Label(\"^only_in_tests\");\n";
+    const std::string file = Fixture("lang_valid.tsv");
+    const ToolRun run = RunTool("lang-check " + file + " --sources " + room.string(), "");
+    std::filesystem::remove_all(room);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string at = (room / "Panel.cpp").string();
+    std::ostringstream expected;
+    expected << file << ": key ^blank_hi used at " << at << ":2 has no HI text\n"
+             << file << ": key ^missing used at " << at << ":3 has no EN text\n"
+             << file << ": key ^missing used at " << at << ":3 has no HI text\n"
+             << file << ": invalid, 3 problems\n";
+    EXPECT_EQ(run.err, expected.str());
+}
+
 TEST(VandrelTool, LangCheckRefusesAMissingFileAndNoArguments) {
     EXPECT_EQ(RunTool("lang-check /nonexistent/lang.tsv", "").exitCode, 1);
     EXPECT_NE(RunTool("", "").exitCode, 0);

@@ -37,8 +37,8 @@ protected:
         fs::remove_all(prefix.parent_path());
         fs::create_directories(prefix);
         const fs::path log = prefix.parent_path() / "install.log";
-        const std::string command = std::string("\"") + VANDREL_CMAKE + "\" --install \"" + VANDREL_BUILD_DIR + "\" --prefix \"" +
-                                    prefix.string() + "\" >\"" + log.string() + "\" 2>&1";
+        const std::string command = std::string("\"") + VANDREL_CMAKE + "\" --install \"" + VANDREL_BUILD_DIR +
+                                    "\" --prefix \"" + prefix.string() + "\" >\"" + log.string() + "\" 2>&1";
         installed = std::system(command.c_str()) == 0;
         if (!installed) std::cerr << Slurp(log);
     }
@@ -50,7 +50,8 @@ protected:
     static fs::path Bin() { return prefix / "games"; }
 
     // Runs an installed binary to its end; answers its exit code and first line of output.
-    static std::pair<std::optional<int>, std::string> Run(const std::string& binary, const std::vector<std::string>& args,
+    static std::pair<std::optional<int>, std::string> Run(const std::string& binary,
+                                                          const std::vector<std::string>& args,
                                                           const fs::path& stderrFile) {
         testkit::ChildProcess p((Bin() / binary).string(), args, stderrFile);
         auto line = p.ReadLine(20);
@@ -62,12 +63,13 @@ protected:
 };
 
 TEST_F(Installed, LaysOutTheGameAsLinuxDesktopsExpect) {
-    for (const char* file : {"games/vandrel", "games/vandrel-server", "games/vandrel-tool", "share/vandrel/settings.json",
-                             "share/vandrel/lang/strings.tsv", "share/vandrel/sounds/sounds.tsv", "share/vandrel/sounds/winSound.wav",
-                             "share/applications/com.vandrel.game.desktop", "share/icons/hicolor/scalable/apps/com.vandrel.game.svg",
-                             "share/metainfo/com.vandrel.game.metainfo.xml", "share/man/man6/vandrel.6.gz",
-                             "share/man/man1/vandrel-server.1.gz", "share/man/man1/vandrel-tool.1.gz", "share/doc/vandrel/copyright",
-                             "share/doc/vandrel/changelog.gz", "lib/systemd/system/vandrel-server.service"}) {
+    for (const char* file :
+         {"games/vandrel", "games/vandrel-server", "games/vandrel-tool", "share/vandrel/settings.json",
+          "share/vandrel/lang/strings.tsv", "share/vandrel/sounds/sounds.tsv", "share/vandrel/sounds/winSound.wav",
+          "share/applications/com.vandrel.game.desktop", "share/icons/hicolor/scalable/apps/com.vandrel.game.svg",
+          "share/metainfo/com.vandrel.game.metainfo.xml", "share/man/man6/vandrel.6.gz",
+          "share/man/man1/vandrel-server.1.gz", "share/man/man1/vandrel-tool.1.gz", "share/doc/vandrel/copyright",
+          "share/doc/vandrel/changelog.gz", "lib/systemd/system/vandrel-server.service"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     }
     // The fonts are the system's (fonts-noto-core); the sound maker and notes stay in the source.
@@ -75,12 +77,14 @@ TEST_F(Installed, LaysOutTheGameAsLinuxDesktopsExpect) {
     EXPECT_FALSE(fs::exists(prefix / "share/vandrel/sounds/make_sounds.py"));
     // The unit starts the server installed with it.
     const std::string unit = Slurp(prefix / "lib/systemd/system/vandrel-server.service");
-    EXPECT_NE(unit.find("ExecStart=" + (Bin() / "vandrel-server").string() + " --db /var/lib/vandrel-server/game.db"), std::string::npos)
+    EXPECT_NE(unit.find("ExecStart=" + (Bin() / "vandrel-server").string() + " --db /var/lib/vandrel-server/game.db"),
+              std::string::npos)
         << unit;
     // systemd's own check: a misspelt key is only a message, so there must be none.
     const fs::path report = prefix.parent_path() / "verify.txt";
-    const std::string verify = "systemd-analyze verify --man=no \"" + (prefix / "lib/systemd/system/vandrel-server.service").string() +
-                               "\" >\"" + report.string() + "\" 2>&1";
+    const std::string verify = "systemd-analyze verify --man=no \"" +
+                               (prefix / "lib/systemd/system/vandrel-server.service").string() + "\" >\"" +
+                               report.string() + "\" 2>&1";
     EXPECT_EQ(std::system(verify.c_str()), 0) << Slurp(report);
     EXPECT_EQ(Slurp(report), "");
 }
@@ -119,7 +123,8 @@ TEST_F(Installed, PlaysSignUpToHomeWithItsDataInTheXdgFolders) {
     ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     // The player points the game at the server in their own settings file, not with a flag.
     fs::create_directories(home / "config/vandrel");
-    std::ofstream(home / "config/vandrel/settings.json") << R"({"deployment": {"serviceBaseURL": ")" << server.Url() << "\"}}";
+    std::ofstream(home / "config/vandrel/settings.json")
+        << R"({"deployment": {"serviceBaseURL": ")" << server.Url() << "\"}}";
 
     // No folder, server or assets flag: all of it comes from where the game is installed.
     e2e::DriverClient::Options options;
@@ -144,7 +149,8 @@ TEST_F(Installed, PlaysSignUpToHomeWithItsDataInTheXdgFolders) {
     ASSERT_TRUE(client.Type("UIManager.fullNameInputField", "Priya Kumar").Ok()) << client.LastError();
     ASSERT_TRUE(client.Click("UIManager.stateButton").Ok()) << client.LastError();
     client.Step(2);
-    ASSERT_TRUE(client.Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(30)).Ok()) << client.LastError();
+    ASSERT_TRUE(client.Scroll("UIManager.statesListObject", 0, screens::StateScrollPosition(30)).Ok())
+        << client.LastError();
     client.Step(2);
     ASSERT_TRUE(client.Click("UIManager.stateSelectDone").Ok()) << client.LastError();
     ASSERT_TRUE(client.Toggle("UIManager.ageDeclarationCheckBox", true).Ok()) << client.LastError();

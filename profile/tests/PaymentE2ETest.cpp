@@ -93,10 +93,21 @@ TEST_F(PaymentPlay, PayOpensThePlayersOwnPageWithTheTypedAmountAndPressedAgainRe
 
 TEST_F(PaymentPlay, AnAmountOutsideTheLimitsOrNotWholeRupeesOpensNothingAndSaysWhy) {
     SignUp();
-    for (const char* amount : {"", "9", "50001", "12.5", "-20", "1e3", "abc"}) {
+    // Each refusal names the range, and what was refused.
+    const std::pair<const char*, const char*> refused[] = {
+        {"", "Type an amount first: whole rupees from 10 to 50,000."},
+        {"5", "₹5 cannot be added: the amount must be from ₹10 to ₹50,000."},
+        {"50001", "₹50,001 cannot be added: the amount must be from ₹10 to ₹50,000."},
+    };
+    for (const auto& [amount, said] : refused) {
         Pay(amount);
         EXPECT_EQ(Views().doc["created"].GetInt(), 0) << "amount '" << amount << "'";
-        EXPECT_NE(client->TextOf("RealPaymentManager.amountHintText").find("10"), std::string::npos) << amount;
+        EXPECT_EQ(client->TextOf("RealPaymentManager.amountHintText"), said) << amount;
+    }
+    // The field keeps digits only: letters, signs and points never reach it.
+    for (const auto& [typed, kept] : {std::pair<const char*, const char*>{"abc", ""}, {"12.5", "125"}, {"-20", "20"}}) {
+        ASSERT_TRUE(client->Type("RealPaymentManager.amountInputField", typed).Ok());
+        EXPECT_EQ(client->TextOf("RealPaymentManager.amountInputField"), kept) << typed;
     }
 }
 

@@ -131,7 +131,7 @@ TEST_F(PicturePathTest, APngAndAJpegArePickedBoundedCroppedAndShownOnBothWidgets
     };
     for (const Case c : {Case{"wide.png", false, 1600, 900, 1024, 576}, Case{"photo.jpg", true, 300, 500, 300, 500}}) {
         Pick(WriteFile(c.file, Gradient(c.width, c.height), c.jpeg));
-        EXPECT_EQ(picker.lastTitle, "Select Image");
+        EXPECT_EQ(picker.lastTitle, "^picture_picker_title") << "the title is a text of the language table";
         EXPECT_EQ(picker.lastMaxSize, 1024);
         ASSERT_TRUE(cropper.IsOpen()) << c.file;
         EXPECT_EQ(cropper.Image()->width, c.boundedWidth) << c.file;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Amounts.h"
 #include "engine/services/Png.h"
 #include "screens/StateList.h"
 #include "shell/tests/DriverClient.h"
@@ -200,7 +201,7 @@ TEST_F(ProfileE2E, TheListShowsEveryLedgerRowAndASeenRowsDetail) {
         const LedgerRow& row = ledger[i];
         SCOPED_TRACE(row.description);
         ASSERT_TRUE(client->Get(Row(i, "transactionAmountText")).Ok()) << "row " << i << " is missing";
-        EXPECT_EQ(client->TextOf(Row(i, "transactionAmountText")), std::to_string(row.amount));
+        EXPECT_EQ(client->TextOf(Row(i, "transactionAmountText")), core::Grouped(std::to_string(row.amount)));
         EXPECT_EQ(client->TextOf(Row(i, "transactionIdText")), std::to_string(row.id));
         char reference[32];
         std::snprintf(reference, sizeof reference, "VT%08lld", row.id);
@@ -291,6 +292,17 @@ TEST_F(ProfileE2E, NameSwitchesLanguageAndLogout) {
     c.Settle();
     EXPECT_EQ(c.ShownError(), 5);
     EXPECT_EQ(nameOnServer()[0], "meera_s");
+    // Each reason for a refusal has its own message: too short, a hidden character (a zero-width
+    // space), and a name that is taken (the duel's opponents hold theirs).
+    const std::pair<const char*, int> refusals[] = {{"ab", 25}, {"mee\u200bra", 26}, {"Ishaan", 27}};
+    for (const auto& [name, message] : refusals) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(c.Type("ProfileManager.newUserNameField", name).Ok()) << c.LastError();
+        ASSERT_TRUE(c.Click("ProfileManager.setUserNameButton").Ok()) << c.LastError();
+        c.Settle();
+        EXPECT_EQ(c.ShownError(), message);
+        EXPECT_EQ(nameOnServer()[0], "meera_s");
+    }
     ASSERT_TRUE(c.Type("ProfileManager.newUserNameField", "meera_two").Ok()) << c.LastError();
     ASSERT_TRUE(c.Click("ProfileManager.setUserNameButton").Ok()) << c.LastError();
     c.Settle();
@@ -390,7 +402,7 @@ TEST_F(ProfileE2E, ThePictureFromTheGalleryIsCroppedUploadedAndShownFromTheServe
         c.Step(1);
         const Answer picker = c.Send(R"({"op":"picker"})");
         ASSERT_TRUE(picker.Flag("open"));
-        EXPECT_EQ(picker.Text("title"), "Select Image");
+        EXPECT_EQ(picker.Text("title"), "Choose a picture");
         EXPECT_EQ(picker.Number("maxSize"), 1024);
         EXPECT_FALSE(c.Visible("DPManager.editMenu"));
         ASSERT_TRUE(c.Send(R"({"op":"picker","path":")" + file.string() + R"("})").Ok());

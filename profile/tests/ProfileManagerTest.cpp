@@ -51,8 +51,8 @@ TEST_F(ProfileManagerTest, ARegisteredProfileShowsTheStoredAccountAndTheLastWall
         EXPECT_EQ(profile->emailId->text, "ravi@example.in");
         EXPECT_EQ(game->playerNameText->text, "Ravi");
         EXPECT_EQ(profile->uiPlayerNameText->text, "Ravi");
-        EXPECT_EQ(game->coinsAmountText->text, "1200");
-        EXPECT_EQ(profile->uiCoinsAmountText->text, "1200");
+        EXPECT_EQ(game->coinsAmountText->text, "1,200");
+        EXPECT_EQ(profile->uiCoinsAmountText->text, "1,200");
         EXPECT_EQ(profile->uiPrizeAmountText->text, "300");
         EXPECT_EQ(gameType == 1 ? Rupees() : Coins(), true);
     }

@@ -81,7 +81,7 @@ TEST_F(WinnersManagerTest, FourWinnersFillThePlacesWithTheirPicturesAndOneRowWit
         const char* name;
         const char* amount;
         bool ownPicture;
-    } expected[] = {{"Asha", "5000", true}, {"Bala", "4000", false}, {"Chetan", "3000", false}};
+    } expected[] = {{"Asha", "5,000", true}, {"Bala", "4,000", false}, {"Chetan", "3,000", false}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Place(i).winnerName->text, expected[i].name);
@@ -102,7 +102,7 @@ TEST_F(WinnersManagerTest, FourWinnersFillThePlacesWithTheirPicturesAndOneRowWit
     auto* row = winners->tempWinnersListElements[0]->GetComponent<WinnerItemManager>();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->winnerName->text, "Devi");
-    EXPECT_EQ(row->winAmount->text, "2000");
+    EXPECT_EQ(row->winAmount->text, "2,000");
     EXPECT_EQ(row->displayPicture->texture, defaultPicture);
     EXPECT_TRUE(row->coinSymbol->ActiveSelf());
     EXPECT_FALSE(row->rupeeSymbol->ActiveSelf());
@@ -136,7 +136,7 @@ TEST_F(WinnersManagerTest, AnEmptyAnswerKeepsTheLastTopWinner) {
     Fill("[]");
     EXPECT_TRUE(api::GetWinners::winnerDict.empty());
     EXPECT_EQ(Place(0).winnerName->text, "Asha");
-    EXPECT_EQ(Place(0).winAmount->text, "5000");
+    EXPECT_EQ(Place(0).winAmount->text, "5,000");
     EXPECT_EQ(Place(1).winnerName->text, "authored") << "untouched places keep their authored content";
     EXPECT_TRUE(winners->noMoreRecordFound->ActiveSelf());
     EXPECT_TRUE(winners->tempWinnersListElements.empty());

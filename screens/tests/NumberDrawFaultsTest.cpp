@@ -109,7 +109,7 @@ TEST_F(NumberDrawFaults, AFailedDebitKeepsPickingShutUntilItIsPaid) {
         EXPECT_EQ(server.CountOf(kCoins), debits + 2);
         EXPECT_FALSE(game->blocker->ActiveSelf());
         EXPECT_FALSE(game->retryPanel->ActiveSelf());
-        EXPECT_EQ(game->coinsAmountText->text, "1400");
+        EXPECT_EQ(game->coinsAmountText->text, "1,400");
         TearDown();
         api::API::ResetRecords();
     }
@@ -217,7 +217,7 @@ TEST_F(NumberDrawFaults, TheServersCreditWinsOverTheClientsSum) {
     };
     const Case cases[] = {
         {"same win", Draw("3", "8", "15", "22", "40", "7"), row("Seen Game Won", 350), true, "350"},
-        {"server paid more", Draw("3", "8", "15", "22", "40", "7"), row("Seen Game Won", 1000), true, "1000"},
+        {"server paid more", Draw("3", "8", "15", "22", "40", "7"), row("Seen Game Won", 1000), true, "1,000"},
         {"client lost, server won", Draw("1", "2", "3", "4", "5", "6"), row("Seen Game Won", 200), true, "200"},
         {"client won, server cashback", Draw("3", "8", "15", "22", "40", "7"), row("Cashback", 25), false, "25"},
     };
@@ -237,7 +237,7 @@ TEST_F(NumberDrawFaults, TheServersCreditWinsOverTheClientsSum) {
         EXPECT_EQ(game->winResultPanel->ActiveSelf(), c.won);
         EXPECT_EQ(game->lostResultPanel->ActiveSelf(), !c.won);
         EXPECT_EQ((c.won ? game->wonCoinsAmount : game->cashbackAmountText)->text, c.shown);
-        EXPECT_EQ(game->coinsAmountText->text, "2150") << "the balance after the credit";
+        EXPECT_EQ(game->coinsAmountText->text, "2,150") << "the balance after the credit";
         TearDown();
         api::API::ResetRecords();
         api::QuizDetails::Reset();

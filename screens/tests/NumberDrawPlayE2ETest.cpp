@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Amounts.h"
 #include "shell/tests/DriverClient.h"
 #include "testkit/QuizKey.h"
 
@@ -210,7 +211,7 @@ protected:
         if (const LedgerRow* debit = ledger.Find(description)) {
             EXPECT_EQ(debit->amount, 100);
         }
-        EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), ledger.totalCoin) << "the balance label";
+        EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), core::Grouped(ledger.totalCoin)) << "the balance label";
     }
 
     std::unique_ptr<GameServerProcess> server;

@@ -76,7 +76,7 @@ TEST_F(NumberDrawScreen, TheJackpotOverlayComesDownWhateverTheAnswer) {
     for (const Case& c :
          {Case{200,
                R"({"Status":"OK","Result":{"Coin100":{"JackpotAmount":"25000"},"Coin500":{"JackpotAmount":"90000"}}})",
-               "25000"},
+               "25,000"},
           Case{200, R"({"Status":"Error"})", ""}, Case{500, "", ""}}) {
         SCOPED_TRACE(c.body);
         server.Answer(kJackpot, c.body, c.status);

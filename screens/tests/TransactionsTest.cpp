@@ -145,7 +145,7 @@ TEST_F(TransactionsTest, ARowShowsItsFiguresMarksAndDateInTheCulture) {
     cash["TransactionDate"] = "sometime soon";
     Fill({CoinRow("Seen Game Played"), credit, cash});
 
-    EXPECT_EQ(list->coinBalance->text, "1450");
+    EXPECT_EQ(list->coinBalance->text, "1,450");
     EXPECT_EQ(list->winningBalance->text, "0");
     TransactionElementManager& debit = RowAt(0);
     EXPECT_EQ(debit.dateText->text, services->dates.ShortDate(*engine::Dates::ParseIso("2026-12-23T18:05:00")));

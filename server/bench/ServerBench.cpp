@@ -1,8 +1,13 @@
 // Requests per second of a mixed workload (sign-in, balance, transaction list) from 1 to 32
 // concurrent keep-alive clients on loopback against one server, with reads on connections of
 // their own beside the writer (readers:8, as served) and with every request taking its turn on
-// the one connection (readers:0).
+// the one connection (readers:0); and, as the floor, a bare "hello" route on the same transport
+// (event loops, workers, the same clients).
+#include "server/http/EventLoops.h"
 #include "server/http/GameServer.h"
+#include "server/http/HttpListener.h"
+#include "server/http/Router.h"
+#include "server/http/WorkerPool.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -136,5 +141,46 @@ BENCHMARK(BM_MixedWorkload)
     ->Threads(32)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// The transport alone: one route that answers a fixed body, on the server's own loops and workers.
+struct Hello {
+    vserver::Router router;
+    vserver::WorkerPool workers{16};
+    vserver::EventLoops loops{2};
+    vserver::HttpListener listener{router, workers, loops, {}};
+    int port = 0;
+
+    Hello() {
+        router.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"Status\":\"OK\"}", "application/json");
+        });
+        port = listener.Listen("127.0.0.1", 0);
+        loops.Start();
+        listener.Start();
+    }
+    ~Hello() {
+        listener.Stop();
+        workers.Stop();
+        loops.Stop();
+    }
+};
+
+void BM_HelloServer(benchmark::State& state) {
+    static Hello hello;
+    httplib::Client c("127.0.0.1", hello.port);
+    c.set_keep_alive(true);
+    c.set_tcp_nodelay(true);
+    std::int64_t requests = 0, failures = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            auto a = c.Get("/hello");
+            failures += !a || a->status != 200;
+        }
+        requests += 3;
+    }
+    state.SetItemsProcessed(requests);
+    state.counters["failures"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_HelloServer)->Threads(1)->Threads(4)->Threads(16)->Threads(32)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -75,8 +75,11 @@ bool IsDeviceId(const std::string& text) {
            });
 }
 
-// Invisible characters (zero-width, direction overrides, controls) let one name pass for another.
-bool HasInvisibleCharacters(const std::string& utf8) {
+// Invisible characters (zero-width, direction overrides, controls) let one name pass for another,
+// as do spaces other than the plain one (a no-break space looks the same); a name needs at least
+// one letter or digit, or it is blanks and dots. Empty: the name is fine.
+std::string NameProblem(const std::string& utf8) {
+    bool letterOrDigit = false;
     for (std::size_t i = 0; i < utf8.size();) {
         auto c = static_cast<unsigned char>(utf8[i]);
         std::size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
@@ -92,13 +95,17 @@ bool HasInvisibleCharacters(const std::string& utf8) {
             case U_UNASSIGNED:
             case U_PRIVATE_USE_CHAR:
             case U_SURROGATE:
-                return true;
+                return "UserName holds invisible or control characters";
+            case U_SPACE_SEPARATOR:
+                if (cp != 0x20) return "UserName may hold no space but the plain one";
+                break;
             default:
                 break;
         }
+        letterOrDigit = letterOrDigit || u_isUAlphabetic(cp) || u_isdigit(cp);
         i += extra + 1;
     }
-    return false;
+    return letterOrDigit ? std::string() : "UserName needs a letter or a digit";
 }
 
 std::string TokenHash(const std::string& token) { return Crypto::Sha256Hex(token); }
@@ -206,6 +213,8 @@ std::string Accounts::IssueToken(std::int64_t userId) {
 
 Reply Accounts::SignOut(std::int64_t userId) {
     ctx.db.Prepare("DELETE FROM tokens WHERE user_id = ?").Bind(userId).Run();
+    // Signed out everywhere: no device of the account hears its results any more.
+    ctx.db.Prepare("UPDATE push_devices SET user_id = NULL WHERE user_id = ?").Bind(userId).Run();
     return StatusReply("OK");
 }
 
@@ -405,8 +414,7 @@ Reply Accounts::UpdateUser(std::int64_t userId, const std::string& token, const 
         // Counted in characters, not bytes: a Hindi name takes three bytes a letter.
         auto letters = engine::Utf8::Count(userName);
         if (letters < 3 || letters > 30) throw ApiError::BadRequest("UserName must be 3 to 30 characters");
-        if (HasInvisibleCharacters(userName))
-            throw ApiError::BadRequest("UserName holds invisible or control characters");
+        if (const std::string problem = NameProblem(userName); !problem.empty()) throw ApiError::BadRequest(problem);
         if (Contests::IsOpponentName(userName)) return StatusReply("UserNameTaken");
         auto taken = ctx.db.Prepare("SELECT 1 FROM users WHERE lower(user_name) = lower(?) AND id <> ?");
         taken.Bind(userName).Bind(userId);

@@ -145,8 +145,8 @@ void Contests::Decide(std::int64_t contestId) {
     std::int64_t coinValue = q.Int(0);
     // From the seed of the day of payment: before it, nobody could know the outcome.
     const std::string today = Clock::Date(ctx.clock.Now());
-    const std::string pattern = engine::DrawProof::DuelPattern(DaySeeds(ctx).For(today), today,
-                                                               engine::DrawProof::ContestSubject(contestId));
+    const std::string pattern =
+        engine::DrawProof::DuelPattern(DaySeeds(ctx).For(today), today, engine::DrawProof::ContestSubject(contestId));
     const bool win = std::count(pattern.begin(), pattern.end(), 'W') >= 2;
     ctx.db.Prepare("UPDATE contests SET amount_won = ?, pattern = ?, proof_date = ? WHERE id = ?")
         .Bind(win ? RewardTable::DuelPayout(static_cast<int>(coinValue)) : 0)
@@ -163,8 +163,8 @@ void Contests::ExpireUnpaid() {
 }
 
 Reply Contests::Save(std::int64_t userId, std::int64_t contestId, int myUserNo) {
-    auto q =
-        ctx.db.Prepare("SELECT user_id, condition, pattern, paid, sets_played, completed, proof_date FROM contests WHERE id = ?");
+    auto q = ctx.db.Prepare(
+        "SELECT user_id, condition, pattern, paid, sets_played, completed, proof_date FROM contests WHERE id = ?");
     q.Bind(contestId);
     if (!q.Step()) throw ApiError::NotFound("contest");
     if (q.Int(0) != userId) throw ApiError::Forbidden();

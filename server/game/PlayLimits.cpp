@@ -128,8 +128,12 @@ std::optional<PlayLimits::Refusal> PlayLimits::CheckLimits(std::int64_t userId, 
         if (l.amount <= 0) continue;
         const std::int64_t used = Used(userId, kind, PeriodStart(period, now));
         if (used + amount > l.amount)
-            return Refusal{kind == "Deposit" ? "DepositLimit" : "LossLimit", kind, period, l.amount,
-                           std::max<std::int64_t>(used, 0), PeriodEnd(period, now)};
+            return Refusal{kind == "Deposit" ? "DepositLimit" : "LossLimit",
+                           kind,
+                           period,
+                           l.amount,
+                           std::max<std::int64_t>(used, 0),
+                           PeriodEnd(period, now)};
     }
     return std::nullopt;
 }

@@ -60,7 +60,7 @@ std::string PushQueue::Register(std::int64_t userId, const std::string& heldToke
     std::vector<std::int64_t> gone;
     while (old.Step()) gone.push_back(old.Int(0));
     for (std::int64_t id : gone) {
-        ctx.db.Prepare("DELETE FROM push_queue WHERE device_id = ?").Bind(id).Run();
+        ctx.db.Prepare("DELETE FROM push_messages WHERE device_id = ?").Bind(id).Run();
         ctx.db.Prepare("DELETE FROM push_topics WHERE device_id = ?").Bind(id).Run();
         ctx.db.Prepare("DELETE FROM push_devices WHERE id = ?").Bind(id).Run();
     }
@@ -85,14 +85,16 @@ void PushQueue::Subscribe(std::int64_t deviceId, const std::string& topic) {
     count.Bind(deviceId).Bind(topic);
     count.Step();
     if (count.Int(0) >= kTopicsPerDevice) throw ApiError::BadRequest("a device hears at most 20 topics");
-    ctx.db.Prepare("INSERT INTO push_topics (device_id, topic) VALUES (?, ?) ON CONFLICT DO NOTHING")
+    // What was published before is not the new subscriber's.
+    ctx.db.Prepare("INSERT INTO push_topics (device_id, topic, since_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING")
         .Bind(deviceId)
         .Bind(topic)
+        .Bind(LatestId())
         .Run();
 }
 
 void PushQueue::Queue(std::int64_t deviceId, const std::string& json) {
-    ctx.db.Prepare("INSERT INTO push_queue (device_id, body, created_at) VALUES (?, ?, ?)")
+    ctx.db.Prepare("INSERT INTO push_messages (device_id, body, created_at) VALUES (?, ?, ?)")
         .Bind(deviceId)
         .Bind(json)
         .Bind(ctx.clock.Now())
@@ -100,8 +102,8 @@ void PushQueue::Queue(std::int64_t deviceId, const std::string& json) {
     // A device that never comes back does not grow the queue without end: its oldest go.
     ctx.db
         .Prepare(
-            "DELETE FROM push_queue WHERE device_id = ? AND id NOT IN "
-            "(SELECT id FROM push_queue WHERE device_id = ? ORDER BY id DESC LIMIT ?)")
+            "DELETE FROM push_messages WHERE device_id = ? AND id NOT IN "
+            "(SELECT id FROM push_messages WHERE device_id = ? ORDER BY id DESC LIMIT ?)")
         .Bind(deviceId)
         .Bind(deviceId)
         .Bind(kQueuedPerDevice)
@@ -109,7 +111,27 @@ void PushQueue::Queue(std::int64_t deviceId, const std::string& json) {
     ctx.pushQueued = true;
 }
 
-int PushQueue::QueueFor(Statement& devices, const PushMessage& message) {
+int PushQueue::Publish(const std::string& topic, const PushMessage& message) {
+    if (!IsTopic(topic)) throw ApiError::BadRequest("a topic is 1 to 900 letters, digits or -_.~%");
+    const std::int64_t now = ctx.clock.Now();
+    ctx.db.Prepare("DELETE FROM push_messages WHERE device_id IS NULL AND created_at < ?")
+        .Bind(now - kKeptSeconds)
+        .Run();
+    ctx.db.Prepare("INSERT INTO push_messages (topic, body, created_at) VALUES (?, ?, ?)")
+        .Bind(topic)
+        .Bind(message.Json())
+        .Bind(now)
+        .Run();
+    ctx.pushQueued = true;
+    auto devices = ctx.db.Prepare("SELECT COUNT(*) FROM push_topics WHERE topic = ?");
+    devices.Bind(topic);
+    devices.Step();
+    return static_cast<int>(devices.Int(0));
+}
+
+int PushQueue::ToUser(std::int64_t userId, const PushMessage& message) {
+    auto devices = ctx.db.Prepare("SELECT id FROM push_devices WHERE user_id = ?");
+    devices.Bind(userId);
     std::vector<std::int64_t> ids;
     while (devices.Step()) ids.push_back(devices.Int(0));
     const std::string json = message.Json();
@@ -117,29 +139,61 @@ int PushQueue::QueueFor(Statement& devices, const PushMessage& message) {
     return static_cast<int>(ids.size());
 }
 
-int PushQueue::Publish(const std::string& topic, const PushMessage& message) {
-    if (!IsTopic(topic)) throw ApiError::BadRequest("a topic is 1 to 900 letters, digits or -_.~%");
-    auto devices = ctx.db.Prepare("SELECT device_id FROM push_topics WHERE topic = ?");
-    devices.Bind(topic);
-    return QueueFor(devices, message);
+std::int64_t PushQueue::Acknowledged(std::int64_t deviceId) {
+    auto q = ctx.db.Prepare("SELECT acked_id FROM push_devices WHERE id = ?");
+    q.Bind(deviceId);
+    return q.Step() ? q.Int(0) : 0;
 }
 
-int PushQueue::ToUser(std::int64_t userId, const PushMessage& message) {
-    auto devices = ctx.db.Prepare("SELECT id FROM push_devices WHERE user_id = ?");
-    devices.Bind(userId);
-    return QueueFor(devices, message);
-}
-
-std::vector<PushQueue::Queued> PushQueue::Pending(std::int64_t deviceId, std::int64_t ackedId, std::int64_t afterId,
-                                                  int limit) {
+void PushQueue::Acknowledge(std::int64_t deviceId, std::int64_t ackedId, std::int64_t seenAt) {
+    ctx.db
+        .Prepare(
+            "UPDATE push_devices SET acked_id = CASE WHEN acked_id < ? THEN ? ELSE acked_id END, last_seen = ? "
+            "WHERE id = ?")
+        .Bind(ackedId)
+        .Bind(ackedId)
+        .Bind(seenAt)
+        .Bind(deviceId)
+        .Run();
     if (ackedId > 0)
-        ctx.db.Prepare("DELETE FROM push_queue WHERE device_id = ? AND id <= ?").Bind(deviceId).Bind(ackedId).Run();
-    ctx.db.Prepare("UPDATE push_devices SET last_seen = ? WHERE id = ?").Bind(ctx.clock.Now()).Bind(deviceId).Run();
+        ctx.db.Prepare("DELETE FROM push_messages WHERE device_id = ? AND id <= ?").Bind(deviceId).Bind(ackedId).Run();
+}
+
+std::vector<PushQueue::Queued> PushQueue::Pending(std::int64_t deviceId, std::int64_t afterId, int limit) {
+    auto q = ctx.db.Prepare(
+        "SELECT id, body FROM push_messages m WHERE id > ? AND (device_id = ? OR (device_id IS NULL AND topic IN "
+        "(SELECT topic FROM push_topics t WHERE t.device_id = ? AND t.since_id < m.id))) ORDER BY id DESC LIMIT ?");
+    q.Bind(afterId).Bind(deviceId).Bind(deviceId).Bind(kQueuedPerDevice);
+    std::vector<Queued> newest;
+    while (q.Step()) newest.push_back({q.Int(0), q.Text(1)});
     std::vector<Queued> out;
-    auto q = ctx.db.Prepare("SELECT id, body FROM push_queue WHERE device_id = ? AND id > ? ORDER BY id LIMIT ?");
-    q.Bind(deviceId).Bind(std::max(afterId, ackedId)).Bind(limit);
-    while (q.Step()) out.push_back({q.Int(0), q.Text(1)});
+    for (auto it = newest.rbegin(); it != newest.rend() && static_cast<int>(out.size()) < limit; ++it)
+        out.push_back(std::move(*it));
     return out;
+}
+
+std::vector<PushQueue::Fresh> PushQueue::Since(std::int64_t afterId, int limit) {
+    auto q = ctx.db.Prepare(
+        "SELECT id, COALESCE(topic, ''), COALESCE(device_id, 0), body FROM push_messages WHERE id > ? ORDER BY id "
+        "LIMIT ?");
+    q.Bind(afterId).Bind(limit);
+    std::vector<Fresh> out;
+    while (q.Step()) out.push_back({q.Int(0), q.Text(1), q.Int(2), q.Text(3)});
+    return out;
+}
+
+std::vector<std::int64_t> PushQueue::TopicDevices(const std::string& topic, std::int64_t messageId) {
+    auto q = ctx.db.Prepare("SELECT device_id FROM push_topics WHERE topic = ? AND since_id < ?");
+    q.Bind(topic).Bind(messageId);
+    std::vector<std::int64_t> out;
+    while (q.Step()) out.push_back(q.Int(0));
+    return out;
+}
+
+std::int64_t PushQueue::LatestId() {
+    auto q = ctx.db.Prepare("SELECT COALESCE(MAX(id), 0) FROM push_messages");
+    q.Step();
+    return q.Int(0);
 }
 
 }  // namespace vserver

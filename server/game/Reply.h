@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vserver {
 
@@ -18,7 +19,8 @@ struct Reply {
     int http = 200;
     std::string body;
     std::string contentType = kJsonType;
-    std::string location;  // set for redirects
+    std::string location;                                      // set for redirects
+    std::vector<std::pair<std::string, std::string>> headers;  // any others (Set-Cookie, the page's policies)
 };
 
 }  // namespace vserver

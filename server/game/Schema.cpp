@@ -464,6 +464,40 @@ ALTER TABLE quiz_issued ADD COLUMN entry_id BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE quiz_issued ADD COLUMN answer BIGINT NOT NULL DEFAULT -2;
 CREATE INDEX quiz_issued_entry ON quiz_issued(entry_id);
 )sql"},
+        // A published message is one row that every device on its topic reads; a message to one
+        // device names it. Ids go on from the old per-device queue's, which devices acknowledge.
+        {6, R"sql(
+CREATE TABLE push_messages (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  topic TEXT,
+  device_id INTEGER REFERENCES push_devices(id),
+  body TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+INSERT INTO push_messages (id, device_id, body, created_at) SELECT id, device_id, body, created_at FROM push_queue;
+INSERT INTO sqlite_sequence (name, seq) SELECT 'push_messages', 0
+  WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'push_messages');
+UPDATE sqlite_sequence SET seq = MAX(seq, COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'push_queue'), 0))
+  WHERE name = 'push_messages';
+DROP TABLE push_queue;
+CREATE INDEX push_messages_device ON push_messages(device_id, id);
+CREATE INDEX push_messages_topic ON push_messages(topic, id);
+ALTER TABLE push_topics ADD COLUMN since_id BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE push_devices ADD COLUMN acked_id BIGINT NOT NULL DEFAULT 0;
+)sql",
+         R"sql(
+ALTER TABLE push_queue RENAME TO push_messages;
+ALTER TABLE push_messages ALTER COLUMN device_id DROP NOT NULL;
+ALTER TABLE push_messages ADD COLUMN topic TEXT;
+ALTER INDEX push_queue_device RENAME TO push_messages_device;
+CREATE INDEX push_messages_topic ON push_messages(topic, id);
+ALTER TABLE push_topics ADD COLUMN since_id BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE push_devices ADD COLUMN acked_id BIGINT NOT NULL DEFAULT 0;
+)sql"},
+        // A player's open entries found without reading every entry the player ever had.
+        {7, R"sql(
+CREATE INDEX entries_user_open ON entries(user_id, game_category, quiz_submitted, settled, paid, id);
+)sql"},
     };
     return steps;
 }

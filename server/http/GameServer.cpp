@@ -8,8 +8,8 @@
 #include "server/game/Accounts.h"
 #include "server/game/ApiError.h"
 #include "server/game/Contests.h"
-#include "server/game/DaySeeds.h"
 #include "server/game/Crypto.h"
+#include "server/game/DaySeeds.h"
 #include "server/game/Draws.h"
 #include "server/game/Entries.h"
 #include "server/game/GameContext.h"
@@ -24,14 +24,19 @@
 #include "server/game/RewardTable.h"
 #include "server/game/Schema.h"
 #include "server/game/Wallet.h"
-#include "server/http/GuardedServer.h"
+#include "server/http/EventLoops.h"
+#include "server/http/HttpListener.h"
+#include "server/http/Console.h"
 #include "server/http/LogText.h"
 #include "server/http/Metrics.h"
 #include "server/http/PushStream.h"
 #include "server/http/RequestFields.h"
+#include "server/http/Router.h"
 #include "server/http/ServerLog.h"
+#include "server/http/WorkerPool.h"
 
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -77,12 +82,31 @@ std::string ErrorBody(const std::string& status, const std::string& message) {
     return out.Text();
 }
 
+// The file limit is shared: a quarter (at least 256) for game connections, the rest but a
+// margin for the database and files for push streams.
+std::size_t FileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+std::size_t GameConnectionsAllowed() { return std::max<std::size_t>(FileLimit() / 4, 256); }
+
+int PushStreamsAllowed(int wanted) {
+    const std::size_t files = FileLimit();
+    const std::size_t room = files > GameConnectionsAllowed() + 256 ? files - GameConnectionsAllowed() - 256 : 16;
+    if (static_cast<std::size_t>(wanted) <= room) return wanted;
+    Log(LogPriority::Warning,
+        "push streams limited to " + std::to_string(room) + " by the file limit of " + std::to_string(files));
+    return static_cast<int>(room);
+}
+
 ConnectionLimits LimitsOf(const GameServerOptions& o) {
     ConnectionLimits limits;
     limits.requestDeadline = o.requestDeadline;
     limits.keepAlive = o.keepAlive;
     limits.perAddress = static_cast<std::size_t>(o.connectionsPerAddress);
-    limits.workers = static_cast<std::size_t>(o.threads);
+    limits.total = GameConnectionsAllowed();
     return limits;
 }
 
@@ -113,18 +137,20 @@ struct GameServer::Impl {
     std::mutex writeLock;
     ConnectionPool pool;
     GameRandom random;
-    GuardedServer http;
+    // The routes; the transport below reads the requests and writes the answers.
+    Router http;
     // Shared by every process on one database when the operator gives it; otherwise this run's own.
     const std::string serverKey;
-    std::thread thread;
     int port = 0;
-    int listenSocket = -1;
     std::atomic<std::int64_t> heldDraw{-1};  // the latest draw known to be held, to skip the check
     std::string opponentPictures[8];
     std::string offerPicture;
     bool stopped = false;
     std::unique_ptr<PushStream> push;
     std::unique_ptr<PostgresListener> pushHeard;  // messages queued by other processes
+    WorkerPool workers;
+    EventLoops loops;
+    HttpListener listener;
     Metrics metrics;
     // The ledger's figures sum every row: a scrape reads them at most once in this long.
     static constexpr auto kLedgerFiguresAge = std::chrono::seconds(30);
@@ -141,14 +167,16 @@ struct GameServer::Impl {
           postgres(Database::IsPostgresAddress(options.dbPath)),
           writer(Database::Open(options.dbPath)),
           random(options.seed),
-          http(LimitsOf(options)),
-          serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey) {
+          serverKey(options.serverKey.empty() ? Crypto::RandomToken() : options.serverKey),
+          workers(static_cast<std::size_t>(std::max(options.threads, 1))),
+          loops(static_cast<std::size_t>(std::max(options.eventLoops, 1))),
+          listener(http, workers, loops, LimitsOf(options)) {
         if (options.seed) options.settings.repeatableSeeds = *options.seed;
         Schema::Apply(*writer);
         for (const Wallet::Difference& d : Wallet::MendFromLedger(*writer)) {
-            std::cerr << "vandrel-server: the stored balance of player " << d.userId << " (game type " << d.gameType
-                      << ") was " << d.stored << ", its ledger says " << d.ledger << ": set from the ledger"
-                      << std::endl;
+            Log(LogPriority::Warning, "the stored balance of player " + std::to_string(d.userId) + " (game type " +
+                                          std::to_string(d.gameType) + ") was " + std::to_string(d.stored) +
+                                          ", its ledger says " + std::to_string(d.ledger) + ": set from the ledger");
         }
         if (postgres) pool.Add(std::move(writer));
         for (int i = postgres ? 1 : 0; i < options.dbConnections; ++i) {
@@ -159,8 +187,13 @@ struct GameServer::Impl {
         PushStream::Options streamOptions;
         streamOptions.host = options.host;
         streamOptions.port = options.pushPort;
-        push = std::make_unique<PushStream>([this](const std::function<void(GameContext&)>& work) { Locked(work); },
-                                            streamOptions);
+        streamOptions.maxStreams = PushStreamsAllowed(options.pushStreams);
+        streamOptions.streamsPerAddress = options.pushStreamsPerAddress;
+        streamOptions.requestDeadline = options.requestDeadline;
+        streamOptions.publicUrl = options.pushPublicUrl;
+        push = std::make_unique<PushStream>(
+            [this](bool readOnly, const std::function<void(GameContext&)>& work) { Transact(readOnly, work); }, workers,
+            streamOptions);
         if (postgres)
             pushHeard = std::make_unique<PostgresListener>(options.dbPath, kPushChannel, [this] { push->Wake(); });
     }
@@ -177,6 +210,7 @@ struct GameServer::Impl {
     static void Write(httplib::Response& res, const Reply& reply) {
         res.status = reply.http;
         if (!reply.location.empty()) res.set_header("Location", reply.location);
+        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         res.set_content(reply.body, reply.contentType);
     }
 
@@ -233,14 +267,15 @@ struct GameServer::Impl {
         return reply;
     }
 
-    // Work of the push streams, outside any request: one writing transaction, run again when
-    // another won a race.
-    void Locked(const std::function<void(GameContext&)>& work) {
+    // Work of the push streams, outside any request: one transaction, run again when another
+    // won a race. A read runs beside the writer on SQLite when there are reading connections.
+    void Transact(bool readOnly, const std::function<void(GameContext&)>& work) {
+        readOnly = readOnly && (postgres || options.dbConnections > 0);
         for (int attempt = 1;; ++attempt) {
             try {
                 std::unique_lock<std::mutex> writing;
                 std::optional<ConnectionPool::Lease> lease;
-                if (postgres) {
+                if (postgres || readOnly) {
                     lease.emplace(pool.Take());
                 } else {
                     writing = std::unique_lock(writeLock);
@@ -248,7 +283,7 @@ struct GameServer::Impl {
                 Database& db = lease ? **lease : *writer;
                 RateLimits limits(db);
                 GameContext ctx{db, options.settings, random, options.clock, {}, {}, {}, &limits, serverKey};
-                Transaction tx(db);
+                Transaction tx(db, readOnly);
                 work(ctx);
                 tx.Commit();
                 return;
@@ -342,7 +377,8 @@ struct GameServer::Impl {
     // The operator's two probes: whether this process can serve (the database answers with this
     // server's schema), and its figures. Details of a fault go to the admin port only, which is
     // not the players'.
-    void OperatorRoutes(httplib::Server& server, bool onAdminPort) {
+    template <class Server>
+    void OperatorRoutes(Server& server, bool onAdminPort) {
         server.Get("/healthz", [this, onAdminPort](const httplib::Request&, httplib::Response& res) {
             const std::string problem = Reading([](Database& db) { return HealthProblem(db); });
             res.status = problem.empty() ? 200 : 503;
@@ -406,31 +442,15 @@ struct GameServer::Impl {
                     req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
             });
         } else {
-            // Read through the content reader: the library's own reading refuses form bodies over
-            // 8 KiB (a picture upload), below the server's limit, which still applies here.
-            http.Post(path, [this, work, bodyLimit, reads, path](const httplib::Request& req, httplib::Response& res,
-                                                                 const httplib::ContentReader& content) {
-                Counted counted{metrics, path, res};
-                std::string body;
-                bool tooLarge = false;
-                bool whole = content([&](const char* data, std::size_t size) {
-                    tooLarge = body.size() + size > bodyLimit;
-                    if (!tooLarge) body.append(data, size);
-                    return !tooLarge;
-                });
-                if (tooLarge) res.status = 413;
-                if (!whole) {
-                    // Too large (the reader has set 413) or cut off; the rest cannot be read.
-                    if (res.status < 400) res.status = 400;
-                    res.set_content(ErrorBody(StatusName(res.status), "the body could not be read"), kJsonType);
-                    GuardedServer::CloseAfterThisRequest();
-                    return;
-                }
-                // The request is the library's own non-const object; its body is left empty on this path.
-                const_cast<httplib::Request&>(req).body = std::move(body);
-                Run(
-                    req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
-            });
+            // The transport has read the body whole, within this route's limit.
+            http.Post(
+                path,
+                [this, work, reads, path](const httplib::Request& req, httplib::Response& res) {
+                    Counted counted{metrics, path, res};
+                    Run(
+                        req, res, [&](GameContext& ctx) { return work(ctx, req); }, reads);
+                },
+                bodyLimit);
         }
         methods[path].insert(method);
     }
@@ -462,7 +482,7 @@ struct GameServer::Impl {
     }
 
     // Before a route reads anything: requests whose framing or headers can be read two ways.
-    static httplib::Server::HandlerResponse RefuseAmbiguous(const httplib::Request& req, httplib::Response& res) {
+    static bool RefuseAmbiguous(const httplib::Request& req, httplib::Response& res) {
         const char* problem = nullptr;
         if (req.get_header_value_count("Content-Length") > 1) problem = "a second Content-Length";
         if (req.has_header("Content-Length") && req.has_header("Transfer-Encoding"))
@@ -471,20 +491,37 @@ struct GameServer::Impl {
             if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos)
                 problem = "a NUL byte in a header";
         }
-        if (!problem) return httplib::Server::HandlerResponse::Unhandled;
+        if (!problem) return false;
         res.status = 400;
         res.set_header("Connection", "close");
         res.set_content(ErrorBody("BadRequest", std::string("refused: ") + problem), kJsonType);
-        // The body was not read, so the connection cannot carry another request.
-        GuardedServer::CloseAfterThisRequest();
-        return httplib::Server::HandlerResponse::Handled;
+        return true;
     }
 
     void Routes();
     void PushRoutes();
+    void ConsoleRoutes();
     void DrawRoutes();
     void PlayRoutes();
 };
+
+// The operator's console: pages built in the request's transaction, like any other answer.
+void GameServer::Impl::ConsoleRoutes() {
+    using Req = const httplib::Request&;
+    const std::string base = console::kPath;
+    Route("GET", base, [this](GameContext& ctx, Req req) {
+        console::Glance glance;
+        glance.healthProblem = HealthProblem(ctx.db);
+        glance.openPushStreams = push->OpenStreams();
+        glance.requests = metrics.RequestsAnswered();
+        glance.otpsSent = metrics.OtpsSent();
+        return console::Home(ctx, req, glance);
+    });
+    Read("GET", base + "player", [](GameContext& ctx, Req req) { return console::FindPlayer(ctx, req); });
+    Route("POST", base + "signin", [](GameContext& ctx, Req req) { return console::SignIn(ctx, req); });
+    Route("POST", base + "signout", [](GameContext& ctx, Req req) { return console::SignOut(ctx, req); });
+    Route("POST", base + "publish", [](GameContext& ctx, Req req) { return console::Publish(ctx, req); });
+}
 
 // The push channel: a signed-in device registers and subscribes here, then opens its stream on
 // the channel's own listener; an operator publishes with the operator key.
@@ -545,8 +582,8 @@ void GameServer::Impl::DrawRoutes() {
     const std::string base = "/admin/api/Draw/";
     Read("GET", base + "GetSeeds", [](GameContext& ctx, Req req) {
         std::size_t mark = req.target.find('?');
-        FormFields q = RequestFields::ParseForm(mark == std::string::npos ? std::string_view()
-                                                                          : std::string_view(req.target).substr(mark + 1));
+        FormFields q = RequestFields::ParseForm(
+            mark == std::string::npos ? std::string_view() : std::string_view(req.target).substr(mark + 1));
         if (auto date = q.find("date"); date != q.end()) return DaySeeds(ctx).OneDay(date->second);
         return DaySeeds(ctx).List();
     });
@@ -593,6 +630,7 @@ void GameServer::Impl::PlayRoutes() {
 }
 
 void GameServer::Impl::Routes() {
+    ConsoleRoutes();
     const std::string user = "/admin/api/user/";
     const std::string User_ = "/admin/api/User/";
     using Req = const httplib::Request&;
@@ -786,29 +824,15 @@ void GameServer::Impl::Routes() {
 
 GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(std::move(options))) {
     auto& http = impl->http;
-    // The largest a route takes; each route holds its own body to its own limit.
-    http.set_payload_max_length(std::max(impl->options.bodyLimit, impl->options.pictureBodyLimit));
-    http.set_keep_alive_max_count(1000);
-    http.set_pre_routing_handler(&Impl::RefuseAmbiguous);
-    // Answers are small; without this Nagle and delayed ACKs add 40 ms to a request.
-    http.set_tcp_nodelay(true);
-    // Keep the listening socket so Start() can raise the library's backlog of 5: a burst of
-    // clients connecting at once would otherwise wait for SYN retries.
-    http.set_socket_options([this](socket_t sock) {
-        httplib::default_socket_options(sock);
-        impl->listenSocket = sock;
-    });
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    http.SetDefaultBodyLimit(impl->options.bodyLimit);
+    http.SetPreRouting(&Impl::RefuseAmbiguous);
+    http.SetErrorHandler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) res.set_content(ErrorBody(StatusName(res.status), "request refused"), kJsonType);
-    });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content(ErrorBody("ServerError", "the request could not be completed"), kJsonType);
     });
     if (impl->options.logRequests) {
         // Paths and statuses only: tokens travel in headers and are never written. Control
         // characters are escaped, so a path cannot write a line of its own.
-        http.SetRequestLogger([](const httplib::Request& req, const httplib::Response& res) {
+        impl->listener.SetLogger([](const httplib::Request& req, const httplib::Response& res) {
             Log(LogPriority::Info, LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status));
         });
     }
@@ -824,19 +848,9 @@ GameServer::GameServer(GameServerOptions options) : impl(std::make_unique<Impl>(
 GameServer::~GameServer() { Stop(); }
 
 int GameServer::Start() {
-    auto& http = impl->http;
-    const std::string& host = impl->options.host;
-    int port = impl->options.port;
-    if (port == 0) {
-        port = http.bind_to_any_port(host);
-    } else if (!http.bind_to_port(host, port)) {
-        port = -1;
-    }
-    if (port < 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(impl->options.port));
-    impl->port = port;
-    if (impl->listenSocket >= 0) ::listen(impl->listenSocket, SOMAXCONN);
-    impl->thread = std::thread([this] { impl->http.listen_after_bind(); });
-    for (int i = 0; i < 500 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    impl->port = impl->listener.Listen(impl->options.host, impl->options.port);
+    impl->loops.Start();
+    impl->listener.Start();
     impl->push->Start();
     if (auto& admin = impl->admin) {
         const std::string& adminHost = impl->options.adminHost;
@@ -848,15 +862,16 @@ int GameServer::Start() {
         impl->adminThread = std::thread([this] { impl->admin->listen_after_bind(); });
         for (int i = 0; i < 500 && !admin->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return port;
+    return impl->port;
 }
 
 void GameServer::Stop() {
     if (impl->stopped) return;
     impl->stopped = true;
     impl->push->Stop();
-    impl->http.stop();
-    if (impl->thread.joinable()) impl->thread.join();
+    impl->listener.Stop();
+    impl->workers.Stop();
+    impl->loops.Stop();
     if (impl->admin) impl->admin->stop();
     if (impl->adminThread.joinable()) impl->adminThread.join();
 }

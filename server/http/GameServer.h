@@ -34,15 +34,20 @@ struct GameServerOptions {
     bool logRequests = false;  // one line per request on standard error: method, path, status
     // Where the Noto fonts of the offer picture are; without them it is drawn without words.
     std::string fontsDir;
-    int threads = 64;
+    // Workers that run whole requests; reading and writing them is the event loops' part.
+    int threads = 16;
+    int eventLoops = 2;
     // Connections to the database: on PostgreSQL requests run side by side on this many (at
     // least one); on SQLite this many read beside the one that writes, and with none every
     // request takes its turn on that one.
     int dbConnections = 8;
-    int connectionsPerAddress = 32;                     // below `threads`, so one address cannot hold every worker
+    int connectionsPerAddress = 32;
     std::chrono::milliseconds requestDeadline{10'000};  // a whole request, headers and body
-    std::chrono::milliseconds keepAlive{1'000};
-    int pushPort = 0;  // the push channel's streams listen here; 0 picks a free port
+    std::chrono::milliseconds keepAlive{5'000};
+    int pushPort = 0;           // the push channel's streams listen here; 0 picks a free port
+    int pushStreams = 100'000;  // open in all, never above what the file limit allows
+    int pushStreamsPerAddress = 256;
+    std::string pushPublicUrl;  // the stream address handed to devices (a load balancer's); empty: the listener's
     // The browser version served under /play/ (build-web/play); empty: /play/ says how to build it.
     std::string webDir;
     // The operator's probes (/healthz, /metrics) also on a port of their own; -1: none, 0: a free one.
@@ -52,9 +57,9 @@ struct GameServerOptions {
     std::function<std::uint64_t()> otpDeliveryFailures;
 };
 
-// The game server: every endpoint on cpp-httplib, state in SQLite or PostgreSQL, each request
-// in its own transaction. On SQLite writes run one at a time and reads beside them; on
-// PostgreSQL requests run side by side, and several processes may share one database.
+// The game server: every endpoint on an event-driven transport (Boost.Beast), state in SQLite or PostgreSQL, each
+// request in its own transaction. On SQLite writes run one at a time and reads beside them; on PostgreSQL requests run
+// side by side, and several processes may share one database.
 class GameServer {
 public:
     explicit GameServer(GameServerOptions options);

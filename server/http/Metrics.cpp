@@ -31,8 +31,8 @@ const char* WalletName(int gameType) {
 
 // From a millisecond to ten seconds: a request's answer, whether read from memory or waiting on
 // a busy database.
-const prometheus::Histogram::BucketBoundaries kLatencyBuckets{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
-                                                              0.1,   0.25,   0.5,   1,    2.5,   5, 10};
+const prometheus::Histogram::BucketBoundaries kLatencyBuckets{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
+                                                              0.25,  0.5,    1,     2.5,  5,     10};
 
 }  // namespace
 
@@ -85,12 +85,16 @@ Metrics::~Metrics() = default;
 
 void Metrics::Request(const std::string& route, int status, std::chrono::steady_clock::duration took) {
     requests_.Add({{"route", route}, {"status", std::to_string(status)}}).Increment();
+    ++requestsAnswered_;
     latency_.Add({{"route", route}}, kLatencyBuckets).Observe(Seconds(took));
 }
 
 void Metrics::DatabaseTime(std::chrono::steady_clock::duration took) { databaseSeconds_.Increment(Seconds(took)); }
 
-void Metrics::OtpSent() { otpsSent_.Increment(); }
+void Metrics::OtpSent() {
+    otpsSent_.Increment();
+    ++otpsSentCount_;
+}
 
 std::string Metrics::Text(const Live& live) {
     pushStreams_.Set(live.openPushStreams);
@@ -105,9 +109,8 @@ std::string Metrics::Text(const Live& live) {
 LedgerFigures ReadLedgerFigures(Database& db) {
     LedgerFigures figures;
     figures.balanceByWallet = {{0, 0}, {1, 0}};
-    auto balances = db.Prepare(
-        "SELECT game_type, COALESCE(SUM(CASE transaction_type WHEN 1 THEN amount ELSE -amount END), 0) "
-        "FROM transactions GROUP BY game_type");
+    // The stored balances, one row a wallet: a scrape does not sum the whole ledger.
+    auto balances = db.Prepare("SELECT game_type, COALESCE(SUM(amount), 0) FROM balances GROUP BY game_type");
     while (balances.Step()) figures.balanceByWallet[static_cast<int>(balances.Int(0))] = balances.Int(1);
     auto payments = db.Prepare("SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM payments WHERE used = 1");
     if (payments.Step()) {

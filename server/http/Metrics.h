@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -42,6 +43,8 @@ public:
     void Request(const std::string& route, int status, std::chrono::steady_clock::duration took);
     void DatabaseTime(std::chrono::steady_clock::duration took);
     void OtpSent();
+    std::uint64_t RequestsAnswered() const { return requestsAnswered_.load(); }
+    std::uint64_t OtpsSent() const { return otpsSentCount_.load(); }
 
     struct Live {
         int openPushStreams = 0;
@@ -61,6 +64,8 @@ private:
     prometheus::Family<prometheus::Gauge>& ledger_;
     prometheus::Gauge& paymentsCompleted_;
     prometheus::Gauge& paymentsAmount_;
+    std::atomic<std::uint64_t> requestsAnswered_{0};
+    std::atomic<std::uint64_t> otpsSentCount_{0};
 };
 
 // Reads the ledger's figures; they sum every row, so callers keep the answer a while.

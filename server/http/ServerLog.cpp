@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -31,6 +33,29 @@ void Log(LogPriority priority, std::string_view line) {
     std::lock_guard guard(lock);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+void LogSometimes(LogPriority priority, const char* kind, std::string_view line) {
+    struct Kind {
+        std::chrono::steady_clock::time_point last{};
+        long skipped = 0;
+    };
+    static std::mutex lock;
+    static std::map<std::string, Kind> kinds;
+    std::string text(line);
+    {
+        std::lock_guard guard(lock);
+        Kind& k = kinds[kind];
+        const auto now = std::chrono::steady_clock::now();
+        if (now - k.last < std::chrono::seconds(1)) {
+            ++k.skipped;
+            return;
+        }
+        if (k.skipped > 0) text += " (and " + std::to_string(k.skipped) + " more like it)";
+        k.last = now;
+        k.skipped = 0;
+    }
+    Log(priority, text);
 }
 
 }  // namespace vserver

@@ -450,14 +450,18 @@ TEST(Attack, NamesThatImpersonate) {
     const std::string update = "/admin/api/user/UpdateUser";
     ASSERT_EQ(s.PostForm(update, "UserId=" + Id(other.userId) + "&UserName=asha_r", other.token).Status(), "OK");
     std::string before = s.Digest();
-    for (const char* name : {"asha%E2%80%8B_r",            // zero-width space
-                             "%E2%80%AEr_ahsa",            // right-to-left override
-                             "%E2%81%A6asha_r",            // left-to-right isolate
-                             "%EF%BB%BFasha_r",            // byte-order mark
-                             "as%E2%80%8Dha_r",            // zero-width joiner
-                             "as%C2%ADha_r",               // soft hyphen
-                             "as%C2%85ha_r",               // a C1 control
-                             "Aarav", "kAVYA", "Tara"}) {  // the opponents' names
+    for (const char* name : {"asha%E2%80%8B_r",                     // zero-width space
+                             "%E2%80%AEr_ahsa",                     // right-to-left override
+                             "%E2%81%A6asha_r",                     // left-to-right isolate
+                             "%EF%BB%BFasha_r",                     // byte-order mark
+                             "as%E2%80%8Dha_r",                     // zero-width joiner
+                             "as%C2%ADha_r",                        // soft hyphen
+                             "as%C2%85ha_r",                        // a C1 control
+                             "+++",                                 // blanks (form-encoded spaces)
+                             "a%C2%A0b%C2%A0c",                     // no-break spaces
+                             "asha%E3%80%80r",                      // an ideographic space
+                             "._-", "%E2%80%94%E2%80%94%E2%80%94",  // no letter or digit
+                             "Aarav", "kAVYA", "Tara"}) {           // the opponents' names
         Answer a = s.PostForm(update, "UserId=" + Id(p.userId) + "&UserName=" + name, p.token);
         EXPECT_NE(a.Status(), "OK") << name;
     }
@@ -465,6 +469,8 @@ TEST(Attack, NamesThatImpersonate) {
     EXPECT_EQ(s.PostForm(update, "UserId=" + Id(p.userId) + "&UserName=%E0%A4%85%E0%A4%B6%E0%A4%BE", p.token).Status(),
               "OK")
         << "a Hindi name is no impersonation";
+    EXPECT_EQ(s.PostForm(update, "UserId=" + Id(p.userId) + "&UserName=asha+r+2", p.token).Status(), "OK")
+        << "plain spaces between words";
 }
 
 TEST(Attack, ProtocolQuirks) {

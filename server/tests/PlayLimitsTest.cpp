@@ -173,8 +173,8 @@ TEST(PlayLimits, ABreakEndsRupeeStakesAndPaymentsAndCannotBeShortened) {
         const char* status;
         std::int64_t seconds;
     };
-    for (const Case& c : {Case{"CoolOff", "24h", "CoolingOff", 24 * 3600},
-                          Case{"SelfExclusion", "6m", "SelfExcluded", 181 * 86400}}) {
+    for (const Case& c :
+         {Case{"CoolOff", "24h", "CoolingOff", 24 * 3600}, Case{"SelfExclusion", "6m", "SelfExcluded", 181 * 86400}}) {
         Funded f;
         Answer taken = TakeBreak(f.s, f.p, c.kind, c.length);
         ASSERT_EQ(taken.Status(), "OK") << taken.body;

@@ -215,34 +215,46 @@ TEST(Push, StreamsAndPublishingNeedTheirOwnCredentials) {
     EXPECT_EQ(Register(s, p, device), device);
 }
 
+// And, once the owner has signed out, no device at all: signing out unlinks the account's devices.
 TEST(Push, BlindResultReachesItsOwnerAloneWhenTheDrawIsHeld) {
-    TestServer s(5, WithOperatorKey());
-    Player owner = s.SignUp("9300000031");
-    Player bystander = s.SignUp("9300000032");
-    const std::string ownerDevice = Register(s, owner);
-    const std::string bystanderDevice = Register(s, bystander);
+    for (bool signedOut : {false, true}) {
+        SCOPED_TRACE(signedOut ? "signed out" : "signed in");
+        TestServer s(5, WithOperatorKey());
+        Player owner = s.SignUp("9300000031");
+        Player bystander = s.SignUp("9300000032");
+        const std::string ownerDevice = Register(s, owner);
+        const std::string bystanderDevice = Register(s, bystander);
 
-    Entry e = NewEntry(s, owner, 100, 0);
-    ASSERT_EQ(AddCoins(s, owner, 100, 0, "Blind Game Played", e.id, 0, false).Status(), "OK");
-    Answer saved = s.PostJson("/admin/api/UserNumber/SaveUserNumber",
-                              "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + Id(owner.userId) +
-                                  ",\"B1\":4,\"B2\":5,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}",
-                              owner.token);
-    ASSERT_EQ(saved.Status(), "OK") << saved.body;
-    ASSERT_EQ(Submit(s, owner, e.id, true).Status(), "OK");
+        Entry e = NewEntry(s, owner, 100, 0);
+        ASSERT_EQ(AddCoins(s, owner, 100, 0, "Blind Game Played", e.id, 0, false).Status(), "OK");
+        Answer saved =
+            s.PostJson("/admin/api/UserNumber/SaveUserNumber",
+                       "{\"CoinValue\":100,\"GameType\":0,\"GameCategory\":0,\"UserId\":" + Id(owner.userId) +
+                           ",\"B1\":4,\"B2\":5,\"B3\":9,\"B4\":10,\"B5\":11,\"R1\":3}",
+                       owner.token);
+        ASSERT_EQ(saved.Status(), "OK") << saved.body;
+        ASSERT_EQ(Submit(s, owner, e.id, true).Status(), "OK");
 
-    StreamReader ownerStream(s.PushStreamUrl(), ownerDevice), bystanderStream(s.PushStreamUrl(), bystanderDevice);
-    ASSERT_EQ(ownerStream.WaitForStatus(), 200);
-    EXPECT_TRUE(ownerStream.WaitFor(1, 0.3).empty());  // nothing before the draw
-    s.Advance(14 * 3600);
-    ASSERT_EQ(s.Get("/admin/api/WinningNumber/GetBlindWinningNumber").Status(), "OK");  // holds the draw
+        if (signedOut) {
+            ASSERT_EQ(s.PostForm("/admin/api/user/Logout", "", owner.token).Status(), "OK");
+        }
+        StreamReader ownerStream(s.PushStreamUrl(), ownerDevice), bystanderStream(s.PushStreamUrl(), bystanderDevice);
+        ASSERT_EQ(ownerStream.WaitForStatus(), 200);
+        EXPECT_TRUE(ownerStream.WaitFor(1, 0.3).empty());  // nothing before the draw
+        s.Advance(14 * 3600);
+        ASSERT_EQ(s.Get("/admin/api/WinningNumber/GetBlindWinningNumber").Status(), "OK");  // holds the draw
 
-    const auto got = ownerStream.WaitFor(1);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_NE(got[0].data.find("\"Kind\":\"BlindResult\""), std::string::npos) << got[0].data;
-    EXPECT_NE(got[0].data.find("\"UserNumberId\":\"" + Id(e.id) + "\""), std::string::npos);
-    EXPECT_NE(got[0].data.find("\"Link\":\"vandrel://transactions\""), std::string::npos);
-    EXPECT_TRUE(bystanderStream.WaitFor(1, 0.5).empty());
+        const auto got = ownerStream.WaitFor(1, signedOut ? 0.5 : 5);
+        if (signedOut) {
+            EXPECT_TRUE(got.empty()) << "a signed-out device hears nothing of the account";
+            continue;
+        }
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_NE(got[0].data.find("\"Kind\":\"BlindResult\""), std::string::npos) << got[0].data;
+        EXPECT_NE(got[0].data.find("\"UserNumberId\":\"" + Id(e.id) + "\""), std::string::npos);
+        EXPECT_NE(got[0].data.find("\"Link\":\"vandrel://transactions\""), std::string::npos);
+        EXPECT_TRUE(bystanderStream.WaitFor(1, 0.5).empty());
+    }
 }
 
 }  // namespace

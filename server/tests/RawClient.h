@@ -60,6 +60,22 @@ public:
         return out;
     }
 
+    // What the server sends until `marker` has arrived, the server closes, or `limit` passes.
+    std::string ReadUntil(std::string_view marker, std::chrono::milliseconds limit) {
+        std::string out;
+        auto end = std::chrono::steady_clock::now() + limit;
+        char buffer[4096];
+        while (out.find(marker) == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd p{fd, POLLIN, 0};
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
     // Whether the server has closed its end (an answer before the close is skipped).
     bool Closed() {
         char buffer[4096];

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +173,130 @@ TEST(ServerBinary, RefusesASeedWithoutTheInsecureFlag) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_NE(ReadAll(dir / "err.txt").find("--insecure-test-chance"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "game.db")) << "refused before anything is stored";
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+// A process limited to 200 tasks (a pids cgroup, as systemd's TasksMax sets one) under 2,000 idle
+// push connections and 8 × 32 slow game connections: it starts no thread per connection, so it
+// stays up and answers. Loopback only; the connections are closed when the test ends.
+TEST(ServerBinary, StaysUpUnderATaskLimit) {
+    const char* binDir = std::getenv("VANDREL_BIN_DIR");
+    ASSERT_NE(binDir, nullptr);
+    std::filesystem::path bin = std::filesystem::path(binDir) / "vandrel-server";
+    std::random_device rd;
+    const std::string name = "vandrel-tasks-" + std::to_string(rd());
+    std::filesystem::path group;
+    for (const char* root : {"/sys/fs/cgroup/pids", "/sys/fs/cgroup"}) {
+        std::error_code failed;
+        if (!std::filesystem::exists(std::string(root) + "/cgroup.procs")) continue;
+        if (std::filesystem::create_directory(std::filesystem::path(root) / name, failed) &&
+            std::filesystem::exists(std::filesystem::path(root) / name / "pids.max")) {
+            group = std::filesystem::path(root) / name;
+            break;
+        }
+        std::filesystem::remove(std::filesystem::path(root) / name, failed);
+    }
+    if (group.empty()) GTEST_SKIP() << "no pids cgroup can be made here";
+    struct GroupGuard {
+        std::filesystem::path path;
+        ~GroupGuard() {
+            std::error_code ignored;
+            for (int i = 0; i < 100 && std::filesystem::exists(path); ++i) {
+                std::filesystem::remove(path, ignored);
+                usleep(20000);
+            }
+        }
+    } groupGuard{group};
+    std::ofstream(group / "pids.max") << "200" << std::endl;
+
+    auto dir = std::filesystem::temp_directory_path() / ("vandrel-server-tasks-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    auto out = dir / "stdout.txt";
+    const std::string database = Database(dir);
+    const std::string procs = (group / "cgroup.procs").string();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    ChildGuard guard{pid};
+    if (pid == 0) {
+        std::freopen(out.c_str(), "w", stdout);
+        {
+            std::ofstream join(procs);
+            join << getpid() << std::endl;
+        }
+        execl(bin.c_str(), bin.c_str(), "--db", database.c_str(), "--port", "0", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::smatch game, push;
+    std::string text;  // the matches point into it
+    for (int i = 0; i < 200; ++i) {
+        text = ReadAll(out);
+        if (std::regex_search(text, game, std::regex(R"(listening on http://127\.0\.0\.1:(\d+)\n)")) &&
+            std::regex_search(text, push, std::regex(R"(push streams on http://127\.0\.0\.1:(\d+)/)")))
+            break;
+        usleep(25000);
+    }
+    ASSERT_FALSE(push.empty()) << text;
+    const int gamePort = std::stoi(game[1].str()), pushPort = std::stoi(push[1].str());
+
+    auto connectFrom = [](int port, const std::string& source) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{}, remote{};
+        local.sin_family = remote.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source.c_str(), &local.sin_addr);
+        ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+        remote.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    std::vector<int> held;
+    struct Closer {
+        std::vector<int>& fds;
+        ~Closer() {
+            for (int fd : fds) ::close(fd);
+        }
+    } closer{held};
+    for (int i = 0; i < 2000; ++i) {
+        const int fd = connectFrom(pushPort, "127.0.6." + std::to_string(1 + i / 250));
+        ASSERT_GE(fd, 0) << i;
+        if (i % 2) ::send(fd, "GET /push/stream HTTP/1.1\r\n", 27, MSG_NOSIGNAL);
+        held.push_back(fd);
+    }
+    for (int i = 0; i < 8 * 32; ++i) {
+        const int fd = connectFrom(gamePort, "127.0.7." + std::to_string(1 + i / 32));
+        ASSERT_GE(fd, 0) << i;
+        ::send(fd, "GET /admin/api/User/getRemainingTime HTTP/1.1\r\nX-Slow: 1\r\n", 58, MSG_NOSIGNAL);
+        held.push_back(fd);
+    }
+    usleep(300000);
+    ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the server is alive under the task limit";
+    const std::string threads = ReadAll("/proc/" + std::to_string(pid) + "/status");
+    std::smatch count;
+    ASSERT_TRUE(std::regex_search(threads, count, std::regex(R"(Threads:\s+(\d+))")));
+    EXPECT_LT(std::stoi(count[1].str()), 64) << "threads with 2,256 connections open";
+    httplib::Client client("127.0.0.1", gamePort);
+    client.set_connection_timeout(3, 0);
+    client.set_read_timeout(3, 0);
+    for (int i = 0; i < 5; ++i) {
+        auto answer = client.Get("/admin/api/User/getRemainingTime");
+        ASSERT_TRUE(answer) << i << ": " << httplib::to_string(answer.error());
+        EXPECT_EQ(answer->status, 200);
+    }
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 200 && ended == 0; ++i) {
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0) usleep(25000);
+    }
+    ASSERT_EQ(ended, pid) << "the server stops on SIGTERM with its connections open";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    pid = -1;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }

@@ -95,9 +95,9 @@ TEST(VerifiableDraws, EntriesAndContestsFollowFromTheSeedOfTheirDay) {
     ASSERT_EQ(Submit(s, p, blindEntry.id, true).Status(), "OK");
 
     // A contest, played through its three sets.
-    Answer created = s.PostJson("/admin/api/Contest/ContestCreate",
-                                "{\"CoinValue\":500,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":1}",
-                                p.token);
+    Answer created =
+        s.PostJson("/admin/api/Contest/ContestCreate",
+                   "{\"CoinValue\":500,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":1}", p.token);
     const std::int64_t contest = created.Result()["ContestId"].GetInt64();
     ASSERT_EQ(AddCoins(s, p, 500, 0, "ByPaas Game Played", 0, contest, false).Status(), "OK");
     std::vector<std::array<int, 3>> sets;  // system, mine, other

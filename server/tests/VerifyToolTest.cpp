@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 namespace vserver::test {
 namespace {
@@ -38,9 +38,9 @@ struct PlayedDay {
         seen = NewEntry(s, p, 200, 1);
         AddCoins(s, p, 200, 0, "Seen Game Played", seen.id, 0, false);
         Submit(s, p, seen.id, true);
-        Answer created = s.PostJson("/admin/api/Contest/ContestCreate",
-                                    "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":0}",
-                                    p.token);
+        Answer created =
+            s.PostJson("/admin/api/Contest/ContestCreate",
+                       "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":0}", p.token);
         contest = created.Result()["ContestId"].GetInt64();
         AddCoins(s, p, 100, 0, "AasPaas Game Played", 0, contest, false);
         for (int mine : {12, 34, 56})
@@ -72,7 +72,8 @@ TEST(VerifyTool, APlayedDayChecksOnceItsSeedIsOut) {
         << early.output;
 
     s.Advance(14 * 3600);
-    for (const std::string& what : {"--entry " + Id(seen.id), "--contest " + Id(contest), std::string("--date 2026-12-23")}) {
+    for (const std::string& what :
+         {"--entry " + Id(seen.id), "--contest " + Id(contest), std::string("--date 2026-12-23")}) {
         ToolRun run = Verify(s, p, what);
         EXPECT_EQ(run.exit, 0) << what << "\n" << run.output;
         EXPECT_NE(run.output.find("\nVerified\n"), std::string::npos) << run.output;

@@ -230,7 +230,7 @@ TEST_F(ShellScripted, ShortOrLateOtpIsRefusedWithoutAsking) {
     EXPECT_TRUE(client->Get("UIManager.resendOTPButton").Flag("interactable"));
     ASSERT_TRUE(client->Click("UIManager.submitOTP").Ok()) << client->LastError();
     client->Step(2);
-    ExpectShown(3);
+    ExpectShown(28);  // its own message: the OTP expired, and Resend is the way on
     EXPECT_EQ(server.CountOf(kOtp), 0);
 }
 
@@ -305,7 +305,7 @@ TEST_F(ShellScripted, UserDetailsChecksRunInOrderAndSendTheChoices) {
     EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
     EXPECT_EQ(client->Prefs()["IsLoggedIn"], "1");
     // The new player's wallet is on show at once, not only after a restart.
-    EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "1500");
+    EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "1,500");
     EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homePrizeAmountText"), "200");
     EXPECT_FALSE(client->LoadingShown());
 }
@@ -316,7 +316,8 @@ TEST_F(ShellScripted, UserDetailsFailuresShowTheirMessage) {
         int status;
         int message;
     };
-    for (const Case& c : {Case{R"({"Status":"UserNameTaken"})", 200, 11}, Case{"", 500, 10}}) {
+    for (const Case& c :
+         {Case{R"({"Status":"UserNameTaken"})", 200, 27}, Case{R"({"Status":"Error"})", 200, 11}, Case{"", 500, 10}}) {
         SCOPED_TRACE(c.message);
         server.Answer(kUpdateUser, c.body, c.status);
         Start();
@@ -513,7 +514,7 @@ TEST_F(ShellScripted, LossBonusIsPaidOnceAndOnlyAnnouncedWhenCredited) {
     EXPECT_TRUE(client->OnScreen("UIManager.consecutiveLostBonusPanel"));
     EXPECT_FALSE(client->LoadingShown());
     EXPECT_EQ(client->Prefs()["ConsecutiveLostCount"], "0");
-    EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), "2000");
+    EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), "2,000");
     ASSERT_TRUE(client->Click("UIManager.consecutiveLostBonusClaimButton").Ok()) << client->LastError();
     client->Settle();
     EXPECT_FALSE(client->OnScreen("UIManager.consecutiveLostBonusPanel"));
@@ -569,7 +570,7 @@ TEST_F(ShellScripted, WinnersAnswerSetsTheLastTopWinnerAndAnEmptyOneKeepsIt) {
                             R"({"UserName":"Kiran","ProfilePic":"","Amount":"100"}]})");
     Start(stored);
     EXPECT_EQ(client->TextOf("GameplayManager.winnerNameText"), "Ravi");
-    EXPECT_EQ(client->TextOf("GameplayManager.winnerAmountText"), "5000");
+    EXPECT_EQ(client->TextOf("GameplayManager.winnerAmountText"), "5,000");
     auto prefs = client->Prefs();
     EXPECT_EQ(prefs["LastTopWinner"], "Ravi");
     EXPECT_EQ(prefs["LastTopWinnerAmount"], "5000");
@@ -587,8 +588,8 @@ TEST_F(ShellScripted, PrizeButtonShowsTheWinningsAndTheDaysJackpots) {
     EXPECT_EQ(client->TextOf("PrizeManager.myWinningsText"), "200");
     EXPECT_EQ(client->TextOf("PrizeManager.myLastMonthWinningsText"), "50");
     EXPECT_EQ(client->TextOf("GameplayManager.prizeAmountText"), "200");
-    EXPECT_EQ(client->TextOf("PrizeManager.jackpot20Text"), "50000");
-    EXPECT_EQ(client->TextOf("PrizeManager.jackpot100Text"), "500000");
+    EXPECT_EQ(client->TextOf("PrizeManager.jackpot20Text"), "50,000");
+    EXPECT_EQ(client->TextOf("PrizeManager.jackpot100Text"), "5,00,000");
 }
 
 TEST_F(ShellScripted, EachGameAreaLeadsBackToTheGameChoice) {
@@ -609,7 +610,7 @@ TEST_F(ShellScripted, EachGameAreaLeadsBackToTheGameChoice) {
         EXPECT_FALSE(client->OnScreen("UIManager.gameLoadPanel"));
         EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
         EXPECT_FALSE(client->LoadingShown());
-        EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "1500");
+        EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "1,500");
         // The number-draw game goes home through a reload; the duel slides back.
         EXPECT_EQ(client->Send(R"({"op":"screen"})").Number("reloads"), c.game == 0 ? 1 : 0);
     }

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include "engine/services/Device.h"
 #include "engine/services/PreferenceStore.h"
 #include "testkit/TestFolders.h"
 
@@ -40,6 +41,37 @@ std::vector<std::string> FilesContaining(const std::filesystem::path& dir, const
 }
 
 const std::string kToken = "eyJhbGciOiJIUzI1NiJ9.c2Vzc2lvbi00MjQy.Zm9vYmFyYmF6";
+
+// A folder and files an older version left readable by everyone become the player's alone.
+TEST(PreferenceStore, FilesAndFolderAreThePlayersOnlyEvenWhenTheyExisted) {
+    TempDir dir;
+    const auto data = dir.path / "data";
+    const auto mode = [](const std::filesystem::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return static_cast<unsigned>(st.st_mode & 0777);
+    };
+    for (bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "left by an older version" : "new");
+        if (existed) {
+            {
+                PreferenceStore prefs(data);
+                prefs.SetInt("a", 1);
+            }
+            std::filesystem::permissions(data, std::filesystem::perms(0755));
+            for (const auto& entry : std::filesystem::directory_iterator(data))
+                std::filesystem::permissions(entry.path(), std::filesystem::perms(0644));
+        }
+        PreferenceStore prefs(data);
+        prefs.SetString("token", "secret-token");
+        prefs.SetInt("b", 2);
+        engine::Device device(engine::DeviceOptions{data, "1", "id", 1, "en", true});
+        EXPECT_EQ(mode(data), 0700u);
+        for (const auto& entry : std::filesystem::directory_iterator(data)) {
+            EXPECT_EQ(mode(entry.path()), 0600u) << entry.path().filename();
+        }
+    }
+}
 
 }  // namespace
 

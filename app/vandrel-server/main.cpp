@@ -327,6 +327,7 @@ int main(int argc, char** argv) {
 
     try {
         const std::string adminHost = options.adminHost;
+        const bool servesPage = !options.webDir.empty();
         vserver::GameServer server(std::move(options));
         server.Start();
         vserver::Log(vserver::LogPriority::Notice, otps->Describe());
@@ -334,7 +335,7 @@ int main(int argc, char** argv) {
             std::lock_guard guard(outputLock);
             std::cout << "listening on " << server.Url() << std::endl;
             std::cout << "push streams on " << server.PushStreamUrl() << std::endl;
-            if (!options.webDir.empty()) std::cout << "play in a browser at " << server.Url() << "/play/" << std::endl;
+            if (servesPage) std::cout << "play in a browser at " << server.Url() << "/play/" << std::endl;
             if (server.AdminPort() >= 0)
                 std::cout << "admin on http://" << adminHost << ":" << server.AdminPort() << std::endl;
         }

@@ -78,6 +78,11 @@ mergeInto(LibraryManager.library, {
     } catch (e) {}
     return VandrelDates.text(out);
   },
+  // Control, format, separator, unassigned, private-use or surrogate: what ICU's u_charType
+  // calls invisible on the desktop.
+  vandrel_text_invisible: function(text, length) {
+    return /[\p{Cc}\p{Cf}\p{Zl}\p{Zp}\p{Cn}\p{Co}\p{Cs}]/u.test(UTF8ToString(text, length)) ? 1 : 0;
+  },
   // A new tab, so the game's page stays where it is.
   vandrel_open_tab: function(url) {
     var w = window.open(UTF8ToString(url), '_blank', 'noopener');

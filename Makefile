@@ -32,7 +32,11 @@ fuzz:
 	@cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
 	@scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
-run: build
+# Only what it runs: the game, its web view's helper and the server (the tests come with `make test`).
+run:
+	@scripts/deps.sh run
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target vandrel vandrel-server $(if $(wildcard frontend/webview),vandrel-webview)
 	@scripts/run.sh
 
 test:

@@ -20,6 +20,7 @@
 #include "api/records/TransactionRows.h"
 #include "api/records/UserDrawNumbers.h"
 #include "api/records/UserRecordReader.h"
+#include "api/records/WalletBalances.h"
 #include "api/requests/CreateContestDetails.h"
 #include "api/requests/DetailsForGetMyTransactions.h"
 #include "api/requests/DetailsForGetWinner.h"
@@ -115,6 +116,8 @@ void API::ResetRecords() {
     SetCoinsTransaction::Reset();
     GetTodayJackpot::Reset();
     GetMyTransactions::Reset();
+    WalletBalances::Reset();
+    SetCoinsTransaction::amount.reset();
     GetWinners::Reset();
     CreatedContestDetails::Reset();
     SavedContestDetails::Reset();
@@ -198,7 +201,7 @@ Call<> ResendOtp(Text mobileNo, bool isGuest) {
 Call<> UpdateUserDetails(Text mobileNo, Text deviceType, Text deviceToken, Text isPlayStore, Text isGuest, Text userId,
                          Text userName, Text fullName, Text emailId, Text state, Text refCode, Text isSms, Text isEmail,
                          Text isAge, Text isTnC) {
-    auto request = UpdateUserRequest({
+    std::vector<ServerRequest::Field> fields{
         {"MobileNo", mobileNo},
         {"DeviceType", deviceType},
         {"DeviceToken", deviceToken},
@@ -212,9 +215,11 @@ Call<> UpdateUserDetails(Text mobileNo, Text deviceType, Text deviceToken, Text 
         {"Age", isAge},
         {"SMS", isSms},
         {"Emailer", isEmail},
-        {"TCAgreed", isTnC},
         {"Email", emailId},
-    });
+    };
+    // No consent is sent for a player who gave none: the server keeps what it has.
+    if (isTnC) fields.emplace(fields.end() - 1, "TCAgreed", isTnC);
+    auto request = UpdateUserRequest(fields);
     return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<>& o) {
                 if (!Accepted(o, core::UserDetails::updateStatus)) return;
                 UserRecordReader::Read(answer.Result(), Keys::WithEmail);
@@ -406,6 +411,7 @@ Call<Text> GetCoins(Text userId) {
                 if (!Accepted(o, GetCoinsTransaction::status)) return;
                 o.record = answer.Result()["TotalAmount"].AsText();
                 GetCoinsTransaction::totalAmount = o.record;
+                WalletBalances::Set(0, o.record);
             }};
 }
 
@@ -417,8 +423,12 @@ Call<Text> SetCoins(std::int32_t userId, std::int32_t gameType, std::int32_t amo
                                true);
     return {std::move(request), Reading{" Set Coin Response="}, [](const ServerAnswer& answer, Outcome<Text>& o) {
                 if (!Accepted(o, SetCoinsTransaction::status)) return;
-                o.record = answer.Result()["TotalAmount"].AsText();
+                auto result = answer.Result();
+                o.record = result["TotalAmount"].AsText();
                 SetCoinsTransaction::totalAmount = o.record;
+                SetCoinsTransaction::amount = result["Amount"].AsText();
+                // The posting names its wallet (a loss bonus goes to the coins whatever was asked).
+                if (result["GameType"].AsText()) WalletBalances::Set(result["GameType"].AsInt(), o.record);
             }};
 }
 
@@ -449,7 +459,7 @@ Call<Transactions> GetMyTransactions(Text userId, std::int32_t gameType) {
                 const std::int32_t count =
                     FillRows(TransactionRows::transactionsDict, result["CoinList"],
                              {"CoinTransactionId", "UserId", "GameType", "TransactionType", "Amount", "TransactionDate",
-                              "Description", "IsBonus", "UserNumberId", "RefNumber"},
+                              "Description", "IsBonus", "UserNumberId", "ContestId", "RefNumber"},
                              maxTransactionRows, "Transactions");
                 o.record = {result["TotalCoin"].AsText(), result["Winning"].AsText(),
                             result["LastMonthWinning"].AsText(), count};
@@ -457,6 +467,15 @@ Call<Transactions> GetMyTransactions(Text userId, std::int32_t gameType) {
                 api::GetMyTransactions::winning = o.record.winning;
                 api::GetMyTransactions::lastMonthWinning = o.record.lastMonthWinning;
                 api::GetMyTransactions::coinListCount = o.record.count;
+                // The wallet the answer is of, as it says (or its rows say); unnamed, it sets none.
+                auto wallet = result["GameType"].AsText();
+                if (!wallet) wallet = result["CoinList"][std::size_t{0}]["GameType"].AsText();
+                if (wallet) {
+                    api::GetMyTransactions::gameType = result["GameType"].AsText()
+                                                           ? result["GameType"].AsInt()
+                                                           : result["CoinList"][std::size_t{0}]["GameType"].AsInt();
+                    WalletBalances::Set(api::GetMyTransactions::gameType, o.record.totalCoin);
+                }
             }};
 }
 
@@ -567,6 +586,32 @@ Call<IndividualDetail> GetTransactionDetail(Text userNumberId) {
                 detail.isCorrectAnswer = u["IsCorrectAnswer"].AsText();
                 detail.amountWon = u["AmountWon"].AsText();
                 detail.refNumber = u["RefNumber"].AsText();
+            }};
+}
+
+Call<ContestDetail> GetContestDetail(Text contestId) {
+    auto request = ServerRequest::Read(Path("/admin/api/Contest/GetDetail/", ServerRequest::Segment(contestId)));
+    ServerRequest::AuthorizeWithStoredToken(request);
+    return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<ContestDetail>& o) {
+                ContestDetail& detail = o.record;
+                if (!Accepted(o, detail.status)) return;
+                auto result = answer.Result();
+                detail.contestId = result["ContestId"].AsText();
+                detail.coinValue = result["CoinValue"].AsText();
+                detail.gameType = result["GameType"].AsText();
+                detail.condition = result["Condition"].AsText();
+                detail.userName = result["UserName"].AsText();
+                detail.gameDate = result["GameDate"].AsText();
+                detail.amountWon = result["AmountWon"].AsText();
+                detail.refNumber = result["RefNumber"].AsText();
+                detail.completed = result["IsGameCompleted"].AsFlag();
+                const auto sets = result["Sets"];
+                // Three sets at most: a longer list is a broken answer, not more to draw.
+                for (std::size_t i = 0; i < sets.Count() && i < 3; ++i) {
+                    const auto set = sets[i];
+                    detail.sets.push_back({set["SystemNo"].AsText(), set["MyUserNo"].AsText(),
+                                           set["OtherUserNo"].AsText(), set["IsWon"].AsFlag()});
+                }
             }};
 }
 

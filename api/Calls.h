@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/Call.h"
+#include "api/records/ContestDetail.h"
 #include "api/records/IndividualDetail.h"
 
 #include <array>
@@ -99,5 +100,7 @@ Call<> CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t
 Call<> SaveContest(std::int32_t contestId, std::int32_t myUserNo);
 
 Call<IndividualDetail> GetTransactionDetail(Text userNumberId);
+// GET "/admin/api/Contest/GetDetail/" + the contest of a duel's transaction row.
+Call<ContestDetail> GetContestDetail(Text contestId);
 
 }  // namespace api::call

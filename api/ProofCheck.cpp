@@ -86,7 +86,8 @@ public:
         return seed;
     }
 
-    bool Same(const char* what, const DrawProof::Combination& derived, const std::optional<DrawProof::Combination>& stored) {
+    bool Same(const char* what, const DrawProof::Combination& derived,
+              const std::optional<DrawProof::Combination>& stored) {
         if (!stored) return Fail(std::string(what) + ": the numbers are missing");
         if (stored->black != derived.black || stored->red != derived.red) {
             return Fail(std::string(what) + ": stored " + List(*stored) + ", the seed gives " + List(derived));
@@ -128,7 +129,8 @@ ProofVerdict ProofCheck::Entry(std::string_view answer) {
     } else if (seed) {
         const auto derived = DrawProof::Lottery(*seed, check.verdict.date, subject);
         const auto stored = Stored(r);
-        if (blind && r["IsSaved"].AsFlag() && stored && (stored->black != derived.black || stored->red != derived.red)) {
+        if (blind && r["IsSaved"].AsFlag() && stored &&
+            (stored->black != derived.black || stored->red != derived.red)) {
             check.verdict.steps.push_back("Your numbers: " + List(*stored) + " (your own choice)");
         } else {
             check.Same(("Your numbers, " + subject).c_str(), derived, stored);
@@ -177,8 +179,8 @@ ProofVerdict ProofCheck::Contest(std::string_view answer) {
         }
         const bool setWon = pattern[static_cast<std::size_t>(no - 1)] == 'W';
         const int mine = set["MyUserNo"].AsInt();
-        const auto derived = DrawProof::DuelSetFor(*seed, check.verdict.date, subject, no, condition, mine, setWon,
-                                                   duelMax);
+        const auto derived =
+            DrawProof::DuelSetFor(*seed, check.verdict.date, subject, no, condition, mine, setWon, duelMax);
         const std::string label = "Set " + std::to_string(no);
         if (set["IsGameWon"].AsFlag() != setWon || set["SystemNo"].AsInt() != derived.systemNo ||
             set["OtherUserNo"].AsInt() != derived.otherNo) {

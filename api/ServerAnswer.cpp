@@ -9,12 +9,12 @@ namespace api {
 
 ServerAnswer::ServerAnswer(const engine::HttpResponse& response, std::string_view label, engine::Log& log,
                            LogBody logBody) {
-    if (logBody == LogBody::Always) log.Info(std::string(label) + LogText::Clip(response.body));
+    if (logBody == LogBody::Always) log.Detail(std::string(label) + LogText::Clip(response.body));
     if (response.IsTransportFailure()) {
         LogFailure(response, log);
         return;
     }
-    if (logBody == LogBody::AfterTransportCheck) log.Info(std::string(label) + LogText::Clip(response.body));
+    if (logBody == LogBody::AfterTransportCheck) log.Detail(std::string(label) + LogText::Clip(response.body));
     json = engine::Json::Parse(response.body);
     // Parse reads garbage as an empty object; only then is a second look
     // needed to tell it from a real "{}".

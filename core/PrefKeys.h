@@ -50,6 +50,8 @@ struct PrefKeys {
     static constexpr std::string_view push_token_on_init_disabled = "push_token_on_init_disabled";
     // The accounts the joining day's welcome panel was shown to, comma-separated.
     static constexpr std::string_view WelcomeBonusShownTo = "WelcomeBonusShownTo";
+    // "True" once this player accepted the terms on the details form; consent is sent only then.
+    static constexpr std::string_view TermsAccepted = "TermsAccepted";
 
     // Stored booleans are these words.
     static constexpr std::string_view True = "True";
@@ -65,7 +67,7 @@ struct PrefKeys {
         std::string_view key;
         bool isInt;
     };
-    static constexpr std::array<Entry, 40> all = {{
+    static constexpr std::array<Entry, 41> all = {{
         {userId, false},
         {token, false},
         {userName, false},
@@ -103,6 +105,7 @@ struct PrefKeys {
         {LastTopWinner, false},
         {LastTopWinnerAmount, false},
         {WelcomeBonusShownTo, false},
+        {TermsAccepted, false},
         {push_notifications_allowed, true},
         {push_last_event_id, false},  // a 64-bit id as text
         {push_token_on_init_disabled, true},

@@ -26,6 +26,7 @@
 #include "engine/services/Random.h"
 #include "engine/ui/PanelSlide.h"
 #include "i18n/I18N.h"
+#include "i18n/MoneyText.h"
 #include "numberdraw/ContestDiceShowEffect.h"
 
 using Self = AasPaasGameplayManager;
@@ -89,6 +90,9 @@ const engine::FieldTable<Self>& Self::Fields() {
             .Field("forceUpdateBackButton", &Self::forceUpdateBackButton, "duelForceUpdateBackButton")
             .Field("numberContainer", &Self::numberContainer)
             .Field("duelHomeButton", &Self::duelHomeButton)
+            .Field("leavePaidPanel", &Self::leavePaidPanel)
+            .Field("leavePaidYesButton", &Self::leavePaidYesButton)
+            .Field("leavePaidNoButton", &Self::leavePaidNoButton)
             .Field("winResultPanel", &Self::winResultPanel, "duelWinResultPanel")
             .Field("aasPaasWinResultPanel", &Self::aasPaasWinResultPanel)
             .Field("lostResultPanel", &Self::lostResultPanel, "duelLostResultPanel")
@@ -154,6 +158,10 @@ void Self::Start() {
     howToPlayButton->onClick += [this] { OnHowToPlay(); };
     howToPlayBackButton->onClick += [this] { OnHowToPlayBack(); };
     forceUpdateBackButton->onClick += [this] { Slide(forceUpdaterPanel, false); };
+    if (duelHomeButton != nullptr) duelHomeButton->onClick += [this] { OnDuelBack(); };
+    if (leavePaidNoButton != nullptr) leavePaidNoButton->onClick += [this] { leavePaidPanel->SetActive(false); };
+    // The duel's tasks die with the screen, and home arrives with the server's balance.
+    if (leavePaidYesButton != nullptr) leavePaidYesButton->onClick += [this] { OnHome(); };
 
     SetMarkers(blankSprite);
     // Until the players are known, both cards show the default picture.
@@ -234,13 +242,13 @@ engine::Task Self::EnablePlayer1() {
     // After a restart the session record is empty; the stored name is the same player's.
     const auto& name = core::UserDetails::userName;
     player1NameText->text = name.has_value() && !name->empty() ? *name : Services().prefs->GetString("userName");
-    player1CashText->text = "\xE2\x82\xB9" + std::to_string(Services().prefs->GetInt("GameplayAmount"));
+    player1CashText->text = StakeText();
 }
 
 engine::Task Self::EnablePlayer2() {
     co_await GetTexture(api::CreatedContestDetails::profilePic, player2DP);
     player2NameText->text = api::CreatedContestDetails::userName.value_or(std::string{});
-    player2CashText->text = "\xE2\x82\xB9" + std::to_string(Services().prefs->GetInt("GameplayAmount"));
+    player2CashText->text = StakeText();
 }
 
 engine::Task Self::GetTexture(std::optional<std::string> url, engine::RawImage* widget) {
@@ -410,6 +418,15 @@ engine::Task Self::HideAfter(float seconds, std::vector<engine::GameObject*> obj
 void Self::OnResultClick() {
     resultOverley->SetActive(false);
     if (selectionTimes != kSets) return;
+    contestOver = true;
+    // A won contest is credited by the server with the third set: every balance label takes the
+    // wallet as it now stands.
+    StartTask(
+        [](Self* self) -> engine::Task {
+            auto& prefs = *self->Services().prefs;
+            co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
+        }(this),
+        "balance after the contest");
     if (ContestAmountWon() <= 0) {
         StartTask(engine::ActivePanelAfterWait(*endGamePanel, true, data->lostShowTime, Positions()));
         ShowLoss();
@@ -453,6 +470,20 @@ void Self::OnReplay() {
     prefs.SetInt("IsReplay", 1);
     prefs.SetInt("IsFromHome", 0);
     GetScreen()->RequestReload();
+}
+
+void Self::OnDuelBack() {
+    if (ContestInPlay() && leavePaidPanel != nullptr) {
+        leavePaidPanel->SetAsLastSibling();
+        leavePaidPanel->SetActive(true);
+        return;
+    }
+    if (onLeave) onLeave();
+}
+
+std::string Self::StakeText() const {
+    auto& prefs = *Services().prefs;
+    return i18n::MoneyText(prefs.GetInt("GameplayAmount"), prefs.GetInt("GameType"));
 }
 
 // As the number-draw game's Home: the next start lands on the home panel.

@@ -125,8 +125,13 @@ public:
     engine::Button* homeOnLostButton = nullptr;
     engine::Button* homeOnWinButton = nullptr;
     engine::Button* forceUpdateBackButton = nullptr;
-    // Back to the game choice; the shell answers it.
+    // Back to the game choice; the shell answers it (onLeave), after asking while a paid
+    // contest is in play.
     engine::Button* duelHomeButton = nullptr;
+    std::function<void()> onLeave;
+    engine::GameObject* leavePaidPanel = nullptr;
+    engine::Button* leavePaidYesButton = nullptr;
+    engine::Button* leavePaidNoButton = nullptr;
     engine::GameObject* numberContainer = nullptr;
 
     engine::GameObject* winResultPanel = nullptr;
@@ -161,6 +166,13 @@ public:
     void OnResultClick();
     void OnReplay();
     void OnHome();
+    // Back during the duel: asks first while a paid contest has not reached its result.
+    void OnDuelBack();
+    // The stake is paid: from now on leaving forfeits it.
+    void MarkContestPaid() { contestPaid = true; }
+    bool ContestInPlay() const { return contestPaid && !contestOver; }
+    // The stake on the players' cards, with its wallet's mark.
+    std::string StakeText() const;
     void OnHowToPlay();
     void OnHowToPlayBack();
     void OnResetContest();
@@ -200,4 +212,6 @@ private:
 
     bool saving = false;
     bool revealing = false;
+    bool contestPaid = false;
+    bool contestOver = false;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "api/BalanceLabel.h"
 #include "api/Calls.h"
 #include "api/records/AppVersionDetails.h"
 #include "api/records/CreatedContestDetails.h"
@@ -11,6 +12,7 @@
 #include "core/EnumNames.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
+#include "core/RewardTable.h"
 #include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "engine/Screen.h"
@@ -19,6 +21,8 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
+#include "i18n/I18N.h"
+#include "i18n/MoneyText.h"
 
 using Self = AasPaasGameplaySettingsManager;
 using ContestPrice = core::QuickData::ContestPrice;
@@ -31,6 +35,7 @@ const engine::FieldTable<Self>& Self::Fields() {
             .Field("backButton", &Self::backButton, "duelSettingsBackButton")
             .List("priceButtons", &Self::priceButtons, "duelPriceButtons")
             .Field("coinsAmountText", &Self::coinsAmountText, "duelCoinsAmountText")
+            .Field("prizeText", &Self::prizeText, "duelPrizeText")
             .List("coinObjects", &Self::coinObjects, "duelCoinObjects")
             .List("rupeeObjects", &Self::rupeeObjects, "duelRupeeObjects");
     return table;
@@ -62,8 +67,10 @@ void Self::OnPlay() {
         engine::ActivePanel(*gameSettingsPanel, true, Positions());
         panelState = 1;
         SetRupeeOrCoinObjects(prefs.GetInt("GameType"));
-        if (coinsAmountText != nullptr)
+        if (coinsAmountText != nullptr) {
             coinsAmountText->text = core::Grouped(api::GetMyTransactions::totalCoin.value_or("0"));
+            api::BalanceLabel::On(*coinsAmountText, prefs.GetInt("GameType") == 1 ? 1 : 0);
+        }
         return;
     }
     prefs.SetInt("GuestGameCount", 0);
@@ -97,7 +104,13 @@ void Self::OnGamePrice(ContestPrice contestPrice, int buttonIndex) {
     if (name.find("100") != std::string::npos) prefs.SetInt("GamePrice", 100);
     if (name.find("500") != std::string::npos) prefs.SetInt("GamePrice", 500);
     if (name.find("1000") != std::string::npos) prefs.SetInt("GamePrice", 1000);
-    continueButton->interactable = true;
+    if (prizeText != nullptr) {
+        const std::vector<std::string> won{
+            i18n::MoneyText(core::rewards::DuelPayout(GetGamePlayAmount()), prefs.GetInt("GameType"))};
+        const i18n::I18N* language = i18n::I18N::instance();
+        prizeText->text = language != nullptr ? language->getValue("^duel_prize", &won) : won[0];
+    }
+    continueButton->interactable = !stakePaid;
 }
 
 int Self::GetGamePlayAmount() const { return core::QuickData::StakeCoins(data->contestPrice); }
@@ -111,8 +124,9 @@ void Self::OnContinue() {
 }
 
 void Self::SetCoinToServer() {
-    // A second press while the contest is being made would create and pay a second one.
-    if (entering) return;
+    // A second press while the contest is being made would create and pay a second one, and a
+    // press while the paid panel slides away would start another contest.
+    if (entering || stakePaid) return;
     StartTask(CreateAndPay(), "contest entry");
 }
 
@@ -144,6 +158,9 @@ engine::Task Self::CreateAndPay() {
                                                                     : core::ErrorMessage::NoNetwork);
         co_return;
     }
+    stakePaid = true;
+    continueButton->interactable = false;
+    aasPaasGameplayManager->MarkContestPaid();
     ResetGamePriceSetting();
     engine::ActivePanel(*gameSettingsPanel, false, Positions());
     aasPaasGameplayManager->playButtonOverley->SetActive(false);

@@ -36,6 +36,8 @@ public:
     std::string checkPriceSprite = "chip_selected";
     std::string uncheckPriceSprite = "chip";
     engine::Label* coinsAmountText = nullptr;
+    // What the chosen stake wins.
+    engine::Label* prizeText = nullptr;
     std::vector<engine::GameObject*> coinObjects;
     std::vector<engine::GameObject*> rupeeObjects;
     std::int32_t panelState = 0;
@@ -64,4 +66,6 @@ private:
     engine::PanelPositions Positions() const;
 
     bool entering = false;
+    // A duel takes one stake: the screen reloads before the next one.
+    bool stakePaid = false;
 };

@@ -9,6 +9,7 @@ const engine::FieldTable<OfferSplashManager>& OfferSplashManager::Fields() {
     static const engine::FieldTable<OfferSplashManager> table =
         engine::FieldTable<OfferSplashManager>()
             .Field("closeButton", &OfferSplashManager::closeButton)
+            .Field("playNowButton", &OfferSplashManager::playNowButton, "splashImage")
             .Field("splashPicture", &OfferSplashManager::splashPicture)
             .Field("splashImage", &OfferSplashManager::splashImage)
             .Ref("splashPanelAnimator", &OfferSplashManager::splashPanelAnimator);
@@ -17,6 +18,12 @@ const engine::FieldTable<OfferSplashManager>& OfferSplashManager::Fields() {
 
 void OfferSplashManager::Start() {
     closeButton->onClick += [this] { ShowOffersSplasah("Off"); };
+    if (playNowButton != nullptr) {
+        playNowButton->onClick += [this] {
+            ShowOffersSplasah("Off");
+            if (onPlayNow) onPlayNow();
+        };
+    }
     StartTask(LoadSplash());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ public:
     std::string offerSplashImageURL;
     engine::Animator* splashPanelAnimator = nullptr;
     engine::Button* closeButton = nullptr;
+    // The picture itself: its "Play now" takes the player to the number-draw game.
+    engine::Button* playNowButton = nullptr;
+    std::function<void()> onPlayNow;  // set by the shell, which opens the game
     engine::RawImage* splashPicture = nullptr;
     engine::Image* splashImage = nullptr;
     std::shared_ptr<engine::Texture> defaultSplash;

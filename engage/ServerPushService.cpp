@@ -177,7 +177,8 @@ void ServerPushService::Pump() {
     const bool wanted = TokenRegistrationOnInitEnabled() || !subscriptions_.empty();
     // Signed out: the device stops hearing the account's results.
     if (!signedIn && registeredFor_ && !registering_) Unlink();
-    if (signedIn && wanted && !registering_ && registeredFor_ != player) Register(*player);
+    const bool due = std::chrono::steady_clock::now() >= retryAt_ && player != refusedToken_;
+    if (signedIn && wanted && due && !registering_ && registeredFor_ != player) Register(*player);
     if (registeredFor_ && !registering_) SendSubscriptions();
     // Asked once the player is in the game, not over a form they are filling in.
     const bool home = !options_.readyToAsk || options_.readyToAsk();
@@ -206,12 +207,20 @@ void ServerPushService::Register(const std::string& playerToken) {
         if (r.IsTransportFailure() || answer["Status"].AsText() != "OK" || !token || !stream) {
             if (options_.log != nullptr) options_.log->Warning("Push registration failed: " + WhyFailed(r));
             registeredFor_ = std::nullopt;
+            if (r.status == 401 || r.status == 403) {
+                // The token is not (or no longer) a session: only a new sign-in can register.
+                refusedToken_ = playerToken;
+            } else {
+                RetryLater();
+            }
             return;
         }
+        retrySeconds_ = 0;
         // A stream elsewhere than the game server would take the device's token to a stranger.
         if (Origin(*stream) != Origin(options_.serviceBaseURL) || !engine::HttpClient::CheckAddress(*stream).empty()) {
             if (options_.log != nullptr)
                 options_.log->Warning("Push registration refused: the stream is not on the game server");
+            RetryLater();
             return;
         }
         registeredFor_ = playerToken;
@@ -221,6 +230,13 @@ void ServerPushService::Register(const std::string& playerToken) {
         }
         StartStream(*stream);
     });
+}
+
+void ServerPushService::RetryLater() {
+    retrySeconds_ =
+        retrySeconds_ <= 0 ? options_.retryFirstSeconds : std::min(retrySeconds_ * 2, options_.retryMaxSeconds);
+    retryAt_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(retrySeconds_));
 }
 
 void ServerPushService::Unlink() {

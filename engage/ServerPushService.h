@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -70,6 +71,7 @@ private:
     };
 
     void Register(const std::string& playerToken);
+    void RetryLater();
     void Unlink();
     void SendSubscriptions();
     void AskPermission();
@@ -87,6 +89,10 @@ private:
     std::deque<Pending> subscriptions_;
     std::optional<std::string> registeredFor_;  // the player token the device is registered with
     bool registering_ = false;
+    // A token the server refused is not offered again; other failures wait longer each time.
+    std::optional<std::string> refusedToken_;
+    std::chrono::steady_clock::time_point retryAt_{};
+    double retrySeconds_ = 0;
     std::optional<bool> allowed_;
     std::shared_ptr<engine::PushOperation> permission_;  // asked for, waiting for a signed-in player
     std::int64_t lastId_ = 0;

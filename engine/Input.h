@@ -7,7 +7,7 @@
 namespace engine {
 
 // Keys the game reads. Tab and Return move through and submit forms; Shift makes Tab go back.
-enum class Key { Escape, Space, Tab, Return, Shift, Up, Down, Count };
+enum class Key { Escape, Space, Tab, Return, Shift, Up, Down, PageUp, PageDown, Home, End, Count };
 
 // Input of the current frame: the primary pointer (mouse button 0 or the first touch) and keys.
 // Backends and the driver queue events; the engine applies them at the start of each frame,

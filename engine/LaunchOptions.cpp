@@ -61,12 +61,13 @@ std::string FindAssetsDir(const std::string& given) {
 }
 
 PlayerFolders ResolvePlayerFolders(const std::string& dataDir, const fs::path& exeDir) {
-    if (!dataDir.empty()) return {dataDir, dataDir};
+    if (!dataDir.empty()) return {dataDir, dataDir, dataDir};
     if (!InstalledAssetsDir(exeDir).empty()) {
-        return {XdgDir("XDG_DATA_HOME", ".local/share") / "vandrel", XdgDir("XDG_CONFIG_HOME", ".config") / "vandrel"};
+        return {XdgDir("XDG_DATA_HOME", ".local/share") / "vandrel", XdgDir("XDG_CONFIG_HOME", ".config") / "vandrel",
+                XdgDir("XDG_STATE_HOME", ".local/state") / "vandrel"};
     }
     const fs::path local = (exeDir.empty() ? fs::current_path() : exeDir.parent_path()) / "vandrel-data";
-    return {local, local};
+    return {local, local, local};
 }
 
 void CreatePrivateFolder(const fs::path& folder) {

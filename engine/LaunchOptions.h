@@ -36,11 +36,13 @@ std::string FindAssetsDir(const std::string& given);
 struct PlayerFolders {
     std::filesystem::path data;
     std::filesystem::path config;
+    std::filesystem::path state;  // the log file
 };
 
-// --data-dir holds both. Without it the installed game follows the XDG base directories
-// ($XDG_DATA_HOME/vandrel, $XDG_CONFIG_HOME/vandrel, under $HOME by default) and a build tree
-// keeps both in "vandrel-data" beside its bin folder, apart from the installed game's.
+// --data-dir holds all three. Without it the installed game follows the XDG base directories
+// ($XDG_DATA_HOME/vandrel, $XDG_CONFIG_HOME/vandrel, $XDG_STATE_HOME/vandrel, under $HOME by
+// default) and a build tree keeps them in "vandrel-data" beside its bin folder, apart from the
+// installed game's.
 PlayerFolders ResolvePlayerFolders(const std::string& dataDir, const std::filesystem::path& exeDir);
 
 // Creates the folder and its missing parents readable by the player only (0700), as the XDG

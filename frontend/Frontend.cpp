@@ -20,6 +20,13 @@
 
 namespace frontend {
 
+bool ShowStartupError(const std::string& message) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vandrel cannot start", message.c_str(), nullptr) == 0)
+        return true;
+    std::fprintf(stderr, "vandrel: no message box could be shown (%s)\n", SDL_GetError());
+    return false;
+}
+
 bool WritePng(const std::filesystem::path& path, int width, int height, const unsigned char* rgba, std::string& error) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32, width * 4,
                                                         SDL_PIXELFORMAT_RGBA32);

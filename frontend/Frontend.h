@@ -61,6 +61,9 @@ private:
     bool ttf_ = false;
 };
 
+// A message box for a start that failed, where a desktop can show one; false when none can.
+bool ShowStartupError(const std::string& message);
+
 // Writes tightly packed RGBA rows as a PNG file.
 bool WritePng(const std::filesystem::path& path, int width, int height, const unsigned char* rgba, std::string& error);
 

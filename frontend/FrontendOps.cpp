@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
+#include <array>
 
 #include <rapidjson/document.h>
 
@@ -168,6 +169,12 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
         reply.String("text", text != nullptr ? text : "");
         SDL_free(text);
     });
+
+    // Where an object stands in the window, as a tool that clicks the window needs it.
+    driver.pageRect = [f](float x, float y, float w, float h) {
+        const PixelRect p = f->Window().InputViewport().ToPixels(x, y, w, h);
+        return std::array<float, 4>{p.x, p.y, p.w, p.h};
+    };
 
     driver.RegisterOp("screenshot", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
         const std::string path = req.String("path");

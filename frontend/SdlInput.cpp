@@ -226,6 +226,11 @@ void SdlInput::Handle(const SDL_Event& e) {
             }
             const bool down = e.type == SDL_KEYDOWN;
             const SDL_Keycode k = e.key.keysym.sym;
+            // The desktop's own keys for filling the screen; the game never sees them.
+            if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0)) {
+                if (down && e.key.repeat == 0) window_.ToggleFullscreen();
+                break;
+            }
             auto queue = [&](engine::Key key) {
                 if (e.key.repeat == 0) down ? engine::Input::QueueKeyDown(key) : engine::Input::QueueKeyUp(key);
             };
@@ -245,6 +250,14 @@ void SdlInput::Handle(const SDL_Event& e) {
                 queue(engine::Key::Up);
             } else if (k == SDLK_DOWN) {
                 queue(engine::Key::Down);
+            } else if (k == SDLK_PAGEUP) {
+                queue(engine::Key::PageUp);
+            } else if (k == SDLK_PAGEDOWN) {
+                queue(engine::Key::PageDown);
+            } else if (k == SDLK_HOME) {
+                queue(engine::Key::Home);
+            } else if (k == SDLK_END) {
+                queue(engine::Key::End);
             }
             break;
         }

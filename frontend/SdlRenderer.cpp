@@ -140,7 +140,11 @@ void SdlRenderer::Render(const engine::Screen& screen) {
     const std::uint64_t key = FrameKey();
     if (key != shownKey_) {
         std::vector<PixelBox> rects;
-        if (shownKey_ != 0 && PartialRedraw() && Damage(rects)) {
+        // A new window size has a new surface under it: nothing of the old frame is kept.
+        const bool sameSize = viewport_.PixelWidth() == shownWidth_ && viewport_.PixelHeight() == shownHeight_;
+        shownWidth_ = viewport_.PixelWidth();
+        shownHeight_ = viewport_.PixelHeight();
+        if (shownKey_ != 0 && sameSize && PartialRedraw() && Damage(rects)) {
             ReplayWithin(rects);
             PresentWithin(rects);
         } else {
@@ -158,6 +162,8 @@ void SdlRenderer::Draw(const engine::Screen& screen) {
     Replay();
     shownKey_ = FrameKey();
     shownItems_.swap(items_);
+    shownWidth_ = viewport_.PixelWidth();
+    shownHeight_ = viewport_.PixelHeight();
 }
 
 void SdlRenderer::Present() { SDL_RenderPresent(window_.Renderer()); }

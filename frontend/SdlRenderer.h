@@ -181,7 +181,8 @@ private:
         bool exact = false;
     };
     std::vector<Item> items_, shownItems_;
-    std::uint64_t shownKey_ = 0;  // the frame on the screen; 0 = unknown
+    std::uint64_t shownKey_ = 0;            // the frame on the screen; 0 = unknown
+    int shownWidth_ = 0, shownHeight_ = 0;  // the window's size when the shown frame was drawn
     bool keepsBackBuffer_ = false;
     bool partialAllowed_ = true;
     struct Entrance {

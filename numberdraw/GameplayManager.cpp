@@ -35,6 +35,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/AudioSource.h"
 #include "engine/ui/PanelSlide.h"
+#include "i18n/I18NRichText.h"
 #include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplaySetingManager.h"
@@ -1058,8 +1059,28 @@ void GameplayManager::ShowWin() {
 }
 
 void GameplayManager::ShowLost(bool isRightOption) {
-    if (lostPopupImage != nullptr) lostPopupImage->sprite = isRightOption ? lostPopupSpriteRed : lostPopupSpritePurple;
-    if (lostMessages.size() > 0) Show(lostMessages[0], isRightOption);
+    if (lostPopupImage != nullptr) {
+        lostPopupImage->sprite = isRightOption ? lostPopupSpriteRed : lostPopupSpritePurple;
+        // The failed quiz's banner is a shape tinted here: the raised purple under white text.
+        lostPopupImage->color =
+            isRightOption ? engine::Color{1, 1, 1, 1} : core::ToColor(core::kTheme.color.surfaceRaised);
+    }
+    // A failed quiz pays no cashback: the line is not shown at all rather than shown empty.
+    if (cashbackAmountText != nullptr && cashbackAmountText->gameObject->Parent() != nullptr)
+        Show(cashbackAmountText->gameObject->Parent(), isRightOption);
+    if (lostMessages.size() > 0) {
+        Show(lostMessages[0], isRightOption);
+        // A loss says how many matched and what that pays; a count that would have won (the
+        // server settled otherwise) keeps the plain message.
+        auto* message = lostMessages[0] != nullptr ? lostMessages[0]->GetComponent<i18n::I18NRichText>() : nullptr;
+        if (message != nullptr && isRightOption) {
+            const bool counted = blackMatchCount < 3 && redMatchCount == 0;
+            message->_params = {std::to_string(blackMatchCount)};
+            if (auto* label = lostMessages[0]->GetComponent<engine::Label>())
+                label->text = counted ? "^lost_numbers_matched" : "^lost_numbers";
+            message->updateTranslation(true);
+        }
+    }
     if (lostMessages.size() > 1) Show(lostMessages[1], !isRightOption);
     Show(winResultPanel, false);
     Show(lostResultPanel, true);

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PanelSlide.h"
 #include "i18n/I18N.h"
+#include "i18n/MoneyText.h"
 #include "numberdraw/GameplayManager.h"
 
 using Price = core::QuickData::GameplayPrice;
@@ -119,9 +120,7 @@ int GameplaySetingManager::TableOf(Price price) {
 
 int GameplaySetingManager::GetGamePlayAmount() const { return StakeOf(data->gameplayPrice); }
 
-std::string GameplaySetingManager::Money(int amount, int gameType) {
-    return Localised(gameType == 1 ? "^amount_rupees" : "^amount_coins", {std::to_string(amount)});
-}
+std::string GameplaySetingManager::Money(int amount, int gameType) { return i18n::MoneyText(amount, gameType); }
 
 std::string GameplaySetingManager::PrizeTable(int stake, int gameType) {
     if (!core::rewards::IsStake(stake)) return {};

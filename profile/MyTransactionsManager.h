@@ -9,7 +9,9 @@
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
+#include "engine/Task.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 
 namespace core {
@@ -19,7 +21,9 @@ namespace i18n {
 class I18N;
 }  // namespace i18n
 
-// The transactions list: the coin balance and one row per row of the last transactions answer.
+// The transactions list: a wallet's balance and winnings and its rows, newest first. Coins and
+// Cash are the two wallets, each fetched when its tab is chosen. Rows are built only for the
+// rows in view and reused as the list scrolls, so a long history scrolls as fast as a short one.
 class MyTransactionsManager : public engine::Behaviour {
 public:
     // The rows live with the wallet call, below this room; this is their name on the screen.
@@ -40,6 +44,7 @@ public:
     std::string cashSprite = "rupee";
     std::string debitSprite = "debit";
     std::string creditSprite = "credit";
+    // The rows built, in the order they stand on screen: [0] is the top one in view.
     std::vector<engine::GameObject*> tempTransacElements;
     float rowSpacing = 14;
 
@@ -47,11 +52,30 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
+    // Shows the rows of the last transactions answer under the tab of their wallet.
     void SetTransactionDetails();
     void ResetContentList();
+    // Fetches the wallet's list (0 coins, 1 cash) and shows it.
+    void ShowWallet(int wallet);
+    // The list's rows in order and the one a built row shows (-1 for none).
+    int RowCount() const { return static_cast<int>(keys.size()); }
+    int ShownIndex(std::size_t built) const { return built < shown.size() ? shown[built] : -1; }
+    engine::ScrollView* Scroll() const;
+    // Puts the row `index` at the top of the view (as far as the list goes).
+    void ScrollToRow(int index);
 
 private:
-    void PlaceRow(engine::GameObject& row, std::size_t index);
+    float Pitch() const;
+    // Binds the built rows to the rows now in view; `force` refills them all.
+    void Recycle(bool force);
+    void ScrollBy(float rows);
+    engine::Task FetchWallet(int wallet);
+
+    std::vector<int> keys;   // the answer's row keys, in list order
+    std::vector<int> shown;  // per built row, the key index it shows
+    float lastOffset = -1;
+    engine::TaskHandle fetch;
 };

@@ -1,9 +1,11 @@
 #include "profile/ProfileManager.h"
 
 #include "api/API.h"
+#include "api/BalanceLabel.h"
 #include "api/Calls.h"
 #include "api/records/GetCoinsTransaction.h"
 #include "api/records/GetMyTransactions.h"
+#include "api/records/WalletBalances.h"
 #include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
@@ -202,8 +204,10 @@ void ProfileManager::SetProfileDetailsForReal() {
     SetText(uiPlayerNameText, storedName);
 
     SetText(uiPrizeAmountText, core::Grouped(api::GetMyTransactions::winning.value_or("")));
-    SetText(uiCoinsAmountText, core::Grouped(api::GetMyTransactions::totalCoin.value_or("")));
-    SetText(gameplayManager->coinsAmountText, core::Grouped(api::GetMyTransactions::totalCoin.value_or("")));
+    // Each label with its own wallet's balance: the last list fetched may be the other wallet's.
+    const int wallet = prefs.GetInt(PrefKeys::GameType) == 1 ? 1 : 0;
+    SetText(uiCoinsAmountText, BalanceOf(0));
+    SetText(gameplayManager->coinsAmountText, BalanceOf(wallet));
 
     SetText(userName, storedName);
     SetText(fullName, prefs.GetString(PrefKeys::fullName));
@@ -223,9 +227,7 @@ void ProfileManager::SetProfileDetailsForGuest() {
     SetText(gameplayManager->playerNameText, storedName);
     // The guest chain fetches the wallet, not the coin balance: without a balance answer the
     // wallet's total stands in, so a new guest never sees an empty balance.
-    const std::optional<std::string>& balance = api::GetCoinsTransaction::totalAmount.has_value()
-                                                    ? api::GetCoinsTransaction::totalAmount
-                                                    : api::GetMyTransactions::totalCoin;
+    const std::optional<std::string> balance = BalanceOf(0);
     SetText(gameplayManager->coinsAmountText, balance);
     // The home header too: a guest who goes back to the game choice would see empty figures.
     SetText(uiPlayerNameText, storedName);
@@ -243,7 +245,23 @@ void ProfileManager::SetProfileDetailsForGuest() {
     SetLanguageToggles();
 }
 
+std::optional<std::string> ProfileManager::BalanceOf(int wallet) {
+    const std::optional<std::string> raw = RawBalanceOf(wallet);
+    if (!raw) return std::nullopt;
+    return core::Grouped(*raw);
+}
+
+std::optional<std::string> ProfileManager::RawBalanceOf(int wallet) {
+    if (const auto& told = api::WalletBalances::Of(wallet)) return told;
+    // Before any answer named its wallet: the last figures read, as before.
+    if (wallet == 0 && api::GetCoinsTransaction::totalAmount) return api::GetCoinsTransaction::totalAmount;
+    if (api::GetMyTransactions::gameType == wallet) return api::GetMyTransactions::totalCoin;
+    return std::nullopt;
+}
+
 void ProfileManager::SetMoneyObjects(bool rupees) {
+    if (gameplayManager->coinsAmountText != nullptr)
+        api::BalanceLabel::On(*gameplayManager->coinsAmountText, rupees ? 1 : 0);
     Show(gameplayManager->rupeePrice, rupees);
     Show(gameplayManager->rupeeJackpot, rupees);
     Show(gameplayManager->rupeeTextObj, rupees);
@@ -305,6 +323,13 @@ void ProfileManager::SetNotificationsAndMarketingAlerts() {
     DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, userDetails.isEmailAllowed);
 }
 
+std::optional<std::string> ProfileManager::TermsConsent(engine::PreferenceStore& prefs) {
+    // The terms are agreed to on the details form only; a switch records no consent of its own,
+    // and a guest who never saw the form sends none.
+    if (prefs.GetString(PrefKeys::TermsAccepted) == PrefKeys::True) return std::string(PrefKeys::True);
+    return std::nullopt;
+}
+
 engine::Task ProfileManager::SendConsent(bool notifications) {
     // The whole record goes with the change: the update call writes every field it is sent.
     auto& prefs = *Services().prefs;
@@ -315,7 +340,7 @@ engine::Task ProfileManager::SendConsent(bool notifications) {
         text(PrefKeys::isPlayStore), flag(prefs.GetInt(PrefKeys::PlayerType) == -1), text(PrefKeys::userId),
         text(PrefKeys::userName), text(PrefKeys::fullName), text(PrefKeys::emailId), text(PrefKeys::state),
         text(PrefKeys::refCode), flag(userDetails.isSMSAllowed), flag(userDetails.isEmailAllowed), text(PrefKeys::age),
-        std::string(PrefKeys::True));
+        TermsConsent(prefs));
     if (sent) {
         co_return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/UserDetails.h"
@@ -8,6 +9,7 @@
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/services/PicturePlugins.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
@@ -133,6 +135,11 @@ private:
     engine::Task SetNewUserName(std::string newName);
     engine::Task FetchTransactions();
     engine::Task SendConsent(bool notifications);
+    // The terms consent to send: the one the player gave on the details form, or none.
+    static std::optional<std::string> TermsConsent(engine::PreferenceStore& prefs);
+    // The balance of a wallet as the server last told it.
+    static std::optional<std::string> BalanceOf(int wallet);
+    static std::optional<std::string> RawBalanceOf(int wallet);
     // The platform's share sheet may outlive this screen: its answer checks this first.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -1,5 +1,6 @@
 #include "profile/TransactionElementManager.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "engine/Services.h"
 #include "engine/services/Dates.h"
 #include "engine/services/Log.h"
+#include "profile/ContestItemManager.h"
 #include "profile/MyTransactionsManager.h"
 #include "profile/TransactionItemManager.h"
 
@@ -63,7 +65,8 @@ const engine::FieldTable<TransactionElementManager>& TransactionElementManager::
             .Field("cashTransactionDetails", &T::cashTransactionDetails)
             .Field("cashTransactionSymbol", &T::cashTransactionSymbol)
             .Field("coinTransactionSymbol", &T::coinTransactionSymbol)
-            .Ref("transactionItem", &T::transactionItem);
+            .Ref("transactionItem", &T::transactionItem)
+            .Ref("contestItem", &T::contestItem);
     return table;
 }
 
@@ -145,11 +148,50 @@ void TransactionElementManager::SetRow(const Row& row) {
 
     const auto* list = MyTransactionsManager::instance;
     transactionTypeImage->sprite = TextOf(row, "TransactionType") != "0" ? list->creditSprite : list->debitSprite;
-    // Bonus rows, the joining bonus among them, belong to no game entry.
-    moreDetailsButton->interactable = !Contains(d, "Bonus");
+    // Details only where something is behind the row: a game entry or a duel's contest. Bonus
+    // rows, the joining bonus among them, and payments belong to neither.
+    contestId = TextOf(row, "ContestId");
+    const bool entry = IsId(userNumberId) && !Contains(d, "Bonus");
+    const bool contest = IsId(contestId);
+    moreDetailsButton->interactable = entry || contest;
+    Show(moreDetailsButton->gameObject, entry || contest);
 }
 
-void TransactionElementManager::OnMoreDetails() { StartTask(FetchDetail()); }
+bool TransactionElementManager::IsId(const std::string& text) {
+    return !text.empty() && text != "0" && text != "null" &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void TransactionElementManager::OnMoreDetails() {
+    // A duel's row has no game entry: its detail is the contest's.
+    if (IsId(contestId) && !IsId(userNumberId)) {
+        StartTask(FetchContestDetail());
+    } else {
+        StartTask(FetchDetail());
+    }
+}
+
+engine::GameObject* TransactionElementManager::OverTheList() const {
+    // The row's fourth ancestor, so that the view lies over the whole list.
+    engine::GameObject* over = gameObject;
+    for (int up = 0; up < 4 && over->Parent() != nullptr; ++up) {
+        over = over->Parent();
+    }
+    return over;
+}
+
+engine::Task TransactionElementManager::FetchContestDetail() {
+    auto busy = core::LoadingOverlay::Hold();
+    auto detail = co_await api::call::GetContestDetail(contestId);
+    if (!detail) {
+        core::ErrorPopup::Show(api::MessageFor(detail));
+        co_return;
+    }
+    if (contestItem == nullptr) co_return;
+    engine::GameObject* view = GetScreen()->Instantiate(*contestItem, OverTheList());
+    view->SetActive(true);
+    if (auto* item = view->GetComponent<ContestItemManager>()) item->Show(*detail);
+}
 
 engine::Task TransactionElementManager::FetchDetail() {
     // Held to the end of the fill, and lowered however the request ends.
@@ -159,12 +201,7 @@ engine::Task TransactionElementManager::FetchDetail() {
         core::ErrorPopup::Show(api::MessageFor(detail));
         co_return;
     }
-    // The row's fourth ancestor, so that the view lies over the whole list.
-    engine::GameObject* over = gameObject;
-    for (int up = 0; up < 4 && over->Parent() != nullptr; ++up) {
-        over = over->Parent();
-    }
-    engine::GameObject* view = GetScreen()->Instantiate(*transactionItem, over);
+    engine::GameObject* view = GetScreen()->Instantiate(*transactionItem, OverTheList());
     view->SetActive(true);
     if (auto* item = view->GetComponent<TransactionItemManager>()) {
         SetIndividualTransactionDetails(*item, *detail);

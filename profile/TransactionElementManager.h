@@ -26,6 +26,8 @@ public:
 
     engine::Button* moreDetailsButton = nullptr;
     std::string userNumberId;
+    // The duel's contest of the row, when it is a duel's.
+    std::string contestId;
     std::string coinValueAmount;
     engine::Label* dateText = nullptr;
     engine::Label* timeText = nullptr;
@@ -51,6 +53,8 @@ public:
     engine::GameObject* coinTransactionSymbol = nullptr;
     // The detail view's template; a copy is made per request.
     engine::GameObject* transactionItem = nullptr;
+    // The duel detail view's template.
+    engine::GameObject* contestItem = nullptr;
 
     static const engine::FieldTable<TransactionElementManager>& Fields();
 
@@ -64,7 +68,12 @@ public:
                                          const api::IndividualDetail& individualDetail);
     static std::string GetFormattedAmountValue(const std::string& coinVal);
 
+    // A positive decimal identifier: something the server can look up.
+    static bool IsId(const std::string& text);
+
 private:
     engine::Task FetchDetail();
+    engine::Task FetchContestDetail();
+    engine::GameObject* OverTheList() const;
     void ShowDate(engine::Label* date, engine::Label* time, const std::string& text) const;
 };

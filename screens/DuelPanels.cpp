@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "api/BalanceLabel.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/ui/Animator.h"
@@ -178,8 +179,7 @@ void PlayerCard(GameObject* area, int player) {
     GameObject* picture = Node(card, p + "DP", Box{0, 120, 160, 160});
     picture->AddComponent<engine::RawImage>()->raycastTarget = false;
     // The controller writes "Player 1" or the name in the current language.
-    ValueLabel(card, p + "NameText", Box{0, 10, 370, 60}, "", theme::kBodyFont,
-               theme::kText);
+    ValueLabel(card, p + "NameText", Box{0, 10, 370, 60}, "", theme::kBodyFont, theme::kText);
     ValueLabel(card, p + "CashText", Box{0, -45, 370, 50}, "000", theme::kSmallFont, theme::kGold);
     Paint(Node(card, p + "StatusImage", Box{150, 190, 70, 70}), theme::kText, false, "ring");
 
@@ -266,8 +266,8 @@ void StakePanel(GameObject* area, const core::QuickData& data) {
     GameObject* panel = MakePanel(area, "aasPaasGameSettingsPanel", data.outPos);
     MakeButton(panel, "duelSettingsBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
     KeyLabel(panel, "duelSettingsTitle", Box{0, 650, 960, 140}, "^duel_choose_stake", theme::kTitleFont, theme::kGold);
-    KeyLabel(panel, "duelBalanceCaption", Box{-120, 480, 300, 70}, "^coins", theme::kBodyFont, theme::kMuted);
-    ValueLabel(panel, "duelCoinsAmountText", Box{110, 480, 260, 80}, "", theme::kHeadingFont, theme::kGold);
+    api::BalanceLabel::On(
+        *ValueLabel(panel, "duelCoinsAmountText", Box{110, 480, 260, 80}, "", theme::kHeadingFont, theme::kGold), 0);
 
     static constexpr const char* kStakes[] = {"100", "500", "1000"};
     GameObject* buttons = Node(panel, "duelPriceButtons", Box{0, 150, 1000, 260});
@@ -284,9 +284,15 @@ void StakePanel(GameObject* area, const core::QuickData& data) {
     }
     Paint(Node(coins, "duelBalanceCoin", Box{-330, 480, 70, 70}), theme::kGold, false, "coin");
     Paint(Node(rupees, "duelBalanceRupee", Box{-330, 480, 70, 70}), theme::kGreen, false, "rupee");
+    // The wallet the stake is taken from names the balance beside it.
+    KeyLabel(coins, "duelBalanceCaption", Box{-120, 480, 300, 70}, "^coins", theme::kBodyFont, theme::kMuted);
+    KeyLabel(rupees, "duelCashCaption", Box{-120, 480, 300, 70}, "^cash", theme::kBodyFont, theme::kMuted);
+    KeyLabel(coins, "duelCoinWallet", Box{0, 380, 900, 70}, "^stakes_coins", theme::kSmallFont, theme::kText);
+    KeyLabel(rupees, "duelRupeeWallet", Box{0, 380, 900, 70}, "^stakes_rupees", theme::kSmallFont, theme::kText);
     rupees->SetActive(true);
     for (std::size_t i = 0; i < rupees->ChildCount(); ++i) rupees->GetChild(i)->SetActive(false);
     KeyLabel(panel, "duelStakeHint", Box{0, -120, 900, 160}, "^duel_stake_hint", theme::kBodyFont, theme::kMuted);
+    ValueLabel(panel, "duelPrizeText", Box{0, -240, 900, 90}, "", theme::kBodyFont, theme::kGold);
     MakeButton(panel, "duelContinueButton", Box{0, -400, 640, 160}, "^duel_continue");
 }
 
@@ -456,6 +462,13 @@ GameObject* BuildDuelArea(GameObject* parent, const core::QuickData& data) {
     StakePanel(area, data);
     EndPanel(area, data);
     HowToPlayPanel(area, data);
+    // Leaving a paid contest forfeits its stake: the player is asked first.
+    GameObject* leavePanel = nullptr;
+    GameObject* leave = MakeDialogPanel(area, "leavePaidPanel", Vec2{0, 0}, Box{0, 0, 900, 520}, &leavePanel);
+    KeyLabel(leave, "leavePaidText", Box{0, 100, 820, 220}, "^duel_leave_paid", theme::kHeadingFont, theme::kText);
+    MakeButton(leave, "leavePaidNoButton", Box{-210, -150, 380, 130}, "^duel_stay", ButtonStyle::Secondary);
+    MakeButton(leave, "leavePaidYesButton", Box{210, -150, 380, 130}, "^duel_leave");
+    leavePanel->SetActive(false);
     GameObject* card = MakeDialogPanel(area, "aasPaasForceUpdaterPanel", data.outPos, Box{0, 0, 900, 600}, nullptr);
     KeyLabel(card, "duelForceUpdateText", Box{0, 80, 820, 300}, "^force_update_text", theme::kBodyFont, theme::kText);
     MakeButton(card, "duelForceUpdateBackButton", Box{0, -200, 400, 120}, "^back", ButtonStyle::Secondary);

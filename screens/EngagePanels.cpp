@@ -24,6 +24,8 @@ GameObject* BuildOfferSplash(GameObject* canvas, const core::QuickData&) {
     // The sprite sits under the picture: it shows through while the picture has no pixels.
     GameObject* sprite = Node(frame, "splashImage", Box{0, 0, 900, 1460});
     Paint(sprite, theme::kCardRaised, false, "offer_splash");
+    // The whole picture is its "Play now": a tap anywhere on it but Close opens the game.
+    sprite->AddComponent<engine::Button>();
     GameObject* picture = Node(frame, "splashPicture", Box{0, 0, 900, 1460});
     picture->AddComponent<engine::RawImage>()->raycastTarget = false;
     MakeButton(frame, "closeButton", Box{390, 700, 130, 110}, "^close", ButtonStyle::Primary, 28);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "api/BalanceLabel.h"
 #include "screens/AnimatorStateView.h"
 #include "screens/Panels.h"
 #include "screens/Widgets.h"
@@ -55,7 +56,9 @@ void BuildHome(GameObject* canvas, const core::QuickData& data) {
     MakeButton(header, "homeAccountButton", Box{440, 60, 180, 90}, "^account", ButtonStyle::Quiet, theme::kSmallFont);
     ValueLabel(header, "homePlayerNameText", Box{-300, -70, 420, 80}, "", theme::kBodyFont, theme::kText, false);
     KeyLabel(header, "homeCoinsCaption", Box{150, -35, 240, 50}, "^coins", theme::kSmallFont, theme::kMuted);
-    ValueLabel(header, "homeCoinsAmountText", Box{150, -90, 240, 70}, "", theme::kBodyFont, theme::kGold);
+    // The header names the coins: it shows the coin wallet whichever game was played last.
+    api::BalanceLabel::On(
+        *ValueLabel(header, "homeCoinsAmountText", Box{150, -90, 240, 70}, "", theme::kBodyFont, theme::kGold), 0);
     KeyLabel(header, "homePrizeCaption", Box{400, -35, 240, 50}, "^winnings", theme::kSmallFont, theme::kMuted);
     ValueLabel(header, "homePrizeAmountText", Box{400, -90, 240, 70}, "", theme::kBodyFont, theme::kGreen);
 
@@ -96,6 +99,12 @@ void BuildAccount(GameObject* canvas, const core::QuickData& data) {
     KeyLabel(account, "accountTitle", Box{0, 700, 960, 140}, "^account_title", theme::kTitleFont, theme::kGold);
     MakeButton(account, "addCashButton", Box{0, 200, 880, 140}, "^add_cash");
     MakeButton(account, "addCoinsButton", Box{0, 20, 880, 140}, "^add_coins", ButtonStyle::Secondary);
+    // The games that stake rupees: the number draw and the two duels.
+    KeyLabel(account, "cashGamesTitle", Box{0, -140, 900, 70}, "^cash_games", theme::kBodyFont, theme::kMuted);
+    GameObject* cashGames = Node(account, "cashGameButtons", Box{0, -420, 1000, 480});
+    MakeButton(cashGames, "cashMorvaleButton", Box{0, 160, 880, 140}, "^game_morvale", ButtonStyle::Secondary);
+    MakeButton(cashGames, "cashAasPaasButton", Box{0, 0, 880, 140}, "^game_aaspaas", ButtonStyle::Secondary);
+    MakeButton(cashGames, "cashByPaasButton", Box{0, -160, 880, 140}, "^game_bypaas", ButtonStyle::Secondary);
     MakeButton(account, "accountsBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
 
     GameObject* payment = MakePanel(canvas, "paymentPanel", data.outPos);
@@ -123,7 +132,7 @@ void BuildBonusAndQuit(GameObject* canvas, const core::QuickData& data) {
 
     card = MakeDialogPanel(canvas, "consecutiveLostBonusPanel", data.outPos, Box{0, 0, 920, 700}, nullptr);
     KeyLabel(card, "lostBonusTitle", Box{0, 230, 860, 110}, "^lost_bonus_title", theme::kHeadingFont, theme::kGold);
-    KeyLabel(card, "lostBonusText", Box{0, 40, 820, 220}, "^lost_bonus_text", theme::kBodyFont, theme::kText);
+    ValueLabel(card, "lostBonusText", Box{0, 40, 820, 220}, "", theme::kBodyFont, theme::kText);
     MakeButton(card, "consecutiveLostBonusClaimButton", Box{0, -230, 600, 130}, "^claim");
 
     card = MakeDialogPanel(canvas, "quitPanel", data.outPos, Box{0, 0, 900, 520}, nullptr);

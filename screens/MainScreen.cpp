@@ -10,6 +10,7 @@
 #include "core/Constraints.h"
 #include "core/QuickUtil.h"
 #include "core/SoundManager.h"
+#include "duel/AasPaasGameplayManager.h"
 #include "engine/ui/AudioSource.h"
 #include "engine/ui/SoundOnClick.h"
 #include "i18n/I18N.h"
@@ -147,8 +148,8 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     ui->offerSplashManager = controllersOfRooms.offerSplashManager;
     ui->soundManager = sound;
     // The number-draw game has its own Home (a reload); the duel's way back is the shell's.
-    if (GameObject* home = root.FindDescendant("duelHomeButton")) {
-        if (auto* button = home->GetComponent<engine::Button>()) button->onClick += [ui] { ui->OnGameAreaHome(); };
+    if (controllersOfRooms.aasPaasGameplayManager != nullptr) {
+        controllersOfRooms.aasPaasGameplayManager->onLeave = [ui] { ui->OnGameAreaHome(); };
     }
     // The duel's add-coins button answers as the shell's does.
     if (GameObject* addCoins = root.FindDescendant("duelAddCoinsButton")) {

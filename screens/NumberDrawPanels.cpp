@@ -1,4 +1,5 @@
 #include "screens/NumberDrawPanels.h"
+#include "api/BalanceLabel.h"
 
 #include <array>
 #include <memory>
@@ -145,7 +146,9 @@ void BuildTopBar(GameObject* area) {
     engine::Label* rupeeText =
         KeyLabel(bar, "rupeeTextObj", Box{-320, -40, 160, 60}, "^rupees", theme::kSmallFont, theme::kMuted, false);
     rupeeText->gameObject->SetActive(false);
-    ValueLabel(bar, "coinsAmountText", Box{-120, -40, 220, 60}, "", theme::kBodyFont, theme::kGold, false);
+    // The wallet follows the game being played (the profile sets it with the coin or rupee words).
+    api::BalanceLabel::On(
+        *ValueLabel(bar, "coinsAmountText", Box{-120, -40, 220, 60}, "", theme::kBodyFont, theme::kGold, false), 0);
 
     engine::Button* prize = MakeButton(bar, "prizeButton", Box{110, 0, 220, 160}, "", ButtonStyle::Secondary);
     KeyLabel(prize->gameObject, "prizeCaption", Box{0, 40, 200, 50}, "^winnings", theme::kSmallFont, theme::kMuted);

@@ -49,7 +49,7 @@ void BuildAccountMenu(GameObject* root, const core::QuickData& data) {
     // Logging out deletes what the device holds of the player: it is asked first.
     GameObject* confirmPanel = nullptr;
     GameObject* confirm = MakeDialogPanel(panel, "logoutConfirmPanel", Vec2{0, 0}, Box{0, 0, 900, 480}, &confirmPanel);
-    KeyLabel(confirm, "logoutConfirmText", Box{0, 100, 820, 160}, "^logout_confirm", theme::kHeadingFont, theme::kText);
+    KeyLabel(confirm, "logoutConfirmText", Box{0, 100, 760, 160}, "^logout_confirm", theme::kHeadingFont, theme::kText);
     MakeButton(confirm, "logoutConfirmNoButton", Box{-210, -130, 380, 130}, "^no", ButtonStyle::Secondary);
     MakeButton(confirm, "logoutConfirmYesButton", Box{210, -130, 380, 130}, "^logout");
     confirmPanel->SetActive(false);

@@ -3,6 +3,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/ToggleGroup.h"
+#include "profile/ContestItemManager.h"
 #include "profile/MyTransactionsManager.h"
 #include "profile/TransactionElementManager.h"
 #include "profile/TransactionItemManager.h"
@@ -36,7 +37,8 @@ void Header(GameObject* parent, const std::string& name, Box box, const std::str
 }
 
 void BuildRow(GameObject* row) {
-    Paint(row, theme::kCard, false, "rounded");
+    // A row takes the pointer, so a drag or the wheel over it reaches the list's scroll.
+    Paint(row, theme::kCard, true, "rounded");
     Paint(Node(row, "gameTypeImage", Box{-425, 62, 64, 64}), theme::kGold, false, "coin");
 
     Header(row, "freeGameHeader", Box{-150, 88, 460, 40}, "^txn_coins_game", theme::kSmallFont, theme::kMuted);
@@ -138,10 +140,32 @@ void BuildDetail(GameObject* view) {
     }
 }
 
+void BuildContestDetail(GameObject* view) {
+    Paint(view, theme::kPage, true);
+    MakeButton(view, "contestBackButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+    KeyLabel(view, "contestDetailTitle", Box{0, 740, 960, 120}, "^contest_detail_title", theme::kTitleFont,
+             theme::kGold);
+    GameObject* card = Node(view, "contestCard", Box{0, -20, 1000, 1260});
+    Paint(card, theme::kCard, false, "rounded");
+    Header(card, "contestAasPaasTitle", Box{0, 560, 900, 80}, "^aaspaas_title", theme::kHeadingFont, theme::kText);
+    Header(card, "contestByPaasTitle", Box{0, 560, 900, 80}, "^bypaas_title", theme::kHeadingFont, theme::kText);
+    ValueLabel(card, "contestDateText", Box{0, 480, 900, 56}, "", theme::kBodyFont, theme::kMuted);
+    ValueLabel(card, "contestStakeText", Box{0, 380, 900, 70}, "", theme::kHeadingFont, theme::kGold);
+    ValueLabel(card, "contestOpponentText", Box{0, 290, 900, 60}, "", theme::kBodyFont, theme::kText);
+    ValueLabel(card, "contestSetsText", Box{0, 60, 900, 320}, "", theme::kBodyFont, theme::kText);
+    ValueLabel(card, "contestOutcomeText", Box{0, -180, 900, 90}, "", theme::kTitleFont, theme::kGreen);
+    KeyLabel(card, "contestRefCaption", Box{-220, -300, 420, 56}, "^txn_reference", theme::kBodyFont, theme::kMuted,
+             false);
+    ValueLabel(card, "contestRefNo", Box{230, -300, 400, 56}, "", theme::kBodyFont, theme::kText, false);
+}
+
 }  // namespace
 
 GameObject* BuildTransactionList(engine::Screen& screen, GameObject* panel) {
     KeyLabel(panel, "coinBalanceTitle", Box{-250, 640, 420, 50}, "^txn_coin_balance", theme::kSmallFont, theme::kMuted);
+    // Under the Cash tab the balance is the rupee wallet's.
+    KeyLabel(panel, "cashBalanceTitle", Box{-250, 640, 420, 50}, "^txn_cash_balance", theme::kSmallFont, theme::kMuted)
+        ->gameObject->SetActive(false);
     ValueLabel(panel, "coinBalance", Box{-250, 580, 420, 80}, "", theme::kTitleFont, theme::kGold);
     KeyLabel(panel, "winningBalanceTitle", Box{250, 640, 420, 50}, "^txn_winnings", theme::kSmallFont, theme::kMuted);
     ValueLabel(panel, "winningBalance", Box{250, 580, 420, 80}, "0", theme::kTitleFont, theme::kGreen);
@@ -157,7 +181,8 @@ GameObject* BuildTransactionList(engine::Screen& screen, GameObject* panel) {
     // Four levels above a row (content, scroll, list, panel): where a detail view opens.
     GameObject* list = Node(panel, "transactionList", Box{0, -140, 1000, 1080});
     GameObject* scrollObject = FillNode(list, "transactionScroll");
-    Paint(scrollObject, theme::kTransparent, false);
+    // The viewport takes the pointer between and below the rows too.
+    Paint(scrollObject, theme::kTransparent, true);
     auto* scroll = scrollObject->AddComponent<engine::ScrollView>();
     GameObject* content = scrollObject->CreateChild("transactionContent");
     HangFromTop(content, Vec2{0, 0});
@@ -179,6 +204,13 @@ GameObject* BuildTransactionList(engine::Screen& screen, GameObject* panel) {
     auto* item = detail->AddComponent<TransactionItemManager>();
     TransactionItemManager::Fields().Bind(*item, *detail, "TransactionItemManager(transactionItem)");
     element->transactionItem = detail;
+
+    GameObject* contest = screen.CreateTemplate("contestItem");
+    contest->rect.Stretch();
+    BuildContestDetail(contest);
+    auto* contestView = contest->AddComponent<ContestItemManager>();
+    ContestItemManager::Fields().Bind(*contestView, *contest, "ContestItemManager(contestItem)");
+    element->contestItem = contest;
 
     auto* manager = panel->AddComponent<MyTransactionsManager>();
     MyTransactionsManager::Fields().Bind(*manager, *panel, "MyTransactionsManager");

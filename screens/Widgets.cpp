@@ -89,7 +89,8 @@ engine::Button* MakeButton(GameObject* parent, const std::string& name, Box box,
     auto* button = o->AddComponent<engine::Button>();
     // Every way out of a panel or popup (Back, No, Cancel, Close, Not now) is what Escape presses
     // while that panel is on top.
-    static const std::set<std::string> kWaysOut = {"^back", "^no", "^state_cancel", "^close", "^push_not_now"};
+    static const std::set<std::string> kWaysOut = {"^back",  "^no",           "^state_cancel",
+                                                   "^close", "^push_not_now", "^duel_stay"};
     button->isCancel = kWaysOut.count(key) > 0;
     if (!key.empty()) KeyLabel(o, "label", Box{0, 0, box.w - 24, box.h}, key, fontSize, text);
     return button;

@@ -24,8 +24,7 @@ for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy VANDREL_WINDOW_SIZE=540x960
 
-# Fixed numbers: every entry is handed the numbers the quiz's game then reveals.
-"$bin/vandrel-server" --db "$work/game.db" --port 0 --otp-log "$work/otp.log" --seed 7 >"$work/server.out" 2>/dev/null &
+"$bin/vandrel-server" --db "$work/game.db" --port 0 --otp-log "$work/otp.log" >"$work/server.out" 2>/dev/null &
 pids+=($!)
 url=""
 for _ in $(seq 1 100); do

@@ -87,11 +87,26 @@ void UIManager::Start() {
     data->gameStage = core::QuickData::Stage::Splash;
     StopMusic();
     WireButtons();
+    if (offerSplashManager != nullptr) {
+        // As the home panel's number-draw button does.
+        offerSplashManager->onPlayNow = [this] {
+            OnFreeGame();
+            SetGame(1);
+        };
+    }
 
-    if (prefs.GetInt(PrefKeys::IsFromHome) == 1) {
+    const bool fromHome = prefs.GetInt(PrefKeys::IsFromHome) == 1;
+    // Read once: the Home press sends this start home, not every later one (the review count and
+    // the offer splash belong to normal starts).
+    prefs.SetInt(PrefKeys::IsFromHome, 0);
+    if (fromHome) {
+        Services().log->Info("Start after Home");
         OnPlayNowOnHome();
     } else if (prefs.GetInt(PrefKeys::IsReplay) == 0) {
         PlayNowImmediately();
+    } else if (prefs.GetInt(PrefKeys::GameType) == 1) {
+        // A game played for rupees is replayed for rupees.
+        OnCashGame(prefs.GetInt(PrefKeys::GameTypeNo));
     } else {
         OnFreeGame();
         SetGame(prefs.GetInt(PrefKeys::GameTypeNo));
@@ -191,6 +206,9 @@ void UIManager::WireSignInForms() {
     realGameButton->onClick += [this] { OnRealGame(); };
     freeGameButton->onClick += [this] { OnFreeGame(); };
     addCashButton->onClick += [this] { OnAddCash(); };
+    for (std::size_t i = 0; i < cashGameButtons.size(); ++i) {
+        cashGameButtons[i]->onClick += [this, i] { OnCashGame(static_cast<int>(i) + 1); };
+    }
     addCoinsButton->onClick += [this] { OnAddCoins(); };
     accountsBackButton->onClick += [this] { OnAccountsBack(); };
     paymentBackButton->onClick += [this] { ActivePanel(paymentPanel, false); };
@@ -364,8 +382,8 @@ engine::Task UIManager::ArriveHome(HomeForm form, bool offerRetry) {
         auto coins = co_await api::call::GetCoins(StoredUserId());
         if (!Accepted(coins, offerRetry)) co_return;
     } else {
-        auto wallet =
-            co_await api::call::GetMyTransactions(StoredUserId(), Services().prefs->GetInt(PrefKeys::GameType));
+        // Home names the coins: it shows the coin wallet, whichever game was played last.
+        auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), 0);
         if (!Accepted(wallet, offerRetry)) co_return;
     }
     HomeArrival(form);
@@ -429,6 +447,29 @@ engine::Task UIManager::FreeGameEntry() {
     CheckForJoinnigBonus();
     CheckForWinnersList();
     ActiveGame();
+    if (prefs.GetInt(PrefKeys::IsReplay) != 0) ActivePanel(gameTypePanel, true);
+    ActivePanel(gameLoadPanel, true);
+    PlayMusic();
+}
+
+void UIManager::OnCashGame(int gameNo) { StartTask(CashGameEntry(gameNo)); }
+
+engine::Task UIManager::CashGameEntry(int gameNo) {
+    auto busy = core::LoadingOverlay::Hold();
+    // The rupee wallet: its balance passes the game's gates and shows in the game's header.
+    auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), 1);
+    if (!Accepted(wallet)) co_return;
+    auto& prefs = *Services().prefs;
+    data->gameType = core::QuickData::GamepType::Real;
+    prefs.SetInt(PrefKeys::PlayerType, 1);
+    prefs.SetInt(PrefKeys::GameType, 1);
+    if (profileManager != nullptr) {
+        profileManager->SetProfileDetailsForReal();
+        profileManager->SetProfileMenuForGames(1);
+    }
+    SetGame(gameNo);
+    ActiveGame();
+    ActivePanel(userAccountPanel, false);
     if (prefs.GetInt(PrefKeys::IsReplay) != 0) ActivePanel(gameTypePanel, true);
     ActivePanel(gameLoadPanel, true);
     PlayMusic();
@@ -547,6 +588,7 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
             .Field("homeAccountButton", &UIManager::homeAccountButton)
             .Field("userDetailsBackButton", &UIManager::userDetailsBackButton)
             .Field("realGameButton", &UIManager::realGameButton)
+            .List("cashGameButtons", &UIManager::cashGameButtons, "cashGameButtons")
             .Field("freeGameButton", &UIManager::freeGameButton)
             .List("languageButtons", &UIManager::languageButtons, "languageButtons")
             .List("homeLanguageButtons", &UIManager::homeLanguageButtons, "homeLanguageButtons")
@@ -579,6 +621,7 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
             .Field("stateButton", &UIManager::stateButton)
             .Field("stateLabel", &UIManager::stateLabel)
             .Field("stateText", &UIManager::stateText)
+            .Field("lostBonusText", &UIManager::lostBonusText)
             .Field("statesListObject", &UIManager::statesListObject)
             .Field("stateScrollBlocker", &UIManager::stateScrollBlocker)
             .Field("stateSelectDone", &UIManager::stateSelectDone)

@@ -102,6 +102,8 @@ public:
     engine::Button* userAccountButton = nullptr;
     engine::Button* homeAccountButton = nullptr;
     engine::Button* realGameButton = nullptr;
+    // On the real-money account: the games that stake rupees.
+    std::vector<engine::Button*> cashGameButtons;
     engine::Button* freeGameButton = nullptr;
     std::vector<engine::Button*> languageButtons;      // [0] EN, [1] HI, on the sign-in form
     std::vector<engine::Button*> homeLanguageButtons;  // [0] EN, [1] HI, on the home panel
@@ -142,6 +144,8 @@ public:
     engine::Button* stateButton = nullptr;
     engine::Label* stateLabel = nullptr;
     engine::Label* stateText = nullptr;
+    // The loss bonus panel's words, with the amount the server credited.
+    engine::Label* lostBonusText = nullptr;
     engine::ScrollView* statesListObject = nullptr;
     engine::GameObject* stateScrollBlocker = nullptr;
     engine::Button* stateSelectDone = nullptr;
@@ -176,6 +180,8 @@ public:
     void SetGame(int gameNo);
     void ActiveGame();
     void OnFreeGame();
+    // A game played for rupees, from the real-money account: game 1 the number draw, 2 and 3 the duels.
+    void OnCashGame(int gameNo);
     void OnRealGame();
     void OnGuestGameSelection();
     void OnGuestGame();
@@ -266,6 +272,7 @@ private:
     void ShowResultTime(const std::string& remaining);
     engine::Task ArriveHome(HomeForm form, bool offerRetry);
     engine::Task FreeGameEntry();
+    engine::Task CashGameEntry(int gameNo);
     engine::Task GuestEntry();
     engine::Task RequestOtp(std::string number, bool newUser);
     engine::Task VerifyOtp(std::string otp, bool newUser);

@@ -5,6 +5,7 @@
 #include "api/Calls.h"
 #include "api/records/GetMyTransactions.h"
 #include "api/records/GetWinners.h"
+#include "api/records/SetCoinsTransaction.h"
 #include "api/records/TransactionRows.h"
 #include "core/Amounts.h"
 #include "core/PrefKeys.h"
@@ -14,6 +15,7 @@
 #include "engine/services/Device.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
+#include "i18n/I18N.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/PrizeManager.h"
 #include "profile/WinnersManager.h"
@@ -89,7 +91,12 @@ engine::Task UIManager::CreditLossBonus(int bonusAmount) {
     auto credit = co_await api::call::SetCoins(userId, prefs.GetInt(PrefKeys::GameType), bonusAmount, 1, "Bonus",
                                                core::UserDetails::userNumberId, 0, true);
     if (!Accepted(credit)) co_return;
-    if (gameplayManager != nullptr) SetLabel(gameplayManager->coinsAmountText, core::Grouped(TextOrEmpty(*credit)));
+    // The panel tells what the server booked, which may be less than was asked; the balance
+    // labels take the answer's balance by themselves.
+    if (lostBonusText != nullptr && languageManager != nullptr) {
+        const std::vector<std::string> amount{api::SetCoinsTransaction::amount.value_or(std::to_string(bonusAmount))};
+        lostBonusText->text = languageManager->getValue("^lost_bonus_text", &amount);
+    }
     Services().prefs->SetInt(PrefKeys::ConsecutiveLostCount, 0);
     ActivePanel(consecutiveLostBonusPanel, true);
 }

@@ -6,6 +6,7 @@
 #include "core/Constraints.h"
 #include "core/PrefKeys.h"
 #include "core/UserManager.h"
+#include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/services/Device.h"
 #include "engine/services/Log.h"
@@ -78,6 +79,9 @@ void UIManager::ShowOtpPanel(bool newUser) {
     signInHeader->SetActive(!newUser);
     newUserHeader->SetActive(newUser);
     ActivePanel(OTPPanel, true);
+    // The code is what the player types next: the field has the keyboard without a tap.
+    if (engine::Engine* engine = engine::Engine::Current())
+        engine->Events().SetSelectedGameObject(otpInputField->gameObject);
     otpTimerTask.Stop();
     otpTimerTask = StartTask(OTPTimer(data->otpExpireDuration));
 }
@@ -283,6 +287,8 @@ engine::Task UIManager::UpdateUserDetails(std::string userName, std::string full
     }
     if (!Accepted(updated)) co_return;
     busy.Release();
+    // The form refuses to send without the terms ticked: this player has agreed to them.
+    Services().prefs->SetString(PrefKeys::TermsAccepted, PrefKeys::True);
     OnUpdateUserDetailsSuccess();
     // A new player's wallet has not been fetched yet: without it home shows empty coin and winning
     // figures. The welcome panel waits for the first game entry, so home is seen first.

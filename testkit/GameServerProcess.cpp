@@ -25,14 +25,11 @@ GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const 
                                   pair               ? PostgresCluster::Shared().NewDatabase()
                                   : database.empty() ? (folder / "game.db").string()
                                                      : database,
-                                  "--port",
-                                  "0",
-                                  "--otp-log",
-                                  otpLog.string(),
-                                  "--otp-per-address",
-                                  "100000",
-                                  "--guests-per-address",
-                                  "100000"};
+                                  "--port", "0", "--otp-log", otpLog.string(), "--otp-per-address", "100000",
+                                  "--guests-per-address", "100000",
+                                  // Nor the waits between one number's codes, which run on the
+                                  // server's real clock while a driven client skips time.
+                                  "--otp-first-wait", "0", "--otp-per-hour", "1000"};
     if (pair) {
         std::ofstream(folder / "key") << "pair-key-0123456789abcdef0123456789abcdef-" << std::random_device{}()
                                       << std::random_device{}() << std::random_device{}() << "\n";

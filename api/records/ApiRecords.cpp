@@ -16,6 +16,7 @@
 #include "api/records/SetCoinsTransaction.h"
 #include "api/records/TransactionRows.h"
 #include "api/records/UserDrawNumbers.h"
+#include "api/records/WalletBalances.h"
 #include "core/RecordRegistry.h"
 
 #include <cstdint>
@@ -87,6 +88,7 @@ void ApiRecords::Register(core::RecordRegistry& registry) {
     Add<GetTodayJackpot>(registry, "GetTodayJackpot");
     Add<GetMyTransactions>(registry, "GetMyTransactions");
     Add<GetWinners>(registry, "GetWinners");
+    Add<WalletBalances>(registry, "WalletBalances");
     Add<CreatedContestDetails>(registry, "CreatedContestDetails");
     Add<SavedContestDetails>(registry, "SavedContestDetails");
     Add<TransactionRows>(registry, "MyTransactionsManager");

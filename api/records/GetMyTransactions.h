@@ -13,6 +13,8 @@ struct GetMyTransactions {
     static inline std::optional<std::string> winning;
     static inline std::optional<std::string> lastMonthWinning;
     static inline std::int32_t coinListCount = 0;
+    // The wallet the last list was of: 0 coins, 1 rupees.
+    static inline std::int32_t gameType = 0;
 
     static void Reset() {
         status.reset();
@@ -20,6 +22,7 @@ struct GetMyTransactions {
         winning.reset();
         lastMonthWinning.reset();
         coinListCount = 0;
+        gameType = 0;
     }
 
     template <class Visitor>

@@ -25,7 +25,7 @@ engine::HttpRequest ServerRequest::Form(std::string_view path, const std::vector
 }
 
 engine::HttpRequest ServerRequest::Json(std::string_view path, std::string body, engine::Log& log) {
-    log.Info("bodyJsonData= " + body);
+    log.Detail("bodyJsonData= " + body);
     return engine::HttpRequest::PostRaw(Url(path), std::move(body), "application/json");
 }
 

@@ -534,7 +534,7 @@ std::vector<Operation> Operations() {
              EXPECT_EQ(GetMyTransactions::coinListCount, 2);
              auto& rows = TransactionRows::transactionsDict;
              ASSERT_EQ(rows.size(), 2u);
-             EXPECT_EQ(rows[0].size(), 10u);
+             EXPECT_EQ(rows[0].size(), 11u);
              EXPECT_EQ(rows[0]["RefNumber"], "null");
              EXPECT_EQ(rows[0]["IsBonus"], "false");
              EXPECT_EQ(rows[1]["Amount"], "500");

@@ -156,7 +156,7 @@ TEST_F(ApiEdgeCases, ARefillReplacesEveryRowOfTheLastList) {
     EXPECT_EQ(rows[1]["Amount"], "7");
     EXPECT_EQ(rows[1]["CoinTransactionId"], "1");
     EXPECT_EQ(rows[1].at("RefNumber"), std::nullopt);
-    EXPECT_EQ(rows[1].size(), 10u);
+    EXPECT_EQ(rows[1].size(), 11u);
 }
 
 TEST_F(ApiEdgeCases, CallsWithoutABodyReportFalseWithoutSending) {

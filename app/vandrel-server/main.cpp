@@ -143,7 +143,11 @@ int main(int argc, char** argv) {
     app.add_option("--otp-expiry", s.otpExpirySeconds, "seconds an OTP stays valid")
         ->capture_default_str()
         ->check(CLI::Range(10, 86400));
-    app.add_option("--otp-per-hour", s.otpSendsPerHour, "OTPs one number may receive in an hour")
+    app.add_option("--otp-first-wait", s.otpFirstWaitSeconds,
+                   "seconds between a number's first two codes; each further wait doubles")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 3600));
+    app.add_option("--otp-per-hour", s.otpSendsPerHour, "codes one number may receive in an hour, resends included")
         ->capture_default_str()
         ->check(CLI::Range(1, 10000));
     app.add_option("--joining-bonus", s.joiningBonus, "coins credited to a new account")

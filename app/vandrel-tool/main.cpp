@@ -1,6 +1,6 @@
 // vandrel-tool: content tools for authors and translators.
-#include <CLI/CLI.hpp>
 #include <httplib.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -221,7 +221,8 @@ int main(int argc, char** argv) {
                                       "revealed seed; exits 1 on any mismatch");
     verify->add_option("--server", target.server, "the game server, e.g. http://127.0.0.1:8080")->required();
     auto* entryOption = verify->add_option("--entry", target.entry, "an entry (UserNumberId) of the token's player");
-    auto* contestOption = verify->add_option("--contest", target.contest, "a contest (ContestId) of the token's player");
+    auto* contestOption =
+        verify->add_option("--contest", target.contest, "a contest (ContestId) of the token's player");
     auto* dateOption = verify->add_option("--date", target.date, "a day, YYYY-MM-DD: its Seen numbers and Blind draw");
     entryOption->excludes(contestOption)->excludes(dateOption);
     contestOption->excludes(dateOption);

@@ -72,6 +72,8 @@ void AddPageRect(std::string& reply) {
     const frontend::web::CanvasOrigin origin = frontend::web::CanvasPosition();
     rapidjson::Value page(rapidjson::kArrayType);
     for (float v : {origin.x + p.x, origin.y + p.y, p.w, p.h}) page.PushBack(v, doc.GetAllocator());
+    // The window's own answer is in its pixels; the page's is where the canvas stands on the page.
+    doc.RemoveMember("pageRect");
     doc.AddMember("pageRect", page, doc.GetAllocator());
     rapidjson::StringBuffer out;
     rapidjson::Writer<rapidjson::StringBuffer> writer(out);

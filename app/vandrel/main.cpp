@@ -48,6 +48,20 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
+// A start that cannot go on: one clear line on standard error and, where the player launched the
+// game from a desktop (so no terminal shows that line), a message box saying the same.
+int StartupFailure(engine::Log& log, const std::string& message, int code, bool desktop) {
+    std::cerr << "vandrel: " << message << "\n";
+    log.SetEcho(false);
+    log.Error(message);
+#ifdef VANDREL_HAS_FRONTEND
+    if (desktop) frontend::ShowStartupError(message);
+#else
+    (void)desktop;
+#endif
+    return code;
+}
+
 extern "C" void OnSignal(int) { stopRequested.store(true); }
 
 }  // namespace
@@ -60,6 +74,8 @@ int main(int argc, char** argv) {
     CLI::App cli{"Vandrel: the game client"};
     cli.set_version_flag("--version", "vandrel " VANDREL_VERSION);
     cli.add_flag("--headless", options.headless, "Run without a window");
+    bool verbose = false;
+    cli.add_flag("--verbose", verbose, "Also show every request and answer body on standard error and in the log file");
     cli.add_flag("--driver", options.driver, "Take automation commands on standard input (on a virtual clock)");
     cli.add_option("--data-dir", options.dataDir,
                    "Folder of the preference and credential stores and of the player's settings.json "
@@ -91,6 +107,7 @@ int main(int argc, char** argv) {
     options.assets = engine::FindAssetsDir(options.assets);
 
     engine::Log& log = engine::Log::Shared();
+    log.SetVerbose(verbose);
     const engine::PlayerFolders folders = engine::ResolvePlayerFolders(options.dataDir, engine::ExecutableDir());
     options.dataDir = folders.data.string();
     options.configDir = folders.config.string();
@@ -100,6 +117,15 @@ int main(int argc, char** argv) {
         std::cerr << "vandrel: cannot create the data folder " << options.dataDir << ": " << e.code().message() << "\n";
         return 1;
     }
+    // A launch from the desktop's menu has no terminal: the log also goes to a file of its own.
+    try {
+        engine::CreatePrivateFolder(folders.state);
+        if (!log.SetFile(folders.state / "vandrel.log"))
+            log.Warning("Cannot write the log file in " + folders.state.string());
+    } catch (const std::filesystem::filesystem_error& e) {
+        log.Warning("Cannot create the folder of the log file " + folders.state.string() + ": " + e.code().message());
+    }
+    const std::filesystem::path windowPlaceFile = folders.config / "window.json";
     log.Info("Player data in " + options.dataDir + ", player settings in " +
              (folders.config / "settings.json").string());
 #ifdef VANDREL_HAS_FRONTEND
@@ -109,30 +135,42 @@ int main(int argc, char** argv) {
         frontend::FrontendOptions windowOptions;
         windowOptions.assets = options.assets;
         windowOptions.window.vsync = false;  // the frame loop keeps its own pace
+        windowOptions.window.place = frontend::WindowPlace::Load(windowPlaceFile);
         std::string why;
         window = frontend::Frontend::Open(windowOptions, why);
-        if (!window) {
-            log.Warning("Cannot open the window (" + why + "): running headless.");
-            options.headless = true;
-        }
+        // Without a window a player sees nothing at all: say so and stop, never run on unseen.
+        if (!window)
+            return StartupFailure(log,
+                                  "Cannot open the game's window (" + why +
+                                      "). Start Vandrel from a desktop session, or give --headless to run it "
+                                      "without a window.",
+                                  1, true);
     }
+    // The window opens where the player left it, at its size, filling the screen if it did.
+    struct RememberPlace {
+        frontend::Frontend* window;
+        std::filesystem::path file;
+        ~RememberPlace() {
+            if (window != nullptr) window->Window().Place().Save(file);
+        }
+    } rememberPlace{window.get(), windowPlaceFile};
 #else
     if (!options.headless) {
-        log.Warning("This build has no window; running headless (Ctrl+C to stop).");
-        options.headless = true;
+        std::cerr << "vandrel: this build has no window; give --headless to run it without one\n";
+        return 1;
     }
 #endif
 
     // Settings, the live QuickData and every real service; a bad setting ends start-up with 2.
     std::unique_ptr<core::Startup> startup;
+    const bool desktop = !options.headless && !options.driver;
     try {
         startup = std::make_unique<core::Startup>(options);
     } catch (const core::SettingsError& e) {
-        std::cerr << "vandrel: " << e.what() << "\n";
-        return 2;
+        return StartupFailure(log, std::string(e.what()) + ". Mend or remove the file named, then start Vandrel again.",
+                              2, desktop);
     } catch (const std::exception& e) {
-        std::cerr << "vandrel: " << e.what() << "\n";
-        return 1;
+        return StartupFailure(log, e.what(), 1, desktop);
     }
     engine::Services services = startup->Bundle();
     services.log = &log;
@@ -168,6 +206,8 @@ int main(int argc, char** argv) {
         pushOptions.log = &log;
         engine::PreferenceStore* prefs = services.prefs;
         pushOptions.playerToken = [prefs]() -> std::optional<std::string> {
+            // A token only once the OTP has made it a session: a sign-in request alone stores one.
+            if (prefs->GetInt(core::PrefKeys::IsLoggedIn) != 1) return std::nullopt;
             if (!prefs->HasKey(engine::PreferenceStore::kTokenKey)) return std::nullopt;
             return prefs->GetString(engine::PreferenceStore::kTokenKey);
         };

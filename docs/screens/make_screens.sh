@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Regenerates docs/screens/: the sign-in form (also with a message), the OTP panel, the details
 # form with its state list, the home panel, the offer splash, the winners panel without winners,
-# the quiz (and the quiz answered), the number-draw game, the duel (entry, stake, rules, a set
-# mid-reveal, win, loss), the profile, settings, transactions list, a transaction detail and the
-# crop view in English and Hindi, the push question and a desktop notification, adding cash through
-# the payment page (also in Chromium) and the how-to video, taken from the real window under a
-# private Xvfb against the local game server, and the sheet of code-drawn sprites. Run as
-# `make screens`.
+# the quiz (and the quiz answered), the number-draw game (also a failed quiz), the popups that the
+# back key closes, the duel (entry, stake, rules, a set mid-reveal, win, loss), the profile,
+# settings, transactions list, a transaction detail and the crop view in English and Hindi, the
+# push question and a desktop notification, adding cash through the payment page (also in
+# Chromium) and the how-to video, taken from the real window under a private Xvfb against the
+# local game server, and the sheet of code-drawn sprites. Run as `make screens`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -19,6 +19,10 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
   build/tests/frontend_numberdraw_screens_e2e
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_quiz_e2e
+# The back key over each popup: the push question, how to play, the logout question, Change user
+# name and the quit question.
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_back_key_e2e
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_push_notification_e2e
 # The duel: the stake panel, a set mid-reveal, the win and the loss, in English and Hindi.
@@ -26,4 +30,7 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
   build/tests/duel_screens_e2e
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_payment_e2e
+# The wallet: a duel row's detail (English, Hindi) and the end of a 1,000-row history.
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_wallet_e2e
 ls -1 docs/screens/*.png

@@ -208,6 +208,45 @@ TEST_F(DuelScreen, StakeChoiceAndTheContinueGate) {
     EXPECT_EQ(stake->coinsAmountText->text, "900");
 }
 
+TEST_F(DuelScreen, ContinuePressedThreeTimesPaysOneContest) {
+    Enter(Games::AasPaas);
+    duel->playButton->Click();
+    engine->Step(1);
+    stake->priceButtons[0]->Click();
+    EXPECT_EQ(stake->prizeText->text, "The winner gets 1.8 \u00d7 the stake: 180 coins");
+    // Presses in the frames of the calls and while the paid panel slides away.
+    for (int press = 0; press < 3; ++press) {
+        stake->continueButton->Click();
+        engine->Step(2);
+    }
+    engine->Advance(data.duration);
+    stake->continueButton->Click();
+    engine->Step(3);
+    EXPECT_EQ(server.CountOf(kCreate), 1);
+    EXPECT_EQ(server.CountOf(kPay), 1);
+    EXPECT_FALSE(stake->continueButton->interactable);
+}
+
+TEST_F(DuelScreen, BackDuringAPaidContestAsksFirst) {
+    int left = 0;
+    duel->onLeave = [&left] { ++left; };
+    Enter(Games::AasPaas);
+    duel->duelHomeButton->Click();
+    EXPECT_EQ(left, 1) << "nothing paid: straight back";
+    EXPECT_FALSE(duel->leavePaidPanel->ActiveSelf());
+
+    StartContest(Games::AasPaas, 0);
+    duel->duelHomeButton->Click();
+    EXPECT_EQ(left, 1);
+    EXPECT_TRUE(duel->leavePaidPanel->ActiveSelf()) << "the stake is not returned: asked first";
+    duel->leavePaidNoButton->Click();
+    EXPECT_FALSE(duel->leavePaidPanel->ActiveSelf());
+    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 0);
+    duel->duelHomeButton->Click();
+    duel->leavePaidYesButton->Click();
+    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 1) << "home by a reload, which fetches the wallet";
+}
+
 TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresAFourthGo) {
     // The third set carries the outcome; the creation answer's 180 is not what is shown.
     server.AnswerInTurn(kSave, {{200, Saved("40", "37", "45")},
@@ -217,9 +256,8 @@ TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresA
     EXPECT_EQ(duel->setInfoText->text, "Set 1");
     EXPECT_EQ(duel->player1NameText->text, "Asha");
     EXPECT_EQ(duel->player2NameText->text, "Rival");
-    EXPECT_EQ(duel->player2CashText->text,
-              "\xE2\x82\xB9"
-              "100");
+    EXPECT_EQ(duel->player2CashText->text, "100 coins") << "a coin stake carries the coin mark";
+    EXPECT_EQ(duel->player1CashText->text, "100 coins");
     EXPECT_EQ(duel->player2DP->source, "defaultDPTexture") << "an unreachable picture shows the default";
 
     const int picks[] = {37, 12, 23};

@@ -57,7 +57,9 @@ protected:
                 panel->AddComponent<engine::Animator>()->controller = controller;
                 panel->CreateChild("closeButton")->AddComponent<engine::Button>();
                 panel->CreateChild("splashPicture")->AddComponent<engine::RawImage>();
-                panel->CreateChild("splashImage")->AddComponent<engine::Image>();
+                engine::GameObject* image = panel->CreateChild("splashImage");
+                image->AddComponent<engine::Image>();
+                image->AddComponent<engine::Button>();
                 overlay = screen.Root().CreateChild("loadingPanel");
                 overlay->SetActive(false);
                 splash = panel->AddComponent<OfferSplashManager>();

@@ -118,7 +118,9 @@ std::unique_ptr<DriverClient> Client(const std::filesystem::path& folder, const 
     options.server = server.Url();
     options.extraArgs = {"--push", "server"};
     auto client = std::make_unique<DriverClient>(options);
+    // A signed-in player's store: the session's token, and the sign-in that verified it.
     client->Send(R"({"op":"set_pref","key":"token","value":")" + token + "\"}");
+    client->Send(R"({"op":"set_pref","key":"IsLoggedIn","value":1})");
     return client;
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "engage/ServerPushService.h"
 #include "engine/services/HttpClient.h"
@@ -73,6 +77,60 @@ TEST(ServerPushService, UnreachableServerGivesAReason) {
         EXPECT_EQ(check->status, engine::PushDependencyStatus::UnavailableOther);
         EXPECT_NE(check->reason.find("cannot be reached"), std::string::npos) << check->reason;
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A player token the server refuses is offered once, not every frame; other failures are tried
+// again after growing waits.
+TEST(ServerPushService, RegistrationBacksOffAndNeverRetriesARefusedToken) {
+    std::atomic<int> calls{0};
+    std::atomic<int> status{401};
+    httplib::Server server;
+    server.Post("/admin/api/Push/Register", [&](const httplib::Request&, httplib::Response& res) {
+        ++calls;
+        res.status = status.load();
+        res.set_content(R"({"Status":"Error"})", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-push-backoff-" + std::to_string(rd()));
+    engine::HttpClient http;
+    std::string token = "first";
+    ServerPushOptions options;
+    options.serviceBaseURL = "http://127.0.0.1:" + std::to_string(port);
+    options.dataDir = dir;
+    options.http = &http;
+    options.playerToken = [&] { return std::optional<std::string>(token); };
+    options.retryFirstSeconds = 0.1;
+    options.retryMaxSeconds = 0.4;
+    {
+        ServerPushService service(options);
+        const auto pumpFor = [&](double seconds) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (std::chrono::steady_clock::now() < end) {
+                service.Pump();
+                http.Poll(false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        };
+        pumpFor(0.5);
+        EXPECT_EQ(calls.load(), 1) << "a refused token is not sent again";
+        token = "second";
+        pumpFor(0.3);
+        EXPECT_EQ(calls.load(), 2) << "a new sign-in registers at once";
+
+        // The server fails otherwise: waits of 0.1, 0.2, 0.4, 0.4 s between tries.
+        status = 500;
+        token = "third";
+        pumpFor(1.3);
+        EXPECT_GE(calls.load(), 2 + 3);
+        EXPECT_LE(calls.load(), 2 + 6) << "the failed registration is tried again without waiting";
+    }
+    server.stop();
+    serving.join();
     std::filesystem::remove_all(dir);
 }
 

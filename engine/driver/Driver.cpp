@@ -127,6 +127,39 @@ DriverReply& DriverReply::Floats(const char* name, const std::vector<float>& v) 
 
 // ---- targets ----
 
+namespace {
+
+// Like GameObject::Find, and a part "name[i]" names the i-th (from 0) of the children so named:
+// rows copied from one template share their name.
+GameObject* FindPath(GameObject& from, const std::string& path) {
+    GameObject* o = &from;
+    std::size_t start = 0;
+    while (o != nullptr && start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        start = slash == std::string::npos ? path.size() + 1 : slash + 1;
+        if (part.empty()) continue;
+        GameObject* next = o->Find(part);
+        const std::size_t bracket = part.rfind('[');
+        if (next == nullptr && bracket != std::string::npos && bracket > 0 && part.back() == ']') {
+            const std::string digits = part.substr(bracket + 1, part.size() - bracket - 2);
+            if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+                throw DriverError("bad index in '" + part + "'");
+            }
+            const std::size_t wanted = std::stoul(digits);
+            const std::string name = part.substr(0, bracket);
+            std::size_t seen = 0;
+            for (std::size_t i = 0; i < o->ChildCount() && next == nullptr; ++i) {
+                if (o->GetChild(i)->name == name && seen++ == wanted) next = o->GetChild(i);
+            }
+        }
+        o = next;
+    }
+    return o;
+}
+
+}  // namespace
+
 GameObject& Driver::Resolve(Engine& engine, const std::string& target) {
     Screen& screen = engine.MainScreen();
     if (target.empty()) throw DriverError("empty target");
@@ -135,7 +168,7 @@ GameObject& Driver::Resolve(Engine& engine, const std::string& target) {
         const std::string rootName = screen.Root().name;
         if (path == rootName) return screen.Root();
         if (path.rfind(rootName + "/", 0) == 0) path = path.substr(rootName.size() + 1);
-        GameObject* o = screen.Root().Find(path);
+        GameObject* o = FindPath(screen.Root(), path);
         if (!o) throw DriverError("no screen object at " + target);
         return *o;
     }
@@ -172,7 +205,7 @@ GameObject& Driver::Resolve(Engine& engine, const std::string& target) {
     }
     if (!o) throw DriverError(head + " is not set");
     if (!rest.empty()) {
-        GameObject* child = o->Find(rest);
+        GameObject* child = FindPath(*o, rest);
         if (!child) throw DriverError("no child '" + rest + "' under " + head);
         o = child;
     }
@@ -339,6 +372,10 @@ Key ParseKey(const std::string& k) {
     if (k == "shift") return Key::Shift;
     if (k == "up") return Key::Up;
     if (k == "down") return Key::Down;
+    if (k == "pageup") return Key::PageUp;
+    if (k == "pagedown") return Key::PageDown;
+    if (k == "home") return Key::Home;
+    if (k == "end") return Key::End;
     throw DriverError("unknown key '" + k + "' (escape, space, tab, shift+tab, return, shift, up or down)");
 }
 
@@ -439,7 +476,14 @@ void Driver::RegisterBuiltins() {
         s->SetNormalizedPosition({x, y});
         r.Floats("scroll", {s->NormalizedPosition().x, s->NormalizedPosition().y});
     });
-    RegisterOp("get", [this](DriverRequest& q, DriverReply& r) { Describe(q.Target(), r); });
+    RegisterOp("get", [this](DriverRequest& q, DriverReply& r) {
+        GameObject& o = q.Target();
+        Describe(o, r);
+        const Rect sr = o.rect.ScreenRect();
+        const auto page = pageRect ? pageRect(sr.min.x, sr.min.y, sr.Width(), sr.Height())
+                                   : std::array<float, 4>{sr.min.x, 1920.0f - sr.max.y, sr.Width(), sr.Height()};
+        r.Floats("pageRect", {page[0], page[1], page[2], page[3]});
+    });
     // What a finger at a point would press: the object hit, or null.
     RegisterOp("hit", [this](DriverRequest& q, DriverReply& r) {
         const auto [x, y] = q.Pair("at");

@@ -10,6 +10,7 @@
 // A handler fails by throwing DriverError("why, in words"); the answer is then
 // {"id":…, "ok":false, "error":"why, in words"}.
 
+#include <array>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -96,6 +97,10 @@ public:
 
     // Frames run while settling: until no transfer is in flight and no task waits on one.
     static double Settle(Engine& engine, double maxSeconds);
+
+    // A reference rectangle (x, y its lower left corner) as the page shows it, [x, y, w, h] with
+    // the origin top left: the window's pixels where a window sets this, else the reference screen.
+    std::function<std::array<float, 4>(float x, float y, float w, float h)> pageRect;
 
 private:
     void RegisterBuiltins();

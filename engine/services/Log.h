@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdio>
+#include <filesystem>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,7 +16,9 @@ namespace engine {
 // Every line passes the redactor first, so a token never reaches either.
 class Log {
 public:
-    enum class Level { Info, Warning, Error };
+    // Detail: whole request and answer bodies. Kept like every line (the driver reads them), shown
+    // on standard error and written to the file only when verbose.
+    enum class Level { Detail, Info, Warning, Error };
     struct Line {
         Level level;
         std::string text;
@@ -24,6 +29,7 @@ public:
     // The process-wide log (for code that has no services at hand).
     static Log& Shared();
 
+    void Detail(std::string_view text);
     void Info(std::string_view text);
     void Warning(std::string_view text);
     void Error(std::string_view text);
@@ -32,6 +38,10 @@ public:
     void SetRedactor(std::function<std::string(std::string_view)> r) { redactor = std::move(r); }
     // Standard error on (default) or off (benchmarks, quiet tests).
     void SetEcho(bool on) { echo = on; }
+    void SetVerbose(bool on) { verbose = on; }
+    // Every line also appended to `file` (made 0600), which is moved to "file.1" (and on, up to
+    // `keep` old files) once it passes `maxBytes`. False when the file cannot be opened.
+    bool SetFile(const std::filesystem::path& file, std::uintmax_t maxBytes = 1 << 20, int keep = 3);
 
     // Lines from absolute index `since` on (clamped to what the ring still holds); next is the
     // index to ask for next time.
@@ -46,8 +56,16 @@ private:
     std::deque<Line> ring;
     size_t capacity;
     uint64_t first = 0;  // absolute index of ring.front()
+    void ToFile(Level level, const std::string& line);
+
     std::function<std::string(std::string_view)> redactor;
     bool echo = true;
+    bool verbose = false;
+    std::filesystem::path file_;
+    std::FILE* out_ = nullptr;
+    std::uintmax_t maxBytes_ = 0;
+    std::uintmax_t written_ = 0;
+    int keep_ = 0;
 };
 
 }  // namespace engine

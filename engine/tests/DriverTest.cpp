@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/FieldTable.h"
 #include "engine/Input.h"
@@ -69,6 +73,10 @@ void BuildShell(Screen& s, Services&) {
     toggle->group = group;
     GameObject* messages = root.CreateChild("errorPopup")->CreateChild("messages");
     for (const char* m : {"noInternet", "wrongOtp", "userMissing"}) messages->CreateChild(m);
+    // Rows copied from one template share a name; their tags tell them apart here.
+    GameObject* rows = root.CreateChild("rows");
+    for (const char* tag : {"first", "second", "third"}) rows->CreateChild("row")->tag = tag;
+    rows->CreateChild("row[9]")->tag = "literal";
     GameObject* scroll = root.CreateChild("list");
     scroll->rect.Place({0.5f, 1}, {0, -100}, {800, 150});
     scroll->AddComponent<ScrollView>();
@@ -103,6 +111,10 @@ TEST_F(DriverFixture, TargetsResolveOrNameWhatIsMissing) {
         {"UIManager.OTPPanel/none", "no child 'none' under UIManager.OTPPanel"},
         {"/Root/nowhere", "no screen object at /Root/nowhere"},
         {"plain", "target 'plain' is neither Controller.field nor /path"},
+        {"/Root/rows/row[2]", "row"},
+        {"/rows/row[3]", "no screen object at /rows/row[3]"},
+        {"/rows/row[-1]", "bad index in 'row[-1]'"},
+        {"UIManager.OTPPanel/otpTimer[0]", "otpTimer"},
     };
     for (const Case& c : cases) {
         try {
@@ -111,6 +123,20 @@ TEST_F(DriverFixture, TargetsResolveOrNameWhatIsMissing) {
             EXPECT_EQ(e.what(), c.answer) << c.target;
         }
     }
+}
+
+TEST_F(DriverFixture, AnIndexPicksAmongSameNamedSiblingsAndGetTellsThePageRect) {
+    EXPECT_EQ(Driver::Resolve(t.E(), "/rows/row[0]").tag, "first");
+    EXPECT_EQ(Driver::Resolve(t.E(), "/rows/row[2]").tag, "third");
+    EXPECT_EQ(Driver::Resolve(t.E(), "/rows/row[9]").tag, "literal") << "a name of its own comes first";
+    // 300 x 100 in the middle of the 1080 x 1920 reference screen, origin top left.
+    const std::string headless = Ask(R"({"op":"get","target":"UIManager.requestOtpButton"})");
+    EXPECT_NE(headless.find(R"("pageRect":[390.0,910.0,300.0,100.0])"), std::string::npos) << headless;
+    driver.pageRect = [](float x, float y, float w, float h) {
+        return std::array<float, 4>{x / 2, (1920 - y - h) / 2, w / 2, h / 2};
+    };
+    const std::string window = Ask(R"({"op":"get","target":"UIManager.requestOtpButton"})");
+    EXPECT_NE(window.find(R"("pageRect":[195.0,455.0,150.0,50.0])"), std::string::npos) << window;
 }
 
 TEST_F(DriverFixture, BadRequestsAreAnswersNotCrashes) {
@@ -245,6 +271,45 @@ TEST(Log, RedactorAppliesBeforeTheRingAndTheRingKeepsIndices) {
     log.Clear();
     EXPECT_TRUE(log.Since(0, next).empty());
     EXPECT_EQ(next, 5u);
+}
+
+// The log file: every shown line with its time, bodies only when verbose, the player's alone,
+// and rotated so it never grows without end.
+TEST(Log, TheFileKeepsShownLinesAndRotates) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-log-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "vandrel.log";
+    auto slurp = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    {
+        Log log;
+        log.SetEcho(false);
+        ASSERT_TRUE(log.SetFile(file, 200, 2));
+        log.Info("Running in a window");
+        log.Detail("Response={\"Status\":\"OK\"}");
+        EXPECT_TRUE(log.Contains("Response=")) << "the driver still reads every line";
+        const std::string text = slurp(file);
+        EXPECT_NE(text.find("Z [info] Running in a window\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Response="), std::string::npos) << "bodies stay out unless verbose";
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        log.SetVerbose(true);
+        log.Detail("Response={\"Status\":\"OK\"}");
+        EXPECT_NE(slurp(file).find("[detail] Response="), std::string::npos);
+        for (int i = 0; i < 20; ++i) log.Warning("line " + std::to_string(i));
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "vandrel.log.1"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "vandrel.log.2"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "vandrel.log.3")) << "two old files kept";
+    EXPECT_LE(std::filesystem::file_size(file), 200u + 64u);
+    EXPECT_NE(slurp(file).find("line 19"), std::string::npos) << "the newest line is in the current file";
+    EXPECT_FALSE(Log().SetFile(dir / "missing" / "vandrel.log"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(FieldTable, MissingObjectFailsStartUpNamingIt) {

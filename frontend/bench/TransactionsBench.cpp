@@ -18,10 +18,12 @@
 #include "api/records/TransactionRows.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
+#include "engine/Services.h"
 #include "engine/services/Log.h"
 #include "engine/services/ServiceSet.h"
 #include "engine/ui/ScrollView.h"
 #include "frontend/Frontend.h"
+#include "frontend/SdlRenderer.h"
 #include "frontend/tests/XvfbDisplay.h"
 #include "i18n/I18N.h"
 #include "profile/MyTransactionsManager.h"
@@ -133,6 +135,21 @@ void BM_ScrollTransactionList(benchmark::State& state) {
         return;
     }
     FillRows();
+    // The floor in the same window: a screen with nothing on it, drawn and presented each frame.
+    std::vector<double> empty;
+    {
+        engine::Services services;
+        services.audio = &window->Audio();
+        engine::Engine game(services, [](engine::Screen&, engine::Services&) {});
+        window->Attach(game);
+        game.Step(3);
+        for (int i = 0; i < 300; ++i) {
+            window->Renderer().Invalidate();
+            const double start = ThreadSeconds();
+            game.Frame();
+            empty.push_back(ThreadSeconds() - start);
+        }
+    }
     std::vector<double> frames;
     {
         Rig rig(&window->Audio());
@@ -149,13 +166,19 @@ void BM_ScrollTransactionList(benchmark::State& state) {
             frames.push_back(ThreadSeconds() - start);
         }
         state.SetLabel(window->Window().RendererName());
+        state.counters["rows_built"] = static_cast<double>(rig.list->tempTransacElements.size());
     }
     std::sort(frames.begin(), frames.end());
     const auto at = [&](double q) {
         return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * static_cast<double>(frames.size())))];
     };
+    std::sort(empty.begin(), empty.end());
+    const double emptyMedian = empty[empty.size() / 2];
     state.counters["median_ms"] = at(0.5) * 1e3;
     state.counters["p99_ms"] = at(0.99) * 1e3;
+    state.counters["empty_median_ms"] = emptyMedian * 1e3;
+    // How many empty frames one scrolling frame costs: the figure that does not depend on the machine.
+    state.counters["ratio_to_empty"] = emptyMedian > 0 ? at(0.5) / emptyMedian : 0;
 }
 BENCHMARK(BM_ScrollTransactionList)->Unit(benchmark::kMillisecond)->Iterations(600);
 

@@ -95,7 +95,10 @@ TEST_F(FormKeys, SignInAndDetailsFormsFromTheDesktopKeyboard) {
     ASSERT_TRUE(client_->OnScreen("UIManager.OTPPanel"));
     const std::string otp = server_->LastOtpFor("9123456781");
     ASSERT_FALSE(otp.empty());
-    Push(R"([{"type":"click","target":"UIManager.otpInputField"},{"type":"text","text":")" + otp + "\"}]");
+    // The OTP field has the keyboard as the panel opens: the code is typed without a click.
+    EXPECT_TRUE(Focused("UIManager.otpInputField"));
+    Push(R"([{"type":"text","text":")" + otp + "\"}]");
+    EXPECT_EQ(Text("UIManager.otpInputField"), otp);
     Key("return");
     client_->Settle();
     ASSERT_TRUE(client_->OnScreen("UIManager.userdetailsPanel"));

@@ -84,8 +84,8 @@ protected:
         Advance(0.3);
     }
 
-    // Every question answered right, from the question table the client received.
-    void PassQuiz() {
+    // Every question answered right (or every one wrong), from the question table the client received.
+    void PassQuiz(bool right = true) {
         Press("GameplaySetingManager.enterQuizButton");
         client_->Settle();
         for (int q = 0; q < 3; ++q) {
@@ -108,11 +108,12 @@ protected:
                 const std::string key = std::to_string(q);
                 if (pick == nullptr && rows.HasMember(key.c_str())) pick = &rows[key.c_str()];
             }
-            int right = 0;
+            int answer = 0;
             if (pick != nullptr && pick->HasMember("QuestionId") && (*pick)["QuestionId"].IsString()) {
-                right = std::max(0, testkit::RightOption((*pick)["QuestionId"].GetString()));
+                answer = std::max(0, testkit::RightOption((*pick)["QuestionId"].GetString()));
             }
-            Press(page + "/Option" + std::to_string(q) + std::to_string(right));
+            if (!right) answer = (answer + 1) % 3;
+            Press(page + "/Option" + std::to_string(q) + std::to_string(answer));
             Advance(1.5);
         }
         client_->Settle();
@@ -155,7 +156,22 @@ TEST_P(NumberDrawScreensE2E, SeenLost) {
     Press("GameplayManager.multiClickRedButton");
     AwaitEndPanel();
     EXPECT_TRUE(client_->Visible("GameplayManager.lostResultPanel"));
+    // The loss says how many of the player's numbers matched and what that pays.
+    const std::string said = client_->TextOf("GameplayManager.lostMessages[0]");
+    EXPECT_NE(said.find(language_ == "en" ? "of 5 matched: a win needs 3" : "5 में से"), std::string::npos) << said;
     Shot("numberdraw_loss");
+}
+
+TEST_P(NumberDrawScreensE2E, QuizFailedSaysSoWithoutACashbackLine) {
+    Launch(kLosingDraw);
+    Choose(true, 0);
+    PassQuiz(false);
+    AwaitEndPanel();
+    EXPECT_TRUE(client_->Visible("GameplayManager.lostResultPanel"));
+    EXPECT_TRUE(client_->Visible("GameplayManager.lostMessages[1]")) << "the failed quiz's own message";
+    EXPECT_FALSE(client_->Visible("GameplayManager.lostMessages[0]"));
+    EXPECT_FALSE(client_->Visible("GameplayManager.cashbackAmountText"));
+    Shot("numberdraw_quiz_failed");
 }
 
 TEST_P(NumberDrawScreensE2E, BlindByTouchpad) {

@@ -186,6 +186,26 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     EXPECT_NE(after.find("250"), std::string::npos) << after;
     EXPECT_TRUE(c.Screenshot(out_ / "payment_balance.png"));
 
+    // The deposit under the transactions' Cash tab, as the player reaches it, in English and Hindi.
+    for (const char* target :
+         {"UIManager.paymentBackButton", "UIManager.accountsBackButton", "UIManager.homeAccountButton",
+          "ProfileManager.myTransactionButton", "MyTransactionsManager.cashToggle"}) {
+        ASSERT_TRUE(Push(std::string(R"([{"type":"click","target":")") + target + R"("}])")) << target;
+        c.Step(4);
+        c.Settle();
+        c.Step(40);
+    }
+    EXPECT_TRUE(c.Visible("MyTransactionsManager.cashToggle"));
+    EXPECT_EQ(c.TextOf("MyTransactionsManager.tempTransacElements[0]/transactionAmountText"), "250");
+    EXPECT_TRUE(c.Visible("MyTransactionsManager.tempTransacElements[0]/cashTransactionSymbol"));
+    EXPECT_NE(c.TextOf("MyTransactionsManager.coinBalance").find("250"), std::string::npos);
+    EXPECT_TRUE(c.Screenshot(out_ / "transactions_cash_en.png"));
+    ASSERT_TRUE(c.Ok(R"({"op":"toggle","target":"ProfileManager.hiLanguageToggle","on":true})"));
+    c.Step(40);
+    EXPECT_TRUE(c.Screenshot(out_ / "transactions_cash_hi.png"));
+    ASSERT_TRUE(c.Ok(R"({"op":"toggle","target":"ProfileManager.enLanguageToggle","on":true})"));
+    c.Step(4);
+
     // The same page in another browser engine: headless Chromium renders it readably.
     if (Shell("which chromium").empty()) GTEST_SKIP() << "chromium missing";
     auto prefs = c.Send(R"({"op":"prefs"})");

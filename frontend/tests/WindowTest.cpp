@@ -5,9 +5,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +34,7 @@
 #include "frontend/SdlAudio.h"
 #include "frontend/SdlInput.h"
 #include "frontend/SdlRenderer.h"
+#include "frontend/SdlWindow.h"
 #include "frontend/Theme.h"
 #include "frontend/tests/XvfbDisplay.h"
 
@@ -445,6 +449,59 @@ TEST_F(WindowTest, SdlEventsClickFocusTypeAndPressKeys) {
     SDL_PushEvent(&quit);
     engine_->Step(2);
     EXPECT_TRUE(engine_->QuitRequested()) << "closing the window quits";
+}
+
+// F11 and Alt+Enter fill the screen and give the window back, as SDL events reach them, and the
+// place the window had is what is remembered.
+TEST_F(WindowTest, F11AndAltEnterToggleFullscreenAndThePlaceIsKept) {
+    Open([](engine::Screen&) {}, 450, 800);
+    SdlWindow& window = frontend_->Window();
+    const WindowPlace before = window.Place();
+    EXPECT_EQ(before.width, 450);
+    EXPECT_FALSE(before.fullscreen);
+    auto press = [&](SDL_Keycode key, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+        engine_->Step(2);
+    };
+    press(SDLK_F11, KMOD_NONE);
+    EXPECT_TRUE(window.Fullscreen());
+    const WindowPlace full = window.Place();
+    EXPECT_TRUE(full.fullscreen);
+    EXPECT_EQ(full.width, 450) << "the size to come back to, not the screen's";
+    press(SDLK_RETURN, KMOD_LALT);
+    EXPECT_FALSE(window.Fullscreen());
+    press(SDLK_RETURN, KMOD_NONE);  // Return alone is the game's
+    EXPECT_FALSE(window.Fullscreen());
+}
+
+TEST(WindowPlace, SavedPlacesComeBackAndBrokenFilesAreNone) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-place-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "window.json";
+    EXPECT_FALSE(WindowPlace::Load(file)) << "no file yet";
+    WindowPlace place{120, -30, 540, 960, true};
+    ASSERT_TRUE(place.Save(file));
+    const auto back = WindowPlace::Load(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->x, 120);
+    EXPECT_EQ(back->y, -30);
+    EXPECT_EQ(back->width, 540);
+    EXPECT_EQ(back->height, 960);
+    EXPECT_TRUE(back->fullscreen);
+    for (const char* broken :
+         {"", "{", "[]", R"({"x":1,"y":2,"width":540})", R"({"x":"1","y":2,"width":540,"height":960})",
+          R"({"x":1,"y":2,"width":10,"height":960})", R"({"x":1,"y":2,"width":540,"height":99999})",
+          R"({"x":9999999,"y":2,"width":540,"height":960})"}) {
+        std::ofstream(file) << broken;
+        EXPECT_FALSE(WindowPlace::Load(file)) << broken;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(WindowTest, APanelLeavingItsIdleStateGrowsAndFadesIn) {

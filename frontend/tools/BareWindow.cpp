@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
     SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) {
-    }
+    while (SDL_PollEvent(&e) != 0) {}
     std::printf("shown\n");
     std::fflush(stdout);
     SDL_DestroyRenderer(r);

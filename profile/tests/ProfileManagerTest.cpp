@@ -43,6 +43,8 @@ TEST_F(ProfileManagerTest, ARegisteredProfileShowsTheStoredAccountAndTheLastWall
     for (int gameType : {1, 0}) {
         SCOPED_TRACE(gameType);
         Prefs().SetInt("GameType", gameType);
+        api::GetMyTransactions::gameType = gameType;  // the wallet the last list was of
+        profile->uiCoinsAmountText->text.clear();
         profile->SetProfileDetailsForReal();
         EXPECT_EQ(profile->userName->text, "Ravi");
         EXPECT_EQ(profile->fullName->text, "Ravi Kumar");
@@ -51,8 +53,9 @@ TEST_F(ProfileManagerTest, ARegisteredProfileShowsTheStoredAccountAndTheLastWall
         EXPECT_EQ(profile->emailId->text, "ravi@example.in");
         EXPECT_EQ(game->playerNameText->text, "Ravi");
         EXPECT_EQ(profile->uiPlayerNameText->text, "Ravi");
-        EXPECT_EQ(game->coinsAmountText->text, "1,200");
-        EXPECT_EQ(profile->uiCoinsAmountText->text, "1,200");
+        EXPECT_EQ(game->coinsAmountText->text, "1,200") << "the game's header shows the game's wallet";
+        // Home names the coins: a rupee list's total is never shown there.
+        EXPECT_EQ(profile->uiCoinsAmountText->text, gameType == 0 ? "1,200" : "");
         EXPECT_EQ(profile->uiPrizeAmountText->text, "300");
         EXPECT_EQ(gameType == 1 ? Rupees() : Coins(), true);
     }
@@ -136,6 +139,32 @@ TEST_F(ProfileManagerTest, TheSwitchesStartFromTheRecordAndAChangeIsSent) {
     EXPECT_EQ(Prefs().GetString("emailer"), "True") << "the next start begins from the answer";
     EXPECT_TRUE(shownErrors.empty());
     core::UserManager::Bind(nullptr);
+}
+
+TEST_F(ProfileManagerTest, ASwitchSendsOnlyTheTermsConsentThePlayerGave) {
+    server.Answer("/admin/api/user/UpdateUser", R"({"Status":"OK","Result":{"UserId":"42"}})");
+    struct Case {
+        const char* name;
+        const char* accepted;  // the stored consent of the details form
+        const char* sent;      // nullptr: no TCAgreed in the form
+    };
+    for (const Case& c : {Case{"guest who never saw the form", "", nullptr}, Case{"registered", "True", "True"}}) {
+        SCOPED_TRACE(c.name);
+        Prefs().SetString("userId", "42");
+        Prefs().SetString("TermsAccepted", c.accepted);
+        Build();
+        const int before = server.CountOf("/admin/api/user/UpdateUser");
+        profile->notificationsButton->Click();
+        Settle();
+        ASSERT_EQ(server.CountOf("/admin/api/user/UpdateUser"), before + 1);
+        const auto form = FormOf(server.Requests().back().body);
+        if (c.sent == nullptr) {
+            EXPECT_EQ(form.count("TCAgreed"), 0u) << server.Requests().back().body;
+        } else {
+            ASSERT_EQ(form.count("TCAgreed"), 1u);
+            EXPECT_EQ(form.find("TCAgreed")->second, c.sent);
+        }
+    }
 }
 
 TEST_F(ProfileManagerTest, ARefusedChangePutsTheSwitchBackAndSaysSo) {

@@ -211,7 +211,8 @@ protected:
         if (const LedgerRow* debit = ledger.Find(description)) {
             EXPECT_EQ(debit->amount, 100);
         }
-        EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), core::Grouped(ledger.totalCoin)) << "the balance label";
+        EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), core::Grouped(ledger.totalCoin))
+            << "the balance label";
     }
 
     std::unique_ptr<GameServerProcess> server;
@@ -287,6 +288,84 @@ TEST_F(NumberDrawPlay, AFailedQuizLosesTheStakeOnly) {
     EXPECT_EQ(ledger.Count("Cashback"), 0);
     EXPECT_EQ(ledger.Count("Seen Game Won"), 0);
     ReplayThenHome("GameplayManager.lostReplayButton");
+}
+
+// Every balance label against the server's ledger after each step of a session: the guest's
+// joining coins, three lost Seen games and the loss bonus they bring, and a duel.
+TEST_F(NumberDrawPlay, EveryBalanceLabelIsTheServersAfterEachStep) {
+    server = std::make_unique<GameServerProcess>(
+        FreshFolder("server"),
+        std::vector<std::string>{"--seen-numbers", kSeenNumbers, "--player-numbers", kLosingDraw});
+    DriverClient::Options options;
+    options.dataDir = FreshFolder("phone");
+    options.server = server->Url();
+    client = std::make_unique<DriverClient>(options);
+    client->Settle();
+    client->DismissOffer();
+    ASSERT_EQ(client->SignUpToHome(*server, {"9123400888", "kiran_p", "Kiran Pal", 10}), "");
+    client->DismissOffer();
+    if (client->OnScreen("UIManager.welcomeBonusPanel")) Click("UIManager.welcomeBonusClaimButton");
+    client->Settle();
+    const std::string home = "/Root/gameTypePanel/homeHeader/homeCoinsAmountText";
+    const auto expectLabels = [&](const char* step, std::initializer_list<const char*> labels) {
+        SCOPED_TRACE(step);
+        client->Advance(0.2);
+        const std::string told = core::Grouped(ReadLedger().totalCoin);
+        for (const char* label : labels) EXPECT_EQ(client->TextOf(label), told) << label;
+    };
+    expectLabels("sign-up", {home.c_str()});
+    Click("UIManager.gamesTypeButtons[0]");
+    client->Settle();
+    if (client->OnScreen("UIManager.welcomeBonusPanel")) Click("UIManager.welcomeBonusClaimButton");
+    client->Settle();
+    expectLabels("the game", {"GameplayManager.coinsAmountText"});
+    for (int game = 0; game < 3; ++game) {
+        ChooseAndEnter(true, Pick::MultiClick);
+        AnswerQuiz(3);
+        PickNumbers(Pick::MultiClick);
+        AwaitEndPanel();
+        client->Advance(2);
+        client->Settle();
+        expectLabels("a lost Seen game", {"GameplayManager.coinsAmountText"});
+        Click(game < 2 ? "GameplayManager.lostReplayButton" : "GameplayManager.exitPanelHomeButton");
+        client->Settle();
+    }
+    // Home after the third loss: the bonus is credited and announced with what was booked.
+    ASSERT_TRUE(client->OnScreen("UIManager.consecutiveLostBonusPanel")) << client->ShownError();
+    const Ledger ledger = ReadLedger();
+    const LedgerRow* bonus = ledger.Find("Bonus");
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(client->TextOf("UIManager.lostBonusText"),
+              std::to_string(bonus->amount) + " coins have been added to your wallet.");
+    expectLabels("the loss bonus", {"GameplayManager.coinsAmountText", home.c_str()});
+    Click("UIManager.consecutiveLostBonusClaimButton");
+    client->Settle();
+
+    // A duel at 100: the stake panel's balance after payment, and home after the result.
+    Click("UIManager.gamesTypeButtons[1]");
+    client->Settle();
+    client->DismissOffer();
+    Click("AasPaasGameplayManager.playButton");
+    client->Settle();
+    Click("AasPaasGameplaySettingsManager.priceButtons[0]");
+    Click("AasPaasGameplaySettingsManager.continueButton");
+    client->Settle();
+    expectLabels("the duel's stake", {"AasPaasGameplaySettingsManager.coinsAmountText"});
+    client->Advance(6);
+    for (int set = 0; set < 3; ++set) {
+        Click("AasPaasGameplayManager.userNumbersToggle[" + std::to_string(3 + set) + "]");
+        Click("AasPaasGameplayManager.goButton");
+        client->Settle();
+        client->Advance(14);
+        Click(set < 2 ? "AasPaasGameplayManager.nextButton" : "AasPaasGameplayManager.resultButton");
+    }
+    client->Advance(4);
+    client->Settle();
+    expectLabels("the duel's result", {"AasPaasGameplaySettingsManager.coinsAmountText"});
+    Click(client->Visible("AasPaasGameplayManager.homeOnWinButton") ? "AasPaasGameplayManager.homeOnWinButton"
+                                                                    : "AasPaasGameplayManager.homeOnLostButton");
+    client->Settle();
+    expectLabels("home after the duel", {home.c_str()});
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST_F(NumberDrawScreen, ThePrizeTableFollowsTheStakeWalletAndType) {
     s.priceButtons[1]->Click();  // 200: the 100 table doubled
     const std::string table = s.prizeTableText->text;
     EXPECT_NE(table.find("200 coins"), std::string::npos) << table;
-    EXPECT_NE(table.find("5 black + red  100000 coins"), std::string::npos) << table;
+    EXPECT_NE(table.find("5 black + red  1,00,000 coins"), std::string::npos) << table;
     EXPECT_NE(table.find("3 black  700 coins"), std::string::npos) << table;
     EXPECT_NE(table.find("0 black + red  400 coins"), std::string::npos) << table;
     EXPECT_EQ(table.find("2 black  "), std::string::npos) << "two black alone pays nothing: " << table;
@@ -272,7 +272,7 @@ TEST_F(NumberDrawScreen, ThePrizeTableFollowsTheStakeWalletAndType) {
     EXPECT_EQ(s.prizeSummaryText->text.find("50 coins"), std::string::npos) << "a Blind game has no cashback";
 
     EXPECT_EQ(GameplaySetingManager::PrizeTable(300, 0), "");
-    EXPECT_NE(GameplaySetingManager::PrizeTable(1000, 1).find("\u20b91000000"), std::string::npos)
+    EXPECT_NE(GameplaySetingManager::PrizeTable(1000, 1).find("\u20b910,00,000"), std::string::npos)
         << "the rupee wallet's mark";
 }
 
@@ -530,7 +530,8 @@ TEST_F(NumberDrawScreen, HomeAndReplayReloadTheScreenWithTheirFlags) {
     Bind();
     game->OnHomeClick();
     engine->Step(2);
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 1);
+    EXPECT_TRUE(Logged("Start after Home")) << "the flag the reload read";
+    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 0) << "read once by the start it was for";
     Bind();
     game->OnReplay();
     engine->Step(2);

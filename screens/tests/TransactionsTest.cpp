@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +11,9 @@
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
 #include "engine/services/Dates.h"
+#include "engine/ui/ScrollView.h"
+#include "i18n/I18N.h"
+#include "profile/ContestItemManager.h"
 #include "profile/MyTransactionsManager.h"
 #include "profile/TransactionElementManager.h"
 #include "profile/TransactionItemManager.h"
@@ -42,13 +47,21 @@ class TransactionsTest : public RoomFixture {
 protected:
     void Build() {
         services->dates.SetCulture("en-GB");
+        services->prefs.SetString("userId", "42");
         Start([this](engine::Screen& screen) {
+            // The language manager first, as on the main screen: the duel detail's words are its.
+            if (const char* assets = std::getenv("VANDREL_ASSETS")) {
+                auto* language = screen.Root().CreateChild("I18N")->AddComponent<i18n::I18N>();
+                language->_languageFile = (std::filesystem::path(assets) / "lang" / "strings.tsv").string();
+            }
             engine::GameObject* panel = screen.Root().CreateChild("myTransactionPanel");
             screens::BuildTransactionList(screen, panel);
             list = panel->GetComponent<MyTransactionsManager>();
             errorConnection = core::ErrorPopup::Connect(
                 [this](core::ErrorMessage message) { errors.push_back(static_cast<int>(message)); });
         });
+        // After the language manager, which sets its language's culture when it starts.
+        services->dates.SetCulture("en-GB");
     }
 
     void Fill(std::vector<Row> rows) {
@@ -62,6 +75,15 @@ protected:
 
     TransactionElementManager& RowAt(std::size_t i) {
         return *list->tempTransacElements.at(i)->GetComponent<TransactionElementManager>();
+    }
+
+    // The built row that shows list row `index`, scrolled into view.
+    TransactionElementManager* RowShowing(int index) {
+        list->ScrollToRow(index);
+        for (std::size_t k = 0; k < list->tempTransacElements.size(); ++k) {
+            if (list->ShownIndex(k) == index) return &RowAt(k);
+        }
+        return nullptr;
     }
 
     std::set<std::string> ShownHeaders(TransactionElementManager& row) {
@@ -125,12 +147,16 @@ TEST_F(TransactionsTest, EachDescriptionShowsItsOwnHeaders) {
     std::vector<Row> rows;
     for (const auto& [description, headers] : cases) rows.push_back(CoinRow(description));
     Fill(rows);
-    ASSERT_EQ(list->tempTransacElements.size(), cases.size());
+    EXPECT_LT(list->tempTransacElements.size(), cases.size()) << "rows are built for the rows in view";
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string name = cases[i].first.value_or("(absent)");
-        EXPECT_EQ(ShownHeaders(RowAt(i)), cases[i].second) << name;
-        // Every row that names a bonus has no game entry behind it.
-        EXPECT_EQ(RowAt(i).moreDetailsButton->interactable, name.find("Bonus") == std::string::npos) << name;
+        TransactionElementManager* row = RowShowing(static_cast<int>(i));
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_EQ(ShownHeaders(*row), cases[i].second) << name;
+        // Every row that names a bonus has no game entry behind it, and no Details button.
+        const bool details = name.find("Bonus") == std::string::npos;
+        EXPECT_EQ(row->moreDetailsButton->interactable, details) << name;
+        EXPECT_EQ(row->moreDetailsButton->gameObject->ActiveSelf(), details) << name;
     }
 }
 
@@ -145,8 +171,11 @@ TEST_F(TransactionsTest, ARowShowsItsFiguresMarksAndDateInTheCulture) {
     cash["TransactionDate"] = "sometime soon";
     Fill({CoinRow("Seen Game Played"), credit, cash});
 
+    api::GetMyTransactions::winning = "2,440";
+    list->SetTransactionDetails();
+    engine->Step(1);
     EXPECT_EQ(list->coinBalance->text, "1,450");
-    EXPECT_EQ(list->winningBalance->text, "0");
+    EXPECT_EQ(list->winningBalance->text, "2,440") << "the winnings the server answered";
     TransactionElementManager& debit = RowAt(0);
     EXPECT_EQ(debit.dateText->text, services->dates.ShortDate(*engine::Dates::ParseIso("2026-12-23T18:05:00")));
     EXPECT_EQ(debit.dateText->text, "23/12/2026");
@@ -175,28 +204,99 @@ TEST_F(TransactionsTest, ARowShowsItsFiguresMarksAndDateInTheCulture) {
     EXPECT_EQ(real.timeText->text, "");
 }
 
-TEST_F(TransactionsTest, TheCashTabShowsTheNoticeAndTheCoinsTabRefills) {
+TEST_F(TransactionsTest, EachTabListsItsOwnWallet) {
+    const std::string path = "/admin/api/Transaction/GetMyCoins";
+    const auto answer = [](const std::string& wallet, const std::string& total, const std::string& rows) {
+        return R"({"Status":"OK","Result":{"GameType":)" + wallet + R"(,"TotalCoin":)" + total +
+               R"(,"Winning":0,"LastMonthWinning":0,"CoinList":[)" + rows + "]}}";
+    };
+    const std::string deposit =
+        R"({"CoinTransactionId":5,"UserId":42,"GameType":1,"TransactionType":1,"Amount":250,)"
+        R"("TransactionDate":"2026-12-23T18:05:00","Description":"Cash Added","IsBonus":false,"UserNumberId":0,)"
+        R"("ContestId":0,"RefNumber":"VT00000005"})";
     Build();
     Fill({CoinRow("Seen Game Played"), CoinRow("Bonus")});
-    list->cashToggle->SetIsOn(true);
-    engine->Step(1);
-    EXPECT_TRUE(list->tempTransacElements.empty());
-    EXPECT_TRUE(list->noRecordFoundObject->ActiveSelf());
-    EXPECT_EQ(list->transactionContent->ChildCount(), 0u);
 
-    list->coinsToggle->SetIsOn(true);
-    engine->Step(1);
-    EXPECT_EQ(list->tempTransacElements.size(), 2u);
-    EXPECT_FALSE(list->noRecordFoundObject->ActiveSelf());
-    // Opened again after the Cash tab: the rows come under the Coins tab.
+    server.Answer(path, answer("1", "250", deposit));
     list->cashToggle->SetIsOn(true);
-    list->SetTransactionDetails();
+    Settle();
+    EXPECT_NE(server.LastBody(path).find(R"("GameType":1)"), std::string::npos) << server.LastBody(path);
+    ASSERT_EQ(list->tempTransacElements.size(), 1u) << "the rupee wallet's row";
+    EXPECT_EQ(RowAt(0).transactionAmountText->text, "250");
+    EXPECT_TRUE(RowAt(0).cashTransactionSymbol->ActiveSelf());
+    EXPECT_FALSE(RowAt(0).moreDetailsButton->gameObject->ActiveSelf()) << "a payment has nothing behind it";
+    EXPECT_EQ(list->coinBalance->text, "250");
+    EXPECT_FALSE(list->noRecordFoundObject->ActiveSelf());
+
+    server.Answer(path, answer("0", "1450", ""));
+    list->coinsToggle->SetIsOn(true);
+    Settle();
+    EXPECT_NE(server.LastBody(path).find(R"("GameType":0)"), std::string::npos);
+    EXPECT_TRUE(list->tempTransacElements.empty());
+    EXPECT_TRUE(list->noRecordFoundObject->ActiveSelf()) << "an empty wallet says so";
+    EXPECT_EQ(list->coinBalance->text, "1,450");
     EXPECT_TRUE(list->coinsToggle->IsOn());
     EXPECT_FALSE(list->cashToggle->IsOn());
-    // A second fill replaces the rows, never adds to them.
-    list->SetTransactionDetails();
+}
+
+TEST_F(TransactionsTest, AThousandRowsAreReachedByScrollingWithAFewBuilt) {
+    Build();
+    std::vector<Row> rows;
+    for (int i = 0; i < 1000; ++i) {
+        Row row = CoinRow("Seen Game Played");
+        row["CoinTransactionId"] = std::to_string(1000 - i);
+        rows.push_back(row);
+    }
+    Fill(rows);
+    const std::size_t built = list->tempTransacElements.size();
+    EXPECT_LE(built, 8u);
+    engine::ScrollView* scroll = list->Scroll();
+    ASSERT_NE(scroll, nullptr);
+    // A drag to the end: the last row is shown, by the same few rows.
+    for (int step = 0; step < 400; ++step) scroll->Drag(engine::Vec2{0, 800});
     engine->Step(1);
-    EXPECT_EQ(list->transactionContent->ChildCount(), 2u);
+    bool last = false;
+    for (std::size_t k = 0; k < list->tempTransacElements.size(); ++k) {
+        last = last || (list->ShownIndex(k) == 999 && RowAt(k).transactionIdText->text == "1");
+    }
+    EXPECT_TRUE(last);
+    EXPECT_EQ(list->tempTransacElements.size(), built);
+    EXPECT_EQ(list->transactionContent->ChildCount(), built);
+    // And back to the top.
+    scroll->SetNormalizedPosition({0, 1});
+    engine->Step(1);
+    EXPECT_EQ(list->ShownIndex(0), 0);
+    EXPECT_EQ(RowAt(0).transactionIdText->text, "1000");
+}
+
+TEST_F(TransactionsTest, ADuelRowsDetailShowsTheContest) {
+    Build();
+    Row duel = CoinRow("AasPaas Game Played");
+    duel["UserNumberId"] = "0";
+    duel["ContestId"] = "41";
+    server.Answer("/admin/api/Contest/GetDetail/41",
+                  R"({"Status":"OK","Result":{"ContestId":41,"CoinValue":100,"GameType":0,"Condition":0,)"
+                  R"("UserName":"Rival","GameDate":"2026-12-23T18:05:00","IsPaid":true,"IsGameCompleted":true,)"
+                  R"("RefNumber":"VC00000041","AmountWon":180,"Sets":[)"
+                  R"({"SetNo":1,"SystemNo":40,"MyUserNo":37,"OtherUserNo":45,"IsWon":true},)"
+                  R"({"SetNo":2,"SystemNo":10,"MyUserNo":12,"OtherUserNo":30,"IsWon":true},)"
+                  R"({"SetNo":3,"SystemNo":60,"MyUserNo":23,"OtherUserNo":61,"IsWon":false}]}})");
+    Fill({duel});
+    ASSERT_TRUE(RowAt(0).moreDetailsButton->gameObject->ActiveSelf());
+    RowAt(0).moreDetailsButton->Click();
+    Settle();
+    EXPECT_EQ(server.CountOf(std::string(kDetailPath) + "0"), 0) << "no entry is asked for";
+    engine::GameObject* view = list->gameObject->FindDescendant("contestItem");
+    ASSERT_NE(view, nullptr);
+    auto* item = view->GetComponent<ContestItemManager>();
+    EXPECT_EQ(item->stakeText->text, "Stake: 100 coins");
+    EXPECT_EQ(item->opponentText->text, "Against Rival");
+    EXPECT_EQ(item->setsText->text,
+              "Set 1: you 37, them 45, system 40 - won\nSet 2: you 12, them 30, system 10 - won\n"
+              "Set 3: you 23, them 61, system 60 - lost");
+    EXPECT_EQ(item->outcomeText->text, "Won 180 coins");
+    EXPECT_TRUE(item->aasPaasTitle->ActiveSelf());
+    EXPECT_FALSE(core::LoadingOverlay::Shown());
 }
 
 TEST(FormattedAmountTest, TheStakeAsTheDetailShowsIt) {

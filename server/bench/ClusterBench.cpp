@@ -48,11 +48,12 @@ void BM_Processes(benchmark::State& state) {
         "MobileNo=" + p.mobileNo + "&DeviceType=ANDROID&DeviceToken=b&IsPlayStore=false&IsGuest=False";
     const std::string balance = "/admin/api/Transaction/GetMyCoinTransactions/" + id;
     const std::string coins = "{\"UserId\":" + id + ",\"GameType\":0}";
-    const std::string debit = "{\"UserId\":" + id +
-                              ",\"GameType\":0,\"Amount\":1,\"TransactionType\":0,\"Description\":\"x\","
-                              "\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}";
     std::int64_t requests = 0, failures = 0;
     for (auto _ : state) {
+        // A stake of its own each time: the same stake within a second is paid once.
+        const std::string debit = "{\"UserId\":" + id +
+                                  ",\"GameType\":0,\"Amount\":1,\"TransactionType\":0,\"Description\":\"x" +
+                                  std::to_string(requests) + "\",\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}";
         auto a = c->Post("/admin/api/user/Login", login, "application/x-www-form-urlencoded");
         auto b = c->Get(balance, auth);
         auto d = c->Post("/admin/api/Transaction/GetMyCoins", auth, coins, "application/json");

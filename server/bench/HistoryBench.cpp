@@ -68,6 +68,7 @@ struct Server {
         options.dbPath = Db();
         options.seed = 1;
         options.settings.otpSendsPerHour = 1 << 30;
+        options.settings.otpFirstWaitSeconds = 0;
         options.settings.otpRequestsPerAddressPerHour = 1 << 30;
         options.deliverOtp = [this](const std::string&, const std::string& code) {
             std::lock_guard guard(otpLock);

@@ -43,6 +43,7 @@ struct Fixture {
         options.seed = 1;
         options.dbConnections = readers;
         options.settings.otpSendsPerHour = 1 << 30;               // every sign-in of the run sends a code
+        options.settings.otpFirstWaitSeconds = 0;
         options.settings.otpRequestsPerAddressPerHour = 1 << 30;  // all clients share one address
         options.deliverOtp = [this](const std::string&, const std::string& code) {
             std::lock_guard guard(otpLock);

@@ -131,7 +131,7 @@ std::int64_t Accounts::CreateUser(const std::string* mobileNo, bool guest, const
     return ctx.db.LastInsertId();
 }
 
-bool Accounts::SendOtp(const std::string& mobileNo) {
+bool Accounts::SendOtp(const std::string& mobileNo, bool proven) {
     std::int64_t now = ctx.clock.Now();
     // A pending code stays valid until it expires or is used: asking again resends it, so a
     // request from someone else who knows the number cannot void the code its owner holds.
@@ -142,11 +142,13 @@ bool Accounts::SendOtp(const std::string& mobileNo) {
             Crypto::DerivedDigits(ctx.serverKey, mobileNo + ":" + pending.Text(2), ctx.settings.otpLength);
         // Codes made before a restart (another key) or with another length are not recomputable.
         if (Crypto::EqualConstantTime(pending.Text(0), OtpHash(mobileNo, code))) {
+            // A resend is a message to the phone like any other: it counts.
+            if (!CountSend(mobileNo, proven)) return false;
             ctx.otpOutbox.emplace_back(mobileNo, code);
             return true;
         }
     }
-    if (!CountSend(mobileNo)) return false;
+    if (!CountSend(mobileNo, proven)) return false;
     // The code is derived from a random seed and this run's key, so it can be resent without
     // being stored; only its hash is kept.
     std::string seed = Crypto::RandomToken();
@@ -167,25 +169,46 @@ bool Accounts::DeliverCode(const std::string& mobileNo, const std::string& code)
     return true;
 }
 
-bool Accounts::CountSend(const std::string& mobileNo) {
+bool Accounts::CountSend(const std::string& mobileNo, bool proven) {
     std::int64_t now = ctx.clock.Now();
-    auto sends = ctx.db.Prepare("SELECT window_start, sends FROM otp_sends WHERE mobile_no = ?");
+    auto sends = ctx.db.Prepare("SELECT window_start, sends, last_sent FROM otp_sends WHERE mobile_no = ?");
     sends.Bind(mobileNo);
-    std::int64_t windowStart = now, count = 0;
+    std::int64_t windowStart = now, count = 0, last = 0;
     if (sends.Step() && now - sends.Int(0) < 3600) {
         windowStart = sends.Int(0);
         count = sends.Int(1);
+        last = sends.Int(2);
     }
-    if (count >= ctx.settings.otpSendsPerHour) return false;
+    // Growing waits between codes (30 s, 60 s, 2 min, …) and a few an hour, so that neither a
+    // flood nor a stranger's requests fill the phone; the owner's proven device is never kept waiting.
+    if (!proven) {
+        if (count >= ctx.settings.otpSendsPerHour) return false;
+        if (count > 0 &&
+            now - last < (std::int64_t{ctx.settings.otpFirstWaitSeconds} << std::min<std::int64_t>(count - 1, 20)))
+            return false;
+    }
     ctx.db
         .Prepare(
-            "INSERT INTO otp_sends (mobile_no, window_start, sends) VALUES (?, ?, ?) "
-            "ON CONFLICT (mobile_no) DO UPDATE SET window_start = excluded.window_start, sends = excluded.sends")
+            "INSERT INTO otp_sends (mobile_no, window_start, sends, last_sent) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (mobile_no) DO UPDATE SET window_start = excluded.window_start, sends = excluded.sends, "
+            "last_sent = excluded.last_sent")
         .Bind(mobileNo)
         .Bind(windowStart)
         .Bind(count + 1)
+        .Bind(now)
         .Run();
     return true;
+}
+
+void Accounts::RemoveUnverified() {
+    // Never verified: no token, no ledger row, nothing but the sign-up itself.
+    ctx.db
+        .Prepare(
+            "DELETE FROM users WHERE verified = 0 AND is_guest = 0 AND added_on < ? "
+            "AND NOT EXISTS (SELECT 1 FROM tokens WHERE tokens.user_id = users.id) "
+            "AND NOT EXISTS (SELECT 1 FROM transactions WHERE transactions.user_id = users.id)")
+        .Bind(ctx.clock.Now() - 24 * 3600)
+        .Run();
 }
 
 bool Accounts::AddressAllows(const char* kind, int limit) {
@@ -263,7 +286,7 @@ std::optional<std::string> Accounts::Picture(std::int64_t userId) {
     return q.Text(0);
 }
 
-Reply Accounts::Login(const FormFields& form) {
+Reply Accounts::Login(const FormFields& form, const std::string& proofToken) {
     bool guest = IsTrue(Require(form, "IsGuest"));
     const std::string& number = Require(form, "MobileNo");
     if (guest && number.empty()) return GuestLogin(form);
@@ -274,7 +297,8 @@ Reply Accounts::Login(const FormFields& form) {
     q.Bind(mobileNo);
     if (!q.Step()) return StatusReply("UserNotExist");
     std::int64_t userId = q.Int(0);
-    if (!SendOtp(mobileNo)) return StatusReply("TooManyOtpRequests");
+    const bool proven = !proofToken.empty() && Authenticate(proofToken) == std::optional<std::int64_t>(userId);
+    if (!SendOtp(mobileNo, proven)) return StatusReply("TooManyOtpRequests");
     JsonOut out;
     out.Begin().Field("Status", "OK").Key("Result").Begin();
     // Never stored: only the OTP answer hands out a token that opens the account.

@@ -17,7 +17,11 @@ class Accounts {
 public:
     explicit Accounts(GameContext& context) : ctx(context) {}
 
-    Reply Login(const FormFields& form);
+    // `proofToken`: the request's Authorization; a valid token of the number's own account proves
+    // the device is the owner's, which always gets a code.
+    Reply Login(const FormFields& form, const std::string& proofToken = "");
+    // Removes sign-ups whose number was never verified within a day.
+    void RemoveUnverified();
     Reply Signup(const FormFields& form);
     Reply VerifyOtp(const FormFields& form);
     Reply UpdateUser(std::int64_t userId, const std::string& token, const FormFields& form);
@@ -40,9 +44,9 @@ private:
     std::int64_t CreateUser(const std::string* mobileNo, bool guest, const FormFields& form);
     // Sends the pending code again, or a new one; false when the number has had its share of
     // new codes this hour.
-    bool SendOtp(const std::string& mobileNo);
+    bool SendOtp(const std::string& mobileNo, bool proven = false);
     // Counts a new code for the number; false when its hour's share is used.
-    bool CountSend(const std::string& mobileNo);
+    bool CountSend(const std::string& mobileNo, bool proven = false);
     std::string IssueToken(std::int64_t userId);
     void Activate(std::int64_t userId);
     std::string UserRecord(std::int64_t userId, const std::string& token);

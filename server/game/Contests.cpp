@@ -72,6 +72,48 @@ void Contests::WriteContest(JsonOut& out, std::int64_t contestId) {
         .End();
 }
 
+Reply Contests::Detail(std::int64_t userId, std::int64_t contestId) {
+    auto q = ctx.db.Prepare(
+        "SELECT user_id, coin_value, game_type, condition, amount_won, opponent_name, added_on, completed, paid "
+        "FROM contests WHERE id = ?");
+    q.Bind(contestId);
+    if (!q.Step()) throw ApiError::NotFound("contest");
+    if (q.Int(0) != userId) throw ApiError::Forbidden();
+    const bool over = q.Int(7) != 0;
+    JsonOut out;
+    out.Begin().Field("Status", "OK").Key("Result").Begin();
+    out.Field("ContestId", contestId)
+        .Field("CoinValue", q.Int(1))
+        .Field("GameType", q.Int(2))
+        .Field("Condition", q.Int(3))
+        .Field("UserName", q.Text(5))
+        .Field("GameDate", Clock::Iso(q.Int(6)))
+        .FlagField("IsPaid", q.Int(8) != 0)
+        .FlagField("IsGameCompleted", over)
+        .Field("RefNumber", Wallet::RefNumber('C', contestId));
+    // The outcome is fixed at payment; it is told only once the sets have told it.
+    out.Key("AmountWon");
+    if (over)
+        out.Int(q.Int(4));
+    else
+        out.Null();
+    out.Key("Sets").BeginArray();
+    auto sets = ctx.db.Prepare(
+        "SELECT set_no, system_no, my_no, other_no, won FROM contest_sets WHERE contest_id = ? ORDER BY set_no");
+    sets.Bind(contestId);
+    while (sets.Step()) {
+        out.Begin()
+            .Field("SetNo", sets.Int(0))
+            .Field("SystemNo", sets.Int(1))
+            .Field("MyUserNo", sets.Int(2))
+            .Field("OtherUserNo", sets.Int(3))
+            .FlagField("IsWon", sets.Int(4) != 0)
+            .End();
+    }
+    out.EndArray().End().End();
+    return {200, out.Text()};
+}
+
 void Contests::Complete(std::int64_t contestId) {
     auto q = ctx.db.Prepare("SELECT user_id, game_type, condition, amount_won FROM contests WHERE id = ?");
     q.Bind(contestId);

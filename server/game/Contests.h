@@ -25,6 +25,9 @@ public:
 
     Reply Create(std::int64_t userId, int coinValue, int gameType, int condition);
     Reply Save(std::int64_t userId, std::int64_t contestId, int myUserNo);
+    // A contest of the player's as the transaction list's detail shows it: stake, the sets played
+    // and, once it is over, the outcome.
+    Reply Detail(std::int64_t userId, std::int64_t contestId);
     // Fixes the outcome of a contest whose stake has just been paid.
     void Decide(std::int64_t contestId);
     // Removes unpaid contests older than the settings allow.

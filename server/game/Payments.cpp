@@ -1,5 +1,7 @@
 #include "server/game/Payments.h"
 
+#include "server/game/HtmlText.h"
+
 #include "server/db/Statement.h"
 #include "server/game/Accounts.h"
 #include "server/game/Crypto.h"
@@ -24,32 +26,6 @@ std::optional<std::int64_t> Number(const std::string& text) {
     std::int64_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
-}
-
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 Reply Html(int status, const std::string& title, const std::string& body) {
@@ -140,7 +116,7 @@ std::optional<Reply> Payments::Check(const std::string& idText, const std::strin
     if (auto limit = PlayLimits(ctx).CheckDeposit(*i, *a)) {
         Reply refused = Html(403, "Payment refused",
                              "<p class=\"bad\" id=\"refused\" data-status=\"" + limit->status + "\">" +
-                                 Escape(limit->Message()) + "</p>");
+                                 HtmlEscape(limit->Message()) + "</p>");
         return refused;
     }
     id = *i;
@@ -161,7 +137,7 @@ Reply Payments::Form(const Account& account, std::int64_t amount, const std::str
                                nonce + "\">";
     std::string body =
         "<div class=\"card\"><div class=\"row\"><span>Account</span><span id=\"account\">" +
-        Escape(account.name.empty() ? "Player " + std::to_string(account.id) : account.name) +
+        HtmlEscape(account.name.empty() ? "Player " + std::to_string(account.id) : account.name) +
         "</span></div><div class=\"row\"><span>Mobile</span><span id=\"mobile\">" + Masked(account.mobileNo) +
         "</span></div><div class=\"row\"><span>Amount</span><span class=\"amount\" id=\"amount\">&#8377;" + a +
         "</span></div></div>";

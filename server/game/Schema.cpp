@@ -498,6 +498,11 @@ ALTER TABLE push_devices ADD COLUMN acked_id BIGINT NOT NULL DEFAULT 0;
         {7, R"sql(
 CREATE INDEX entries_user_open ON entries(user_id, game_category, quiz_submitted, settled, paid, id);
 )sql"},
+        // When a number's last code went out, for the growing waits between codes.
+        {8, R"sql(
+ALTER TABLE otp_sends ADD COLUMN last_sent BIGINT NOT NULL DEFAULT 0;
+CREATE INDEX users_unverified ON users(verified, added_on);
+)sql"},
     };
     return steps;
 }

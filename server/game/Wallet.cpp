@@ -36,7 +36,7 @@ const char* KindName(Wallet::Kind kind) {
 }
 
 constexpr const char* rowColumns =
-    "id, user_id, game_type, transaction_type, amount, created_at, description, is_bonus, user_number_id";
+    "id, user_id, game_type, transaction_type, amount, created_at, description, is_bonus, user_number_id, contest_id";
 
 // A row read with rowColumns, short of its RefNumber: a posting's answer puts ContestId before that.
 JsonOut& WriteRowFields(JsonOut& out, Statement& row) {
@@ -53,7 +53,11 @@ JsonOut& WriteRowFields(JsonOut& out, Statement& row) {
 
 void WriteRow(JsonOut& out, Statement& row) {
     out.Begin();
-    WriteRowFields(out, row).Field("RefNumber", Wallet::RefNumber('T', row.Int(0))).End();
+    // The contest a duel's row belongs to, so that its detail can be asked for.
+    WriteRowFields(out, row)
+        .Field("ContestId", row.Int(9))
+        .Field("RefNumber", Wallet::RefNumber('T', row.Int(0)))
+        .End();
 }
 }  // namespace
 
@@ -169,6 +173,14 @@ Reply Wallet::AddCoinTransaction(std::int64_t userId, const CoinRequest& r) {
             if (auto refused = PlayLimits(ctx).CheckStake(userId, r.amount)) return PlayLimits::Refused(*refused);
         }
         if (Balance(userId, walletType) < r.amount) return StatusReply("InsufficientBalance");
+        // One press pays once: the same stake again within a second is refused unless it pays
+        // for another entry or contest (the same one is refused above as already paid).
+        auto recent = ctx.db.Prepare(
+            "SELECT 1 FROM transactions WHERE user_id = ? AND game_type = ? AND kind = 'stake' AND description = ? "
+            "AND amount = ? AND user_number_id = ? AND contest_id = ? AND created_at >= ? LIMIT 1");
+        recent.Bind(userId).Bind(walletType).Bind(r.description).Bind(r.amount);
+        recent.Bind(r.userNumberId).Bind(r.contestId).Bind(ctx.clock.Now() - 1);
+        if (recent.Step()) return StatusReply("DuplicateStake");
         if (table) {
             ctx.db.Prepare(std::string("UPDATE ") + table + " SET paid = 1 WHERE id = ?").Bind(targetId).Run();
             if (r.contestId > 0) Contests(ctx).Decide(targetId);

@@ -5,6 +5,7 @@
 #include "server/game/Clock.h"
 #include "server/game/Crypto.h"
 #include "server/game/Draws.h"
+#include "server/game/HtmlText.h"
 #include "server/game/PushQueue.h"
 #include "server/game/Wallet.h"
 #include "server/http/RequestFields.h"
@@ -143,33 +144,6 @@ constexpr Words kWords[] = {
 };
 static_assert(std::size(kWords) == static_cast<std::size_t>(Text::Count), "one row of words per Text");
 
-std::string Escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string Query(const httplib::Request& req) {
     const std::size_t mark = req.target.find('?');
     return mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
@@ -243,7 +217,7 @@ Reply Html(int status, const Page& page, const std::string& body) {
         "\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>" +
-        Escape(page(Text::Title)) +
+        HtmlEscape(page(Text::Title)) +
         "</title><style>"
         "body{font-family:'Noto Sans','Noto Sans Devanagari',sans-serif;margin:0;background:#f4f1ea;color:#222}"
         "header{background:#5b2a86;color:#fff;padding:12px 20px;display:flex;gap:16px;align-items:center}"
@@ -275,29 +249,29 @@ std::string LanguageLinks(const Page& page, const std::string& path) {
 }
 
 Reply SignInPage(const GameContext& ctx, const Page& page, int status, const std::string& problem) {
-    std::string body = "<header><h1>" + Escape(page(Text::Title)) + "</h1>" + LanguageLinks(page, kPath) +
-                       "</header><main><section><h2>" + Escape(page(Text::SignIn)) + "</h2>";
+    std::string body = "<header><h1>" + HtmlEscape(page(Text::Title)) + "</h1>" + LanguageLinks(page, kPath) +
+                       "</header><main><section><h2>" + HtmlEscape(page(Text::SignIn)) + "</h2>";
     if (ctx.settings.operatorKey.empty()) {
-        body += "<p class=\"bad\">" + Escape(page(Text::Off)) + "</p>";
+        body += "<p class=\"bad\">" + HtmlEscape(page(Text::Off)) + "</p>";
     } else {
-        if (!problem.empty()) body += "<p class=\"bad\" id=\"problem\">" + Escape(problem) + "</p>";
+        if (!problem.empty()) body += "<p class=\"bad\" id=\"problem\">" + HtmlEscape(problem) + "</p>";
         body += "<form method=\"post\" action=\"" + std::string(kPath) +
                 "signin\"><input type=\"hidden\" name=\"lang\" value=\"" + page.Lang() + "\"><label for=\"key\">" +
-                Escape(page(Text::KeyLabel)) +
+                HtmlEscape(page(Text::KeyLabel)) +
                 "</label><input id=\"key\" name=\"key\" type=\"password\" autocomplete=\"current-password\" required>"
                 "<div><button id=\"signin\" type=\"submit\">" +
-                Escape(page(Text::SignIn)) + "</button></div></form>";
+                HtmlEscape(page(Text::SignIn)) + "</button></div></form>";
     }
     body += "</section></main>";
     return Html(status, page, body);
 }
 
 std::string Header(const GameContext& ctx, const Page& page, const std::string& session) {
-    return "<header><h1>" + Escape(page(Text::Title)) + "</h1><a href=\"" + std::string(kPath) +
-           "?lang=" + page.Lang() + "\">" + Escape(page(Text::Today)) + "</a>" + LanguageLinks(page, kPath) +
+    return "<header><h1>" + HtmlEscape(page(Text::Title)) + "</h1><a href=\"" + std::string(kPath) +
+           "?lang=" + page.Lang() + "\">" + HtmlEscape(page(Text::Today)) + "</a>" + LanguageLinks(page, kPath) +
            "<form method=\"post\" action=\"" + kPath + "signout\"><input type=\"hidden\" name=\"token\" value=\"" +
            FormToken(ctx, session) + "\"><input type=\"hidden\" name=\"lang\" value=\"" + page.Lang() +
-           "\"><button id=\"signout\" type=\"submit\">" + Escape(page(Text::SignOut)) + "</button></form></header>";
+           "\"><button id=\"signout\" type=\"submit\">" + HtmlEscape(page(Text::SignOut)) + "</button></form></header>";
 }
 
 std::string Combination(const Draws::Combination& c) {
@@ -310,11 +284,11 @@ const char* WalletName(const Page& page, std::int64_t gameType) {
     return page(gameType == 1 ? Text::Rupees : Text::Coins);
 }
 
-std::string Cell(const std::string& text) { return "<td>" + Escape(text) + "</td>"; }
+std::string Cell(const std::string& text) { return "<td>" + HtmlEscape(text) + "</td>"; }
 
 std::string Heads(const Page& page, std::initializer_list<Text> heads) {
     std::string row = "<tr>";
-    for (Text t : heads) row += "<th>" + Escape(page(t)) + "</th>";
+    for (Text t : heads) row += "<th>" + HtmlEscape(page(t)) + "</th>";
     return row + "</tr>";
 }
 
@@ -326,10 +300,10 @@ std::string NumbersOf(Statement& q, int first) {
 }
 
 std::string FindForm(const Page& page, const std::string& value) {
-    return "<section><h2>" + Escape(page(Text::FindPlayer)) + "</h2><form method=\"get\" action=\"" +
+    return "<section><h2>" + HtmlEscape(page(Text::FindPlayer)) + "</h2><form method=\"get\" action=\"" +
            std::string(kPath) + "player\"><input type=\"hidden\" name=\"lang\" value=\"" + page.Lang() +
-           "\"><label for=\"q\">" + Escape(page(Text::MobileOrId)) + "</label><input id=\"q\" name=\"q\" value=\"" +
-           Escape(value) + "\" required> <button id=\"find\" type=\"submit\">" + Escape(page(Text::Find)) +
+           "\"><label for=\"q\">" + HtmlEscape(page(Text::MobileOrId)) + "</label><input id=\"q\" name=\"q\" value=\"" +
+           HtmlEscape(value) + "\" required> <button id=\"find\" type=\"submit\">" + HtmlEscape(page(Text::Find)) +
            "</button></form></section>";
 }
 
@@ -401,40 +375,40 @@ Reply Home(GameContext& ctx, const httplib::Request& req, const Glance& glance) 
     Draws draws(ctx);
     std::string body = Header(ctx, page, *session) + "<main>";
 
-    body += "<section><h2>" + Escape(page(Text::Health)) + "</h2><table>";
-    body += "<tr><th>" + Escape(page(Text::Health)) + "</th><td id=\"health\" class=\"" +
-            (glance.healthProblem.empty() ? "ok\">" + Escape(page(Text::Serving))
-                                          : "bad\">" + Escape(glance.healthProblem)) +
+    body += "<section><h2>" + HtmlEscape(page(Text::Health)) + "</h2><table>";
+    body += "<tr><th>" + HtmlEscape(page(Text::Health)) + "</th><td id=\"health\" class=\"" +
+            (glance.healthProblem.empty() ? "ok\">" + HtmlEscape(page(Text::Serving))
+                                          : "bad\">" + HtmlEscape(glance.healthProblem)) +
             "</td></tr>";
-    body += "<tr><th>" + Escape(page(Text::Streams)) + "</th><td id=\"streams\">" +
-            std::to_string(glance.openPushStreams) + "</td></tr><tr><th>" + Escape(page(Text::Requests)) + "</th><td>" +
-            std::to_string(glance.requests) + "</td></tr><tr><th>" + Escape(page(Text::OtpsSent)) + "</th><td>" +
-            std::to_string(glance.otpsSent) + "</td></tr></table></section>";
+    body += "<tr><th>" + HtmlEscape(page(Text::Streams)) + "</th><td id=\"streams\">" +
+            std::to_string(glance.openPushStreams) + "</td></tr><tr><th>" + HtmlEscape(page(Text::Requests)) +
+            "</th><td>" + std::to_string(glance.requests) + "</td></tr><tr><th>" + HtmlEscape(page(Text::OtpsSent)) +
+            "</th><td>" + std::to_string(glance.otpsSent) + "</td></tr></table></section>";
 
     const Draws::Combination seen = draws.SeenFor(Clock::Date(now));
     const auto blind = draws.LatestBlind();
-    body += "<section><h2>" + Escape(page(Text::Today)) + " " + Clock::Date(now) + "</h2><table><tr><th>" +
-            Escape(page(Text::TodaysDraw)) + "</th><td class=\"num\" id=\"seen\">" + Combination(seen) +
-            "</td></tr><tr><th>" + Escape(page(Text::LatestBlind)) + "</th><td class=\"num\">" +
-            (blind ? Combination(*blind) + " · " + Clock::Iso(blind->drawnAt) : Escape(page(Text::None))) +
-            "</td></tr><tr><th>" + Escape(page(Text::NextDraw)) + "</th><td id=\"next\">" +
+    body += "<section><h2>" + HtmlEscape(page(Text::Today)) + " " + Clock::Date(now) + "</h2><table><tr><th>" +
+            HtmlEscape(page(Text::TodaysDraw)) + "</th><td class=\"num\" id=\"seen\">" + Combination(seen) +
+            "</td></tr><tr><th>" + HtmlEscape(page(Text::LatestBlind)) + "</th><td class=\"num\">" +
+            (blind ? Combination(*blind) + " · " + Clock::Iso(blind->drawnAt) : HtmlEscape(page(Text::None))) +
+            "</td></tr><tr><th>" + HtmlEscape(page(Text::NextDraw)) + "</th><td id=\"next\">" +
             Clock::Iso(draws.NextDrawTime(now)) + "</td></tr></table></section>";
 
     body += FindForm(page, "");
 
-    body += "<section><h2>" + Escape(page(Text::Publish)) + "</h2><form method=\"post\" action=\"" +
+    body += "<section><h2>" + HtmlEscape(page(Text::Publish)) + "</h2><form method=\"post\" action=\"" +
             std::string(kPath) + "publish\"><input type=\"hidden\" name=\"token\" value=\"" + FormToken(ctx, *session) +
             "\"><input type=\"hidden\" name=\"lang\" value=\"" + page.Lang() + "\"><label for=\"topic\">" +
-            Escape(page(Text::Topic)) + "</label><input id=\"topic\" name=\"topic\" value=\"" +
-            Escape(Field(query, "topic")) + "\" required maxlength=\"900\"><label for=\"title\">" +
-            Escape(page(Text::MessageTitle)) +
+            HtmlEscape(page(Text::Topic)) + "</label><input id=\"topic\" name=\"topic\" value=\"" +
+            HtmlEscape(Field(query, "topic")) + "\" required maxlength=\"900\"><label for=\"title\">" +
+            HtmlEscape(page(Text::MessageTitle)) +
             "</label><input id=\"title\" name=\"title\" maxlength=\"200\"><label for=\"body\">" +
-            Escape(page(Text::MessageBody)) +
+            HtmlEscape(page(Text::MessageBody)) +
             "</label><input id=\"body\" name=\"body\" maxlength=\"2000\">"
             "<div><button id=\"publish\" type=\"submit\">" +
-            Escape(page(Text::Send)) + "</button></div></form>";
+            HtmlEscape(page(Text::Send)) + "</button></div></form>";
     if (const std::string sent = Field(query, "sent"); !sent.empty())
-        body += "<p class=\"ok\" id=\"sent\">" + Escape(page(Text::Sent)) + " " + Escape(sent) + "</p>";
+        body += "<p class=\"ok\" id=\"sent\">" + HtmlEscape(page(Text::Sent)) + " " + HtmlEscape(sent) + "</p>";
     body += "</section>";
 
     const std::int64_t dayStart = Clock::StartOfDay(now);
@@ -443,7 +417,7 @@ Reply Home(GameContext& ctx, const httplib::Request& req, const Glance& glance) 
             "SELECT id, user_id, coin_value, game_type, game_category, paid, amount_won, b1, b2, b3, b4, b5, r1 "
             "FROM entries WHERE added_on >= ? ORDER BY id DESC LIMIT 50");
         q.Bind(dayStart);
-        body += "<section class=\"wide\"><h2>" + Escape(page(Text::EntriesToday)) + "</h2><table id=\"entries\">" +
+        body += "<section class=\"wide\"><h2>" + HtmlEscape(page(Text::EntriesToday)) + "</h2><table id=\"entries\">" +
                 Heads(page, {Text::Id, Text::Player, Text::Stake, Text::Wallet, Text::Kind, Text::Numbers, Text::Paid,
                              Text::Won});
         while (q.Step()) {
@@ -458,7 +432,8 @@ Reply Home(GameContext& ctx, const httplib::Request& req, const Glance& glance) 
             "SELECT id, user_id, coin_value, game_type, paid, completed, amount_won FROM contests WHERE added_on >= ? "
             "ORDER BY id DESC LIMIT 50");
         q.Bind(dayStart);
-        body += "<section class=\"wide\"><h2>" + Escape(page(Text::ContestsToday)) + "</h2><table id=\"contests\">" +
+        body += "<section class=\"wide\"><h2>" + HtmlEscape(page(Text::ContestsToday)) +
+                "</h2><table id=\"contests\">" +
                 Heads(page, {Text::Id, Text::Player, Text::Stake, Text::Wallet, Text::Paid, Text::Won});
         while (q.Step()) {
             body += "<tr>" + Cell(q.Text(0)) + Cell(q.Text(1)) + Cell(q.Text(2)) + Cell(WalletName(page, q.Int(3))) +
@@ -495,7 +470,7 @@ Reply FindPlayer(GameContext& ctx, const httplib::Request& req) {
         if (q.Step()) userId = q.Int(0);
     }
     if (!userId) {
-        body += "<section><p class=\"bad\" id=\"none\">" + Escape(page(Text::NoPlayer)) + "</p></section></main>";
+        body += "<section><p class=\"bad\" id=\"none\">" + HtmlEscape(page(Text::NoPlayer)) + "</p></section></main>";
         return Html(404, page, body);
     }
 
@@ -503,7 +478,7 @@ Reply FindPlayer(GameContext& ctx, const httplib::Request& req) {
         "SELECT id, COALESCE(mobile_no, ''), user_name, is_guest, added_on, last_login FROM users WHERE id = ?");
     user.Bind(*userId).Step();
     Wallet wallet(ctx);
-    body += "<section><h2>" + Escape(page(Text::Player)) + " " + user.Text(0) + "</h2><table id=\"player\">";
+    body += "<section><h2>" + HtmlEscape(page(Text::Player)) + " " + user.Text(0) + "</h2><table id=\"player\">";
     const std::pair<Text, std::string> rows[] = {
         {Text::Mobile, user.Text(1)},
         {Text::Name, user.Int(3) ? std::string(page(Text::Guest)) : user.Text(2)},
@@ -512,13 +487,14 @@ Reply FindPlayer(GameContext& ctx, const httplib::Request& req) {
         {Text::Coins, std::to_string(wallet.Balance(*userId, 0))},
         {Text::Rupees, std::to_string(wallet.Balance(*userId, 1))},
     };
-    for (const auto& [label, value] : rows) body += "<tr><th>" + Escape(page(label)) + "</th>" + Cell(value) + "</tr>";
+    for (const auto& [label, value] : rows)
+        body += "<tr><th>" + HtmlEscape(page(label)) + "</th>" + Cell(value) + "</tr>";
     body += "</table></section>";
 
     {
         auto q = ctx.db.Prepare("SELECT id, created_at, last_seen FROM push_devices WHERE user_id = ? ORDER BY id");
         q.Bind(*userId);
-        body += "<section><h2>" + Escape(page(Text::Devices)) + "</h2><table id=\"devices\">" +
+        body += "<section><h2>" + HtmlEscape(page(Text::Devices)) + "</h2><table id=\"devices\">" +
                 Heads(page, {Text::Id, Text::Joined, Text::LastSeen});
         while (q.Step())
             body += "<tr>" + Cell(q.Text(0)) + Cell(Clock::Iso(q.Int(1))) + Cell(Clock::Iso(q.Int(2))) + "</tr>";
@@ -530,7 +506,7 @@ Reply FindPlayer(GameContext& ctx, const httplib::Request& req) {
             "? "
             "ORDER BY id DESC LIMIT 200");
         q.Bind(*userId);
-        body += "<section class=\"wide\"><h2>" + Escape(page(Text::Ledger)) + "</h2><table id=\"ledger\">" +
+        body += "<section class=\"wide\"><h2>" + HtmlEscape(page(Text::Ledger)) + "</h2><table id=\"ledger\">" +
                 Heads(page, {Text::Id, Text::Time, Text::Wallet, Text::Amount, Text::Description});
         while (q.Step()) {
             body += "<tr>" + Cell(q.Text(0)) + Cell(Clock::Iso(q.Int(1))) + Cell(WalletName(page, q.Int(2))) +

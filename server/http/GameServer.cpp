@@ -254,6 +254,7 @@ struct GameServer::Impl {
             draws.RunDue();
             // Once a draw period is also often enough to clear games nobody paid for.
             Entries(ctx).ExpireUnpaid();
+            Accounts(ctx).RemoveUnverified();
             Contests(ctx).ExpireUnpaid();
             limits.Sweep(ctx.clock.Now());
         }
@@ -642,7 +643,9 @@ void GameServer::Impl::Routes() {
                                                                   : std::string_view(req.target).substr(mark + 1));
     };
 
-    Route("POST", user + "Login", [form](GameContext& ctx, Req req) { return Accounts(ctx).Login(form(req)); });
+    Route("POST", user + "Login", [form](GameContext& ctx, Req req) {
+        return Accounts(ctx).Login(form(req), req.get_header_value("Authorization"));
+    });
     Route("POST", user + "Signup", [form](GameContext& ctx, Req req) { return Accounts(ctx).Signup(form(req)); });
     Route("POST", user + "OTP", [form](GameContext& ctx, Req req) { return Accounts(ctx).VerifyOtp(form(req)); });
     Route(
@@ -767,6 +770,10 @@ void GameServer::Impl::Routes() {
         int coinValue = body.Int("CoinValue"), gameType = body.Int("GameType"), condition = body.Int("Condition");
         std::int64_t self = Self(ctx, req, body.Int("UserId"));
         return Contests(ctx).Create(self, coinValue, gameType, condition);
+    });
+    Read("GET", R"(/admin/api/Contest/GetDetail/([^/]*))", [](GameContext& ctx, Req req) {
+        std::int64_t contest = RequestFields::Id(req.matches[1].str(), "the contest identifier");
+        return Contests(ctx).Detail(User(ctx, req), contest);
     });
     Route("POST", "/admin/api/Contest/SaveContest", [](GameContext& ctx, Req req) {
         JsonBody body(req.body);

@@ -105,14 +105,10 @@ TEST(Accounts, OtpRules) {
     s.Advance(settings.otpExpirySeconds);
     EXPECT_EQ(s.PostForm("/admin/api/user/OTP", "MobileNo=9000000002&Otp=" + code).Status(), "OtpExpired");
 
-    // Six new codes an hour per number, so fresh codes cannot be used to guess without end (three
-    // so far; resending a pending one makes none).
+    // Six codes an hour per number, resends included (five so far), so fresh codes cannot be used
+    // to guess without end and the phone is not flooded.
     const std::string login = "MobileNo=9000000002" + device + "&IsGuest=False";
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK");
-        EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK") << "a resend";
-        s.Advance(settings.otpExpirySeconds);
-    }
+    EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK") << "a resend, counted";
     EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "TooManyOtpRequests");
     s.Advance(3600);
     EXPECT_EQ(s.PostForm("/admin/api/user/Login", login).Status(), "OK");

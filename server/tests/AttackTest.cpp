@@ -236,44 +236,66 @@ TEST(Attack, LosingOnPurposeNeverEarnsCoins) {
 
 TEST(Attack, StrangersAskingForCodesCannotLockTheOwnerOut) {
     ServerSettings settings;
-    settings.otpRequestsPerAddressPerHour = 5;
-    TestServer s(7, settings);
-    s.SignUp("9300000004");
+    settings.otpRequestsPerAddressPerHour = 8;
+    TestServer s(7, settings, [](GameServerOptions& o) { o.settings.otpFirstWaitSeconds = 30; });
+    Player owner = s.SignUp("9300000004");  // one code so far
     const std::string login = "MobileNo=9300000004" + device + "&IsGuest=False";
-    ASSERT_EQ(s.PostForm(loginPath, login).Status(), "OK");
-    std::string code = s.LastOtp("9300000004");
 
-    // Strangers from a dozen addresses ask for codes for the owner's number: more than the
-    // number's hourly share, which would have locked it.
-    for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(s.PostFormFrom("127.0.0." + std::to_string(10 + i), loginPath, login).Status(), "OK");
-        EXPECT_EQ(s.LastOtp("9300000004"), code) << "the pending code is sent again, not replaced";
+    // Codes back off: 30 s after the first, 60 s after the second, and so on.
+    s.Advance(29);
+    EXPECT_EQ(s.PostForm(loginPath, login).Status(), "TooManyOtpRequests");
+    s.Advance(1);
+    EXPECT_EQ(s.PostForm(loginPath, login).Status(), "OK");
+    s.Advance(59);
+    EXPECT_EQ(s.PostFormFrom("127.0.0.9", loginPath, login).Status(), "TooManyOtpRequests");
+
+    // Strangers from a dozen addresses keep asking for the owner's number for the hour.
+    for (int i = 0; i < 120; ++i) {
+        s.PostFormFrom("127.0.0." + std::to_string(10 + i % 12), loginPath, login);
+        s.Advance(29);
     }
+    EXPECT_EQ(s.PostForm(loginPath, login).Status(), "TooManyOtpRequests") << "the number's codes are spent";
+    // The owner's device holds a valid token: proof that it is theirs, which always gets a code.
+    Answer again = s.PostForm(loginPath, login, owner.token);
+    ASSERT_EQ(again.Status(), "OK");
+    Answer in = s.PostForm("/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + s.LastOtp("9300000004"));
+    EXPECT_EQ(in.Status(), "OK") << "the owner signs in after the strangers' attempts";
+    // A token of another account proves nothing.
+    Player stranger = s.SignUp("9300000005");
+    EXPECT_EQ(s.PostForm(loginPath, login, stranger.token).Status(), "TooManyOtpRequests");
+
     // One address asking on and on is held back, sign-ups included.
-    for (int i = 0; i < 5; ++i) s.PostFormFrom("127.0.0.30", loginPath, login);
+    for (int i = 0; i < 8; ++i) s.PostFormFrom("127.0.0.30", loginPath, login);
     EXPECT_EQ(s.PostFormFrom("127.0.0.30", loginPath, login).Status(), "TooManyOtpRequests");
     EXPECT_EQ(s.PostFormFrom("127.0.0.30", "/admin/api/user/Signup", "MobileNo=9300000099" + device).Status(),
               "TooManyOtpRequests");
+}
 
-    // Wrong codes void a code after five tries; one address may try only its share, so it cannot
-    // void the number's codes faster than they may be sent.
-    std::string wrong = code == "000000" ? "111111" : "000000";
-    int voided = 0;
-    for (int i = 0; i < 40; ++i) {
-        s.PostFormFrom("127.0.0.31", loginPath, login);
-        Answer guess = s.PostFormFrom("127.0.0.32", "/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + wrong);
-        if (guess.Status() == "TooManyOtpRequests") break;
-        voided += s.LastOtp("9300000004") != code ? 1 : 0;
-        code = s.LastOtp("9300000004");
+// Codes delivered to one number in an hour, resends included, and sign-ups never verified.
+TEST(Attack, ACodeFloodReachesAPhoneAFewTimesAndUnverifiedSignUpsGo) {
+    TestServer s;
+    s.SignUp("9300000006");
+    const std::string login = "MobileNo=9300000006" + device + "&IsGuest=False";
+    int delivered = 1;
+    std::string last = s.LastOtp("9300000006");
+    for (int i = 0; i < 310; ++i) {
+        if (s.PostFormFrom("127.0.0." + std::to_string(40 + i % 10), loginPath, login).Status() == "OK") ++delivered;
+        s.Advance(10);
     }
-    EXPECT_EQ(s.PostFormFrom("127.0.0.32", "/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + code).Status(),
-              "TooManyOtpRequests");
-    EXPECT_LE(voided, 1) << "its five wrong tries void one code at most";
+    std::printf("codes delivered to one number in %d s: %d\n", 310 * 10, delivered);
+    EXPECT_LE(delivered, 5 + 1) << "at most five an hour, over a bit more than 50 minutes and a new hour";
 
-    ASSERT_EQ(s.PostForm(loginPath, login).Status(), "OK");
-    code = s.LastOtp("9300000004");
-    Answer in = s.PostForm("/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + code);
-    EXPECT_EQ(in.Status(), "OK") << "the owner still signs in with the code they were sent";
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(s.PostFormFrom("127.0.0." + std::to_string(60 + i), "/admin/api/user/Signup",
+                                 "MobileNo=94000000" + std::string(i < 10 ? "0" : "") + std::to_string(i) + device)
+                      .Status(),
+                  "OK");
+    }
+    const int users = s.Rows("users");
+    s.Advance(2 * 24 * 3600);
+    s.Get("/admin/api/WinningNumber/GetBlindWinningNumber");  // the day's housekeeping
+    EXPECT_EQ(s.Rows("users"), users - 20) << "sign-ups never verified are gone after a day";
+    EXPECT_EQ(s.PostForm(loginPath, login).Status(), "OK") << "a verified account stays";
 }
 
 TEST(Attack, GuestFloodAndBorrowedDeviceIdentifiers) {

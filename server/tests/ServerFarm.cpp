@@ -6,6 +6,7 @@
 #include "testkit/PostgresCluster.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -34,9 +35,11 @@ FarmReply Read(const httplib::Result& r) {
 }  // namespace
 
 std::string Debit(const FarmPlayer& p, int amount, std::int64_t entry) {
+    // Each debit a stake of its own: the server pays the same stake only once within a second.
+    static std::atomic<long long> next{0};
     return "{\"UserId\":" + std::to_string(p.id) + ",\"GameType\":0,\"Amount\":" + std::to_string(amount) +
-           ",\"TransactionType\":0,\"Description\":\"stake\",\"UserNumberId\":" + std::to_string(entry) +
-           ",\"ContestId\":0,\"IsBonus\":false}";
+           ",\"TransactionType\":0,\"Description\":\"stake " + std::to_string(++next) +
+           "\",\"UserNumberId\":" + std::to_string(entry) + ",\"ContestId\":0,\"IsBonus\":false}";
 }
 
 // What the ledger must show, read from the database itself.
@@ -108,9 +111,7 @@ ServerFarm::ServerFarm(int processes, const std::vector<std::string>& extraArgs,
     database =
         engine == Engine::Postgres ? testkit::PostgresCluster::Shared().NewDatabase() : (dir / "game.db").string();
     std::ofstream(dir / "key") << "farm-key-" << rd() << rd() << rd() << rd() << rd() << "\n";
-    args = {
-        "--key-file", (dir / "key").string(), "--otp-per-hour", "1000", "--threads", "32", "--connections-per-address",
-        "64"};
+    args = {"--key-file", (dir / "key").string(), "--threads", "32", "--connections-per-address", "64"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     for (int i = 0; i < processes; ++i) {
         servers.push_back(

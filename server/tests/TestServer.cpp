@@ -39,6 +39,8 @@ TestServer::TestServer(std::uint64_t seed, ServerSettings settings, const std::f
                                                   : (dir / "game.db").string();
     options.dbPath = database;
     options.settings = settings;
+    // The waits between a number's codes are the subject of their own tests (set through `tune`).
+    options.settings.otpFirstWaitSeconds = 0;
     options.seed = seed;
     options.threads = 8;
     auto source = clock;

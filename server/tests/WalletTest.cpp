@@ -49,18 +49,42 @@ TEST(Wallet, JoiningBonusStakeAndRefusedOverdraft) {
     EXPECT_EQ(AddCoins(s, p, 100, 0, "AasPaas Game Played", 0, 0, false, 1).Status(), "InsufficientBalance");
 }
 
+TEST(Wallet, TheSameStakeTwiceWithinASecondPaysOnce) {
+    TestServer s;
+    Player p = s.SignUp("9100000006");
+    const std::string create = "{\"CoinValue\":100,\"GameType\":0,\"UserId\":" + Id(p.userId) + ",\"Condition\":0}";
+    auto contest = [&] {
+        return s.PostJson("/admin/api/Contest/ContestCreate", create, p.token).Result()["ContestId"].GetInt64();
+    };
+    const std::int64_t first = contest();
+    ASSERT_EQ(AddCoins(s, p, 100, 0, "AasPaas Game Played", 0, first, false).Status(), "OK");
+    EXPECT_EQ(AddCoins(s, p, 100, 0, "AasPaas Game Played", 0, first, false).Status(), "AlreadyPaid");
+    EXPECT_EQ(AddCoins(s, p, 100, 0, "AasPaas Game Played", 0, contest(), false).Status(), "OK")
+        << "another contest is another stake";
+    // A stake that names nothing: a second press is refused, a later game is not.
+    ASSERT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", 0, 0, false).Status(), "OK");
+    EXPECT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", 0, 0, false).Status(), "DuplicateStake");
+    s.Advance(1);
+    EXPECT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", 0, 0, false).Status(), "DuplicateStake");
+    EXPECT_EQ(AddCoins(s, p, 200, 0, "Seen Game Played", 0, 0, false).Status(), "OK") << "another amount";
+    s.Advance(2);
+    EXPECT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", 0, 0, false).Status(), "OK");
+}
+
 TEST(Wallet, ConcurrentDebitsNeverOverdraw) {
     TestServer s;
     Player p = s.SignUp("9100000004");
     std::atomic<int> accepted{0}, refused{0};
     std::vector<std::thread> clients;
     for (int i = 0; i < 16; ++i) {
-        clients.emplace_back([&] {
+        // Each a stake of its own kind: the same stake twice within a second pays once.
+        clients.emplace_back([&, i] {
             httplib::Client c("127.0.0.1", s.Port());
             auto r = c.Post("/admin/api/Transaction/AddCoinTransaction", {{"Authorization", p.token}},
                             "{\"UserId\":" + Id(p.userId) +
                                 ",\"GameType\":0,\"Amount\":150,\"TransactionType\":0,"
-                                "\"Description\":\"x\",\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}",
+                                "\"Description\":\"x" +
+                                std::to_string(i) + "\",\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}",
                             "application/json");
             if (r && r->body.find("\"Status\":\"OK\"") != std::string::npos) ++accepted;
             if (r && r->body.find("InsufficientBalance") != std::string::npos) ++refused;
@@ -88,7 +112,8 @@ TEST(Wallet, OneConnectionServesReadsBesideDebits) {
                            : c.Post("/admin/api/Transaction/AddCoinTransaction", auth,
                                     "{\"UserId\":" + Id(p.userId) +
                                         ",\"GameType\":0,\"Amount\":100,\"TransactionType\":0,"
-                                        "\"Description\":\"x\",\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}",
+                                        "\"Description\":\"x" +
+                                        std::to_string(i) + "\",\"UserNumberId\":0,\"ContestId\":0,\"IsBonus\":false}",
                                     "application/json");
             if (r && r->status == 200 && r->body.find("\"Status\":\"OK\"") != std::string::npos)
                 ++(i % 2 ? reads : debits);

@@ -102,7 +102,9 @@ TEST_F(ShellForms, SignInFormFromTheKeyboard) {
     Press("return");
     client->Settle();
     ASSERT_TRUE(client->OnScreen("UIManager.OTPPanel")) << client->ShownError();
-    ExpectTabOrder({"UIManager.otpPanelBackButton", "UIManager.otpInputField", "UIManager.submitOTP"});
+    // The code's field has the keyboard as the panel opens; Tab goes on from there and wraps.
+    EXPECT_TRUE(Focused("UIManager.otpInputField"));
+    ExpectTabOrder({"UIManager.submitOTP", "UIManager.otpPanelBackButton", "UIManager.otpInputField"});
     Press("escape");
     client->Settle();
     EXPECT_TRUE(client->OnScreen("UIManager.userPanel"));

@@ -382,6 +382,7 @@ TEST_F(ShellScripted, HomeFlagWinsOverReplay) {
     // A start through Home counts but does not check for the review.
     EXPECT_EQ(client->Prefs()["GamePlayCountForReview"], "3");
     for (const auto& line : client->Logs()) EXPECT_EQ(line.find("Review Requested"), std::string::npos) << line;
+    EXPECT_EQ(client->Prefs()["IsFromHome"], "0") << "read once: the next cold start is a normal one";
 }
 
 TEST_F(ShellScripted, ReplayGoesStraightBackIntoTheGame) {
@@ -394,6 +395,19 @@ TEST_F(ShellScripted, ReplayGoesStraightBackIntoTheGame) {
     EXPECT_TRUE(client->Visible("UIManager.gamesPanel[1]"));
     EXPECT_FALSE(client->Visible("UIManager.gamesPanel[0]"));
     EXPECT_EQ(client->Record("QuickData.game").Text("value"), "AasPaas");
+}
+
+TEST_F(ShellScripted, ARupeeGameIsReplayedForRupees) {
+    Start([](DriverClient& c) {
+        SignedIn(c);
+        c.Send(R"({"op":"set_pref","key":"IsReplay","value":1})");
+        c.Send(R"({"op":"set_pref","key":"GameType","value":1})");
+        c.Send(R"({"op":"set_pref","key":"GameTypeNo","value":1})");
+    });
+    EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+    EXPECT_TRUE(client->Visible("UIManager.gamesPanel[0]"));
+    EXPECT_EQ(client->Prefs()["GameType"], "1");
+    EXPECT_NE(server.LastBody(kMyCoins).find(R"("GameType":1)"), std::string::npos) << server.LastBody(kMyCoins);
 }
 
 TEST_F(ShellScripted, FailedHomeArrivalLowersTheOverlayAndCanBeRetried) {
@@ -509,12 +523,16 @@ TEST_F(ShellScripted, LossBonusIsPaidOnceAndOnlyAnnouncedWhenCredited) {
         EXPECT_NE(body.find(part), std::string::npos) << part << " in " << body;
     }
 
-    server.Answer(kAddCoins, R"({"Status":"OK","Result":{"TotalAmount":"2000"}})");
+    // The server books less than was asked (never more than the lost games cost).
+    server.Answer(kAddCoins, R"({"Status":"OK","Result":{"TotalAmount":"2000","GameType":0,"Amount":225}})");
     Start(lostRun);
     EXPECT_TRUE(client->OnScreen("UIManager.consecutiveLostBonusPanel"));
     EXPECT_FALSE(client->LoadingShown());
     EXPECT_EQ(client->Prefs()["ConsecutiveLostCount"], "0");
+    EXPECT_EQ(client->TextOf("UIManager.lostBonusText"), "225 coins have been added to your wallet.");
+    client->Advance(0.1);
     EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), "2,000");
+    EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), "2,000") << "the home header too";
     ASSERT_TRUE(client->Click("UIManager.consecutiveLostBonusClaimButton").Ok()) << client->LastError();
     client->Settle();
     EXPECT_FALSE(client->OnScreen("UIManager.consecutiveLostBonusPanel"));
@@ -735,6 +753,20 @@ TEST_F(ShellScripted, TheNextResultCountsDownAndIsAskedAgainAtZero) {
     client->Advance(60);
     EXPECT_EQ(seconds(label), fresh - 60);
     EXPECT_FALSE(client->LoadingShown()) << "only the first answer holds the overlay";
+}
+
+TEST_F(ShellScripted, TheOfferPicturesPlayNowOpensTheNumberDrawGame) {
+    server.Answer(kBlindWinning, kDrawnToday);
+    dataDir = FreshFolder("client");
+    Launch();
+    SignedIn(*client);
+    client->Settle();
+    ASSERT_TRUE(client->Visible("OfferSplashManager.closeButton"));
+    ASSERT_TRUE(client->Click("OfferSplashManager.playNowButton").Ok()) << client->LastError();
+    client->Settle();
+    EXPECT_FALSE(client->Visible("OfferSplashManager.closeButton"));
+    EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+    EXPECT_EQ(client->Prefs()["GameTypeNo"], "1");
 }
 
 TEST_F(ShellScripted, TheBackKeyClosesTheTopmostPopupBeforeAskingToQuit) {

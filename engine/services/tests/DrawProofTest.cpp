@@ -68,7 +68,8 @@ TEST(DrawProof, ReadsSeedsOnlyAsSixtyFourHexDigits) {
     const std::string hex = DrawProof::Hex(seed);
     EXPECT_EQ(DrawProof::SeedFromHex(hex), seed);
     std::string upper = hex;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(c)); });
     EXPECT_EQ(DrawProof::SeedFromHex(upper), seed);
     for (std::string bad : {hex.substr(1), hex + "0", hex.substr(0, 63) + "g", std::string()}) {
         EXPECT_EQ(DrawProof::SeedFromHex(bad), std::nullopt) << bad;

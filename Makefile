@@ -39,8 +39,11 @@ run:
 	@cmake --build $(BUILD) -j $(JOBS) --target vandrel vandrel-server $(if $(wildcard frontend/webview),vandrel-webview)
 	@scripts/run.sh
 
+# The tree's formatting is checked first (every folder with C++, packaging included): a run
+# that would reformat a file fails before the long build.
 test:
 	@scripts/deps.sh test
+	@scripts/format.sh --check
 	@$(MAKE) --no-print-directory build asan web
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)

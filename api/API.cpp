@@ -3,6 +3,7 @@
 #include "api/ApiServices.h"
 #include "api/CallSupport.h"
 #include "api/Calls.h"
+#include "api/PlayCalls.h"
 #include "api/ServerAnswer.h"
 #include "api/records/AppVersionDetails.h"
 #include "api/records/BlindUserDrawNumbers.h"
@@ -422,6 +423,8 @@ Call<Text> SetCoins(std::int32_t userId, std::int32_t gameType, std::int32_t amo
                                                     userNumberId, contestId, isBonus),
                                true);
     return {std::move(request), Reading{" Set Coin Response="}, [](const ServerAnswer& answer, Outcome<Text>& o) {
+                // A stake held to the player's own limits: the screens say which and until when.
+                if (o.Refused()) PlayRefusal::Read(answer.Json());
                 if (!Accepted(o, SetCoinsTransaction::status)) return;
                 auto result = answer.Result();
                 o.record = result["TotalAmount"].AsText();

@@ -1,5 +1,6 @@
 #include "api/ProofCheck.h"
 
+#include "core/RewardTable.h"
 #include "engine/services/DrawProof.h"
 #include "engine/services/Json.h"
 
@@ -82,7 +83,10 @@ public:
             Fail("the seed of " + date + " does not match its commitment (SHA-256 " + computed + ")");
             return std::nullopt;
         }
-        verdict.steps.push_back("SHA-256 of the seed of " + date + " = the commitment " + commitment);
+        // One line a day, however many of its numbers follow.
+        const std::string step = "SHA-256 of the seed of " + date + " matches its commitment";
+        if (std::find(verdict.steps.begin(), verdict.steps.end(), step) == verdict.steps.end())
+            verdict.steps.push_back(step);
         return seed;
     }
 
@@ -102,8 +106,7 @@ public:
     }
 };
 
-JsonValue ResultOf(std::string_view answer, Checker& check) {
-    JsonValue root = engine::Json::Parse(answer);
+JsonValue ResultOf(const JsonValue& root, Checker& check) {
     if (Text(root["Status"]) != "OK" || !root["Result"].IsObject()) {
         check.Fail("the server's answer could not be read");
         return {};
@@ -117,7 +120,9 @@ JsonValue ResultOf(std::string_view answer, Checker& check) {
 
 }  // namespace
 
-ProofVerdict ProofCheck::Entry(std::string_view answer) {
+ProofVerdict ProofCheck::Entry(std::string_view answer) { return Entry(engine::Json::Parse(answer)); }
+
+ProofVerdict ProofCheck::Entry(const JsonValue& answer) {
     Checker check;
     JsonValue r = ResultOf(answer, check);
     if (!r.IsObject()) return check.Done();
@@ -142,8 +147,26 @@ ProofVerdict ProofCheck::Entry(std::string_view answer) {
         if (kind != "seen" && kind != "blind") {
             check.Fail("the winning numbers name no draw");
         } else if (auto daySeed = check.Day(winning, false)) {
-            check.Same(kind == "seen" ? "The day's Seen numbers" : "The Blind draw",
-                       DrawProof::Lottery(*daySeed, Text(winning["Date"]), kind), Stored(winning));
+            const bool same = check.Same(kind == "seen" ? "The day's Seen numbers" : "The Blind draw",
+                                         DrawProof::Lottery(*daySeed, Text(winning["Date"]), kind), Stored(winning));
+            const auto mine = Stored(r);
+            const auto drawn = Stored(winning);
+            if (same && mine && drawn && r["IsSettled"].AsFlag()) {
+                int black = 0;
+                for (int b : mine->black)
+                    black += std::find(drawn->black.begin(), drawn->black.end(), b) != drawn->black.end() ? 1 : 0;
+                const int red = mine->red == drawn->red ? 1 : 0;
+                const int won = r["IsCorrectAnswer"].AsFlag()
+                                    ? core::rewards::Reward(black, red, r["CoinValue"].AsInt())
+                                    : 0;
+                if (r["AmountWon"].AsInt() != won) {
+                    check.Fail("the entry paid " + std::to_string(r["AmountWon"].AsInt()) + ", its numbers win " +
+                               std::to_string(won));
+                } else {
+                    check.verdict.steps.push_back(std::to_string(black) + " black and " + std::to_string(red) +
+                                                  " red match: " + std::to_string(won) + " won");
+                }
+            }
         }
     } else if (r["IsSettled"].AsFlag() && r["AmountWon"].AsInt() > 0) {
         check.Fail("a win without the numbers it was matched against");
@@ -151,7 +174,9 @@ ProofVerdict ProofCheck::Entry(std::string_view answer) {
     return check.Done();
 }
 
-ProofVerdict ProofCheck::Contest(std::string_view answer) {
+ProofVerdict ProofCheck::Contest(std::string_view answer) { return Contest(engine::Json::Parse(answer)); }
+
+ProofVerdict ProofCheck::Contest(const JsonValue& answer) {
     Checker check;
     JsonValue r = ResultOf(answer, check);
     if (!r.IsObject()) return check.Done();
@@ -162,7 +187,7 @@ ProofVerdict ProofCheck::Contest(std::string_view answer) {
     const bool won = std::count(pattern.begin(), pattern.end(), 'W') >= 2;
     check.verdict.steps.push_back("Sets of " + subject + ": " + pattern + (won ? " (won)" : " (lost)"));
     const int stake = r["CoinValue"].AsInt();
-    const int expected = won ? stake * 18 / 10 : 0;
+    const int expected = won ? core::rewards::DuelPayout(stake) : 0;
     if (r["IsGameCompleted"].AsFlag() && r["AmountWon"].AsInt() != expected) {
         check.Fail("the contest paid " + std::to_string(r["AmountWon"].AsInt()) + ", the seed gives " +
                    std::to_string(expected));
@@ -196,7 +221,9 @@ ProofVerdict ProofCheck::Contest(std::string_view answer) {
     return check.Done();
 }
 
-ProofVerdict ProofCheck::Day(std::string_view answer) {
+ProofVerdict ProofCheck::Day(std::string_view answer) { return Day(engine::Json::Parse(answer)); }
+
+ProofVerdict ProofCheck::Day(const JsonValue& answer) {
     Checker check;
     JsonValue r = ResultOf(answer, check);
     if (!r.IsObject()) return check.Done();

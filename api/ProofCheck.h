@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/services/JsonValue.h"
+
 namespace api {
 
 // The client's own check of a draw: it computes the numbers again from the revealed seed and
@@ -28,6 +30,10 @@ public:
     static ProofVerdict Entry(std::string_view answer);
     static ProofVerdict Contest(std::string_view answer);
     static ProofVerdict Day(std::string_view answer);
+    // The same, of an answer already parsed.
+    static ProofVerdict Entry(const engine::JsonValue& answer);
+    static ProofVerdict Contest(const engine::JsonValue& answer);
+    static ProofVerdict Day(const engine::JsonValue& answer);
 };
 
 }  // namespace api

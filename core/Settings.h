@@ -30,7 +30,7 @@ struct DeploymentSettings {
     std::string applicationVersion;
     int versionCode = 0;
     double requestTimeoutSeconds = 30.0;
-    std::string culture;                       // empty: the environment's locale
+    std::string culture;  // empty: the environment's locale
     // A PEM file of certificates to trust besides the system's (a private CA in front of a test
     // or staging server); verification stays on either way.
     std::string trustedCertificates;

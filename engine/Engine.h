@@ -83,7 +83,6 @@ public:
 private:
     EngineOptions options;
     ScreenBuilder builder;
-    std::unique_ptr<Log> ownLog;
     std::unique_ptr<HeadlessAudio> ownAudio;
     std::unique_ptr<FixedSoundSwitch> ownSound;
     TaskScheduler tasks;

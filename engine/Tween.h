@@ -64,7 +64,6 @@ private:
     float stepsPerSecond = 0;
     int loops = 1;
     LoopType loopType = LoopType::Restart;
-    int loopsDone = 0;
     std::function<void()> onComplete;
     bool killed = false;
     bool completed = false;

@@ -1,3 +1,7 @@
+// The number-draw game's set-up: its fields, creation, the day's combination, entry and the quiz hand-over, and the
+// screen's controls. The class is split by stage as its controller reads: set-up and settings (GameplayManager.cpp),
+// picking (GameplayManagerPicking.cpp), result and reward (GameplayManagerResult.cpp).
+
 #include "numberdraw/GameplayManager.h"
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
+#include "core/PrefKeys.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
 #include "core/RewardTable.h"
@@ -35,70 +40,28 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/AudioSource.h"
 #include "engine/ui/PanelSlide.h"
-#include "i18n/I18NRichText.h"
 #include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/GameplayDataManager.h"
+#include "numberdraw/GameplayManagerHelpers.h"
 #include "numberdraw/GameplaySetingManager.h"
 #include "numberdraw/HowToPlayManager.h"
 #include "numberdraw/PrizeManager.h"
-#include "quiz/QuizManager.h"
 
-using Type = core::QuickData::GameplayType;
-using Turn = core::QuickData::GameplayTurn;
-using Price = core::QuickData::GameplayPrice;
-using Text = std::optional<std::string>;
-
-namespace {
-
-constexpr engine::Color kWhite{1, 1, 1, 1};
-constexpr engine::Color kBlack{0, 0, 0, 1};
-// A match and a miss must tell apart at a glance.
-constexpr engine::Color kMatched = core::ToColor(core::kTheme.color.success);
-constexpr engine::Color kUnmatched = core::ToColor(core::kTheme.color.danger);
-// How long the result waits for the quiz report's answer before it keeps what it computed.
-constexpr double kReportWaitSeconds = 20;
-
-std::optional<int> ParseInt(const Text& text) {
-    if (!text || text->empty()) return std::nullopt;
-    int value = 0;
-    const char* first = text->data();
-    const char* last = first + text->size();
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc{} || end != last) return std::nullopt;
-    return value;
-}
-
-int StoredInt(engine::PreferenceStore& prefs, const char* key) { return prefs.GetInt(key); }
-
-void Show(engine::GameObject* object, bool shown) {
-    if (object != nullptr) object->SetActive(shown);
-}
-
-void SetText(engine::Label* label, const std::string& text) {
-    if (label != nullptr) label->text = text;
-}
-
-engine::Label* CaptionOf(engine::GameObject* object) {
-    return object != nullptr ? object->GetComponentInChildren<engine::Label>(true) : nullptr;
-}
-
-bool Contains(const std::vector<std::int32_t>& list, std::int32_t n) {
-    return std::find(list.begin(), list.end(), n) != list.end();
-}
-
-const char* TypeName(Type type) {
-    switch (type) {
-        case Type::Seen:
-            return "Seen";
-        case Type::Blind:
-            return "Blind";
-        case Type::None:
-            return "None";
-    }
-    return "None";
-}
-
-}  // namespace
+using core::PrefKeys;
+using numberdraw::CaptionOf;
+using numberdraw::Contains;
+using numberdraw::kBlack;
+using numberdraw::kMatched;
+using numberdraw::kUnmatched;
+using numberdraw::kWhite;
+using numberdraw::ParseInt;
+using numberdraw::Price;
+using numberdraw::SetText;
+using numberdraw::Show;
+using numberdraw::Text;
+using numberdraw::Turn;
+using numberdraw::Type;
+using numberdraw::TypeName;
 
 const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
     using G = GameplayManager;
@@ -239,11 +202,11 @@ void GameplayManager::Start() {
     Show(seenTextObj, true);
     Show(blindTextObj, false);
 
-    const bool soundOn = Services().prefs->GetString("SoundState") != "False";
+    const bool soundOn = Services().prefs->GetString(PrefKeys::SoundState) != PrefKeys::False;
     for (engine::Toggle* toggle : {soundToggle, menuPanelSoundToggle}) {
         if (toggle != nullptr) toggle->SetIsOn(soundOn);
     }
-    SetText(playerNameText, Services().prefs->GetString("userName"));
+    SetText(playerNameText, Services().prefs->GetString(PrefKeys::userName));
 }
 
 void GameplayManager::Update() {
@@ -307,17 +270,15 @@ void GameplayManager::WireControls() {
 // ---------------------------------------------------------------------------------------------
 // The day's combination and the jackpots
 
-void GameplayManager::GetJackpotAmount() {
-    StartTask(
-        [](GameplayManager* self) -> engine::Task {
-            auto busy = core::LoadingOverlay::Hold();
-            auto jackpots = co_await api::call::GetJackpot();
-            busy.Release();
-            // The game set-up shows them again; until then the day's jackpots are on show from arrival.
-            if (jackpots) self->SetJackpotTexts();
-            self->Services().log->Info("GOT JACKPOT");
-        }(this),
-        "GetJackpotAmount");
+void GameplayManager::GetJackpotAmount() { StartTask(JackpotRound(), "GetJackpotAmount"); }
+
+engine::Task GameplayManager::JackpotRound() {
+    auto busy = core::LoadingOverlay::Hold();
+    auto jackpots = co_await api::call::GetJackpot();
+    busy.Release();
+    // The game set-up shows them again; until then the day's jackpots are on show from arrival.
+    if (jackpots) SetJackpotTexts();
+    Services().log->Info("GOT JACKPOT");
 }
 
 void GameplayManager::SetJackpotTexts() {
@@ -383,8 +344,7 @@ void GameplayManager::OnDrawNumber(Text b1, Text b2, Text b3, Text b4, Text b5, 
     const auto absent = [](const Text& t) { return !t || *t == "null"; };
     const bool noneYet = absent(b1) && absent(b2) && absent(b3) && absent(b4) && absent(b5) && absent(r1);
     if (noneYet && data->gameplayType == Type::Seen && core::UserDetails::userNumberId) {
-        auto& prefs = *Services().prefs;
-        CheckForSufficientCoinsAndPlay(StoredInt(prefs, "GameType"), StoredInt(prefs, "GameplayAmount"),
+        CheckForSufficientCoinsAndPlay(RoundStake().gameType, RoundStake().amount,
                                        ParseInt(api::GetMyTransactions::totalCoin).value_or(0));
         return;
     }
@@ -410,8 +370,7 @@ void GameplayManager::OnDrawNumber(Text b1, Text b2, Text b3, Text b4, Text b5, 
         core::ErrorPopup::Show(core::ErrorMessage::Refused);
         return;
     }
-    auto& prefs = *Services().prefs;
-    CheckForSufficientCoinsAndPlay(StoredInt(prefs, "GameType"), StoredInt(prefs, "GameplayAmount"),
+    CheckForSufficientCoinsAndPlay(RoundStake().gameType, RoundStake().amount,
                                    ParseInt(api::GetMyTransactions::totalCoin).value_or(0));
 }
 
@@ -431,19 +390,19 @@ void GameplayManager::OnMainPlayButton() {
         return;
     }
     auto& prefs = *Services().prefs;
-    if (prefs.GetInt("GuestGameCount") >= data->guestGameCountLimit) {
-        prefs.SetInt("GuestGameCount", 0);
+    if (prefs.GetInt(PrefKeys::GuestGameCount) >= data->guestGameCountLimit) {
+        prefs.SetInt(PrefKeys::GuestGameCount, 0);
         core::ErrorPopup::Show(core::ErrorMessage::Guest);
         return;
     }
     ActivePanel(gameplaySettingPanel, true);
     gameplaySetingManager->panelState = GameplaySetingManager::PanelState::PricePanel;
-    gameplaySetingManager->SetRupeeOrCoinObjects(prefs.GetInt("GameType"));
+    gameplaySetingManager->SetRupeeOrCoinObjects(prefs.GetInt(PrefKeys::GameType));
 }
 
 void GameplayManager::OnContinueForQuiz() {
     // One draw per press: a second press while the first is out would make a second entry.
-    if (drawRequestInFlight) return;
+    if (drawRound.Running()) return;
     // A game with nothing chosen would be debited as "None Game Played" with no way to pick.
     if (gameplaySetingManager != nullptr && !gameplaySetingManager->IsChosen()) {
         Services().log->Warning("Enter quiz refused: price " + std::to_string(static_cast<int>(data->gameplayPrice)) +
@@ -453,18 +412,26 @@ void GameplayManager::OnContinueForQuiz() {
             gameplaySetingManager->enterQuizButton->interactable = false;
         return;
     }
-    StartTask(DrawNumberRound(), "DrawNumber");
+    // The round's stake is what the settings stored by now.
+    stake.reset();
+    drawRound = StartTask(DrawNumberRound(), "DrawNumber");
+}
+
+const GameplayManager::Stake& GameplayManager::RoundStake() {
+    if (!stake) {
+        const auto& prefs = *Services().prefs;
+        const std::string userId = prefs.GetString(PrefKeys::userId);
+        stake = Stake{prefs.GetInt(PrefKeys::GameplayAmount), prefs.GetInt(PrefKeys::GameType),
+                      prefs.GetInt(PrefKeys::GameCategory), userId, ParseInt(userId).value_or(0)};
+    }
+    return *stake;
 }
 
 engine::Task GameplayManager::DrawNumberRound() {
-    drawRequestInFlight = true;
     auto busy = core::LoadingOverlay::Hold();
-    auto& prefs = *Services().prefs;
-    const auto userId = ParseInt(prefs.GetString("userId")).value_or(0);
-    auto numbers = co_await api::call::GetDrawNumber(prefs.GetInt("GameplayAmount"), prefs.GetInt("GameType"),
-                                                     prefs.GetInt("GameCategory"), userId);
+    const Stake& round = RoundStake();
+    auto numbers = co_await api::call::GetDrawNumber(round.amount, round.gameType, round.category, round.userId);
     busy.Release();
-    drawRequestInFlight = false;
     if (!numbers) {
         core::ErrorPopup::Show(api::MessageFor(numbers));
         co_return;
@@ -495,737 +462,6 @@ void GameplayManager::OnContinueGame() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Picking
-
-void GameplayManager::GameplayInitialization() {
-    Show(mainPlayButton ? mainPlayButton->gameObject : nullptr, false);
-    Show(playOverlay, false);
-    isBlackDone = false;
-    isRedDone = false;
-    _singleClickOnBlackCount = 0;
-    _blackNumberClickCount = 0;
-    _redNumberClickCount = 0;
-    SetJackpotTexts();
-    if (prizeManager != nullptr) prizeManager->SetJackpotForPrize();
-
-    auto& log = *Services().log;
-    const Turn turn = data->gameplayTurn;
-    if (data->gameplayType == Type::Blind) {
-        Show(seenTextObj, false);
-        Show(blindTextObj, true);
-        if (seenBlindToggle != nullptr) seenBlindToggle->SetIsOn(true);
-        SetGameTypeOnGameOver(false);
-        if (turn == Turn::TouchPad) {
-            TouchpadInteraction(true);
-            log.Info("Inside Blind TouchPad");
-        } else if (turn == Turn::MultiClick) {
-            MultiClickInteraction(true);
-            GetDrawnNumbers();
-            log.Info("Inside Blind Multiclick");
-        } else if (turn == Turn::SingleClick) {
-            SingleClickInteraction(true);
-            GetDrawnNumbers();
-            log.Info("Inside Blind Singleclick");
-        }
-    } else if (data->gameplayType == Type::Seen) {
-        Show(seenTextObj, true);
-        Show(blindTextObj, false);
-        TouchpadInteraction(false);
-        if (seenBlindToggle != nullptr) seenBlindToggle->SetIsOn(false);
-        SetGameTypeOnGameOver(true);
-        if (turn == Turn::MultiClick) {
-            MultiClickInteraction(true);
-            GetDrawnNumbers();
-        } else if (turn == Turn::SingleClick) {
-            SingleClickInteraction(true);
-            GetDrawnNumbers();
-        }
-    }
-
-    const Price price = data->gameplayPrice;
-    if (price == Price::None) return;
-    const bool hundred = price == Price::Rs100 || price == Price::Rs100x2;
-    const bool doubled = price == Price::Rs100x2 || price == Price::Rs500x2;
-    SetText(playCoinText, hundred ? "100" : "500");
-    Show(multiplier2X, doubled);
-    SetGamePriceOnGameOver(hundred);
-    SetPriceMultiplierOnGameOver(hundred ? rs20x2 : rs100x2, doubled);
-}
-
-void GameplayManager::ShowQuizPanel() {
-    if (data->gameplayType == Type::Seen) {
-        StartTask(SeenResultRound(), "SeenResult");
-        return;
-    }
-    OnRightAnswer();
-}
-
-engine::Task GameplayManager::SeenResultRound() {
-    if (winningBlackNumbers.empty() || winningRedNumbers.empty()) {
-        // The day's numbers never came: ask once more before comparing against nothing.
-        auto busy = core::LoadingOverlay::Hold();
-        auto seen = co_await api::call::GetSeenWinningNumber();
-        if (seen) {
-            const auto& n = *seen;
-            gameplayDataManager->OnSeenWinningNumber(n[0], n[1], n[2], n[3], n[4], n[5]);
-        }
-    }
-    if (winningBlackNumbers.empty() || winningRedNumbers.empty()) {
-        ShowPendingResult();
-        co_return;
-    }
-    CheckMatch();
-    OnRightAnswer();
-}
-
-void GameplayManager::ShowPendingResult() {
-    Services().log->Warning("Seen winning numbers unknown; the result is left to the server");
-    for (engine::GameObject* part :
-         {winResultPanel, lostResultPanel, blindResultPanel, aasPaasOverPanel, aasPaasWinPanel}) {
-        Show(part, false);
-    }
-    Show(pendingResultPanel, true);
-    api::QuizDetails::postStatus.reset();
-    if (setQuizPlayedToServer) setQuizPlayedToServer();
-    SetTextOnNumber(drawnBlackNumbers, drawnRedNumbers, true);
-}
-
-void GameplayManager::TouchpadInteraction(bool a) {
-    for (auto* list : {&balckDiceButtonsList, &redDiceButtonsList}) {
-        for (engine::Button* button : *list) button->interactable = a;
-    }
-    for (engine::Button* button :
-         {multiClickBlackButton, multiClickRedButton, singleClickBlackButton, singleClickRedButton}) {
-        if (button != nullptr) button->interactable = !a;
-    }
-    Show(touchpadBlackHand, a);
-    Show(touchpadRedHand, !a);
-    Show(dashboardBlackHand, !a);
-    Show(dashboardRedHand, !a);
-}
-
-void GameplayManager::MultiClickInteraction(bool a) {
-    Show(multiClickBlackButton ? multiClickBlackButton->gameObject : nullptr, a);
-    Show(multiClickRedButton ? multiClickRedButton->gameObject : nullptr, a);
-    Show(singleClickBlackButton ? singleClickBlackButton->gameObject : nullptr, !a);
-    Show(singleClickRedButton ? singleClickRedButton->gameObject : nullptr, !a);
-    TouchpadInteraction(!a);
-    Show(touchpadBlackHand, !a);
-    Show(touchpadRedHand, !a);
-    Show(dashboardBlackHand, a);
-    Show(dashboardRedHand, !a);
-}
-
-void GameplayManager::SingleClickInteraction(bool a) {
-    Show(singleClickBlackButton ? singleClickBlackButton->gameObject : nullptr, a);
-    Show(singleClickRedButton ? singleClickRedButton->gameObject : nullptr, a);
-    Show(multiClickBlackButton ? multiClickBlackButton->gameObject : nullptr, !a);
-    Show(multiClickRedButton ? multiClickRedButton->gameObject : nullptr, !a);
-    TouchpadInteraction(!a);
-    Show(touchpadBlackHand, !a);
-    Show(touchpadRedHand, !a);
-    Show(dashboardRedHand, !a);
-    Show(dashboardBlackHand, a);
-}
-
-void GameplayManager::DisableAllPlayInteraction() {
-    for (engine::Button* button :
-         {multiClickBlackButton, multiClickRedButton, singleClickBlackButton, singleClickRedButton}) {
-        Show(button ? button->gameObject : nullptr, false);
-    }
-    for (auto* list : {&balckDiceButtonsList, &redDiceButtonsList}) {
-        for (engine::Button* button : *list) button->interactable = false;
-    }
-}
-
-void GameplayManager::AllHandsActive(bool a) {
-    for (engine::GameObject* hand : {dashboardBlackHand, dashboardRedHand, touchpadBlackHand, touchpadRedHand}) {
-        Show(hand, a);
-    }
-}
-
-void GameplayManager::TouchpadBlackHandsActive(bool a) { Show(touchpadBlackHand, a); }
-void GameplayManager::TouchpadRedHandsActive(bool a) { Show(touchpadRedHand, a); }
-void GameplayManager::DashboardBlackHandsActive(bool a) { Show(dashboardBlackHand, a); }
-void GameplayManager::DashboardRedHandsActive(bool a) { Show(dashboardRedHand, a); }
-
-void GameplayManager::SetTouchpadNumbers() {
-    for (auto* list : {&balckDiceButtonsList, &redDiceButtonsList}) {
-        for (engine::Button* button : *list) SetText(CaptionOf(button->gameObject), button->gameObject->name);
-    }
-}
-
-void GameplayManager::ClearDashboardNumbers() {
-    for (auto* list : {&blackDrawnList, &redDrawnList}) {
-        for (engine::Image* slot : *list) slot->SetEnabled(false);
-    }
-}
-
-void GameplayManager::OnBlackNumberClick(engine::Button* btn) {
-    const auto number = ParseInt(btn->gameObject->name);
-    if (!number) return;
-    engine::Image* image = btn->gameObject->GetComponent<engine::Image>();
-    engine::Label* caption = CaptionOf(btn->gameObject);
-    const int blackPicks = GameplayDataManager::blackCount;
-    if (auto it = std::find(drawnBlackNumbers.begin(), drawnBlackNumbers.end(), *number);
-        it != drawnBlackNumbers.end()) {
-        drawnBlackNumbers.erase(it);
-        if (image) image->sprite = unselectedBlackSprite;
-        if (caption) caption->color = kWhite;
-        --_blackNumberClickCount;
-        PlaySoundImmediately(soundManager ? soundManager->touchpadClickSound : nullptr);
-    } else if (static_cast<int>(drawnBlackNumbers.size()) < blackPicks) {
-        drawnBlackNumbers.push_back(*number);
-        if (image) image->sprite = selectedSprite;
-        if (caption) caption->color = kBlack;
-        ++_blackNumberClickCount;
-        PlaySoundImmediately(soundManager ? soundManager->touchpadClickSound : nullptr);
-    }
-    isBlackDone = _blackNumberClickCount == blackPicks;
-    if (!isBlackDone) {
-        TouchpadBlackHandsActive(true);
-        TouchpadRedHandsActive(false);
-    } else if (!isRedDone) {
-        TouchpadBlackHandsActive(false);
-        TouchpadRedHandsActive(true);
-    } else {
-        TouchpadBlackHandsActive(false);
-        TouchpadRedHandsActive(false);
-    }
-    Show(numGoButton->gameObject, _blackNumberClickCount + _redNumberClickCount == kTotalPicks);
-}
-
-void GameplayManager::OnRedNumberClick(engine::Button* btn) {
-    if (!isBlackDone) return;
-    const auto number = ParseInt(btn->gameObject->name);
-    if (!number) return;
-    engine::Image* image = btn->gameObject->GetComponent<engine::Image>();
-    engine::Label* caption = CaptionOf(btn->gameObject);
-    if (auto it = std::find(drawnRedNumbers.begin(), drawnRedNumbers.end(), *number); it != drawnRedNumbers.end()) {
-        drawnRedNumbers.erase(it);
-        if (image) image->sprite = unselectedRedSprite;
-        if (caption) caption->color = kWhite;
-        --_redNumberClickCount;
-        PlaySoundImmediately(soundManager ? soundManager->touchpadClickSound : nullptr);
-    } else if (drawnRedNumbers.empty()) {
-        drawnRedNumbers.push_back(*number);
-        if (image) image->sprite = selectedSprite;
-        if (caption) caption->color = kBlack;
-        ++_redNumberClickCount;
-        PlaySoundImmediately(soundManager ? soundManager->touchpadClickSound : nullptr);
-    }
-    isRedDone = _redNumberClickCount == 1;
-    if (isRedDone) {
-        TouchpadBlackHandsActive(false);
-        TouchpadRedHandsActive(false);
-    } else {
-        TouchpadRedHandsActive(true);
-        TouchpadBlackHandsActive(false);
-    }
-    Show(numGoButton->gameObject, _blackNumberClickCount + _redNumberClickCount == kTotalPicks);
-}
-
-void GameplayManager::OnNumGO() {
-    Show(numGoButton->gameObject, false);
-    DisableAllPlayInteraction();
-    Show(blocker, true);
-    ShowQuizPanel();
-}
-
-void GameplayManager::OnSingleClickBlack() {
-    const int blackPicks = GameplayDataManager::blackCount;
-    if (_singleClickOnBlackCount >= blackPicks || _singleClickOnBlackCount >= static_cast<int>(blackDrawnList.size()))
-        return;
-    blackDrawnList[static_cast<std::size_t>(_singleClickOnBlackCount)]->SetEnabled(true);
-    ++_singleClickOnBlackCount;
-    PlaySoundImmediately(soundManager ? soundManager->dashboardSound : nullptr);
-    if (blackRingAnimator != nullptr) blackRingAnimator->SetTrigger("Go");
-    if (_singleClickOnBlackCount == blackPicks) {
-        isBlackDone = true;
-        DashboardBlackHandsActive(false);
-        DashboardRedHandsActive(true);
-    }
-    if (_singleClickOnBlackCount + _singleClickOnRedCount == kTotalPicks) EndPicking();
-}
-
-void GameplayManager::OnSingleClickRed() {
-    if (_singleClickOnRedCount >= 1 || !isBlackDone || redDrawnList.empty()) return;
-    redDrawnList[static_cast<std::size_t>(_singleClickOnRedCount)]->SetEnabled(true);
-    if (redRingAnimator != nullptr) redRingAnimator->SetTrigger("Go");
-    isRedDone = true;
-    ++_singleClickOnRedCount;
-    DashboardBlackHandsActive(false);
-    DashboardRedHandsActive(false);
-    PlaySoundImmediately(soundManager ? soundManager->dashboardSound : nullptr);
-    if (_singleClickOnBlackCount + _singleClickOnRedCount == kTotalPicks) EndPicking();
-}
-
-void GameplayManager::OnMultiClick(engine::Button* btn) {
-    if (btn == multiClickBlackButton) {
-        btn->interactable = false;
-        if (blackRingAnimator != nullptr) blackRingAnimator->SetTrigger("Go");
-        PlaySoundImmediately(soundManager ? soundManager->dashboardSound : nullptr);
-        StartTask(SetBlackNumber(0.5f), "SetBlackNumber");
-    } else if (btn == multiClickRedButton && isBlackDone) {
-        btn->interactable = false;
-        PlaySoundImmediately(soundManager ? soundManager->dashboardSound : nullptr);
-        if (redRingAnimator != nullptr) redRingAnimator->SetTrigger("Go");
-        StartTask(SetRedNumber(0.5f), "SetRedNumber");
-    }
-}
-
-engine::Task GameplayManager::SetBlackNumber(float waitTime) {
-    for (engine::Image* slot : blackDrawnList) {
-        ++_multiClickDrawnBlackCount;
-        slot->SetEnabled(true);
-        DashboardBlackHandsActive(false);
-        co_await engine::Wait(waitTime);
-    }
-    isBlackDone = true;
-    DashboardRedHandsActive(true);
-    if (_multiClickDrawnBlackCount + _multiClickDrawnRedCount == kTotalPicks) EndPicking();
-}
-
-engine::Task GameplayManager::SetRedNumber(float waitTime) {
-    for (engine::Image* slot : redDrawnList) {
-        ++_multiClickDrawnRedCount;
-        slot->SetEnabled(true);
-        co_await engine::Wait(waitTime);
-    }
-    isRedDone = true;
-    DashboardBlackHandsActive(false);
-    DashboardRedHandsActive(false);
-    if (_multiClickDrawnBlackCount + _multiClickDrawnRedCount == kTotalPicks) EndPicking();
-}
-
-void GameplayManager::EndPicking() {
-    DisableAllPlayInteraction();
-    Show(blocker, true);
-    ShowQuizPanel();
-}
-
-void GameplayManager::SetGameTypeOnGameOver(bool isSeen) {
-    Show(seenType, isSeen);
-    Show(blindType, !isSeen);
-}
-
-void GameplayManager::SetGamePriceOnGameOver(bool is20) {
-    Show(rs20, is20);
-    Show(rs100, !is20);
-}
-
-void GameplayManager::SetPriceMultiplierOnGameOver(engine::GameObject* multiplierGo, bool is2x) {
-    Show(multiplierGo, is2x);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Result
-
-void GameplayManager::CheckMatch() {
-    const auto mark = [this](engine::GameObject* entry, std::int32_t number, bool matched, std::size_t tick) {
-        if (entry != nullptr) {
-            SetText(entry->GetChild(0) ? entry->GetChild(0)->GetComponent<engine::Label>() : nullptr,
-                    std::to_string(number));
-            if (engine::GameObject* picture = entry->GetChild(1)) {
-                if (auto* image = picture->GetComponent<engine::Image>()) {
-                    image->sprite = matched ? matchSprite : unMatchSprite;
-                    image->color = matched ? kMatched : kUnmatched;
-                }
-            }
-        }
-        if (tikObject != nullptr && tikObject->GetChild(tick) != nullptr) {
-            if (engine::GameObject* tickImage = tikObject->GetChild(tick)->GetChild(0)) {
-                if (auto* image = tickImage->GetComponent<engine::Image>()) {
-                    image->sprite = matched ? matchSprite : unMatchSprite;
-                    image->color = matched ? kMatched : kUnmatched;
-                }
-            }
-        }
-    };
-    for (std::size_t i = 0; i < drawnBlackNumbers.size(); ++i) {
-        const bool matched = Contains(winningBlackNumbers, drawnBlackNumbers[i]);
-        if (matched) ++blackMatchCount;
-        mark(i < yourBlackNumbers.size() ? yourBlackNumbers[i] : nullptr, drawnBlackNumbers[i], matched, i);
-    }
-    for (std::size_t j = 0; j < drawnRedNumbers.size(); ++j) {
-        const bool matched = Contains(winningRedNumbers, drawnRedNumbers[j]);
-        if (matched) ++redMatchCount;
-        mark(j < yourRedNumbers.size() ? yourRedNumbers[j] : nullptr, drawnRedNumbers[j], matched,
-             j + drawnBlackNumbers.size());
-    }
-    isCombinationMatched = blackMatchCount >= 3 || redMatchCount > 0;
-}
-
-void GameplayManager::OnRightAnswer() {
-    switch (data->gameplayType) {
-        case Type::Blind:
-            StartTask(BlindSubmitRound(), "BlindSubmit");
-            break;
-        case Type::Seen:
-            api::QuizDetails::postStatus.reset();
-            if (isCombinationMatched) {
-                SetDiceOnNumber(drawnBlackNumbers, drawnRedNumbers);
-                if (setQuizPlayedToServer) setQuizPlayedToServer();
-                Show(blindResultPanel, false);
-            } else {
-                SetTextOnNumber(drawnBlackNumbers, drawnRedNumbers, true);
-                if (setQuizPlayedToServer) setQuizPlayedToServer();
-                Show(blindResultPanel, false);
-                SetText(cashbackAmountText,
-                        std::to_string(CashBackAmount(Services().prefs->GetInt("GameplayAmount"), 25)));
-            }
-            StartTask(SettledAmountRound(isCombinationMatched), "SettledAmount");
-            break;
-        case Type::None:
-            break;
-    }
-}
-
-engine::Task GameplayManager::BlindSubmitRound() {
-    auto busy = core::LoadingOverlay::Hold();
-    for (engine::GameObject* part :
-         {lostResultPanel, winResultPanel, blindWrongAnswerPanel, aasPaasOverPanel, aasPaasWinPanel}) {
-        Show(part, false);
-    }
-    Show(blindResultPanel, true);
-    Show(blindRightAnswerPanel, true);
-    if (drawnBlackNumbers.size() < 5 || drawnRedNumbers.empty()) co_return;
-    auto& prefs = *Services().prefs;
-    const auto& b = drawnBlackNumbers;
-    auto saved = co_await api::call::SetBlindDrawNumber(
-        prefs.GetInt("GameplayAmount"), prefs.GetInt("GameType"), prefs.GetInt("GameCategory"),
-        ParseInt(prefs.GetString("userId")).value_or(0), b[0], b[1], b[2], b[3], b[4], drawnRedNumbers[0]);
-    busy.Release();
-    if (!saved) {
-        // The picked numbers stay; the player may send them again.
-        core::ErrorPopup::Show(api::MessageFor(saved));
-        OfferRetry([this] { OnRightAnswer(); });
-        co_return;
-    }
-    AfterSubmitUserNumberOnBlind();
-    if (setQuizPlayedToServer) setQuizPlayedToServer();
-}
-
-engine::Task GameplayManager::SettledAmountRound(bool shownAsWon) {
-    // The server settles the entry when it takes the quiz report; its ledger row is what was paid.
-    auto reported = [] { return api::QuizDetails::postStatus.has_value(); };
-    for (double waited = 0; !reported() && waited < kReportWaitSeconds; waited += 0.1) {
-        co_await engine::Wait(0.1);
-    }
-    if (api::QuizDetails::postStatus != std::optional<std::string>("OK")) co_return;
-    const Text entry = core::UserDetails::userNumberId;
-    auto& prefs = *Services().prefs;
-    auto ledger = co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
-    if (!ledger) co_return;
-    SetText(coinsAmountText, core::Grouped(ledger->totalCoin.value_or(std::string{})));
-    std::optional<int> credited;
-    bool won = false;
-    for (const auto& entryRow : api::TransactionRows::transactionsDict) {
-        const auto& row = entryRow.second;
-        const auto field = [&row](const char* key) {
-            auto it = row.find(key);
-            return it == row.end() ? Text{} : it->second;
-        };
-        if (field("UserNumberId") != entry) continue;
-        const Text description = field("Description");
-        if (description == std::optional<std::string>("Seen Game Won") ||
-            description == std::optional<std::string>("Cashback")) {
-            credited = ParseInt(field("Amount"));
-            won = description == std::optional<std::string>("Seen Game Won");
-            break;
-        }
-    }
-    if (!credited) co_return;
-    const int shown =
-        shownAsWon ? RewardAmount(blackMatchCount, redMatchCount) : CashBackAmount(prefs.GetInt("GameplayAmount"), 25);
-    if (won == shownAsWon && *credited == shown) co_return;
-    Services().log->Warning("Server credited " + std::to_string(*credited) + (won ? " (won)" : " (cashback)") +
-                            " for entry " + entry.value_or("") + "; the client computed " + std::to_string(shown) +
-                            (shownAsWon ? " (won)" : " (cashback)"));
-    settledAmount = *credited;
-    if (won) {
-        wonAmount = *credited;
-        SetText(wonCoinsAmount, core::Grouped(std::to_string(*credited)));
-        if (!shownAsWon) {
-            Show(lostResultPanel, false);
-            Show(winResultPanel, true);
-        }
-    } else {
-        SetText(cashbackAmountText, core::Grouped(std::to_string(*credited)));
-        if (shownAsWon) {
-            ShowLost(true);
-            settledAsLoss = true;
-        }
-    }
-}
-
-void GameplayManager::OfferRetry(std::function<void()> retry) {
-    retryAction = std::move(retry);
-    if (retryPanel != nullptr) {
-        retryPanel->SetAsLastSibling();
-        Show(retryPanel, true);
-    }
-}
-
-void GameplayManager::OnWrongAnswer() {
-    ActivePanel(quizGameplayPanel, false);
-    SetCoinToServer();
-    ShowLost(false);
-    Show(blindResultPanel, false);
-    ActivePanelAfterWait(endGamePanel, true, data->lostShowTime);
-}
-
-void GameplayManager::SetCoinToServer() { StartTask(DebitRound(), "SetCoinToServer"); }
-
-engine::Task GameplayManager::DebitRound() {
-    auto busy = core::LoadingOverlay::Hold();
-    auto& prefs = *Services().prefs;
-    auto paid = co_await api::call::SetCoins(
-        ParseInt(prefs.GetString("userId")).value_or(0), prefs.GetInt("GameType"), prefs.GetInt("GameplayAmount"), 0,
-        std::string(TypeName(data->gameplayType)) + " Game Played", core::UserDetails::userNumberId, 0, false);
-    busy.Release();
-    const bool quizPassed = isQuizSuccess && isQuizSuccess();
-    if (!quizPassed) {
-        api::QuizDetails::postStatus.reset();
-        if (setQuizPlayedToServer) setQuizPlayedToServer();
-    }
-    // The balance of the server's last successful coin answer.
-    if (api::SetCoinsTransaction::totalAmount)
-        SetText(coinsAmountText, core::Grouped(*api::SetCoinsTransaction::totalAmount));
-    if (!paid) {
-        core::ErrorPopup::Show(paid.status == std::optional<std::string>("InsufficientBalance")
-                                   ? core::ErrorMessage::NotEnoughCoins
-                                   : api::MessageFor(paid));
-        if (quizPassed) OfferRetry([this] { SetCoinToServer(); });
-        co_return;
-    }
-    if (quizPassed && drawnBlackNumbers.empty() && data->gameplayType == Type::Seen) {
-        co_await PaidNumbersRound();
-        co_return;
-    }
-    if (quizPassed) Show(blocker, false);
-}
-
-engine::Task GameplayManager::PaidNumbersRound() {
-    // The payment drew this entry's numbers; they are read back once it is done.
-    auto busy = core::LoadingOverlay::Hold();
-    const Text entry = core::UserDetails::userNumberId;
-    auto detail = co_await api::call::GetTransactionDetail(entry);
-    busy.Release();
-    std::vector<std::int32_t> black, red;
-    if (detail && detail->UserNo.size() == 6) {
-        for (std::size_t i = 0; i < 5; ++i)
-            if (auto n = ParseInt(detail->UserNo[i])) black.push_back(*n);
-        if (auto n = ParseInt(detail->UserNo[5])) red.push_back(*n);
-    }
-    if (!IsPlayableDraw(black, red)) {
-        core::ErrorPopup::Show(detail ? core::ErrorMessage::Refused : api::MessageFor(detail));
-        OfferRetry([this] { StartTask(PaidNumbersRound(), "PaidNumbers"); });
-        co_return;
-    }
-    gameplayDataManager->drawBlackNumbers = black;
-    gameplayDataManager->drawRedNumbers = red;
-    GetDrawnNumbers();
-    Show(blocker, false);
-}
-
-int GameplayManager::RewardCalculation(int correctBlackNo, int correctRedNo, bool isHundrade) {
-    return core::rewards::Base(correctBlackNo, correctRedNo, isHundrade ? 100 : 500);
-}
-
-int GameplayManager::RewardAmount(int correctBlackNo, int correctRedNo) const {
-    return core::rewards::Reward(correctBlackNo, correctRedNo, GameplaySetingManager::StakeOf(data->gameplayPrice));
-}
-
-int GameplayManager::CashBackAmount(int gamePrice, int percentValue) { return gamePrice * percentValue / 100; }
-
-void GameplayManager::ShowWin() {
-    if (settledAsLoss) return;
-    Show(winResultPanel, true);
-    for (engine::GameObject* part : {lostResultPanel, aasPaasOverPanel, aasPaasWinPanel}) Show(part, false);
-    wonAmount = settledAmount.value_or(RewardAmount(blackMatchCount, redMatchCount));
-    SetText(wonCoinsAmount, core::Grouped(std::to_string(wonAmount)));
-    const float w = data->winShowTime;
-    const float d = data->duration;
-    PlaySoundAfterWait(soundManager ? soundManager->zoopSound : nullptr, w + d);
-    StartTask(
-        [](GameplayManager* self, float wait) -> engine::Task {
-            co_await engine::Wait(wait);
-            self->PlayWonCoinTextAnim();
-        }(this, w + d),
-        "PlayWonCoinTextAnim");
-    PlaySoundAfterWait(soundManager ? soundManager->winSound : nullptr, w + 3 * d);
-    PlaySoundAfterWait(soundManager ? soundManager->crackersSound : nullptr, w + 6 * d);
-}
-
-void GameplayManager::ShowLost(bool isRightOption) {
-    if (lostPopupImage != nullptr) {
-        lostPopupImage->sprite = isRightOption ? lostPopupSpriteRed : lostPopupSpritePurple;
-        // The failed quiz's banner is a shape tinted here: the raised purple under white text.
-        lostPopupImage->color =
-            isRightOption ? engine::Color{1, 1, 1, 1} : core::ToColor(core::kTheme.color.surfaceRaised);
-    }
-    // A failed quiz pays no cashback: the line is not shown at all rather than shown empty.
-    if (cashbackAmountText != nullptr && cashbackAmountText->gameObject->Parent() != nullptr)
-        Show(cashbackAmountText->gameObject->Parent(), isRightOption);
-    if (lostMessages.size() > 0) {
-        Show(lostMessages[0], isRightOption);
-        // A loss says how many matched and what that pays; a count that would have won (the
-        // server settled otherwise) keeps the plain message.
-        auto* message = lostMessages[0] != nullptr ? lostMessages[0]->GetComponent<i18n::I18NRichText>() : nullptr;
-        if (message != nullptr && isRightOption) {
-            const bool counted = blackMatchCount < 3 && redMatchCount == 0;
-            message->_params = {std::to_string(blackMatchCount)};
-            if (auto* label = lostMessages[0]->GetComponent<engine::Label>())
-                label->text = counted ? "^lost_numbers_matched" : "^lost_numbers";
-            message->updateTranslation(true);
-        }
-    }
-    if (lostMessages.size() > 1) Show(lostMessages[1], !isRightOption);
-    Show(winResultPanel, false);
-    Show(lostResultPanel, true);
-    Show(aasPaasOverPanel, false);
-    Show(aasPaasWinPanel, false);
-    const float wait = data->lostShowTime;
-    PlaySoundAfterWait(soundManager ? (isRightOption ? soundManager->lose2Sound : soundManager->loseSound) : nullptr,
-                       wait);
-    if (isRightOption) {
-        StartTask(
-            [](GameplayManager* self, float seconds) -> engine::Task {
-                co_await engine::Wait(seconds);
-                self->ShowTikOnLost();
-            }(this, wait),
-            "ShowTikOnLost");
-    }
-}
-
-void GameplayManager::ShowTikOnLost() {
-    if (tikObject == nullptr) return;
-    for (std::size_t i = 0; i < tikObject->ChildCount(); ++i) {
-        engine::GameObject* mark = tikObject->GetChild(i)->GetChild(0);
-        if (auto* anim = mark ? mark->GetComponent<engine::Animator>() : nullptr) anim->SetTrigger("Tik");
-    }
-}
-
-void GameplayManager::PlayWonCoinTextAnim() {
-    if (wonCoinsAnim != nullptr) wonCoinsAnim->SetTrigger("CoinHit");
-}
-
-void GameplayManager::SetTextOnNumber(const std::vector<std::int32_t>& blackNumberList,
-                                      const std::vector<std::int32_t>& redNumberList, bool isRightAnswer) {
-    const auto label = [this](std::size_t slot) -> engine::Label* {
-        engine::GameObject* target = targetNos ? targetNos->GetChild(slot) : nullptr;
-        engine::GameObject* child = target ? target->GetChild(0) : nullptr;
-        return child ? child->GetComponent<engine::Label>() : nullptr;
-    };
-    for (std::size_t i = 0; i < blackNumberList.size(); ++i) SetText(label(i), std::to_string(blackNumberList[i]));
-    for (std::size_t i = 0; i < redNumberList.size(); ++i) {
-        SetText(label(i + blackNumberList.size()), std::to_string(redNumberList[i]));
-    }
-    const bool pending = pendingResultPanel != nullptr && pendingResultPanel->ActiveSelf();
-    if (data->gameplayType == Type::Seen && !pending) ShowLost(isRightAnswer);
-    ActivePanelAfterWait(endGamePanel, true, data->lostShowTime);
-}
-
-void GameplayManager::AfterSubmitUserNumberOnBlind() {
-    // The end panel names the numbers that wait for the draw, and when it is.
-    const auto show = [](const std::vector<engine::GameObject*>& entries, const std::vector<std::int32_t>& numbers) {
-        for (std::size_t i = 0; i < entries.size() && i < numbers.size(); ++i) {
-            engine::GameObject* label = entries[i]->GetChild(0);
-            SetText(label ? label->GetComponent<engine::Label>() : nullptr, std::to_string(numbers[i]));
-        }
-    };
-    show(yourBlackNumbers, drawnBlackNumbers);
-    show(yourRedNumbers, drawnRedNumbers);
-    SetDiceOnNumber(drawnBlackNumbers, drawnRedNumbers);
-}
-
-void GameplayManager::ShowEndGamePanel(float waitTime) { ActivePanelAfterWait(endGamePanel, true, waitTime); }
-
-void GameplayManager::OnReplay() {
-    auto& prefs = *Services().prefs;
-    prefs.SetInt("IsReplay", 1);
-    // Replay goes back into the game even after an earlier Home in this run.
-    prefs.SetInt("IsFromHome", 0);
-    GetScreen()->RequestReload();
-}
-
-void GameplayManager::OnHomeClick() {
-    Services().prefs->SetInt("IsFromHome", 1);
-    GetScreen()->RequestReload();
-}
-
-void GameplayManager::OnPrizeButton() {
-    StartTask(
-        [](GameplayManager* self) -> engine::Task {
-            auto busy = core::LoadingOverlay::Hold();
-            auto& prefs = *self->Services().prefs;
-            // Whatever the answer, the panel opens with what the wallet record holds.
-            co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
-            if (PrizeManager* prize = self->prizeManager) {
-                SetText(prize->myWinningsText, api::GetMyTransactions::winning.value_or(std::string{}));
-                SetText(prize->myLastMonthWinningsText,
-                        api::GetMyTransactions::lastMonthWinning.value_or(std::string{}));
-            }
-            self->ActivePanel(self->prizePanel, true);
-        }(this),
-        "OnPrizeButton");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Dice
-
-void GameplayManager::SetDiceOnNumber(const std::vector<std::int32_t>& blackNumberList,
-                                      const std::vector<std::int32_t>& redNumberList) {
-    engine::Screen* screen = GetScreen();
-    if (screen == nullptr || numberTemplate == nullptr || targetNos == nullptr) return;
-    const auto place = [&](std::int32_t n, engine::GameObject* grid, std::vector<engine::Button*>& buttons,
-                           std::size_t slot, engine::Color color, const std::string& freeSprite) -> DiceShowEffect* {
-        const std::size_t index = static_cast<std::size_t>(n - 1);
-        if (n < 1 || grid == nullptr || index >= grid->ChildCount() || index >= buttons.size()) return nullptr;
-        engine::GameObject* die = screen->Instantiate(*numberTemplate, grid);
-        if (die == nullptr) return nullptr;
-        die->SetActive(true);
-        die->localPosition += grid->GetChild(index)->PositionInParent() - die->PositionInParent();
-        auto* effect = die->GetComponent<DiceShowEffect>();
-        die->SetParent(targetNos, true);
-        effect->target = targetNos->GetChild(slot);
-        if (effect->numberText != nullptr) {
-            effect->numberText->color = color;
-            effect->numberText->text = std::to_string(n);
-        }
-        if (auto* image = buttons[index]->gameObject->GetComponent<engine::Image>()) image->sprite = freeSprite;
-        SetText(CaptionOf(buttons[index]->gameObject), "");
-        return effect;
-    };
-    for (std::size_t i = 0; i < blackNumberList.size(); ++i) {
-        if (auto* die = place(blackNumberList[i], blackNos, balckDiceButtonsList, i, kBlack, unselectedBlackSprite)) {
-            blackEffectDices.push_back(die);
-        }
-    }
-    for (std::size_t i = 0; i < redNumberList.size(); ++i) {
-        if (auto* die = place(redNumberList[i], redNos, redDiceButtonsList, i + blackNumberList.size(),
-                              data->checkColor, unselectedRedSprite)) {
-            redEffectDices.push_back(die);
-        }
-    }
-    StartTask(ShowDiceEffect(blackEffectDices, redEffectDices, data->duration), "ShowDiceEffect");
-}
-
-engine::Task GameplayManager::ShowDiceEffect(std::vector<DiceShowEffect*> blackDiceList,
-                                             std::vector<DiceShowEffect*> redDiceList, float waitTime) {
-    for (auto* list : {&blackDiceList, &redDiceList}) {
-        for (DiceShowEffect* die : *list) {
-            co_await engine::Wait(waitTime);
-            die->effectState = DiceShowEffect::EffectState::Start;
-        }
-    }
-    ShowEndGamePanel(data->winShowTime);
-    if (data->gameplayType == Type::Seen) ShowWin();
-    co_await engine::NextFrame();
-}
-
-// ---------------------------------------------------------------------------------------------
 // Screen controls
 
 void GameplayManager::OnAccount() { ActivePanel(accountPanel, true); }
@@ -1248,7 +484,7 @@ void GameplayManager::OnHowToPlayClose() {
 }
 
 void GameplayManager::OnSound(bool isOn) {
-    Services().prefs->SetString("SoundState", isOn ? "True" : "False");
+    Services().prefs->SetString(PrefKeys::SoundState, isOn ? PrefKeys::True : PrefKeys::False);
     PlayMusic(isOn);
     for (engine::Toggle* toggle : {soundToggle, menuPanelSoundToggle}) {
         if (toggle != nullptr) toggle->SetIsOn(isOn);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/API.h"
+#include "api/Calls.h"
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
@@ -25,11 +26,12 @@ class GameplayDataManager;
 class GameplaySetingManager;
 class HowToPlayManager;
 class PrizeManager;
-class QuizManager;
 
 // The number-draw game screen: entry checks, the quiz hand-over, picking, the result, the
 // stake debit, the end panel and the screen's menus. Every game runs on a freshly loaded
-// screen; Replay and Home reload it.
+// screen; Replay and Home reload it. Its operations are in three files by stage: set-up and
+// settings (GameplayManager.cpp), picking (GameplayManagerPicking.cpp), result and reward
+// (GameplayManagerResult.cpp).
 class GameplayManager : public engine::Behaviour {
 public:
     static constexpr int kTotalPicks = 6;
@@ -39,15 +41,16 @@ public:
     GameplaySetingManager* gameplaySetingManager = nullptr;
     HowToPlayManager* howToPlayManager = nullptr;
     PrizeManager* prizeManager = nullptr;
-    QuizManager* quizManager = nullptr;
     core::SoundManager* soundManager = nullptr;
     // The shell's overlay (shown through core::LoadingOverlay), and the profile's transactions list
     // (a room above this one, reached through the builder).
     engine::GameObject* loadingPanel = nullptr;
     std::function<void()> onMyTransactions;
     // The quiz's outcome and its report to the server (the quiz room, connected by the builder).
+    // The report is a task that ends once the server has answered it, its outcome in `into`.
+    using QuizReport = api::Outcome<api::call::QuizPlayed>;
     std::function<bool()> isQuizSuccess;
-    std::function<void()> setQuizPlayedToServer;
+    std::function<engine::Task(QuizReport& into)> reportQuiz;
 
     // Panels of the game area.
     engine::GameObject* gameLoadPanel = nullptr;
@@ -291,11 +294,28 @@ public:
     static bool IsPlayableDraw(const std::vector<std::int32_t>& black, const std::vector<std::int32_t>& red);
 
 private:
+    // What the round is played for: read from the settings' store once a round (Enter quiz starts
+    // a round; the first use reads it).
+    struct Stake {
+        int amount = 0;
+        int gameType = 0;
+        int category = 0;
+        std::string userIdText;
+        int userId = 0;
+    };
+    const Stake& RoundStake();
+
     void WireControls();
     void EndPicking();
-    bool drawRequestInFlight = false;
-    bool seenNumbersKnown = false;
+    std::optional<Stake> stake;
+    // The draw of this entry, while it is out: a second press must not draw again.
+    engine::TaskHandle drawRound;
 
+    engine::Task JackpotRound();
+    engine::Task PrizeRound();
+    engine::Task WonCoinTextAfter(float seconds);
+    engine::Task TikOnLostAfter(float seconds);
+    engine::Task QuizReportRound();
     engine::Task DrawNumberRound();
     engine::Task DebitRound();
     engine::Task PaidNumbersRound();

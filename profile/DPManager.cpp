@@ -146,9 +146,10 @@ engine::ImagePicker& DPManager::Picker() const {
 }
 
 void DPManager::OnPressShowPicker() {
-    Picker().Show(i18n::Localised("^picture_picker_title"), sizes[0], [this, alive = std::weak_ptr<int>(alive)](std::optional<std::string> path) {
-        if (!alive.expired()) OnPicked(std::move(path));
-    });
+    Picker().Show(i18n::Localised("^picture_picker_title"), sizes[0],
+                  [this, alive = std::weak_ptr<int>(alive)](std::optional<std::string> path) {
+                      if (!alive.expired()) OnPicked(std::move(path));
+                  });
     editMenu->SetActive(false);
 }
 

@@ -54,8 +54,8 @@ std::string RealPaymentManager::WithoutQuery(const std::string& address) {
 void RealPaymentManager::Start() {
     paymentState = PaymentState::None;
     payButton->onClick += [this] { StartPay(); };
-    Hint(Localised("^payment_amount_hint", {core::Grouped(std::to_string(minimumAmount)),
-                                            core::Grouped(std::to_string(maximumAmount))}));
+    Hint(Localised("^payment_amount_hint",
+                   {core::Grouped(std::to_string(minimumAmount)), core::Grouped(std::to_string(maximumAmount))}));
 }
 
 void RealPaymentManager::OnDestroy() { webView.reset(); }

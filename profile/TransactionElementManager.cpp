@@ -205,6 +205,7 @@ engine::Task TransactionElementManager::FetchDetail() {
     view->SetActive(true);
     if (auto* item = view->GetComponent<TransactionItemManager>()) {
         SetIndividualTransactionDetails(*item, *detail);
+        item->CheckDraw(userNumberId);
     }
 }
 

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "api/ProofCheck.h"
 #include "engine/Behaviour.h"
+#include "engine/Task.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
@@ -41,8 +43,22 @@ public:
     std::vector<engine::Label*> winningNoList;
     std::vector<engine::Image*> matchImageList;
 
+    // The draw's check: a "Verified" mark only once this client has derived the numbers itself.
+    engine::Label* drawCheckText = nullptr;
+    engine::Button* drawDetailsButton = nullptr;
+    engine::GameObject* drawProofView = nullptr;
+    engine::Label* drawProofText = nullptr;
+    engine::Button* drawProofCloseButton = nullptr;
+
     static const engine::FieldTable<TransactionItemManager>& Fields();
 
     void Start() override;
     void RemapReferences(const engine::CloneMap& map) override;
+    // Fetches the entry's proof and checks it here; shows the verdict and keeps its steps.
+    void CheckDraw(std::string userNumberId);
+    // Shows the verdict of a check (what CheckDraw shows once the proof has come).
+    void ShowVerdict(const api::ProofVerdict& verdict);
+
+private:
+    engine::Task Check(std::string userNumberId);
 };

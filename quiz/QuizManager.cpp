@@ -492,7 +492,9 @@ void QuizManager::CheckQuizResponse(int quizIndex) {
     api::QuizDetails::noOfRightAnswer = 0;
 }
 
-void QuizManager::SetQuizPlayedToServer() {
+void QuizManager::SetQuizPlayedToServer() { StartTask(ReportQuiz(lastReport), "SetQuizPlayedEnumerator"); }
+
+engine::Task QuizManager::ReportQuiz(api::Outcome<api::call::QuizPlayed>& into) {
     // This quiz's entries alone: a failed earlier submission leaves nothing to glue onto.
     auto& attended = api::QuizDetails::attendedQuizDict;
     auto text = [](const api::RowMap::mapped_type& row, const char* key) { return RowText(row, key); };
@@ -518,21 +520,18 @@ void QuizManager::SetQuizPlayedToServer() {
     api::QuizDetails::attendedQuestions = questions;
     api::QuizDetails::givenAnswers = answers;
     attended.clear();
-    StartTask(SubmitQuiz(), "SetQuizPlayedEnumerator");
-}
 
-engine::Task QuizManager::SubmitQuiz() {
     auto busy = core::LoadingOverlay::Hold();
     api::call::Text questionId = api::QuizDetails::quesId;
-    api::call::Text questions = api::QuizDetails::attendedQuestions;
-    api::call::Text answers = api::QuizDetails::givenAnswers;
-    auto outcome = co_await api::call::SetQuizPlayed(questionId, questions, answers, isQuizSuccess);
-    if (!outcome) {
+    api::call::Text sent = api::QuizDetails::attendedQuestions;
+    api::call::Text given = api::QuizDetails::givenAnswers;
+    into = co_await api::call::SetQuizPlayed(questionId, sent, given, isQuizSuccess);
+    if (!into) {
         co_return;  // nothing shown, nothing retried, the loss counter as it was
     }
     busy.Release();
     engine::PreferenceStore& prefs = *Services().prefs;
-    const bool lostSeenGame = api::QuizDetails::amountWon == 0 && api::QuizDetails::gameCategory == 1;
+    const bool lostSeenGame = into->amountWon == 0 && into->gameCategory == 1;
     prefs.SetInt(core::PrefKeys::ConsecutiveLostCount,
                  lostSeenGame ? prefs.GetInt(core::PrefKeys::ConsecutiveLostCount) + 1 : 0);
     api::QuizDetails::attendedQuestions = std::string{};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/Calls.h"
 #include "api/records/RowMap.h"
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
@@ -87,7 +88,12 @@ public:
     void OnOptionClick(engine::Button& btn);
     void EndTimer(int quizIndex);
     void CheckQuizResponse(int quizIndex);
+    // Sends this quiz's answers; the task ends when the server has answered, its outcome in
+    // `into` (the number-draw game awaits it before it reads how the entry was settled).
+    engine::Task ReportQuiz(api::Outcome<api::call::QuizPlayed>& into);
+    // The same on its own, the outcome kept in lastReport.
     void SetQuizPlayedToServer();
+    api::Outcome<api::call::QuizPlayed> lastReport;
     void RightAnswer();
     void WrongAnswer();
     // Puts built-in questions firstIndex, firstIndex + 1, … on the question panels with their right
@@ -107,7 +113,6 @@ private:
     engine::Task FetchQuestions();
     engine::Task QuizTimer(int quizIndex, engine::Label* label, float length, float startDelay);
     engine::Task PlayQuizOnSound(float startDelay);
-    engine::Task SubmitQuiz();
     engine::Task JudgeOnServer(int quizIndex, engine::Button* clicked, std::string answer);
     void MarkAnswer(int quizIndex, engine::Button* clicked, bool right, const std::string& answer);
     void PlaySound(engine::GameObject* soundObject);

@@ -154,7 +154,7 @@ void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
 // quiz and reports it, the quiz hands back a passed or a failed quiz.
 void ConnectQuiz(QuizManager& quiz, GameplayManager& game, GameplaySetingManager& settings) {
     settings.startQuiz = [&quiz](int quizIndex, float startDelay) { quiz.StartQuiz(quizIndex, startDelay); };
-    game.setQuizPlayedToServer = [&quiz] { quiz.SetQuizPlayedToServer(); };
+    game.reportQuiz = [&quiz](GameplayManager::QuizReport& into) { return quiz.ReportQuiz(into); };
     game.isQuizSuccess = [&quiz] { return quiz.isQuizSuccess; };
     quiz.onContinueGame = [&game] { game.OnContinueGame(); };
     quiz.onWrongAnswer = [&game] { game.OnWrongAnswer(); };
@@ -223,7 +223,6 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
     rooms.quizManager->soundManager = shell.soundManager;
     rooms.quizManager->settingPanel = &settingPanel;
     AddQuiz(*rooms.quizManager, &quizPanel);
-    game.quizManager = rooms.quizManager;
     ConnectQuiz(*rooms.quizManager, game, *rooms.gameplaySetingManager);
 
     rooms.prizeManager = panels.prizePanel->AddComponent<PrizeManager>();

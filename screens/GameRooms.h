@@ -58,6 +58,8 @@ const std::vector<std::string>& PulsingObjects();
 const std::vector<std::string>& GlowingLabels();
 void AddHighlightPulses(engine::GameObject& root);
 // The game's question about notifications, asked once; above the splash.
+// "Play responsibly": its panel, the break's confirmation and the session reminder.
+class PlayLimitsManager* BuildPlayPanels(engine::GameObject* canvas, const core::QuickData& data);
 engine::GameObject* BuildPushPermission(engine::GameObject* canvas, const core::QuickData& data);
 
 // The roots the Build functions answered.

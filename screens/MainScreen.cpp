@@ -16,6 +16,7 @@
 #include "i18n/I18N.h"
 #include "numberdraw/GameplayManager.h"
 #include "profile/ProfileManager.h"
+#include "profile/PlayLimitsManager.h"
 #include "screens/GameRooms.h"
 #include "screens/Panels.h"
 #include "screens/Widgets.h"
@@ -111,6 +112,7 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     rooms.profilePanels = BuildProfilePanels(screen, &root, data);
     rooms.winnersListPanel = BuildWinnersPanel(screen, &root, data);
     BuildBonusAndQuit(&root, data);
+    PlayLimitsManager* playLimits = BuildPlayPanels(&root, data);
     rooms.offerSplashPanel = BuildOfferSplash(&root, data);
     rooms.pushPermissionPanel = BuildPushPermission(&root, data);
     BuildLoading(&root);
@@ -147,6 +149,10 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     ui->playStoreReviewManager = controllersOfRooms.playStoreReviewManager;
     ui->offerSplashManager = controllersOfRooms.offerSplashManager;
     ui->soundManager = sound;
+    PlayLimitsManager::Fields().Bind(*playLimits, root, "PlayLimitsManager");
+    playLimits->data = &data;
+    ui->playLimitsManager = playLimits;
+    screen.Fields().Register("PlayLimitsManager", *playLimits, PlayLimitsManager::Fields());
     // The number-draw game has its own Home (a reload); the duel's way back is the shell's.
     if (controllersOfRooms.aasPaasGameplayManager != nullptr) {
         controllersOfRooms.aasPaasGameplayManager->onLeave = [ui] { ui->OnGameAreaHome(); };

@@ -138,6 +138,21 @@ void BuildDetail(GameObject* view) {
         Paint(Node(marks, kBallNames[i], Box{-375.0f + 150.0f * static_cast<float>(i), 0, 64, 64}), theme::kGold, false,
               "ring");
     }
+
+    // The client's own check of the draw, and how the numbers follow from the day's seed.
+    ValueLabel(card, "drawCheckText", Box{0, -515, 940, 100}, "", theme::kSmallFont, theme::kMuted);
+    engine::Button* details =
+        MakeButton(card, "drawDetailsButton", Box{0, -605, 520, 76}, "^draw_details", ButtonStyle::Quiet,
+                   theme::kSmallFont);
+    details->gameObject->SetActive(false);
+    GameObject* proof = FillNode(view, "drawProofView");
+    Paint(proof, theme::kPage, true);
+    MakeButton(proof, "drawProofCloseButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+    KeyLabel(proof, "drawProofTitle", Box{0, 740, 960, 120}, "^draw_proof_title", theme::kHeadingFont, theme::kGold);
+    GameObject* proofCard = Node(proof, "drawProofCard", Box{0, -40, 1000, 1400});
+    Paint(proofCard, theme::kCard, false, "rounded");
+    ValueLabel(proofCard, "drawProofText", Box{0, 0, 940, 1360}, "", theme::kSmallFont, theme::kText, false);
+    proof->SetActive(false);
 }
 
 void BuildContestDetail(GameObject* view) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Formats the C++ of the given rooms (default: every room) with the tree's .clang-format.
+# Formats the C++ of the given rooms (default: every folder of the tree that holds C++, so that a
+# new room or packaging/ is never left out) with the tree's .clang-format.
 #   scripts/format.sh [--check] [room ...]
 # --check changes nothing: it lists the files that formatting would change and exits 1 if any.
 set -euo pipefail
@@ -12,7 +13,7 @@ if [[ "${1:-}" == "--check" ]]; then
 fi
 rooms=("$@")
 if [[ ${#rooms[@]} -eq 0 ]]; then
-    rooms=(engine core i18n api engage quiz numberdraw duel profile shell screens frontend server app testkit)
+    mapfile -t rooms < <(git ls-files -- '*.h' '*.cpp' | cut -d/ -f1 | sort -u)
 fi
 scripts/deps.sh format
 

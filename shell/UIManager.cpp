@@ -25,6 +25,7 @@
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
 #include "profile/DPManager.h"
+#include "profile/PlayLimitsManager.h"
 #include "profile/ProfileManager.h"
 #include "shell/SplashVideoPlayer.h"
 #include "shell/UIManagerHelpers.h"
@@ -155,7 +156,13 @@ void UIManager::ShowResultTime(const std::string& remaining) {
 }
 
 void UIManager::WireButtons() {
-    advisoryButton->onClick += [this] { OpenUrl(core::Constraints::advisoryURL); };
+    // The limits first: the advisory page is one of its links.
+    advisoryButton->onClick += [this] {
+        if (playLimitsManager != nullptr)
+            playLimitsManager->Open();
+        else
+            OpenUrl(core::Constraints::advisoryURL);
+    };
     bonusInfoButton->onClick += [this] { bonusInfoAnim->SetTrigger("On"); };
     for (engine::Button* b : {bonusInfoSkipButton, bonusInfoAvailButton, bonusInfoCloseButton}) {
         b->onClick += [this] { bonusInfoAnim->SetTrigger("Off"); };
@@ -403,6 +410,7 @@ void UIManager::HomeArrival(HomeForm form) {
     CheckForJoinnigBonus();
     CheckForConsecutiveLostBonus();
     CheckForWinnersList();
+    if (playLimitsManager != nullptr) playLimitsManager->StartSession();
     if (form == HomeForm::HomeReload) {
         ActivePanelImmediately(gameTypePanel, true);
     } else {

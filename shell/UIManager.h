@@ -35,6 +35,7 @@ class ProfileManager;
 class QuizManager;
 class DPManager;
 class WinnersManager;
+class PlayLimitsManager;
 class QuickPlayStoreReviewManager;
 class OfferSplashManager;
 namespace i18n {
@@ -64,6 +65,8 @@ public:
     PrizeManager* prizeManager = nullptr;
     DPManager* dpManager = nullptr;
     WinnersManager* winnersManager = nullptr;
+    // "Play responsibly", and the session's reminder.
+    PlayLimitsManager* playLimitsManager = nullptr;
     QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;
     OfferSplashManager* offerSplashManager = nullptr;
     i18n::I18N* languageManager = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplayManager.h"
+#include "profile/PlayLimitsManager.h"
 #include "profile/ProfileManager.h"
 #include "quiz/QuizManager.h"
 #include "shell/UIManagerHelpers.h"
@@ -299,6 +300,7 @@ engine::Task UIManager::UpdateUserDetails(std::string userName, std::string full
 void UIManager::OnUpdateUserDetailsSuccess() {
     Services().prefs->SetInt(PrefKeys::IsLoggedIn, 1);
     ActivePanel(gameTypePanel, true);
+    if (playLimitsManager != nullptr) playLimitsManager->StartSession();
     if (profileManager != nullptr) profileManager->SetProfileDetailsForReal();
 }
 

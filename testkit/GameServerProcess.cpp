@@ -13,8 +13,9 @@
 namespace testkit {
 
 GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs,
-                                     const std::string& database)
-    : otpLog(folder / "otp.log") {
+                                     const std::string& database,
+                                     std::vector<std::string> wrapperArgs)
+    : otpLog(folder / "otp.log"), wrapper(std::move(wrapperArgs)) {
     std::filesystem::create_directories(folder);
     const char* mode = std::getenv("VANDREL_TEST_SERVERS");
     const bool pair = database.empty() && mode && std::string(mode) == "postgres-pair";
@@ -46,7 +47,15 @@ GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const 
 
 std::string GameServerProcess::Launch(const std::filesystem::path& folder, const std::vector<std::string>& args) {
     std::filesystem::create_directories(folder);
-    processes.push_back(std::make_unique<ChildProcess>(BinDir() + "/vandrel-server", args, folder / "server.err"));
+    const std::string server = BinDir() + "/vandrel-server";
+    if (wrapper.empty()) {
+        processes.push_back(std::make_unique<ChildProcess>(server, args, folder / "server.err"));
+    } else {
+        std::vector<std::string> wrapped(wrapper.begin() + 1, wrapper.end());
+        wrapped.push_back(server);
+        wrapped.insert(wrapped.end(), args.begin(), args.end());
+        processes.push_back(std::make_unique<ChildProcess>(wrapper.front(), wrapped, folder / "server.err"));
+    }
     ChildProcess* p = processes.back().get();
     std::string address;
     for (;;) {

@@ -18,8 +18,9 @@ namespace testkit {
 class GameServerProcess {
 public:
     // `database`: the --db the server gets; empty for a SQLite file in `folder`.
+    // `wrapper`: a program that runs the server (with its arguments first), e.g. faketime.
     explicit GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs = {},
-                               const std::string& database = "");
+                               const std::string& database = "", std::vector<std::string> wrapper = {});
     ~GameServerProcess();
     GameServerProcess(const GameServerProcess&) = delete;
     GameServerProcess& operator=(const GameServerProcess&) = delete;
@@ -34,6 +35,7 @@ private:
     std::string Launch(const std::filesystem::path& folder, const std::vector<std::string>& args);
 
     std::filesystem::path otpLog;
+    std::vector<std::string> wrapper;
     std::vector<std::unique_ptr<ChildProcess>> processes;
     std::vector<std::thread> drains;
     std::unique_ptr<RoundRobinProxy> proxy;

@@ -1,8 +1,8 @@
 // vandrel-server: the local game server. Arguments and signals only; the server lives in server/.
 #include "server/db/Database.h"
 #include "server/http/GameServer.h"
-#include "server/http/PlayFiles.h"
 #include "server/http/OtpDelivery.h"
+#include "server/http/PlayFiles.h"
 #include "server/http/ServerLog.h"
 
 #include "app/Version.h"
@@ -20,12 +20,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cctype>
 #include <chrono>
 #include <csignal>
-#include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

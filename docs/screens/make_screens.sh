@@ -5,7 +5,7 @@
 # back key closes, the duel (entry, stake, rules, a set mid-reveal, win, loss), the profile,
 # settings, transactions list, a transaction detail and the crop view in English and Hindi, the
 # push question and a desktop notification, adding cash through the payment page (also in
-# Chromium) and the how-to video, taken from the real window under a private Xvfb against the
+# Chromium), the how-to video, the responsible-play limits and the draw's check, taken from the real window under a private Xvfb against the
 # local game server, and the sheet of code-drawn sprites. Run as `make screens`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -33,4 +33,8 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
 # The wallet: a duel row's detail (English, Hindi) and the end of a 1,000-row history.
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_wallet_e2e
+# Play responsibly (limits, the session reminder, a break and a refused stake) and the draw's
+# check of a played game (verified after its day, not verified once a stored number is changed).
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_play_limits_e2e
 ls -1 docs/screens/*.png

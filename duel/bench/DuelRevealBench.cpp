@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "frontend/bench/FrameReport.h"
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
 namespace {
 
-namespace t = frontend::testing;
+namespace t = testkit;
 
 t::XvfbDisplay& Display() {
     static t::XvfbDisplay display(1080, 1920);
@@ -42,7 +42,7 @@ constexpr int kPick = 6;  // in view while the strip rests at its start
 
 // Sign-up, home, AasPaas, 100 coins, a pick and Go: answers "" with the reveal just begun, or
 // the step that did not happen.
-std::string ToReveal(t::WindowClient& c, const t::ServerProcess& server) {
+std::string ToReveal(t::WindowClient& c, const t::GameServerProcess& server) {
     std::string failure = t::SignUpToHome(c, server, "9876501299");
     if (!failure.empty()) return failure;
     ClearHome(c);
@@ -86,7 +86,7 @@ void BM_DuelRevealFrame(benchmark::State& state) {
         std::string(R"({"op":"frame_times","frames":1,"redraw":)") + (state.range(0) != 0 ? "true" : "false") + "}";
     std::vector<bench::Frame> frames;
     try {
-        t::ServerProcess server(t::FreshFolder("bench-duel-server"));
+        t::GameServerProcess server(t::FreshFolder("bench-duel-server"));
         t::WindowClient client(t::FreshFolder("bench-duel-phone"), server.Url(),
                                t::FreshFolder("bench-duel-log") / "vandrel.err");
         client.Settle();

@@ -6,40 +6,22 @@
 #include <string>
 
 #include "screens/StateList.h"
-#include "shell/tests/DriverClient.h"
+#include "testkit/PlayFixture.h"
 
-namespace e2e {
+namespace testkit {
 namespace {
 
-class DuelPlay : public ::testing::Test {
+class DuelPlay : public PlayFixture {
 protected:
     void SetUp() override {
         // This seed gives a won and a lost contest; the checks hold for either outcome.
-        server = std::make_unique<GameServerProcess>(
-            FreshFolder("server"),
-            std::vector<std::string>{"--joining-bonus", "5000", "--seed", "3", "--insecure-test-chance"});
-        DriverClient::Options options;
-        options.dataDir = FreshFolder("phone");
-        options.server = server->Url();
-        client = std::make_unique<DriverClient>(options);
-        client->Settle();
-    }
-
-    void Click(const std::string& target) {
-        ASSERT_TRUE(client->Click(target).Ok()) << target << ": " << client->LastError();
+        StartPlay({"--joining-bonus", "5000", "--seed", "3", "--insecure-test-chance"});
     }
 
     void SignUpToHome(const std::string& number) {
         ASSERT_EQ(client->SignUpToHome(*server, {number, "asha_d", "Asha Devi", 3}), "");
         ClaimWelcomeBonus();
         client->DismissOffer();
-    }
-
-    // The joining bonus greets every arrival of the joining day.
-    void ClaimWelcomeBonus() {
-        if (!client->OnScreen("UIManager.welcomeBonusPanel")) return;
-        Click("UIManager.welcomeBonusClaimButton");
-        client->Settle();
     }
 
     // From home: the variant's button, its picture and title, Play, the stakes tapped in turn, Continue.
@@ -127,9 +109,6 @@ protected:
             EXPECT_NE(client->TextOf("AasPaasGameplayManager.winnerNameText").find(" won"), std::string::npos);
         }
     }
-
-    std::unique_ptr<GameServerProcess> server;
-    std::unique_ptr<DriverClient> client;
 };
 
 TEST_F(DuelPlay, AasPaasAndByPaasFromHomeToTheirResults) {
@@ -172,4 +151,4 @@ TEST_F(DuelPlay, AasPaasAndByPaasFromHomeToTheirResults) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace testkit

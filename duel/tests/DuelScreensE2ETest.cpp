@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
-namespace frontend::testing {
+namespace testkit {
 namespace {
 
 std::filesystem::path OutDir() {
@@ -123,8 +123,8 @@ protected:
 
     // One phone: sign-up, optionally Hindi, an AasPaas duel and a ByPaas duel, the end panels shot.
     void PlayBoth(const std::string& language) {
-        ServerProcess server(FreshFolder("server-" + language),
-                             {"--joining-bonus", "5000", "--seed", "3", "--insecure-test-chance"});
+        GameServerProcess server(FreshFolder("server-" + language),
+                                 {"--joining-bonus", "5000", "--seed", "3", "--insecure-test-chance"});
         WindowClient c(FreshFolder("phone-" + language), server.Url(), FreshFolder("log-" + language) / "vandrel.err");
         c.Settle();
         ASSERT_EQ(SignUpToHome(c, server, language == "en" ? "9123456782" : "9123456783"), "");
@@ -170,4 +170,4 @@ TEST_F(DuelScreensE2E, StakeRevealWinAndLossInEnglishAndHindi) {
 }
 
 }  // namespace
-}  // namespace frontend::testing
+}  // namespace testkit

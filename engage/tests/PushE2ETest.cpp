@@ -16,15 +16,15 @@
 #include <regex>
 #include <thread>
 
-#include "shell/tests/DriverClient.h"
 #include "testkit/ChildProcess.h"
+#include "testkit/DriverClient.h"
 #include "testkit/TestFolders.h"
 
 namespace {
 
-using e2e::DriverClient;
 using testkit::BinDir;
 using testkit::ChildProcess;
+using testkit::DriverClient;
 using testkit::FreshFolder;
 
 const std::string kOperatorKey = "push-e2e-operator-key-0123456789";

@@ -76,7 +76,6 @@ int vandrel_open_tab(const char* url);
 namespace engine {
 namespace {
 
-
 std::string WebTake(char* text) {
     std::string s = text != nullptr ? text : "";
     std::free(text);

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "engine/services/JsonTape.h"
+#include "engine/services/JsonReading.h"
 
 namespace engine {
 
@@ -26,29 +26,6 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-bool LooksLikeNumber(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && s[i] == '-') ++i;
-    const std::size_t intStart = i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-    if (i == intStart || (s[intStart] == '0' && i - intStart > 1)) return false;
-    if (i < s.size() && s[i] == '.') {
-        const std::size_t f = ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-        if (i == f) return false;
-    }
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        const std::size_t e = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-        if (i == e) return false;
-    }
-    return i == s.size();
-}
-
-using Kind = JsonTape::Kind;
 
 // The compact text of a container. Strings that have the form of a number are written back as
 // numbers (numbers were always read as their text, so a quoted "12" and 12 read the same), the
@@ -93,108 +70,82 @@ void WriteString(std::string_view text, std::string& out) {
     out += '"';
 }
 
-void Write(const JsonTape& t, std::uint32_t n, std::string& out) {
-    const JsonTape::Node& node = t.nodes[n];
-    switch (node.kind()) {
-        case Kind::Object:
-        case Kind::Array: {
-            const bool object = node.kind() == Kind::Object;
-            out += object ? '{' : '[';
-            std::uint32_t c = n + 1;
-            for (std::uint32_t k = 0; k < node.length(); ++k) {
-                if (k) out += ',';
-                if (object) {
-                    WriteString(t.Text(t.nodes[c]), out);
-                    out += ':';
-                    ++c;
-                }
-                Write(t, c, out);
-                c = t.nodes[c].next;
-            }
-            out += object ? '}' : ']';
-            break;
+void Write(const rapidjson::Value& v, std::string& out) {
+    if (v.IsObject()) {
+        out += '{';
+        for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
+            if (m != v.MemberBegin()) out += ',';
+            WriteString(std::string_view(m->name.GetString(), m->name.GetStringLength()), out);
+            out += ':';
+            Write(m->value, out);
         }
-        case Kind::String:
-        case Kind::Decoded: {
-            const std::string_view text = t.Text(node);
-            if (LooksLikeNumber(text)) {
-                out += text;
-            } else {
-                WriteString(text, out);
-            }
-            break;
+        out += '}';
+    } else if (v.IsArray()) {
+        out += '[';
+        for (auto e = v.Begin(); e != v.End(); ++e) {
+            if (e != v.Begin()) out += ',';
+            Write(*e, out);
         }
-        default:
-            out += t.Text(node);
+        out += ']';
+    } else if (v.IsString()) {
+        const std::string_view text(v.GetString(), v.GetStringLength());
+        if (IsJsonNumber(text)) {
+            out += text;
+        } else {
+            WriteString(text, out);
+        }
+    } else {
+        out += v.IsNull() ? "null" : v.IsTrue() ? "true" : "false";
     }
-}
-
-// The index-th child of a container (for an object, the index-th member's key), walking on from
-// the last child reached when that is nearer, so reading rows in order costs one step each.
-std::uint32_t Child(const JsonTape& t, std::uint32_t parent, std::uint32_t index) {
-    const bool object = t.nodes[parent].kind() == Kind::Object;
-    std::uint32_t at = parent + 1, i = 0;
-    if (t.cursorParent == parent && t.cursorIndex <= index) {
-        at = t.cursorNode;
-        i = t.cursorIndex;
-    }
-    for (; i < index; ++i) at = t.nodes[object ? at + 1 : at].next;
-    t.cursorParent = parent;
-    t.cursorIndex = index;
-    t.cursorNode = at;
-    return at;
 }
 
 }  // namespace
 
-bool JsonValue::IsNull() const { return Tape() && tape->nodes[node].kind() == Kind::Null; }
-bool JsonValue::IsObject() const { return Tape() && tape->nodes[node].kind() == Kind::Object; }
-bool JsonValue::IsArray() const { return Tape() && tape->nodes[node].kind() == Kind::Array; }
+bool JsonValue::IsNull() const { return value && value->IsNull(); }
+bool JsonValue::IsObject() const { return value && value->IsObject(); }
+bool JsonValue::IsArray() const { return value && value->IsArray(); }
 // Numbers are read as their text, so they are strings to the reader's callers, as they have
 // always been.
-bool JsonValue::IsString() const {
-    if (!Tape()) return false;
-    const Kind k = tape->nodes[node].kind();
-    return k == Kind::String || k == Kind::Decoded || k == Kind::Number;
-}
+bool JsonValue::IsString() const { return value && value->IsString(); }
 
 JsonValue JsonValue::operator[](std::string_view key) const {
-    if (!IsObject()) return JsonValue(tape, kAbsent);
+    if (!IsObject()) return {};
     // Linear and first-match: answers keep their keys few, and a repeated key
     // reads as its first occurrence.
-    const JsonTape& t = *tape;
-    std::uint32_t c = node + 1;
-    for (std::uint32_t k = 0; k < t.nodes[node].length(); ++k) {
-        const JsonTape::Node& name = t.nodes[c];
-        if (name.length() == key.size() && t.Text(name) == key) return JsonValue(tape, c + 1);
-        c = t.nodes[c + 1].next;
+    for (auto m = value->MemberBegin(); m != value->MemberEnd(); ++m) {
+        if (std::string_view(m->name.GetString(), m->name.GetStringLength()) == key) return At(m->value);
     }
-    return JsonValue(tape, kAbsent);
+    return {};
 }
 
 JsonValue JsonValue::operator[](std::size_t index) const {
-    if ((!IsArray() && !IsObject()) || index >= tape->nodes[node].length()) return JsonValue(tape, kAbsent);
-    const std::uint32_t c = Child(*tape, node, static_cast<std::uint32_t>(index));
-    return JsonValue(tape, IsObject() ? c + 1 : c);
+    if (index >= Count()) return {};
+    if (value->IsArray()) return At((*value)[static_cast<rapidjson::SizeType>(index)]);
+    return At(value->MemberBegin()[static_cast<std::ptrdiff_t>(index)].value);
 }
 
-std::size_t JsonValue::Count() const { return IsArray() || IsObject() ? tape->nodes[node].length() : 0; }
+std::size_t JsonValue::Count() const {
+    if (IsArray()) return value->Size();
+    if (IsObject()) return value->MemberCount();
+    return 0;
+}
 
 std::optional<std::string_view> JsonValue::TextView() const {
-    if (!Tape() || IsArray() || IsObject()) return std::nullopt;
-    return tape->Text(tape->nodes[node]);
+    if (!value || value->IsArray() || value->IsObject()) return std::nullopt;
+    if (value->IsString()) return std::string_view(value->GetString(), value->GetStringLength());
+    return value->IsNull() ? "null" : value->IsTrue() ? "true" : "false";
 }
 
 std::optional<std::string> JsonValue::AsText() const {
-    if (!Tape()) return std::nullopt;
+    if (!value) return std::nullopt;
     if (auto view = TextView()) return std::string(*view);
     std::string out;
-    Write(*tape, node, out);
+    Write(*value, out);
     return out;
 }
 
 void JsonValue::ReadText(std::optional<std::string>& into) const {
-    if (!Tape()) {
+    if (!value) {
         into.reset();
     } else if (auto view = TextView()) {
         if (into) {
@@ -206,7 +157,6 @@ void JsonValue::ReadText(std::optional<std::string>& into) const {
         into = AsText();
     }
 }
-
 std::int32_t JsonValue::AsInt() const {
     auto view = TextView();
     if (!view) return 0;
@@ -231,7 +181,7 @@ double JsonValue::AsFloat() const {
 }
 
 bool JsonValue::AsFlag() const {
-    if (!Tape()) return false;
+    if (!value) return false;
     auto view = TextView();
     if (!view) return true;  // objects and arrays are non-empty texts
     if (view->empty()) return false;
@@ -240,24 +190,26 @@ bool JsonValue::AsFlag() const {
 
 std::vector<std::string> JsonValue::Keys() const {
     std::vector<std::string> keys;
-    for (const auto& [key, value] : *this) keys.emplace_back(key);
+    for (const auto& [key, member] : *this) keys.emplace_back(key);
     return keys;
 }
 
 std::pair<std::string_view, JsonValue> JsonValue::Iterator::operator*() const {
-    return {tape->Text(tape->nodes[node]), JsonValue(tape, node + 1)};
+    const auto& m = object->MemberBegin()[static_cast<std::ptrdiff_t>(index)];
+    return {std::string_view(m.name.GetString(), m.name.GetStringLength()),
+            JsonValue(std::shared_ptr<const rapidjson::Value>(object, &m.value))};
 }
 
 JsonValue::Iterator& JsonValue::Iterator::operator++() {
-    node = tape->nodes[node + 1].next;
+    ++index;
     --remaining;
     return *this;
 }
 
 JsonValue::Iterator JsonValue::begin() const {
-    return Iterator(tape, IsObject() ? node + 1 : 0, static_cast<std::uint32_t>(IsObject() ? Count() : 0));
+    return Iterator(value, 0, static_cast<std::uint32_t>(IsObject() ? Count() : 0));
 }
 
-JsonValue::Iterator JsonValue::end() const { return Iterator(tape, 0, 0); }
+JsonValue::Iterator JsonValue::end() const { return Iterator(value, 0, 0); }
 
 }  // namespace engine

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+#include <rapidjson/fwd.h>
 
-struct JsonTape;
+namespace engine {
 
 // A read-only view into a parsed answer. Reading never fails: a missing key,
 // an index out of range or a lookup on the wrong kind of value gives an
@@ -37,7 +37,7 @@ public:
     // "false" (any case), empty and absent are false; any other text is true.
     bool AsFlag() const;
 
-    bool IsAbsent() const { return node == kAbsent; }
+    bool IsAbsent() const { return !value; }
     bool IsNull() const;
     bool IsObject() const;
     bool IsArray() const;
@@ -48,15 +48,15 @@ public:
 
     class Iterator {
     public:
-        Iterator(std::shared_ptr<const JsonTape> t, std::uint32_t key, std::uint32_t left)
-            : tape(std::move(t)), node(key), remaining(left) {}
+        Iterator(std::shared_ptr<const rapidjson::Value> o, std::uint32_t at, std::uint32_t left)
+            : object(std::move(o)), index(at), remaining(left) {}
         std::pair<std::string_view, JsonValue> operator*() const;
         Iterator& operator++();
         bool operator==(const Iterator& other) const { return remaining == other.remaining; }
 
     private:
-        std::shared_ptr<const JsonTape> tape;
-        std::uint32_t node;       // the member's key
+        std::shared_ptr<const rapidjson::Value> object;
+        std::uint32_t index;      // the member's position
         std::uint32_t remaining;  // members from this one to the end
     };
 
@@ -66,13 +66,15 @@ public:
 
 private:
     friend class Json;
-    static constexpr std::uint32_t kAbsent = UINT32_MAX;
-    JsonValue(std::shared_ptr<const JsonTape> t, std::uint32_t n) : tape(std::move(t)), node(n) {}
-    const JsonTape* Tape() const { return node == kAbsent ? nullptr : tape.get(); }
+    explicit JsonValue(std::shared_ptr<const rapidjson::Value> v) : value(std::move(v)) {}
+    JsonValue At(const rapidjson::Value& inner) const {
+        return JsonValue(std::shared_ptr<const rapidjson::Value>(value, &inner));
+    }
     std::optional<std::string_view> TextView() const;
 
-    std::shared_ptr<const JsonTape> tape;
-    std::uint32_t node = kAbsent;
+    // Shares ownership of the whole parsed answer and points at one value in it; empty when
+    // absent.
+    std::shared_ptr<const rapidjson::Value> value;
 };
 
 }  // namespace engine

@@ -22,9 +22,9 @@
 #include "frontend/Frontend.h"
 #include "frontend/SdlRenderer.h"
 #include "frontend/bench/FrameReport.h"
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
 #include "i18n/QuickUnicodeToKrutidev.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ double ThreadSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-frontend::testing::XvfbDisplay& Display() {
-    static frontend::testing::XvfbDisplay display(1080, 1920);
+testkit::XvfbDisplay& Display() {
+    static testkit::XvfbDisplay display(1080, 1920);
     return display;
 }
 
@@ -255,13 +255,13 @@ BENCHMARK(BM_QuizPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iteratio
 
 // One signed-up client at home for every benchmark below (signing up costs seconds).
 struct HomeSession {
-    std::unique_ptr<frontend::testing::ServerProcess> server;
-    std::unique_ptr<frontend::testing::WindowClient> client;
+    std::unique_ptr<testkit::GameServerProcess> server;
+    std::unique_ptr<testkit::WindowClient> client;
     std::string failure;
 };
 
 HomeSession& Home() {
-    namespace t = frontend::testing;
+    namespace t = testkit;
     static HomeSession session = [] {
         HomeSession h;
         if (!Display().Running()) {
@@ -273,7 +273,7 @@ HomeSession& Home() {
         setenv("VANDREL_WINDOW_SIZE", "540x960", 1);
         if (std::getenv("VANDREL_BIN_DIR") == nullptr) setenv("VANDREL_BIN_DIR", VANDREL_BIN_DIR_FALLBACK, 1);
         try {
-            h.server = std::make_unique<t::ServerProcess>(t::FreshFolder("bench-server"));
+            h.server = std::make_unique<t::GameServerProcess>(t::FreshFolder("bench-server"));
             h.client = std::make_unique<t::WindowClient>(t::FreshFolder("bench-phone"), h.server->Url(),
                                                          t::FreshFolder("bench-log") / "vandrel.err");
             h.client->Settle();

@@ -16,8 +16,8 @@
 #include "frontend/SdlRenderer.h"
 #include "frontend/SdlWindow.h"
 #include "frontend/bench/FrameReport.h"
-#include "frontend/tests/XvfbDisplay.h"
 #include "screens/bench/RevealScene.h"
+#include "testkit/XvfbDisplay.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ double ThreadSeconds() {
 void BM_RevealFrameInWindow(benchmark::State& state) {
     engine::Log::Shared().SetEcho(false);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    static frontend::testing::XvfbDisplay display(1080, 1920);
+    static testkit::XvfbDisplay display(1080, 1920);
     if (!display.Running()) {
         state.SkipWithError(display.Error().c_str());
         return;

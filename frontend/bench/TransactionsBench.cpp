@@ -24,10 +24,10 @@
 #include "engine/ui/ScrollView.h"
 #include "frontend/Frontend.h"
 #include "frontend/SdlRenderer.h"
-#include "frontend/tests/XvfbDisplay.h"
 #include "i18n/I18N.h"
 #include "profile/MyTransactionsManager.h"
 #include "screens/TransactionPanels.h"
+#include "testkit/XvfbDisplay.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ BENCHMARK(BM_BuildTransactionList)->Unit(benchmark::kMillisecond)->Iterations(20
 void BM_ScrollTransactionList(benchmark::State& state) {
     engine::Log::Shared().SetEcho(false);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    static frontend::testing::XvfbDisplay display(1080, 1920);
+    static testkit::XvfbDisplay display(1080, 1920);
     if (!display.Running()) {
         state.SkipWithError(display.Error().c_str());
         return;

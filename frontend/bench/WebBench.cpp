@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frontend/tests/web/Chromium.h"
-#include "shell/tests/DriverClient.h"
+#include "testkit/DriverClient.h"
 #include "testkit/QuizKey.h"
 
 namespace {
@@ -24,9 +24,9 @@ std::string WebDir() {
 }
 
 struct Page {
-    std::unique_ptr<e2e::GameServerProcess> server;
+    std::unique_ptr<testkit::GameServerProcess> server;
     std::unique_ptr<webtest::Chromium> browser;
-    std::unique_ptr<e2e::DriverClient> client;
+    std::unique_ptr<testkit::DriverClient> client;
     double navigationSeconds = 0;
     double downloadBytes = 0;
     std::string failure;
@@ -38,11 +38,12 @@ Page& Fresh() {
         Page p;
         if (std::getenv("VANDREL_BIN_DIR") == nullptr) setenv("VANDREL_BIN_DIR", VANDREL_BIN_DIR_FALLBACK, 1);
         try {
-            p.server = std::make_unique<e2e::GameServerProcess>(
-                e2e::FreshFolder("web-bench-server"),
+            p.server = std::make_unique<testkit::GameServerProcess>(
+                testkit::FreshFolder("web-bench-server"),
                 std::vector<std::string>{"--web", WebDir(), "--seen-numbers", "8,15,22,50,61,9", "--player-numbers",
                                          "3,8,15,22,40,7"});
-            p.browser = std::make_unique<webtest::Chromium>(e2e::FreshFolder("web-bench-chromium"), webtest::Phone{});
+            p.browser =
+                std::make_unique<webtest::Chromium>(testkit::FreshFolder("web-bench-chromium"), webtest::Phone{});
             webtest::Chromium* b = p.browser.get();
             p.browser->ResetBytes();
             const auto start = std::chrono::steady_clock::now();
@@ -52,7 +53,7 @@ Page& Fresh() {
                 p.failure = "the page's driver did not come";
                 return p;
             }
-            p.client = std::make_unique<e2e::DriverClient>([b](const std::string& line) {
+            p.client = std::make_unique<testkit::DriverClient>([b](const std::string& line) {
                 return b->Evaluate("vandrelDriver(" + webtest::Chromium::Quote(line) + ")");
             });
             bool shown = false;
@@ -82,7 +83,7 @@ void BM_WebNavigationToSignInForm(benchmark::State& state) {
 }
 BENCHMARK(BM_WebNavigationToSignInForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void Report(benchmark::State& state, const e2e::Answer& a) {
+void Report(benchmark::State& state, const testkit::Answer& a) {
     std::vector<double> ms;
     if (a.doc.HasMember("milliseconds") && a.doc["milliseconds"].IsArray())
         for (const auto& v : a.doc["milliseconds"].GetArray()) ms.push_back(v.GetDouble());
@@ -157,7 +158,7 @@ void BM_WebRevealFrame(benchmark::State& state) {
         const std::string page = "QuizManager.quizQuestionsPanel[" + std::to_string(q) + "]";
         for (int wait = 0; wait < 60 && !c.OnScreen(page); ++wait) c.Advance(0.25);
         const std::string shown = c.TextOf(page + "/Question" + std::to_string(q));
-        e2e::Answer table = c.Record("QuizDetails.questionsDict");
+        testkit::Answer table = c.Record("QuizDetails.questionsDict");
         int right = 0;
         if (table.doc.HasMember("value") && table.doc["value"].IsObject())
             for (auto it = table.doc["value"].MemberBegin(); it != table.doc["value"].MemberEnd(); ++it)

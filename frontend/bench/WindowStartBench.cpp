@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/ScriptedServer.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
 namespace {
 
-frontend::testing::XvfbDisplay& Display() {
-    static frontend::testing::XvfbDisplay display(1080, 1920);
+testkit::XvfbDisplay& Display() {
+    static testkit::XvfbDisplay display(1080, 1920);
     return display;
 }
 
@@ -38,7 +38,7 @@ void BM_BareSdlWindow(benchmark::State& state) {
     }
     Environment(state.range(0) != 0);
     const std::string tool = VANDREL_TOOLS_DIR "/frontend_bare_window";
-    const auto log = frontend::testing::FreshFolder("bare-window") / "err";
+    const auto log = testkit::FreshFolder("bare-window") / "err";
     for (auto _ : state) {
         testkit::ChildProcess bare(tool, {state.range(0) != 0 ? "chosen" : "software"}, log);
         const auto line = bare.ReadLine(20);
@@ -64,9 +64,9 @@ void BM_WindowToSignInForm(benchmark::State& state) {
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto folder = frontend::testing::FreshFolder("window-start" + std::to_string(run++));
+        const auto folder = testkit::FreshFolder("window-start" + std::to_string(run++));
         state.ResumeTiming();
-        frontend::testing::WindowClient client(folder, server.Url(), folder / "err");
+        testkit::WindowClient client(folder, server.Url(), folder / "err");
         bool shown = false;
         for (int frame = 0; frame < 600 && !shown; ++frame) {
             client.Step(1);

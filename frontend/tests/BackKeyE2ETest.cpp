@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
-namespace frontend::testing {
+namespace testkit {
 namespace {
 
 std::filesystem::path OutDir() {
@@ -29,7 +29,7 @@ protected:
         language_ = GetParam();
         out_ = OutDir();
         std::filesystem::create_directories(out_);
-        server_ = std::make_unique<ServerProcess>(FreshFolder("server"));
+        server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
                                                  FreshFolder("phone-log") / "vandrel.err",
                                                  std::vector<std::string>{"--push", "server"});
@@ -57,7 +57,7 @@ protected:
     std::string language_;
     std::filesystem::path out_;
     std::unique_ptr<XvfbDisplay> display_;
-    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
 };
 
@@ -133,4 +133,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, BackKey, ::testing::Values("en", "hi"),
                          [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
 }  // namespace
-}  // namespace frontend::testing
+}  // namespace testkit

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
-namespace frontend::testing {
+namespace testkit {
 namespace {
 
 class FormKeys : public ::testing::Test {
@@ -20,7 +20,7 @@ protected:
         setenv("VANDREL_WINDOW_SIZE", "540x960", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
-        server_ = std::make_unique<ServerProcess>(FreshFolder("server"));
+        server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
                                                  FreshFolder("phone-log") / "vandrel.err");
         client_->Settle();
@@ -44,7 +44,7 @@ protected:
     std::string Text(const std::string& target) { return client_->TextOf(target); }
 
     std::unique_ptr<XvfbDisplay> display_;
-    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
 };
 
@@ -148,4 +148,4 @@ TEST_F(FormKeys, SignInAndDetailsFormsFromTheDesktopKeyboard) {
 }
 
 }  // namespace
-}  // namespace frontend::testing
+}  // namespace testkit

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/tests/XvfbDisplay.h"
 #include "frontend/webview/HelperWebView.h"
+#include "testkit/XvfbDisplay.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ fs::path Helper() {
 
 class HelperWebViewTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { display = new frontend::testing::XvfbDisplay(1080, 1920); }
+    static void SetUpTestSuite() { display = new testkit::XvfbDisplay(1080, 1920); }
     static void TearDownTestSuite() {
         delete display;
         display = nullptr;
@@ -55,12 +55,12 @@ protected:
         return true;
     }
 
-    static frontend::testing::XvfbDisplay* display;
+    static testkit::XvfbDisplay* display;
     fs::path page;
     WindowPlacement placement;
 };
 
-frontend::testing::XvfbDisplay* HelperWebViewTest::display = nullptr;
+testkit::XvfbDisplay* HelperWebViewTest::display = nullptr;
 
 TEST_F(HelperWebViewTest, LoadsAPageRunsScriptsBothWaysAndHearsItsMessages) {
     HelperWebView view(Helper(), placement);

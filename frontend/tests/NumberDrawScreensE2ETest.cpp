@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
 #include "testkit/QuizKey.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
-namespace frontend::testing {
+namespace testkit {
 namespace {
 
 const char* const kSeenNumbers = "8,15,22,50,61,9";
@@ -41,7 +41,7 @@ protected:
     // A guest on a fresh phone, in the game area, in this run's language.
     void Launch(const char* playerNumbers) {
         client_.reset();
-        server_ = std::make_unique<ServerProcess>(
+        server_ = std::make_unique<GameServerProcess>(
             FreshFolder("server"),
             std::vector<std::string>{"--seen-numbers", kSeenNumbers, "--player-numbers", playerNumbers});
         client_ =
@@ -127,7 +127,7 @@ protected:
     }
 
     std::unique_ptr<XvfbDisplay> display_;
-    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
     std::filesystem::path out_;
     std::string language_;
@@ -192,4 +192,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, NumberDrawScreensE2E, ::testing::Values("en"
                          [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
 }  // namespace
-}  // namespace frontend::testing
+}  // namespace testkit

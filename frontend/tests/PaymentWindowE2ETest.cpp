@@ -5,6 +5,7 @@
 // With VANDREL_SCREENS_OUT set, the screenshots are kept there (docs/screens/).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -19,10 +20,10 @@
 
 #include <unistd.h>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
-namespace frontend::testing {
+namespace testkit {
 namespace {
 
 constexpr const char* kNumber = "9833344455";
@@ -78,7 +79,7 @@ protected:
         setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
-        server_ = std::make_unique<ServerProcess>(FreshFolder("server"));
+        server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
         out_ = OutDir();
         std::filesystem::create_directories(out_);
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
@@ -111,6 +112,22 @@ protected:
         return false;
     }
 
+    // Half a second of frames at a time until the whole screen reads every one of `words`, as a
+    // person waits for a page to be drawn (its fade runs on the game's clock); answers the last
+    // reading (lower case), whether or not they all came within the limit.
+    std::string ReadWhenShown(const std::string& file, const std::vector<std::string>& words, double seconds = 60) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        std::string read;
+        do {
+            client_->Step(30);
+            read = Ocr(Desktop(file));
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const std::string& w) { return read.find(w) != std::string::npos; }))
+                break;
+        } while (std::chrono::steady_clock::now() < until);
+        return read;
+    }
+
     // The whole X screen: the game window and the browser over it.
     std::filesystem::path Desktop(const std::string& file) {
         const auto png = out_ / file;
@@ -119,7 +136,7 @@ protected:
     }
 
     std::unique_ptr<XvfbDisplay> display_;
-    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
     std::filesystem::path out_;
 };
@@ -145,8 +162,8 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     // The page comes up over the panel's page area.
     ASSERT_TRUE(StepUntil([] { return HelperWindow().has_value(); })) << "no browser window";
     ASSERT_TRUE(StepUntil([this] { return Logged("Current URL is: " + server_->Url() + "/admin/pay.aspx"); }));
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // the page's first paint
-    c.Step(2);
+    const std::vector<std::string> pageWords = {"one-time code", "account", "asha_r", "amount"};
+    const std::string shown = ReadWhenShown("payment_page_in_game.png", pageWords);
     const Geometry page = *HelperWindow();
     auto area = c.Send(R"({"op":"get","target":"/Root/paymentPanel/paymentWebRect"})");
     if (!area.HasMember("rect")) area = c.Send(R"({"op":"get","target":"RealPaymentManager.refRect"})");
@@ -157,8 +174,7 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     // The game window is centred on the 1080 × 1920 screen; the page sits over its area.
     EXPECT_NEAR(page.x, 180 + area["rect"][0].GetDouble() * scale, 3);
     EXPECT_NEAR(page.y, 320 + (1920 - area["rect"][1].GetDouble() - area["rect"][3].GetDouble()) * scale, 3);
-    const std::string shown = Ocr(Desktop("payment_page_in_game.png"));
-    for (const char* words : {"one-time code", "account", "asha_r", "amount"})
+    for (const std::string& words : pageWords)
         EXPECT_NE(shown.find(words), std::string::npos) << words << " in:\n" << shown;
 
     // The person: the pointer over the page, Return on its focused "Send code", the code typed.
@@ -168,7 +184,9 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     const std::string signInCode = server_->LastOtpFor(kNumber);
     Shell("xdotool key Return");
     ASSERT_TRUE(StepUntil([&] { return server_->LastOtpFor(kNumber) != signInCode; })) << "no code was sent";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Typed only once the code's field is drawn, so that no key is lost to the page still loading.
+    const std::string codePage = ReadWhenShown("payment_page_code_field.png", {"code sent"});
+    ASSERT_NE(codePage.find("code sent"), std::string::npos) << codePage;
     Shell("xdotool type --delay 80 " + server_->LastOtpFor(kNumber));
     Desktop("payment_page_code.png");
     Shell("xdotool key Return");
@@ -262,13 +280,12 @@ TEST_F(PaymentWindowE2E, TheHowToVideoOpensOverTheWholeWindowAndClosingItGivesTh
     if (music["playing"].GetBool()) {
         EXPECT_TRUE(music["muted"].GetBool()) << "the game music is muted under the video";
     }
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // the page, and its fall-back to the how-to
-    c.Step(2);
+    // The page, and its fall-back to the how-to, drawn.
+    const std::string shown = ReadWhenShown("how_to_video_en.png", {"how to play"});
     const Geometry player = *HelperWindow();
     EXPECT_NEAR(player.w, 720, 3);
     EXPECT_NEAR(player.h, 1280, 3);
     EXPECT_NEAR(player.x, 180, 3);
-    const std::string shown = Ocr(Desktop("how_to_video_en.png"));
     EXPECT_NE(shown.find("how to play"), std::string::npos) << shown;
 
     // The player's own close button (top right).
@@ -281,4 +298,4 @@ TEST_F(PaymentWindowE2E, TheHowToVideoOpensOverTheWholeWindowAndClosingItGivesTh
 }
 
 }  // namespace
-}  // namespace frontend::testing
+}  // namespace testkit

@@ -13,10 +13,10 @@
 #include <memory>
 #include <thread>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
-namespace frontend::testing {
+namespace testkit {
 namespace {
 
 const std::string kOperatorKey = "window-push-operator-key-0123456789";
@@ -77,7 +77,7 @@ TEST(PushNotificationWindow, ReceivedMessageIsShownByTheDesktopsNotifications) {
     testkit::ChildProcess daemon(dunst, {}, folder / "dunst.err");
 
     std::ofstream(folder / "operator.key") << kOperatorKey << "\n";
-    ServerProcess server(folder / "server", {"--operator-key-file", (folder / "operator.key").string()});
+    GameServerProcess server(folder / "server", {"--operator-key-file", (folder / "operator.key").string()});
     WindowClient client(folder / "client", server.Url(), folder / "vandrel.err", {"--push", "server"});
     client.Settle();
     ASSERT_EQ(SignUpToHome(client, server, "9500000001"), "");
@@ -119,4 +119,4 @@ TEST(PushNotificationWindow, ReceivedMessageIsShownByTheDesktopsNotifications) {
 }
 
 }  // namespace
-}  // namespace frontend::testing
+}  // namespace testkit

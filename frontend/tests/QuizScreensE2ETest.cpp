@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
 #include "testkit/QuizKey.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
-namespace frontend::testing {
+namespace testkit {
 namespace {
 
 constexpr const char* kQuestion0 = "QuizManager.quizQuestionsPanel[0]/Question0";
@@ -56,7 +56,7 @@ std::string Tesseract(const std::filesystem::path& png, const std::string& optio
     const std::filesystem::path readable = ForReading(png);
     std::string out;
     if (readable.empty()) return out;
-    if (FILE* p = popen(("tesseract '" + readable.string() + "' stdout " + options + " 2>/dev/null").c_str(), "r")) {
+    if (FILE* p = popen(("OMP_THREAD_LIMIT=1 tesseract '" + readable.string() + "' stdout " + options + " 2>/dev/null").c_str(), "r")) {
         char buf[512];
         while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
         pclose(p);
@@ -114,9 +114,9 @@ protected:
     // A new player at home, in the language of home's language button `language`. Each player
     // has a server of its own: the sign-up takes the same user name.
     std::unique_ptr<WindowClient> AtHome(const std::string& name, const std::string& number, int language) {
-        servers_.push_back(std::make_unique<ServerProcess>(
+        servers_.push_back(std::make_unique<GameServerProcess>(
             FreshFolder(name + "-server"), std::vector<std::string>{"--seed", "11", "--insecure-test-chance"}));
-        const ServerProcess& server = *servers_.back();
+        const GameServerProcess& server = *servers_.back();
         auto c =
             std::make_unique<WindowClient>(FreshFolder(name), server.Url(), FreshFolder(name + "-log") / "vandrel.err");
         c->Settle();
@@ -167,7 +167,7 @@ protected:
     }
 
     std::unique_ptr<XvfbDisplay> display_;
-    std::vector<std::unique_ptr<ServerProcess>> servers_;
+    std::vector<std::unique_ptr<GameServerProcess>> servers_;
     std::filesystem::path out_;
 };
 
@@ -240,4 +240,4 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
 }
 
 }  // namespace
-}  // namespace frontend::testing
+}  // namespace testkit

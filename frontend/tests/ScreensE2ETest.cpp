@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
 #include "testkit/QuizKey.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
-namespace frontend::testing {
+namespace testkit {
 namespace {
 
 // Tesseract reads a window's small type far more steadily at twice the size: at its own size a
@@ -134,7 +134,7 @@ protected:
         setenv("VANDREL_FILE_CHOOSER", "none", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
-        server_ = std::make_unique<ServerProcess>(FreshFolder("server"));
+        server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
         out_ = OutDir();
         std::filesystem::create_directories(out_);
     }
@@ -187,7 +187,7 @@ protected:
     }
 
     std::unique_ptr<XvfbDisplay> display_;
-    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<GameServerProcess> server_;
     std::filesystem::path out_;
 };
 
@@ -477,4 +477,4 @@ TEST_F(ScreensE2E, ProfileTransactionsAndThePictureInEnglishAndHindi) {
 }
 
 }  // namespace
-}  // namespace frontend::testing
+}  // namespace testkit

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
-namespace frontend::testing {
+namespace testkit {
 namespace {
 
 std::filesystem::path OutDir() {
@@ -114,7 +114,7 @@ protected:
 TEST_F(WalletWindowE2E, ContinuePressedThreeTimesPaysOnceAndTheDuelsRowShowsTheContest) {
     for (const std::string language : {"en", "hi"}) {
         SCOPED_TRACE(language);
-        ServerProcess server(FreshFolder("server-" + language), {"--seed", "5", "--insecure-test-chance"});
+        GameServerProcess server(FreshFolder("server-" + language), {"--seed", "5", "--insecure-test-chance"});
         WindowClient c(FreshFolder("phone-" + language), server.Url(), FreshFolder("log-" + language) / "vandrel.err");
         c.Settle();
         ASSERT_EQ(SignUpToHome(c, server, language == "en" ? "9123456791" : "9123456792"), "");
@@ -178,7 +178,8 @@ TEST_F(WalletWindowE2E, ContinuePressedThreeTimesPaysOnceAndTheDuelsRowShowsTheC
 }
 
 TEST_F(WalletWindowE2E, AThousandRowsScrollToTheEndByWheelAndKeys) {
-    ServerProcess server(FreshFolder("server"), {"--joining-bonus", "5000", "--seed", "5", "--insecure-test-chance"});
+    GameServerProcess server(FreshFolder("server"),
+                             {"--joining-bonus", "5000", "--seed", "5", "--insecure-test-chance"});
     WindowClient c(FreshFolder("phone"), server.Url(), FreshFolder("log") / "vandrel.err");
     c.Settle();
     ASSERT_EQ(SignUpToHome(c, server, "9123456793"), "");
@@ -230,4 +231,4 @@ TEST_F(WalletWindowE2E, AThousandRowsScrollToTheEndByWheelAndKeys) {
 }
 
 }  // namespace
-}  // namespace frontend::testing
+}  // namespace testkit

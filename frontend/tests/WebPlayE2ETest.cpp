@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "frontend/tests/web/Chromium.h"
-#include "shell/tests/DriverClient.h"
+#include "testkit/DriverClient.h"
 #include "testkit/QuizKey.h"
 
-namespace e2e {
+namespace testkit {
 namespace {
 
 const char* const kSeenNumbers = "8,15,22,50,61,9";
@@ -272,4 +272,4 @@ TEST_F(WebPlay, HindiSignInOnAPhone) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace testkit

@@ -36,7 +36,7 @@
 #include "frontend/SdlRenderer.h"
 #include "frontend/SdlWindow.h"
 #include "frontend/Theme.h"
-#include "frontend/tests/XvfbDisplay.h"
+#include "testkit/XvfbDisplay.h"
 
 namespace frontend {
 namespace {
@@ -45,13 +45,13 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-testing::XvfbDisplay* gDisplay = nullptr;
+testkit::XvfbDisplay* gDisplay = nullptr;
 
 class XvfbEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        gDisplay = new testing::XvfbDisplay(1080, 1920);
+        gDisplay = new testkit::XvfbDisplay(1080, 1920);
         ASSERT_TRUE(gDisplay->Running()) << gDisplay->Error();
     }
     void TearDown() override { delete gDisplay; }
@@ -64,7 +64,7 @@ std::filesystem::path Assets() {
 }
 
 std::string Ocr(const std::filesystem::path& png) {
-    const std::string cmd = "tesseract '" + png.string() + "' stdout 2>/dev/null";
+    const std::string cmd = "OMP_THREAD_LIMIT=1 tesseract '" + png.string() + "' stdout 2>/dev/null";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];

@@ -12,7 +12,7 @@
 
 #include "app/Version.h"
 #include "screens/StateList.h"
-#include "shell/tests/DriverClient.h"
+#include "testkit/DriverClient.h"
 
 namespace {
 
@@ -127,10 +127,10 @@ TEST_F(Installed, PlaysSignUpToHomeWithItsDataInTheXdgFolders) {
         << R"({"deployment": {"serviceBaseURL": ")" << server.Url() << "\"}}";
 
     // No folder, server or assets flag: all of it comes from where the game is installed.
-    e2e::DriverClient::Options options;
+    testkit::DriverClient::Options options;
     options.dataDir = home;
     options.passDataDir = false;
-    e2e::DriverClient client(options);
+    testkit::DriverClient client(options);
     client.Settle();
     client.DismissOffer();
     ASSERT_TRUE(client.OnScreen("UIManager.userPanel"));

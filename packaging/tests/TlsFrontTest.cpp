@@ -15,9 +15,9 @@
 #include <sstream>
 #include <string>
 
-#include "shell/tests/DriverClient.h"
+#include "testkit/DriverClient.h"
 
-namespace e2e {
+namespace testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +55,8 @@ protected:
         dir = FreshFolder("tls");
         // A CA of this test alone and a certificate it signs for the names the client will use.
         const std::string d = dir.string();
-        ASSERT_EQ(Shell("cd '" + d + "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+        ASSERT_EQ(Shell("cd '" + d +
+                        "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
                         "-keyout ca.key -out ca.pem -days 2 -subj '/CN=Vandrel test CA' 2>/dev/null && "
                         "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout site.key "
                         "-out site.csr -subj '/CN=localhost' 2>/dev/null && "
@@ -76,11 +77,13 @@ protected:
         std::string site = Slurp(fs::path(std::getenv("VANDREL_SOURCE_DIR")) / "packaging/nginx/vandrel.conf");
         Replace(site, "server 127.0.0.1:8080;", "server 127.0.0.1:" + gamePort + ";");
         Replace(site, "server 127.0.0.1:8081;", "server 127.0.0.1:" + std::to_string(pushPort) + ";");
-        Replace(site, "    listen 80;\n    listen [::]:80;\n", "    listen 127.0.0.1:" + std::to_string(FreePort()) + ";\n");
+        Replace(site, "    listen 80;\n    listen [::]:80;\n",
+                "    listen 127.0.0.1:" + std::to_string(FreePort()) + ";\n");
         Replace(site, "    listen 443 ssl http2;\n    listen [::]:443 ssl http2;\n",
                 "    listen 127.0.0.1:" + std::to_string(httpsPort) + " ssl http2;\n");
         Replace(site, "ssl_certificate /etc/ssl/certs/play.example.pem;", "ssl_certificate " + d + "/site.pem;");
-        Replace(site, "ssl_certificate_key /etc/ssl/private/play.example.key;", "ssl_certificate_key " + d + "/site.key;");
+        Replace(site, "ssl_certificate_key /etc/ssl/private/play.example.key;",
+                "ssl_certificate_key " + d + "/site.key;");
         for (int i = 0; i < 2; ++i) Replace(site, "server_name play.example;", "server_name localhost;");
         std::ofstream(dir / "site.conf") << site;
         fs::create_directories(dir / "nginx");
@@ -90,9 +93,9 @@ protected:
             << "  access_log " << d << "/nginx-access.log;\n  client_body_temp_path " << d << "/nginx;\n"
             << "  proxy_temp_path " << d << "/nginx;\n  fastcgi_temp_path " << d << "/nginx;\n  uwsgi_temp_path " << d
             << "/nginx;\n  scgi_temp_path " << d << "/nginx;\n  include " << d << "/site.conf;\n}\n";
-        nginx = std::make_unique<ChildProcess>(
-            "/usr/sbin/nginx", std::vector<std::string>{"-c", (dir / "nginx.conf").string(), "-p", d},
-            dir / "nginx.stderr");
+        nginx = std::make_unique<ChildProcess>("/usr/sbin/nginx",
+                                               std::vector<std::string>{"-c", (dir / "nginx.conf").string(), "-p", d},
+                                               dir / "nginx.stderr");
         // Up once it answers its health check through TLS.
         httplib::SSLClient probe("localhost", httpsPort);
         probe.set_ca_cert_path((dir / "ca.pem").c_str());
@@ -162,7 +165,8 @@ TEST_F(TlsFront, TheClientSignsUpAndPlaysThroughNginxOverHttps) {
     click("GameplaySetingManager.enterQuizButton");
     client->Settle();
     ASSERT_TRUE(client->OnScreen("GameplayManager.quizGameplayPanel")) << client->ShownError();
-    for (int wait = 0; wait < 200 && client->OnScreen("GameplayManager.quizGameplayPanel"); ++wait) client->Advance(0.5);
+    for (int wait = 0; wait < 200 && client->OnScreen("GameplayManager.quizGameplayPanel"); ++wait)
+        client->Advance(0.5);
     client->Settle();
 
     // The ledger, read as the client reads it: through TLS, the certificate checked against our CA.
@@ -177,7 +181,8 @@ TEST_F(TlsFront, TheClientSignsUpAndPlaysThroughNginxOverHttps) {
     EXPECT_NE(ledger->body.find("Seen Game Played"), std::string::npos) << ledger->body;
     // Every request came through nginx, which told the server who the client was.
     const std::string access = Slurp(dir / "nginx-access.log");
-    for (const char* path : {"/admin/api/user/Signup", "/admin/api/user/OTP", "/admin/api/Transaction/AddCoinTransaction"})
+    for (const char* path :
+         {"/admin/api/user/Signup", "/admin/api/user/OTP", "/admin/api/Transaction/AddCoinTransaction"})
         EXPECT_NE(access.find(path), std::string::npos) << path << "\n" << access;
 }
 
@@ -194,4 +199,4 @@ TEST_F(TlsFront, AClientThatDoesNotTrustTheCertificateRefusesTheServer) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace testkit

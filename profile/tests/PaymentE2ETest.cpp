@@ -9,28 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "shell/tests/DriverClient.h"
+#include "testkit/PlayFixture.h"
 
 namespace {
 
-using e2e::Answer;
-using e2e::DriverClient;
-using e2e::FreshFolder;
-using e2e::GameServerProcess;
+using testkit::Answer;
+using testkit::DriverClient;
+using testkit::PlayFixture;
 
 constexpr const char* kNumber = "9822233344";
 
-class PaymentPlay : public ::testing::Test {
+class PaymentPlay : public PlayFixture {
 protected:
-    void SetUp() override {
-        server = std::make_unique<GameServerProcess>(FreshFolder("server"));
-        DriverClient::Options options;
-        options.dataDir = FreshFolder("phone");
-        options.server = server->Url();
-        client = std::make_unique<DriverClient>(options);
-        client->Settle();
-        client->DismissOffer();
-    }
+    void SetUp() override { StartPlay(); }
 
     void SignUp() {
         DriverClient& c = *client;
@@ -56,15 +47,6 @@ protected:
 
     Answer Views(const std::string& members = "") { return client->Send(R"({"op":"webview")" + members + "}"); }
 
-    std::vector<std::string> LogsWith(const std::string& text) {
-        std::vector<std::string> out;
-        for (const auto& line : client->Logs())
-            if (line.find(text) != std::string::npos) out.push_back(line);
-        return out;
-    }
-
-    std::unique_ptr<GameServerProcess> server;
-    std::unique_ptr<DriverClient> client;
     std::string userId;
 };
 

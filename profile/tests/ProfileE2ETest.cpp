@@ -16,10 +16,10 @@
 #include "core/Amounts.h"
 #include "engine/services/Png.h"
 #include "screens/StateList.h"
-#include "shell/tests/DriverClient.h"
+#include "testkit/PlayFixture.h"
 #include "testkit/QuizKey.h"
 
-namespace e2e {
+namespace testkit {
 namespace {
 
 const char* const kNumber = "9123400777";
@@ -63,18 +63,12 @@ private:
     sqlite3* db = nullptr;
 };
 
-class ProfileE2E : public ::testing::Test {
+class ProfileE2E : public PlayFixture {
 protected:
     void SetUp() override {
-        serverFolder = FreshFolder("server");
-        server = std::make_unique<GameServerProcess>(serverFolder);
-        DriverClient::Options options;
+        StartServer();
         phone = FreshFolder("phone");
-        options.dataDir = phone;
-        options.server = server->Url();
-        client = std::make_unique<DriverClient>(options);
-        client->Settle();
-        client->DismissOffer();
+        client = Launch(phone);
     }
 
     void SignUp() {
@@ -172,10 +166,7 @@ protected:
 
     const std::filesystem::path& FreshFolderPath() const { return phone; }
 
-    std::filesystem::path serverFolder;
     std::filesystem::path phone;
-    std::unique_ptr<GameServerProcess> server;
-    std::unique_ptr<DriverClient> client;
     std::string userId;
 };
 
@@ -482,4 +473,4 @@ TEST_F(ProfileE2E, AGuestsVisitsAreCountedOnEveryPictureFetch) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace testkit

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/tests/DriverClient.h"
+#include "testkit/PlayFixture.h"
 #include "testkit/QuizKey.h"
 
 namespace {
 
-using e2e::DriverClient;
-using e2e::FreshFolder;
-using e2e::GameServerProcess;
+using testkit::DriverClient;
+using testkit::PlayFixture;
 
 constexpr const char* kNumber = "9811122233";
 
@@ -30,35 +29,20 @@ std::string Option(int q, int o) {
     return "QuizManager.quizQuestionsPanel[" + std::to_string(q) + "]/Option" + std::to_string(q) + std::to_string(o);
 }
 
-class QuizPlay : public ::testing::Test {
+class QuizPlay : public PlayFixture {
 protected:
-    void SetUp() override {
-        server = std::make_unique<GameServerProcess>(FreshFolder("server"),
-                                                     std::vector<std::string>{"--seed", "4", "--insecure-test-chance"});
-        DriverClient::Options options;
-        options.dataDir = FreshFolder("phone");
-        options.server = server->Url();
-        client = std::make_unique<DriverClient>(options);
-        client->Settle();
-    }
+    void SetUp() override { StartPlay({"--seed", "4", "--insecure-test-chance"}); }
 
     void SignUpInHindi() {
         DriverClient& c = *client;
         ASSERT_EQ(c.SignUpToHome(*server, {kNumber, "meera_q", "Meera Quiz"}), "");
-        ClaimBonus();
+        ClaimWelcomeBonus();
         ASSERT_TRUE(c.Click("UIManager.homeLanguageButtons[1]").Ok()) << c.LastError();
         c.Settle();
         // The space key fetches the questions again, now shown in Hindi.
         ASSERT_TRUE(c.Key("space", "press").Ok()) << c.LastError();
         c.Step(2);
         c.Settle();
-    }
-
-    // A new player's joining bonus greets the first home or game entry.
-    void ClaimBonus() {
-        if (!client->OnScreen("UIManager.welcomeBonusPanel")) return;
-        ASSERT_TRUE(client->Click("UIManager.welcomeBonusClaimButton").Ok()) << client->LastError();
-        client->Settle();
     }
 
     int RightOption(int q) {
@@ -76,18 +60,15 @@ protected:
         client->Send(R"({"op":"call","api":"GetCoinsEnumerator","args":[")" + userId + "\"]}");
         return std::stoi(client->Record("GetCoinsTransaction.totalAmount").Text("value"));
     }
-
-    std::unique_ptr<GameServerProcess> server;
-    std::unique_ptr<DriverClient> client;
 };
 
 TEST_F(QuizPlay, AHindiQuizTappedThroughIsJudgedByTheServerFromTheLabelsTexts) {
     SignUpInHindi();
     DriverClient& c = *client;
-    ClaimBonus();
+    ClaimWelcomeBonus();
     ASSERT_TRUE(c.Click("UIManager.gamesTypeButtons[0]").Ok()) << c.LastError();
     c.Settle();
-    ClaimBonus();
+    ClaimWelcomeBonus();
     // The quiz of a Seen entry of 100 coins: the server judges each answer for it.
     const std::string userId = c.Record("UserDetails.userId").Text("value");
     c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,0,1,)" + userId + "]}");

@@ -41,6 +41,14 @@ protected:
         engine::Input::Reset();
     }
 
+    // Ends the screen a table's row built and the records its calls wrote, so that the next row
+    // builds its own from the same start.
+    void NextRow() {
+        Close();
+        engine::Input::Reset();
+        api::API::ResetRecords();
+    }
+
     // Builds the screen and runs its first two frames; `before` runs on the preference store
     // before the first frame.
     void Build(const std::function<void(engine::PreferenceStore&)>& before = {}) {

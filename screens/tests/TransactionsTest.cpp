@@ -315,7 +315,12 @@ TEST_F(TransactionsTest, ASeenDetailShowsTheStakeTheQuizAndThePositionByPosition
     TransactionItemManager* item = OpenDetail();
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(core::LoadingOverlay::Shown());
-    EXPECT_EQ(server.Requests().back().path, std::string(kDetailPath) + "9");
+    const auto requests = server.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[requests.size() - 2].path, std::string(kDetailPath) + "9");
+    // Then the client's own check of the entry's draw; a proof that does not come is never a pass.
+    EXPECT_EQ(requests.back().path, "/admin/api/Draw/GetEntryProof/9");
+    EXPECT_NE(item->drawCheckText->text, "Verified");
     EXPECT_EQ(item->amountText->text, "100+2x");
     EXPECT_EQ(item->coinPlayedText->text, "200");
     EXPECT_EQ(item->amountWonText->text, "350");

@@ -42,7 +42,7 @@ struct Fixture {
         options.dbPath = (dir / "game.db").string();
         options.seed = 1;
         options.dbConnections = readers;
-        options.settings.otpSendsPerHour = 1 << 30;               // every sign-in of the run sends a code
+        options.settings.otpSendsPerHour = 1 << 30;  // every sign-in of the run sends a code
         options.settings.otpFirstWaitSeconds = 0;
         options.settings.otpRequestsPerAddressPerHour = 1 << 30;  // all clients share one address
         options.deliverOtp = [this](const std::string&, const std::string& code) {

@@ -14,7 +14,7 @@ struct ServerSettings {
     int otpExpirySeconds = 300;
     int otpMaxWrongTries = 5;
     int otpSendsPerHour = 5;                    // codes delivered to a number, resends included
-    int otpFirstWaitSeconds = 30;              // between a number's codes; doubles with each one
+    int otpFirstWaitSeconds = 30;               // between a number's codes; doubles with each one
     int otpRequestsPerAddressPerHour = 30;      // sign-in and sign-up requests from one client address
     int guestsPerAddressPerHour = 10;           // guest accounts one client address may create
     int tokenLifetimeSeconds = 30 * 24 * 3600;  // since the token's last use

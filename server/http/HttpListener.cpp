@@ -1,8 +1,8 @@
 #include "server/http/HttpListener.h"
 
 #include "server/http/EventLoops.h"
-#include "server/http/NetText.h"
 #include "server/http/LogText.h"
+#include "server/http/NetText.h"
 #include "server/http/RequestFields.h"
 #include "server/http/ServerLog.h"
 #include "server/http/WorkerPool.h"
@@ -260,7 +260,8 @@ private:
             try {
                 self->owner->router.Handle(*req, *res);
             } catch (const std::exception& e) {
-                vserver::Log(LogPriority::Error, LogText(req->method) + " " + LogText(req->path) + ": " + LogText(e.what()));
+                vserver::Log(LogPriority::Error,
+                             LogText(req->method) + " " + LogText(req->path) + ": " + LogText(e.what()));
                 res = std::make_shared<httplib::Response>();
                 res->status = 500;
                 self->owner->router.FillError(*req, *res);

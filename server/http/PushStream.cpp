@@ -350,9 +350,9 @@ private:
     }
 
     void Refuse(int status, const char* reason, const std::string& json) {
-        LogSometimes(LogPriority::Notice, "refused stream",
-                     "a push stream request from " + LogText(address) + " was refused (" + std::to_string(status) +
-                         ")");
+        LogSometimes(
+            LogPriority::Notice, "refused stream",
+            "a push stream request from " + LogText(address) + " was refused (" + std::to_string(status) + ")");
         request.reset();
         timer.cancel();
         closingAfterWrite = true;

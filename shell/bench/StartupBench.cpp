@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/tests/DriverClient.h"
+#include "testkit/DriverClient.h"
 #include "testkit/ScriptedServer.h"
 
 namespace {
@@ -19,13 +19,13 @@ void BM_StartupToSignInForm(benchmark::State& state) {
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto folder = e2e::FreshFolder("start" + std::to_string(run++));
-        e2e::DriverClient::Options options;
+        const auto folder = testkit::FreshFolder("start" + std::to_string(run++));
+        testkit::DriverClient::Options options;
         options.dataDir = folder;
         options.server = server.Url();
         state.ResumeTiming();
 
-        e2e::DriverClient client(options);
+        testkit::DriverClient client(options);
         bool shown = false;
         for (int frame = 0; frame < 600 && !shown; ++frame) {
             client.Step(1);

@@ -9,23 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "shell/tests/DriverClient.h"
+#include "testkit/PlayFixture.h"
 
-namespace e2e {
+namespace testkit {
 namespace {
 
 const char* const kNumber = "9123456781";
 
-class ShellForms : public ::testing::Test {
+class ShellForms : public PlayFixture {
 protected:
     void SetUp() override {
-        server = std::make_unique<GameServerProcess>(FreshFolder("server"));
-        DriverClient::Options options;
-        options.dataDir = FreshFolder("phone");
-        options.server = server->Url();
-        client = std::make_unique<DriverClient>(options);
-        client->Settle();
-        client->DismissOffer();
+        StartPlay();
         ASSERT_TRUE(client->OnScreen("UIManager.userPanel"));
     }
 
@@ -53,9 +47,6 @@ protected:
         client->Settle();
         ASSERT_TRUE(client->OnScreen("UIManager.userdetailsPanel")) << client->ShownError();
     }
-
-    std::unique_ptr<GameServerProcess> server;
-    std::unique_ptr<DriverClient> client;
 };
 
 TEST_F(ShellForms, NumberFieldsTakeDigitsAndKeepTheLengthMessage) {
@@ -238,4 +229,4 @@ TEST_F(ShellForms, PageWithoutABrowserSaysSo) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace testkit

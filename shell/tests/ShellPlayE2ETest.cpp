@@ -10,26 +10,16 @@
 #include <string>
 
 #include "screens/StateList.h"
-#include "shell/tests/DriverClient.h"
+#include "testkit/PlayFixture.h"
 
-namespace e2e {
+namespace testkit {
 namespace {
 
 const char* const kNumber = "9123456780";
 
-class ShellPlay : public ::testing::Test {
+class ShellPlay : public ServerFixture {
 protected:
-    void SetUp() override { server = std::make_unique<GameServerProcess>(FreshFolder("server")); }
-
-    std::unique_ptr<DriverClient> Launch(const std::filesystem::path& dataDir) {
-        DriverClient::Options options;
-        options.dataDir = dataDir;
-        options.server = server->Url();
-        auto client = std::make_unique<DriverClient>(options);
-        client->Settle();
-        client->DismissOffer();
-        return client;
-    }
+    void SetUp() override { StartServer(); }
 
     static void EnterOtp(DriverClient& client, const std::string& otp) {
         ASSERT_FALSE(otp.empty()) << "no OTP in the server's log";
@@ -44,8 +34,6 @@ protected:
         }
         return false;
     }
-
-    std::unique_ptr<GameServerProcess> server;
 };
 
 TEST_F(ShellPlay, SignUpRestartAndSignInAgain) {
@@ -207,4 +195,4 @@ TEST_F(ShellPlay, ReviewIsRequestedOnEveryThirdNormalStart) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace testkit

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "screens/StateList.h"
-#include "shell/tests/DriverClient.h"
+#include "testkit/DriverClient.h"
 #include "testkit/ScriptedServer.h"
 
-namespace e2e {
+namespace testkit {
 namespace {
 
 const std::string kLogin = "/admin/api/user/Login";
@@ -804,4 +804,4 @@ TEST_F(ShellScripted, TheBackKeyClosesTheTopmostPopupBeforeAskingToQuit) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace testkit

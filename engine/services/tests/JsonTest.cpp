@@ -94,6 +94,31 @@ TEST(JsonReading, NotJsonReadsAsEmptyObject) {
     }
 }
 
+TEST(JsonReading, WholeBodyOrNothing) {
+    struct Case {
+        std::string body;
+        bool json;
+    };
+    const Case cases[] = {
+        {std::string("{\"a\":1}\0{\"b\":2}", 15), false},  // a NUL byte does not end the body
+        {std::string("{\"a\":\"x\0y\"}", 10), false},      // nor stand unescaped in a string
+        {"{\"a\":1} \r\n\t", true},
+        {"{\"a\":1e400}", false},  // beyond a double: refused, not read as a wrong value
+        {"{\"a\":-0.5e-400}", true},
+        {"{\"a\":01}", false},
+        {"{\"a\":\"\\ud800\"}", false},  // a lone high surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(Json::IsJson(c.body), c.json) << c.body;
+    EXPECT_EQ(Json::Parse(std::string("{\"a\":\"x\\u0000y\"}"))["a"].AsText(), std::string("x\0y", 3));
+}
+
+TEST(JsonReading, ContainerTextReadsBack) {
+    // Texts in the form of a number are written back as numbers, but only those that read back.
+    const auto root = Json::Parse(R"({"n":"12","big":"1e400","s":"a\"b","o":{"k":[null,true,-1.5]}})");
+    EXPECT_EQ(root.AsText(), R"({"n":12,"big":"1e400","s":"a\"b","o":{"k":[null,true,-1.5]}})");
+    EXPECT_EQ(Json::Parse(*root.AsText()).AsText(), root.AsText());
+}
+
 TEST(JsonReading, HostileNestingIsRefusedNotCrashed) {
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
     const auto root = Json::Parse(deep);
@@ -101,6 +126,9 @@ TEST(JsonReading, HostileNestingIsRefusedNotCrashed) {
     EXPECT_EQ(root.Count(), 0u);
     const std::string fine = std::string(100, '[') + "\"x\"" + std::string(100, ']');
     EXPECT_TRUE(Json::Parse(fine).IsArray());
+    const auto nest = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+    EXPECT_TRUE(Json::IsJson(nest(Json::kMaxDepth)));
+    EXPECT_FALSE(Json::IsJson(nest(Json::kMaxDepth + 1)));
 }
 
 TEST(JsonReading, ByteOrderMarkAndKeyOrder) {

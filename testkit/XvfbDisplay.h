@@ -3,7 +3,7 @@
 #include <sys/types.h>
 #include <string>
 
-namespace frontend::testing {
+namespace testkit {
 
 // A private X server for one test binary: started on a free display number, stopped (and
 // waited for) when the object goes. DISPLAY points at it while it lives.
@@ -24,4 +24,4 @@ private:
     std::string error_;
 };
 
-}  // namespace frontend::testing
+}  // namespace testkit

@@ -18,13 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
-
-// The child process and the game server come from the test kit; the shell's tests name them here.
-using testkit::BinDir;
-using testkit::ChildProcess;
-using testkit::FreshFolder;
-using testkit::GameServerProcess;
+namespace testkit {
 
 struct Answer {
     rapidjson::Document doc;
@@ -92,9 +86,7 @@ public:
     };
     std::string SignUpToHome(const GameServerProcess& server, const NewPlayer& player);
     // The exit code once the client has ended by itself (within the limit).
-    std::optional<int> WaitExit(double seconds) {
-        return process ? process->WaitExit(seconds) : std::optional<int>();
-    }
+    std::optional<int> WaitExit(double seconds) { return process ? process->WaitExit(seconds) : std::optional<int>(); }
 
     const std::filesystem::path& StderrFile() const { return stderrFile; }
     // The error text of the last answer that was not ok (for failure messages).
@@ -108,4 +100,4 @@ private:
     std::string lastError;
 };
 
-}  // namespace e2e
+}  // namespace testkit

@@ -3,7 +3,7 @@
 
 #include "api/records/QuizDetails.h"
 #include "core/UserDetails.h"
-#include "screens/tests/NumberDrawFixture.h"
+#include "numberdraw/tests/NumberDrawFixture.h"
 
 namespace numberdraw_test {
 namespace {
@@ -34,8 +34,7 @@ TEST_F(NumberDrawFaults, AFailedDrawRequestLowersTheOverlayAndMaySendAgain) {
         EnterQuiz();
         EXPECT_TRUE(PanelIn(game->quizGameplayPanel)) << "the second press reaches the quiz";
         EXPECT_EQ(server.CountOf(kDraw), draws + 2);
-        TearDown();
-        api::API::ResetRecords();
+        NextRow();
     }
 }
 
@@ -53,8 +52,7 @@ TEST_F(NumberDrawFaults, ADrawThatCannotBePlayedStartsNoGame) {
         EXPECT_EQ(ShownMessage(), 11);
         EXPECT_FALSE(PanelIn(game->quizGameplayPanel));
         EXPECT_TRUE(holder->drawBlackNumbers.empty());
-        TearDown();
-        api::API::ResetRecords();
+        NextRow();
     }
 }
 
@@ -77,8 +75,7 @@ TEST_F(NumberDrawFaults, OneDebitWithTheGamesDescription) {
         EXPECT_NE(body.find("\"TransactionType\":0"), std::string::npos) << body;
         EXPECT_EQ(game->coinsAmountText->text, "900");
         EXPECT_FALSE(game->blocker->ActiveSelf());
-        TearDown();
-        api::API::ResetRecords();
+        NextRow();
     }
 }
 
@@ -110,8 +107,7 @@ TEST_F(NumberDrawFaults, AFailedDebitKeepsPickingShutUntilItIsPaid) {
         EXPECT_FALSE(game->blocker->ActiveSelf());
         EXPECT_FALSE(game->retryPanel->ActiveSelf());
         EXPECT_EQ(game->coinsAmountText->text, "1,400");
-        TearDown();
-        api::API::ResetRecords();
+        NextRow();
     }
 }
 
@@ -238,8 +234,7 @@ TEST_F(NumberDrawFaults, TheServersCreditWinsOverTheClientsSum) {
         EXPECT_EQ(game->lostResultPanel->ActiveSelf(), !c.won);
         EXPECT_EQ((c.won ? game->wonCoinsAmount : game->cashbackAmountText)->text, c.shown);
         EXPECT_EQ(game->coinsAmountText->text, "2,150") << "the balance after the credit";
-        TearDown();
-        api::API::ResetRecords();
+        NextRow();
         api::QuizDetails::Reset();
     }
 }

@@ -1,4 +1,4 @@
-#include "shell/tests/DriverClient.h"
+#include "testkit/DriverClient.h"
 
 #include "core/ErrorMessages.h"
 #include "screens/StateList.h"
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace e2e {
+namespace testkit {
 
 namespace {
 
@@ -228,4 +228,4 @@ std::optional<int> DriverClient::Quit() {
     return process->WaitExit(20);
 }
 
-}  // namespace e2e
+}  // namespace testkit

@@ -79,14 +79,16 @@ protected:
         game = ui->gameplayManager;
         settingsPanel = ui->gameplaySetingManager;
         holder = game->gameplayDataManager;
-        quiz = game->quizManager;
+        quiz = ui->quizManager;
         // The quiz is not played in these tests (they call what it calls), so its report, which
         // sends the answers given, stands in as a bare submission; the tests count the reports.
-        game->setQuizPlayedToServer = [this] {
-            ++reports;
-            auto done = [](bool) {};
-            game->StartTask(api::API::SetQuizPlayedEnumerator("1", "q", "a", quiz->isQuizSuccess, done), "report");
-        };
+        game->reportQuiz = [this](GameplayManager::QuizReport& into) { return BareReport(into); };
+    }
+
+    engine::Task BareReport(GameplayManager::QuizReport& into) {
+        ++reports;
+        const api::call::Text id = "1", question = "q", answer = "a";
+        into = co_await api::call::SetQuizPlayed(id, question, answer, quiz->isQuizSuccess);
     }
 
     // The three choices of the settings panel, pressed as a player would.

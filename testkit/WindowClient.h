@@ -15,12 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace frontend::testing {
-
-// The game server and the folders come from the test kit.
-using ServerProcess = testkit::GameServerProcess;
-using testkit::BinDir;
-using testkit::FreshFolder;
+namespace testkit {
 
 class WindowClient {
 public:
@@ -50,11 +45,11 @@ private:
 // Signs a new number up through the real window to the home panel: the number typed and the
 // buttons pressed with SDL events, the OTP from the server's log, the details form by the driver.
 // Answers "" on success, else what went wrong.
-std::string SignUpToHome(WindowClient& client, const ServerProcess& server, const std::string& number);
+std::string SignUpToHome(WindowClient& client, const GameServerProcess& server, const std::string& number);
 // The second half of it, from the OTP panel on.
-std::string FinishSignUp(WindowClient& client, const ServerProcess& server, const std::string& number);
+std::string FinishSignUp(WindowClient& client, const GameServerProcess& server, const std::string& number);
 
 // The words tesseract reads in a picture, lower case.
 std::string Ocr(const std::filesystem::path& png);
 
-}  // namespace frontend::testing
+}  // namespace testkit

@@ -11,7 +11,7 @@
 #include "engine/ui/AudioSource.h"
 #include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/PrizeManager.h"
-#include "screens/tests/NumberDrawFixture.h"
+#include "numberdraw/tests/NumberDrawFixture.h"
 
 namespace numberdraw_test {
 namespace {
@@ -46,7 +46,7 @@ TEST_F(NumberDrawScreen, ACombinationThatCannotBeMatchedIsNotTaken) {
         EXPECT_TRUE(holder->seenWinningBlackNumbers.empty());
         EXPECT_TRUE(game->winningBlackNumbers.empty());
         EXPECT_EQ(Shown(game->blackWinningComb), "- - - - - ");
-        TearDown();
+        NextRow();
     }
 }
 
@@ -84,8 +84,7 @@ TEST_F(NumberDrawScreen, TheJackpotOverlayComesDownWhateverTheAnswer) {
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
         EXPECT_TRUE(Logged("GOT JACKPOT"));
         EXPECT_EQ(game->jackpot20AmountText->text, c.shown) << "the 100-price jackpot shows on the label named 20";
-        TearDown();
-        api::API::ResetRecords();
+        NextRow();
     }
 }
 
@@ -227,8 +226,7 @@ TEST_F(NumberDrawScreen, AChoiceAfterBackOutlivesTheDelayedReset) {
         EnterQuiz();
         EXPECT_EQ(server.CountOf(kDraw), draws + 1);
         EXPECT_TRUE(PanelIn(game->quizGameplayPanel));
-        TearDown();
-        api::API::ResetRecords();
+        NextRow();
     }
 }
 
@@ -297,8 +295,7 @@ TEST_F(NumberDrawScreen, TheStakeIsCheckedWhenTheNumbersArrive) {
         EXPECT_EQ(Logged("ENTER QUIZ"), c.quiz);
         EXPECT_EQ(settingsPanel->backButton->interactable, !c.quiz);
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
-        TearDown();
-        api::API::ResetRecords();
+        NextRow();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "frontend/tests/WindowClient.h"
+#include "testkit/WindowClient.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace frontend::testing {
+namespace testkit {
 
 WindowClient::WindowClient(const std::filesystem::path& dataDir, const std::string& server,
                            const std::filesystem::path& logFile, const std::vector<std::string>& extraArgs) {
@@ -91,7 +91,7 @@ std::vector<std::string> WindowClient::VisibleTexts(const std::string& path) {
     return out;
 }
 
-std::string SignUpToHome(WindowClient& client, const ServerProcess& server, const std::string& number) {
+std::string SignUpToHome(WindowClient& client, const GameServerProcess& server, const std::string& number) {
     auto push = [&](const std::string& events) { return client.Ok("{\"op\":\"sdl_push\",\"events\":" + events + "}"); };
     if (!push(R"([{"type":"click","target":"UIManager.signUpToggle"}])")) return "cannot press the sign-up tab";
     client.Step(4);
@@ -108,7 +108,7 @@ std::string SignUpToHome(WindowClient& client, const ServerProcess& server, cons
     return FinishSignUp(client, server, number);
 }
 
-std::string FinishSignUp(WindowClient& client, const ServerProcess& server, const std::string& number) {
+std::string FinishSignUp(WindowClient& client, const GameServerProcess& server, const std::string& number) {
     auto push = [&](const std::string& events) { return client.Ok("{\"op\":\"sdl_push\",\"events\":" + events + "}"); };
     const std::string otp = server.LastOtpFor(number);
     if (otp.empty()) return "no OTP in the server's log";
@@ -141,7 +141,7 @@ std::string FinishSignUp(WindowClient& client, const ServerProcess& server, cons
 
 std::string Ocr(const std::filesystem::path& png) {
     std::string out;
-    if (FILE* p = popen(("tesseract '" + png.string() + "' stdout 2>/dev/null").c_str(), "r")) {
+    if (FILE* p = popen(("OMP_THREAD_LIMIT=1 tesseract '" + png.string() + "' stdout 2>/dev/null").c_str(), "r")) {
         char buf[512];
         while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
         pclose(p);
@@ -151,4 +151,4 @@ std::string Ocr(const std::filesystem::path& png) {
     return out;
 }
 
-}  // namespace frontend::testing
+}  // namespace testkit

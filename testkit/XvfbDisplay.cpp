@@ -1,4 +1,4 @@
-#include "frontend/tests/XvfbDisplay.h"
+#include "testkit/XvfbDisplay.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace frontend::testing {
+namespace testkit {
 
 XvfbDisplay::XvfbDisplay(int width, int height) {
     int fds[2];
@@ -55,4 +55,4 @@ XvfbDisplay::~XvfbDisplay() {
     waitpid(pid_, &status, 0);
 }
 
-}  // namespace frontend::testing
+}  // namespace testkit

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/Amounts.h"
-#include "shell/tests/DriverClient.h"
+#include "testkit/PlayFixture.h"
 #include "testkit/QuizKey.h"
 
-namespace e2e {
+namespace testkit {
 namespace {
 
 const char* const kSeenNumbers = "8,15,22,50,61,9";
@@ -43,29 +43,18 @@ struct Ledger {
     }
 };
 
-class NumberDrawPlay : public ::testing::Test {
+class NumberDrawPlay : public PlayFixture {
 protected:
     enum class Pick { SingleClick, MultiClick, TouchPad };
 
     void Launch(const char* playerNumbers) {
-        server = std::make_unique<GameServerProcess>(
-            FreshFolder("server"),
-            std::vector<std::string>{"--seen-numbers", kSeenNumbers, "--player-numbers", playerNumbers});
-        DriverClient::Options options;
-        options.dataDir = FreshFolder("phone");
-        options.server = server->Url();
-        client = std::make_unique<DriverClient>(options);
-        client->Settle();
-        client->DismissOffer();
+        StartPlay({"--seen-numbers", kSeenNumbers, "--player-numbers", playerNumbers});
         // A guest plays at once, with the joining coins.
         ASSERT_TRUE(client->Click("UIManager.guestButton").Ok()) << client->LastError();
         client->Advance(3.2);
         client->Settle();
         ASSERT_TRUE(client->OnScreen("UIManager.gameLoadPanel")) << client->ShownError();
-        if (client->OnScreen("UIManager.welcomeBonusPanel")) {
-            ASSERT_TRUE(client->Click("UIManager.welcomeBonusClaimButton").Ok()) << client->LastError();
-            client->Settle();
-        }
+        ClaimWelcomeBonus();
     }
 
     void Click(const std::string& target) {
@@ -214,9 +203,6 @@ protected:
         EXPECT_EQ(client->TextOf("GameplayManager.coinsAmountText"), core::Grouped(ledger.totalCoin))
             << "the balance label";
     }
-
-    std::unique_ptr<GameServerProcess> server;
-    std::unique_ptr<DriverClient> client;
 };
 
 TEST_F(NumberDrawPlay, SeenGamesWonAndLostByEitherClick) {
@@ -369,4 +355,4 @@ TEST_F(NumberDrawPlay, EveryBalanceLabelIsTheServersAfterEachStep) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace testkit

@@ -1,0 +1,107 @@
+// The client's own check of a draw, on answers made from a known seed and then spoiled one way each.
+#include "api/ProofCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using api::ProofCheck;
+using State = api::ProofVerdict::State;
+
+// The seed of bytes 00 01 … 1f; on 2027-01-04 it draws "seen" 32 26 19 15 29 + 22 and
+// "entry:42" 18 65 22 42 23 + 1 (the scheme's test vector).
+const std::string kSeed = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
+const std::string kCommitment = "630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd";
+
+std::string Day(const std::string& seed, const std::string& commitment = kCommitment) {
+    return R"("Date":"2027-01-04","Commitment":")" + commitment +
+           R"(","CommittedAt":"2027-01-03T00:00:00","RevealsAt":"2027-01-05T00:00:00","Seed":)" +
+           (seed == "null" ? seed : "\"" + seed + "\"");
+}
+
+struct Entry {
+    std::string numbers = R"("B1":18,"B2":65,"B3":22,"B4":42,"B5":23,"R1":1)";
+    std::string winning = R"("B1":32,"B2":26,"B3":19,"B4":15,"B5":29,"R1":22)";
+    std::string seed = kSeed;
+    std::string winningSeed = kSeed;
+    std::string commitment = kCommitment;
+    int amountWon = 0;
+    std::string Answer() const {
+        return R"({"Status":"OK","Scheme":"vandrel-draw-1","Result":{"UserNumberId":42,"CoinValue":100,"GameType":0,)"
+               R"("GameCategory":1,)" +
+               numbers + R"(,"Subject":"entry:42","IsPaid":true,"IsSaved":false,"IsSettled":true,)"
+                         R"("IsCorrectAnswer":true,"AmountWon":)" +
+               std::to_string(amountWon) + R"(,"Numbers":{)" + Day(seed, commitment) + R"(},"Winning":{)" + winning +
+               R"(,"Subject":"seen",)" + Day(winningSeed, commitment) + "}}}";
+    }
+};
+
+TEST(ProofCheck, AnEntryDrawnFromItsSeedIsVerified) {
+    const auto v = ProofCheck::Entry(Entry().Answer());
+    EXPECT_EQ(v.state, State::Verified) << v.reason;
+    EXPECT_TRUE(v.Verified());
+    EXPECT_EQ(v.seed, kSeed);
+    EXPECT_EQ(v.commitment, kCommitment);
+    ASSERT_FALSE(v.steps.empty());
+    EXPECT_NE(v.steps.back().find("0 black and 0 red match: 0 won"), std::string::npos) << v.steps.back();
+}
+
+// Each a single fault; none may pass, and each names what is wrong.
+TEST(ProofCheck, AnyMismatchIsNotVerifiedWithItsReason) {
+    struct Case {
+        const char* what;
+        Entry entry;
+        const char* reason;
+    };
+    Entry number, winning, seed, commitment, paid, malformed;
+    number.numbers = R"("B1":18,"B2":65,"B3":22,"B4":42,"B5":24,"R1":1)";
+    winning.winning = R"("B1":32,"B2":26,"B3":19,"B4":15,"B5":29,"R1":21)";
+    seed.seed = seed.winningSeed = "ff" + kSeed.substr(2);
+    commitment.commitment = std::string(64, 'a');
+    paid.amountWon = 350;
+    malformed.seed = malformed.winningSeed = "not a seed";
+    const Case cases[] = {
+        {"a stored number changed", number, "stored 18 65 22 42 24 + 1, the seed gives 18 65 22 42 23 + 1"},
+        {"the winning numbers changed", winning, "The day's Seen numbers"},
+        {"another seed", seed, "does not match its commitment"},
+        {"another commitment", commitment, "does not match its commitment"},
+        {"a payout the numbers do not win", paid, "the entry paid 350, its numbers win 0"},
+        {"a seed that is no seed", malformed, "is not 64 hexadecimal digits"},
+    };
+    for (const Case& c : cases) {
+        const auto v = ProofCheck::Entry(c.entry.Answer());
+        EXPECT_EQ(v.state, State::NotVerified) << c.what;
+        EXPECT_NE(v.reason.find(c.reason), std::string::npos) << c.what << ": " << v.reason;
+    }
+    for (const char* answer : {"", "{}", "[1,2]", R"({"Status":"OK","Result":3})",
+                               R"({"Status":"OK","Scheme":"other-9","Result":{}})", R"({"Status":"NotFound"})"}) {
+        EXPECT_EQ(ProofCheck::Entry(answer).state, State::NotVerified) << answer;
+        EXPECT_EQ(ProofCheck::Contest(answer).state, State::NotVerified) << answer;
+        EXPECT_EQ(ProofCheck::Day(answer).state, State::NotVerified) << answer;
+    }
+}
+
+TEST(ProofCheck, ASeedStillSecretIsNotYetVerifiedAndNeverGreen) {
+    Entry secret;
+    secret.seed = secret.winningSeed = "null";
+    const auto v = ProofCheck::Entry(secret.Answer());
+    EXPECT_EQ(v.state, State::NotYet);
+    EXPECT_NE(v.reason.find("revealed at 2027-01-05T00:00:00"), std::string::npos) << v.reason;
+    // A fault found meanwhile outweighs the wait.
+    secret.numbers = R"("B1":18,"B2":65,"B3":22,"B4":42,"B5":23,"R1":1)";
+    secret.winningSeed = "ff" + kSeed.substr(2);
+    EXPECT_EQ(ProofCheck::Entry(secret.Answer()).state, State::NotVerified);
+}
+
+TEST(ProofCheck, ADaysSeenNumbersAreCheckedAgainstItsSeed) {
+    const std::string good = R"({"Status":"OK","Result":{)" + Day(kSeed) +
+                             R"(,"Seen":{"B1":32,"B2":26,"B3":19,"B4":15,"B5":29,"R1":22},"Blind":null}})";
+    EXPECT_EQ(ProofCheck::Day(good).state, State::Verified);
+    std::string bad = good;
+    bad.replace(bad.find("\"R1\":22"), 7, "\"R1\":23");
+    EXPECT_EQ(ProofCheck::Day(bad).state, State::NotVerified);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// "Play responsibly" as a person plays it, in the real window under a private Xvfb against the
+// local game server: the home's button, a limit out of range and then set, a raise that waits its
+// day, the session reminder coming after its period, a cool-off confirmed and a rupee stake then
+// refused with its reason; in English and in Hindi. With VANDREL_SCREENS_OUT set, the screenshots
+// are kept there (docs/screens/).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+#include <vector>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "frontend/tests/WindowClient.h"
+#include "frontend/tests/XvfbDisplay.h"
+
+namespace frontend::testing {
+namespace {
+
+std::filesystem::path OutDir() {
+    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
+    return FreshFolder("screens");
+}
+
+const std::string kManager = "PlayLimitsManager.";
+
+class PlayLimitsWindowE2E : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
+        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
+        ASSERT_TRUE(display_->Running()) << display_->Error();
+        server_ = std::make_unique<ServerProcess>(FreshFolder("server"));
+        out_ = OutDir();
+        std::filesystem::create_directories(out_);
+        client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
+                                                 FreshFolder("phone-log") / "vandrel.err");
+        client_->Settle();
+    }
+
+    // Real SDL events: a press on the target, then frames until the answers are in.
+    void Press(const std::string& target) {
+        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":")" + target + R"("}]})"))
+            << target;
+        client_->Step(4);
+        client_->Settle();
+        client_->Step(30);  // the panels' slides
+    }
+
+    void TypeAmount(const std::string& text) {
+        Press(kManager + "limitAmountInputField");
+        std::string keys;
+        for (int i = 0; i < 8; ++i) keys += std::string(i ? "," : "") + R"({"type":"key","key":"backspace"})";
+        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[)" + keys + R"(,{"type":"text","text":")" + text +
+                                R"("}]})"));
+        client_->Step(4);
+    }
+
+    std::string Status() { return client_->TextOf(kManager + "playLimitsStatusText"); }
+
+    // The joining day's welcome comes up over home in its own time.
+    void ClaimWelcome() {
+        if (client_->OnScreen("UIManager.welcomeBonusPanel")) Press("UIManager.welcomeBonusClaimButton");
+    }
+
+    std::unique_ptr<XvfbDisplay> display_;
+    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<WindowClient> client_;
+    std::filesystem::path out_;
+};
+
+TEST_P(PlayLimitsWindowE2E, LimitsReminderAndBreakAsAPlayerSetsThem) {
+    const std::string lang = GetParam();
+    const bool hindi = lang == "hi";
+    WindowClient& c = *client_;
+    ASSERT_EQ(SignUpToHome(c, *server_, hindi ? "9844400002" : "9844400001"), "");
+    ClaimWelcome();
+    if (hindi) Press("UIManager.homeLanguageButtons[1]");
+    ClaimWelcome();
+
+    Press("UIManager.advisoryButton");
+    ASSERT_TRUE(c.OnScreen(kManager + "playLimitsPanel"));
+    const std::string none = hindi ? "दैनिक जमा सीमा: कोई नहीं" : "Daily deposit limit: none";
+    EXPECT_NE(c.TextOf(kManager + "limitsSummaryText").find(none), std::string::npos)
+        << c.TextOf(kManager + "limitsSummaryText");
+
+    // Out of range: refused here, the range named, nothing sent.
+    Press(kManager + "lossKindToggle");
+    TypeAmount("5");
+    Press(kManager + "setLimitButton");
+    EXPECT_NE(Status().find("10"), std::string::npos) << Status();
+    EXPECT_NE(Status().find("1000000"), std::string::npos) << Status();
+
+    // A daily loss limit counts at once; raising it waits a day.
+    TypeAmount("150");
+    Press(kManager + "setLimitButton");
+    const std::string summary150 = c.TextOf(kManager + "limitsSummaryText");
+    EXPECT_NE(summary150.find(hindi ? "दैनिक नुकसान सीमा: ₹150" : "Daily loss limit: ₹150"), std::string::npos)
+        << summary150;
+    TypeAmount("900");
+    Press(kManager + "setLimitButton");
+    EXPECT_NE(Status().find(hindi ? "24 घंटे" : "24 hours"), std::string::npos) << Status();
+    const std::string raised = c.TextOf(kManager + "limitsSummaryText");
+    EXPECT_NE(raised.find("₹150"), std::string::npos) << raised;
+    EXPECT_NE(raised.find(hindi ? "(₹900, " : "(₹900 from "), std::string::npos) << raised;
+
+    // A reminder every 15 minutes: after a quarter of an hour of play it asks.
+    Press(kManager + "reminderButtons[1]");
+    EXPECT_NE(c.TextOf(kManager + "reminderStateText").find("15"), std::string::npos);
+    EXPECT_TRUE(c.Screenshot(out_ / ("play_limits_" + lang + ".png")));
+    c.Send(R"({"op":"advance","seconds":905})");
+    c.Settle();
+    c.Step(40);
+    ASSERT_TRUE(c.OnScreen(kManager + "sessionReminderPanel"));
+    const std::string reminder = c.TextOf(kManager + "sessionReminderText");
+    EXPECT_NE(reminder.find("15"), std::string::npos) << reminder;
+    EXPECT_NE(reminder.find("₹0"), std::string::npos) << reminder;
+    EXPECT_TRUE(c.Screenshot(out_ / ("session_reminder_" + lang + ".png")));
+    Press(kManager + "keepPlayingButton");
+    EXPECT_FALSE(c.OnScreen(kManager + "sessionReminderPanel"));
+
+    // A cool-off of 24 hours, confirmed: a rupee stake is then refused and the panel says why.
+    Press(kManager + "coolOffButtons[0]");
+    ASSERT_TRUE(c.OnScreen(kManager + "breakConfirmPanel"));
+    EXPECT_TRUE(c.Screenshot(out_ / ("break_confirm_" + lang + ".png")));
+    Press(kManager + "breakConfirmYes");
+    EXPECT_NE(c.TextOf(kManager + "breakStateText").find(hindi ? "तक विराम" : "Cool-off until"), std::string::npos)
+        << c.TextOf(kManager + "breakStateText");
+    Press(kManager + "playLimitsBackButton");
+    EXPECT_FALSE(c.OnScreen(kManager + "playLimitsPanel"));
+    const auto prefs = c.Send(R"({"op":"prefs"})");
+    const auto& id = prefs["prefs"]["userId"];
+    const std::string userId = id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
+    c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,1,1,)" + userId + "]}");
+    const std::string entry = c.Send(R"({"op":"record","name":"UserDetails.userNumberId"})")["value"].GetString();
+    c.Send(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId +
+           R"(,1,100,0,"Seen Game Played",")" + entry + R"(",0,false]})");
+    c.Settle();
+    c.Step(40);
+    ASSERT_TRUE(c.OnScreen(kManager + "playLimitsPanel")) << "the refusal opens the limits";
+    EXPECT_NE(Status().find(hindi ? "रुका है" : "paused until"), std::string::npos) << Status();
+    EXPECT_TRUE(c.Screenshot(out_ / ("play_refused_" + lang + ".png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PlayLimitsWindowE2E, ::testing::Values("en", "hi"));
+
+// The check of a played game's draw. The server runs on a clock a minute or two before midnight
+// (faketime), so that the day of the game ends, and its seed is revealed, while the test runs.
+class DrawCheckWindowE2E : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const std::string library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+        if (!std::filesystem::exists(library)) GTEST_SKIP() << "faketime missing";
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
+        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
+        ASSERT_TRUE(display_->Running()) << display_->Error();
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        gmtime_r(&now, &tm);
+        char start[64];
+        std::strftime(start, sizeof start, "FAKETIME=@%Y-%m-%d 23:58:00", &tm);
+        serverFolder_ = FreshFolder("server");
+        server_ = std::make_unique<ServerProcess>(serverFolder_, std::vector<std::string>{}, "",
+                                                  // env replaces itself with the server: the pid stays the server's.
+                                                  std::vector<std::string>{"/usr/bin/env", "LD_PRELOAD=" + library, start});
+        out_ = OutDir();
+        std::filesystem::create_directories(out_);
+        client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
+                                                 FreshFolder("phone-log") / "vandrel.err");
+        client_->Settle();
+    }
+
+    rapidjson::Document Call(const std::string& api, const std::string& args) {
+        auto a = client_->Send(R"({"op":"call","api":")" + api + R"(","args":)" + args + "}");
+        client_->Settle();
+        return a;
+    }
+    std::string Record(const std::string& name) {
+        auto r = client_->Send(R"({"op":"record","name":")" + name + R"("})");
+        if (!r.HasMember("value")) return "";
+        return r["value"].IsString() ? r["value"].GetString() : std::to_string(r["value"].GetInt64());
+    }
+
+    // A Seen game at 100 coins, paid and its quiz passed, as the game makes these calls.
+    std::string PlaySeen(const std::string& userId) {
+        Call("GetDrawNumberEnumerator", "[100,0,1," + userId + "]");
+        const std::string entry = Record("UserDetails.userNumberId");
+        Call("SetCoinsEnumerator", "[" + userId + R"(,0,100,0,"Seen Game Played",")" + entry + R"(",0,false])");
+        Call("GetQuizQuestionsEnumerator", "[]");
+        std::string questions, answers;
+        for (int i = 0; i < 3; ++i) {
+            const std::string row = "QuizDetails.questionsDict." + std::to_string(i) + ".";
+            questions += (i ? "," : "") + Record(row + "QuestionName");
+            answers += (i ? "," : "") + Record(row + Record(row + "Answer"));
+        }
+        Call("SetQuizPlayedEnumerator", "[\"" + Record(row0 + "QuestionId") + "\",\"" + questions + "\",\"" +
+                                            answers + "\",true]");
+        return entry;
+    }
+    const std::string row0 = "QuizDetails.questionsDict.0.";
+
+    // Opens the newest row's detail; answers the detail view's path.
+    std::string OpenDetail() {
+        WindowClient& c = *client_;
+        c.Ok(R"({"op":"click","target":"ProfileManager.myTransactionButton"})");
+        c.Settle();
+        c.Step(30);
+        c.Ok(R"({"op":"click","target":"MyTransactionsManager.tempTransacElements[0]/moreDetailsButton"})");
+        c.Settle();
+        c.Step(10);
+        return "/Root/profilePanels/myTransactionPanel/transactionItem";
+    }
+
+    std::filesystem::path serverFolder_;
+    std::unique_ptr<XvfbDisplay> display_;
+    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<WindowClient> client_;
+    std::filesystem::path out_;
+};
+
+TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumberIsNot) {
+    const std::string lang = GetParam();
+    const bool hindi = lang == "hi";
+    WindowClient& c = *client_;
+    ASSERT_EQ(SignUpToHome(c, *server_, hindi ? "9855500002" : "9855500001"), "");
+    c.Step(30);
+    if (c.OnScreen("UIManager.welcomeBonusPanel")) c.Ok(R"({"op":"click","target":"UIManager.welcomeBonusClaimButton"})");
+    if (hindi) {
+        c.Ok(R"({"op":"click","target":"UIManager.homeLanguageButtons[1]"})");
+        c.Settle();
+        c.Step(30);
+    }
+    if (c.OnScreen("UIManager.welcomeBonusPanel")) c.Ok(R"({"op":"click","target":"UIManager.welcomeBonusClaimButton"})");
+    c.Settle();
+    const auto prefs = c.Send(R"({"op":"prefs"})");
+    const auto& id = prefs["prefs"]["userId"];
+    const std::string userId = id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
+    const std::string entry = PlaySeen(userId);
+    ASSERT_FALSE(entry.empty());
+    c.Ok(R"({"op":"click","target":"UIManager.homeAccountButton"})");
+    c.Settle();
+    c.Step(30);
+
+    // Until midnight on the server's clock the seed is secret: never a green mark.
+    std::string view = OpenDetail();
+    std::string mark = c.TextOf(view + "/detailCard/drawCheckText");
+    const std::string verified = hindi ? "सत्यापित" : "Verified";
+    for (int wait = 0; wait < 30 && mark != verified; ++wait) {
+        EXPECT_NE(mark, verified);
+        c.Ok(R"({"op":"click","target":")" + view + R"(/backButton"})");
+        c.Step(4);
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        view = OpenDetail();
+        mark = c.TextOf(view + "/detailCard/drawCheckText");
+    }
+    ASSERT_EQ(mark, verified);
+    EXPECT_TRUE(c.Screenshot(out_ / ("draw_verified_" + lang + ".png")));
+    c.Ok(R"({"op":"click","target":")" + view + R"(/detailCard/drawDetailsButton"})");
+    c.Step(4);
+    const std::string how = c.TextOf(view + "/drawProofView/drawProofCard/drawProofText");
+    EXPECT_NE(how.find("entry:" + entry), std::string::npos) << how;
+    EXPECT_TRUE(c.Screenshot(out_ / ("draw_proof_" + lang + ".png")));
+    c.Ok(R"({"op":"click","target":")" + view + R"(/drawProofView/drawProofCloseButton"})");
+    c.Ok(R"({"op":"click","target":")" + view + R"(/backButton"})");
+    c.Step(4);
+
+    // One stored number changed behind the server's back: the check fails and says where.
+    const std::string sql = "UPDATE entries SET b2 = CASE WHEN b2 = 68 THEN 1 ELSE b2 + 1 END WHERE id = " + entry;
+    ASSERT_EQ(std::system(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str()), 0);
+    view = OpenDetail();
+    mark = c.TextOf(view + "/detailCard/drawCheckText");
+    EXPECT_NE(mark.find(hindi ? "सत्यापित नहीं" : "Not verified"), std::string::npos) << mark;
+    EXPECT_NE(mark.find("the seed gives"), std::string::npos) << mark;
+    EXPECT_NE(mark, verified);
+    EXPECT_TRUE(c.Screenshot(out_ / ("draw_not_verified_" + lang + ".png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DrawCheckWindowE2E, ::testing::Values("en", "hi"));
+
+}  // namespace
+}  // namespace frontend::testing

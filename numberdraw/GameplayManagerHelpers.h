@@ -1,0 +1,68 @@
+#pragma once
+
+// Small helpers of GameplayManager's files (set-up, picking, result).
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/QuickData.h"
+#include "core/Theme.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Label.h"
+
+namespace numberdraw {
+
+using Type = core::QuickData::GameplayType;
+using Turn = core::QuickData::GameplayTurn;
+using Price = core::QuickData::GameplayPrice;
+using Text = std::optional<std::string>;
+
+inline constexpr engine::Color kWhite{1, 1, 1, 1};
+inline constexpr engine::Color kBlack{0, 0, 0, 1};
+// A match and a miss must tell apart at a glance.
+inline constexpr engine::Color kMatched = core::ToColor(core::kTheme.color.success);
+inline constexpr engine::Color kUnmatched = core::ToColor(core::kTheme.color.danger);
+
+inline std::optional<int> ParseInt(const Text& text) {
+    if (!text || text->empty()) return std::nullopt;
+    int value = 0;
+    const char* first = text->data();
+    const char* last = first + text->size();
+    auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc{} || end != last) return std::nullopt;
+    return value;
+}
+
+inline void Show(engine::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+inline void SetText(engine::Label* label, const std::string& text) {
+    if (label != nullptr) label->text = text;
+}
+
+inline engine::Label* CaptionOf(engine::GameObject* object) {
+    return object != nullptr ? object->GetComponentInChildren<engine::Label>(true) : nullptr;
+}
+
+inline bool Contains(const std::vector<std::int32_t>& list, std::int32_t n) {
+    return std::find(list.begin(), list.end(), n) != list.end();
+}
+
+inline const char* TypeName(Type type) {
+    switch (type) {
+        case Type::Seen:
+            return "Seen";
+        case Type::Blind:
+            return "Blind";
+        case Type::None:
+            return "None";
+    }
+    return "None";
+}
+
+}  // namespace numberdraw

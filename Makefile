@@ -3,9 +3,10 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
 FUZZ  ?= build-fuzz
+WEB   ?= build-web
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build asan fuzz run test bench screens package package-check clean
+.PHONY: all build asan web fuzz run test bench screens package package-check clean
 
 all: build
 
@@ -18,6 +19,10 @@ asan:
 	@scripts/deps.sh test
 	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANDREL_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
+
+# The browser version in $(WEB)/play/ (emscripten; its first run builds the libraries into a cache).
+web:
+	@scripts/web-build.sh $(WEB) $(JOBS)
 
 # Every fuzz target with libFuzzer (clang) for FUZZ_SECONDS each; `make test` replays the corpora.
 fuzz:
@@ -39,7 +44,7 @@ run:
 test:
 	@scripts/deps.sh test
 	@scripts/format.sh --check
-	@$(MAKE) --no-print-directory build asan
+	@$(MAKE) --no-print-directory build asan web
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 
@@ -62,4 +67,4 @@ screens:
 	@docs/screens/make_screens.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(WEB)

@@ -10,6 +10,10 @@ function(vandrel_warnings target)
     -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
   if(VANDREL_FUZZ)
     target_compile_options(${target} PRIVATE -Wno-unknown-warning-option)
+  elseif(VANDREL_WEB)
+    # clang (emscripten) knows not the g++ names above.
+    target_compile_options(${target} PRIVATE -Wno-unknown-warning-option -Wno-unused-private-field
+      -Wno-ambiguous-reversed-operator -Wno-unused-lambda-capture -Werror)
   else()
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -21,7 +21,8 @@ public:
         return it == objects.end() ? o : it->second;
     }
     template <class T>
-    requires std::is_base_of_v<Component, T> T* Map(T* c) const {
+    // GameObject is ruled out first: clang asks is_base_of of the incomplete type otherwise.
+    requires(!std::is_same_v<T, GameObject>) && std::is_base_of_v<Component, T> T* Map(T* c) const {
         auto it = components.find(c);
         return it == components.end() ? c : static_cast<T*>(it->second);
     }

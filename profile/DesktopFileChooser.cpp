@@ -46,6 +46,11 @@ std::string DesktopFileChooser::Find() {
 bool DesktopFileChooser::Start(const std::string& program, const std::string& title,
                                const std::filesystem::path& folder) {
     Stop();
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs: its picker is the browser's own.
+    (void)program, (void)title, (void)folder;
+    return false;
+#endif
     std::vector<std::string> args{program};
     if (program == "kdialog") {
         args.insert(args.end(), {"--title", title, "--getopenfilename", folder.string() + "/",

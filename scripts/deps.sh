@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a target needs, skipping what is already there.
-# Usage: scripts/deps.sh build|run|test|package|format|fuzz
+# Usage: scripts/deps.sh build|run|test|package|format|fuzz|web
 set -euo pipefail
 
 build_pkgs=(
@@ -16,6 +16,8 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr t
   libsimdjson-dev chromium xdotool postgresql nginx openssl jq faketime sqlite3)
 package_pkgs=(dpkg-dev lintian debootstrap)
 fuzz_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev)
+# The browser build: the compiler, and what builds its libraries from Debian's sources (web-deps.sh).
+web_pkgs=(emscripten dpkg-dev tcl xz-utils)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in
@@ -24,6 +26,7 @@ case "${1:-build}" in
   package) want+=("${package_pkgs[@]}") ;;
   format) want=(clang-format git) ;;
   fuzz) want+=("${fuzz_pkgs[@]}") ;;
+  web) want=(cmake ninja-build make "${web_pkgs[@]}") ;;
 esac
 
 missing=()

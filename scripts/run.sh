@@ -25,6 +25,8 @@ done
 [ -n "$url" ] || { echo "vandrel-server did not report its address" >&2; exit 1; }
 
 echo "Game server: $url (data in $state/server)"
+# The browser version, where `make web` has built it, from the same server.
+[ -f "$root/build-web/play/index.html" ] && echo "In a browser: $url/play/"
 echo "One-time passwords appear below as they are sent (and in $otp_log)"
 
 mode=()

@@ -82,18 +82,20 @@ DriverClient::~DriverClient() {
     if (process && !process->WaitExit(0)) process->WriteLine(R"({"op":"quit"})");
 }
 
+DriverClient::DriverClient(Transport t) : transport(std::move(t)) {}
+
 Answer DriverClient::Send(const std::string& json) {
     const int id = nextId++;
     std::string line = json;
     const auto brace = line.find('{');
     line.insert(brace + 1, "\"id\":" + std::to_string(id) + ",");
     Answer answer;
-    if (!process->WriteLine(line)) {
+    if (!transport && !process->WriteLine(line)) {
         ADD_FAILURE() << "client gone while sending " << json;
         answer.doc.SetObject();
         return answer;
     }
-    auto reply = process->ReadLine(120);
+    auto reply = transport ? transport(line) : process->ReadLine(120);
     if (!reply) {
         ADD_FAILURE() << "no answer to " << json;
         answer.doc.SetObject();
@@ -221,6 +223,7 @@ std::string DriverClient::SignUpToHome(const GameServerProcess& server, const Ne
 }
 
 std::optional<int> DriverClient::Quit() {
+    if (!process) return std::nullopt;
     process->WriteLine(R"({"op":"quit"})");
     return process->WaitExit(20);
 }

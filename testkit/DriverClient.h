@@ -11,6 +11,7 @@
 #include "testkit/TestFolders.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,10 @@ public:
         std::vector<std::string> extraArgs;
     };
     explicit DriverClient(const Options& options);
+    // A client reached some other way (the browser build's page): one request line in, its
+    // answer line out, nullopt when the client is gone.
+    using Transport = std::function<std::optional<std::string>(const std::string& line)>;
+    explicit DriverClient(Transport transport);
     ~DriverClient();
 
     // Sends a command (without "id"), answers its reply. Fails the test on a broken protocol.
@@ -81,7 +86,7 @@ public:
     };
     std::string SignUpToHome(const GameServerProcess& server, const NewPlayer& player);
     // The exit code once the client has ended by itself (within the limit).
-    std::optional<int> WaitExit(double seconds) { return process->WaitExit(seconds); }
+    std::optional<int> WaitExit(double seconds) { return process ? process->WaitExit(seconds) : std::optional<int>(); }
 
     const std::filesystem::path& StderrFile() const { return stderrFile; }
     // The error text of the last answer that was not ok (for failure messages).
@@ -89,6 +94,7 @@ public:
 
 private:
     std::unique_ptr<ChildProcess> process;
+    Transport transport;
     std::filesystem::path stderrFile;
     int nextId = 1;
     std::string lastError;

@@ -2,6 +2,7 @@
 #include "server/db/Database.h"
 #include "server/http/GameServer.h"
 #include "server/http/OtpDelivery.h"
+#include "server/http/PlayFiles.h"
 #include "server/http/ServerLog.h"
 
 #include "app/Version.h"
@@ -208,6 +209,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535));
     app.add_option("--admin-host", options.adminHost, "address the admin port binds")->capture_default_str();
     app.add_flag("--log-requests", options.logRequests, "write one line per request to standard error");
+    std::string webDir;
+    app.add_option("--web", webDir,
+                   "folder of the browser version served at /play/ (default: build-web/play of the build tree, or "
+                   "the installed package's)")
+        ->check(CLI::ExistingDirectory);
     std::string assets;
     app.add_option("--assets", assets,
                    "the game's assets folder, for the fonts of the offer picture (default: found from the executable)");
@@ -248,6 +254,11 @@ int main(int argc, char** argv) {
         std::cerr << "vandrel-server: the game's chance is seeded and predictable (test only)" << std::endl;
     }
     options.fontsDir = FontsDir(assets);
+    if (webDir.empty()) {
+        std::error_code ec;
+        webDir = vserver::PlayFiles::Find(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path()).string();
+    }
+    options.webDir = webDir;
     options.requestDeadline = std::chrono::seconds(deadlineSeconds);
     options.keepAlive = std::chrono::seconds(keepAliveSeconds);
     // The key is a secret: from a file or the environment, never from the command line that
@@ -320,6 +331,7 @@ int main(int argc, char** argv) {
 
     try {
         const std::string adminHost = options.adminHost;
+        const bool servesPage = !options.webDir.empty();
         vserver::GameServer server(std::move(options));
         server.Start();
         vserver::Log(vserver::LogPriority::Notice, otps->Describe());
@@ -327,6 +339,7 @@ int main(int argc, char** argv) {
             std::lock_guard guard(outputLock);
             std::cout << "listening on " << server.Url() << std::endl;
             std::cout << "push streams on " << server.PushStreamUrl() << std::endl;
+            if (servesPage) std::cout << "play in a browser at " << server.Url() << "/play/" << std::endl;
             if (server.AdminPort() >= 0)
                 std::cout << "admin on http://" << adminHost << ":" << server.AdminPort() << std::endl;
         }

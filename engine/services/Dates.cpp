@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__  // the browser formats dates with its own Intl (services/web/DatesWeb.cpp)
 #include <unicode/calendar.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
@@ -11,6 +12,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#endif
 
 namespace engine {
 
@@ -45,6 +47,7 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+#ifndef __EMSCRIPTEN__
 std::string ToUtf8(const icu::UnicodeString& u) {
     std::string out;
     u.toUTF8String(out);
@@ -81,8 +84,11 @@ icu::Locale LocaleOf(const std::string& tag) {
     return locale;
 }
 
+#endif  // __EMSCRIPTEN__
+
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 struct Dates::Impl {
     icu::Locale locale;
     std::unique_ptr<icu::TimeZone> utc{icu::TimeZone::createTimeZone("UTC")};
@@ -178,6 +184,8 @@ std::string Dates::Culture() const {
     return U_SUCCESS(status) ? tag : "en-US";
 }
 
+#endif  // __EMSCRIPTEN__
+
 std::string Dates::EnvironmentCulture() {
     for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
         const char* v = std::getenv(var);
@@ -240,6 +248,7 @@ std::optional<DateTime> Dates::ParseIso(std::string_view text) {
     return t;
 }
 
+#ifndef __EMSCRIPTEN__
 std::optional<DateTime> Dates::Parse(std::string_view text) const {
     if (auto iso = ParseIso(text)) return iso;
     const icu::UnicodeString input =
@@ -276,5 +285,7 @@ DateTime Dates::Now() const {
     if (U_FAILURE(status)) return DateTime{};
     return FieldsOfCalendar(*local).value_or(DateTime{});
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace engine

@@ -11,8 +11,10 @@
 #include <stdexcept>
 
 #include <openssl/rand.h>
+#ifndef __EMSCRIPTEN__
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#endif
 
 #include "engine/services/AtomicFile.h"
 
@@ -61,6 +63,32 @@ std::string LoadOrCreateIdentifier(const std::filesystem::path& dir) {
     return id;
 }
 
+#ifdef __EMSCRIPTEN__
+}  // namespace
+}  // namespace engine
+
+extern "C" {
+// engine/services/web/dates.js: the browser's own language names (Intl), in English, and new tabs.
+char* vandrel_language_name(const char* codeOrName, int toCode);
+int vandrel_open_tab(const char* url);
+}
+
+namespace engine {
+namespace {
+
+std::string WebTake(char* text) {
+    std::string s = text != nullptr ? text : "";
+    std::free(text);
+    return s;
+}
+std::string WebLanguageName(const std::string& code) { return WebTake(vandrel_language_name(code.c_str(), 0)); }
+std::string WebLanguageCode(const std::string& name) { return WebTake(vandrel_language_name(name.c_str(), 1)); }
+bool WebOpen(const std::string& url) {
+    vandrel_open_tab(url.c_str());
+    return true;  // a blocked pop-up still took the address: the player is told by the browser
+}
+#endif
+
 std::string CodeOf(const std::string& localeText) {
     // "hi_IN.UTF-8@x" -> "hi"
     std::string code = localeText.substr(0, localeText.find_first_of("_-.@"));
@@ -78,6 +106,9 @@ Device::Device(DeviceOptions o) : options(std::move(o)) {
                         wanted.find_first_of("_-.") == std::string::npos;
     if (isName) {
         languageName = wanted;
+#ifdef __EMSCRIPTEN__
+        languageCode = WebLanguageCode(wanted);
+#else
         int32_t count = 0;
         const icu::Locale* all = icu::Locale::getAvailableLocales(count);
         for (int32_t i = 0; i < count && languageCode.empty(); ++i) {
@@ -87,6 +118,7 @@ Device::Device(DeviceOptions o) : options(std::move(o)) {
             display.toUTF8String(name);
             if (name == wanted) languageCode = all[i].getLanguage();
         }
+#endif
     } else {
         languageCode = wanted.empty() ? EnvironmentLanguage() : CodeOf(wanted);
         languageName = LanguageName(languageCode);
@@ -102,16 +134,23 @@ std::string Device::EnvironmentLanguage() {
 }
 
 std::string Device::LanguageName(const std::string& code) {
+#ifdef __EMSCRIPTEN__
+    std::string name = WebLanguageName(code);
+#else
     icu::UnicodeString display;
     icu::Locale(code.c_str()).getDisplayLanguage(icu::Locale::getEnglish(), display);
     std::string name;
     display.toUTF8String(name);
+#endif
     return name.empty() ? "Unknown" : name;
 }
 
 bool Device::BrowserAvailable() const {
     if (browserOverride.has_value()) return *browserOverride;
     if (options.headless) return true;
+#ifdef __EMSCRIPTEN__
+    return true;  // a page can always open a tab
+#else
     // xdg-open is how a desktop opens an address; without it nothing can.
     const char* path = std::getenv("PATH");
     std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
@@ -122,6 +161,7 @@ bool Device::BrowserAvailable() const {
         start = end + 1;
     }
     return false;
+#endif
 }
 
 bool Device::OpenURL(const std::string& url) {
@@ -129,6 +169,9 @@ bool Device::OpenURL(const std::string& url) {
     opened.push_back(url);
     if (onOpenURL) onOpenURL(url);
     if (options.headless) return true;
+#ifdef __EMSCRIPTEN__
+    return WebOpen(url);
+#else
     // The system's opener, without a shell, so the address is never parsed as a command.
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
@@ -142,6 +185,7 @@ bool Device::OpenURL(const std::string& url) {
     std::erase_if(children, [](pid_t child) { return ::waitpid(child, nullptr, WNOHANG) != 0; });
     posix_spawn_file_actions_destroy(&actions);
     return started;
+#endif
 }
 
 void Device::Quit() {

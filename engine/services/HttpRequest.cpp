@@ -1,16 +1,23 @@
 #include "engine/services/HttpRequest.h"
 
-#include <curl/curl.h>
-
 namespace engine {
 
 std::string HttpRequest::FormEscape(std::string_view text) {
-    if (text.empty()) return {};
-    // The handle argument is ignored by this libcurl; escaping needs no transfer.
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped) return {};
-    std::string out(escaped);
-    curl_free(escaped);
+    // Every byte but RFC 3986's unreserved ones as %XX, upper-case hex.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
     return out;
 }
 

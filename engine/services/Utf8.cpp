@@ -1,6 +1,8 @@
 #include "engine/services/Utf8.h"
 
+#ifndef __EMSCRIPTEN__
 #include <unicode/uchar.h>
+#endif
 #include <unicode/utf8.h>
 
 #include <cstdint>
@@ -82,6 +84,18 @@ bool Utf8::IsValid(std::string_view text) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+}  // namespace engine
+// engine/services/web/dates.js: the browser's own Unicode categories (the page carries no ICU data).
+extern "C" int vandrel_text_invisible(const char* utf8, int length);
+namespace engine {
+
+bool Utf8::HasInvisible(std::string_view text) {
+    if (!IsValid(text)) return true;
+    if (text.find('\0') != std::string_view::npos) return true;  // a control character, and the page's end of text
+    return vandrel_text_invisible(text.data(), static_cast<int>(text.size())) != 0;
+}
+#else
 bool Utf8::HasInvisible(std::string_view text) {
     if (!IsValid(text)) return true;
     for (const char32_t c : Decode(text)) {
@@ -100,5 +114,6 @@ bool Utf8::HasInvisible(std::string_view text) {
     }
     return false;
 }
+#endif
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "server/http/GameServer.h"
+#include "server/http/PlayFiles.h"
 
 #include "server/db/ConnectionPool.h"
 #include "server/db/Database.h"
@@ -128,6 +129,7 @@ std::chrono::microseconds RetryPause(int attempt) {
 
 struct GameServer::Impl {
     GameServerOptions options;
+    PlayFiles playFiles{options.webDir};
     const bool postgres;
     // SQLite: one connection writes, under writeLock, while the pool's connections read beside it.
     // PostgreSQL: every connection of the pool serves any request; the database keeps them apart.
@@ -816,6 +818,14 @@ void GameServer::Impl::Routes() {
     });
     http.Get("/admin/pic/offer.png",
              [this](const httplib::Request&, httplib::Response& res) { res.set_content(offerPicture, "image/png"); });
+    // The browser version: static files, no lock, no database.
+    http.Get(R"(/play(/[^/]*)?)", [this](const httplib::Request& req, httplib::Response& res) {
+        PlayFiles::Answer a =
+            playFiles.Serve(req.path, req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match"));
+        res.status = a.status;
+        for (auto& [name, value] : a.headers) res.set_header(name, value);
+        if (a.status != 304) res.set_content(std::move(a.body), a.contentType);
+    });
     RefuseOtherMethods();
 }
 

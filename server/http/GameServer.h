@@ -48,6 +48,8 @@ struct GameServerOptions {
     int pushStreams = 100'000;  // open in all, never above what the file limit allows
     int pushStreamsPerAddress = 256;
     std::string pushPublicUrl;  // the stream address handed to devices (a load balancer's); empty: the listener's
+    // The browser version served under /play/ (build-web/play); empty: /play/ says how to build it.
+    std::string webDir;
     // The operator's probes (/healthz, /metrics) also on a port of their own; -1: none, 0: a free one.
     int adminPort = -1;
     std::string adminHost = "127.0.0.1";

@@ -1,0 +1,275 @@
+// The browser build (build-web/play, `make web`) in headless Chromium at a phone's size, served by
+// vandrel-server at /play/ and played through the page's window.vandrelDriver: a new player signs
+// up with the OTP from the server's log, plays a Seen number draw with its quiz and a duel to
+// their results, the ledger read over HTTP; a real touch acts; a reload keeps the sign-in.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/tests/web/Chromium.h"
+#include "testkit/DriverClient.h"
+#include "testkit/QuizKey.h"
+
+namespace testkit {
+namespace {
+
+const char* const kSeenNumbers = "8,15,22,50,61,9";
+const char* const kWinningDraw = "3,8,15,22,40,7";  // three black matches: 350 at 100
+
+std::filesystem::path WebDir() {
+    const char* dir = std::getenv("VANDREL_WEB_DIR");
+    return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
+class WebPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::is_regular_file(WebDir() / "vandrel-web.wasm"))
+            << "no browser build in " << WebDir() << ": run `make web`";
+        server = std::make_unique<GameServerProcess>(
+            FreshFolder("server"),
+            std::vector<std::string>{"--web", WebDir().string(), "--joining-bonus", "5000", "--seen-numbers",
+                                     kSeenNumbers, "--player-numbers", kWinningDraw});
+        browser = std::make_unique<webtest::Chromium>(FreshFolder("chromium"), webtest::Phone{});
+        Open();
+    }
+
+    void TearDown() override {
+        if (HasFailure() && browser) {
+            for (const auto& line : browser->Console()) std::cerr << "page: " << line << "\n";
+        }
+    }
+
+    // The page with its driver; the client answers through it.
+    void Open(bool reload = false) {
+        if (reload)
+            browser->Reload();
+        else
+            browser->Navigate(server->Url() + "/play/?driver=1&seed=7");
+        ASSERT_TRUE(browser->WaitFor("document.documentElement.getAttribute('data-driver') === 'ready'", 90))
+            << "the page's driver did not come: "
+            << browser->Evaluate("document.getElementById('note').textContent").value_or("");
+        webtest::Chromium* b = browser.get();
+        client = std::make_unique<DriverClient>([b](const std::string& line) {
+            return b->Evaluate("vandrelDriver(" + webtest::Chromium::Quote(line) + ")");
+        });
+        client->Settle();
+    }
+
+    void Click(const std::string& target) {
+        ASSERT_TRUE(client->Click(target).Ok()) << target << ": " << client->LastError();
+        client->Step(2);
+    }
+
+    void Shot(const std::string& name) {
+        client->Step(1);
+        const std::filesystem::path dir = FreshFolder("screens");
+        browser->Screenshot(dir / name);
+        if (const char* keep = std::getenv("VANDREL_SCREENS_DIR"); keep != nullptr)
+            std::filesystem::copy_file(dir / name, std::filesystem::path(keep) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // [x, y, w, h] of a target in CSS pixels of the page.
+    std::vector<double> PageRect(const std::string& target) {
+        Answer a = client->Get(target);
+        std::vector<double> r;
+        if (a.doc.HasMember("pageRect") && a.doc["pageRect"].IsArray())
+            for (const auto& v : a.doc["pageRect"].GetArray()) r.push_back(v.GetDouble());
+        return r;
+    }
+
+    // The right option of the shown question, from the server's own question bank.
+    int RightOption(int question) {
+        const std::string page = "QuizManager.quizQuestionsPanel[" + std::to_string(question) + "]";
+        const std::string shown = client->TextOf(page + "/Question" + std::to_string(question));
+        Answer table = client->Record("QuizDetails.questionsDict");
+        if (!table.doc.HasMember("value") || !table.doc["value"].IsObject()) return 0;
+        for (auto it = table.doc["value"].MemberBegin(); it != table.doc["value"].MemberEnd(); ++it) {
+            const auto& row = it->value;
+            if (row.IsObject() && row.HasMember("QuestionName") && row["QuestionName"].IsString() &&
+                shown == row["QuestionName"].GetString() && row.HasMember("QuestionId") && row["QuestionId"].IsString())
+                return std::max(0, testkit::RightOption(row["QuestionId"].GetString()));
+        }
+        return 0;
+    }
+
+    void ClaimWelcomeBonus() {
+        if (!client->OnScreen("UIManager.welcomeBonusPanel")) return;
+        Click("UIManager.welcomeBonusClaimButton");
+        client->Settle();
+    }
+
+    // The server's ledger over HTTP with the page's own token: the amount of the newest row of
+    // `description`, or -1.
+    int Ledger(const std::string& description) {
+        auto prefs = client->Prefs();
+        httplib::Client http(server->Url());
+        const std::string body = R"({"UserId":)" + prefs["userId"] + R"(,"GameType":0})";
+        auto reply = http.Post("/admin/api/Transaction/GetMyCoins", httplib::Headers{{"Authorization", prefs["token"]}},
+                               body, "application/json");
+        if (!reply || reply->status != 200) {
+            ADD_FAILURE() << "the server's ledger could not be read";
+            return -1;
+        }
+        rapidjson::Document doc;
+        doc.Parse(reply->body.c_str());
+        if (!doc.IsObject() || !doc.HasMember("Result") || !doc["Result"].HasMember("CoinList")) {
+            ADD_FAILURE() << "not a ledger: " << reply->body;
+            return -1;
+        }
+        for (const auto& row : doc["Result"]["CoinList"].GetArray())
+            if (row["Description"].IsString() && description == row["Description"].GetString() && row["Amount"].IsInt())
+                return row["Amount"].GetInt();
+        return -1;
+    }
+
+    std::unique_ptr<GameServerProcess> server;
+    std::unique_ptr<webtest::Chromium> browser;
+    std::unique_ptr<DriverClient> client;
+};
+
+TEST_F(WebPlay, SignUpNumberDrawDuelAndReloadOnAPhone) {
+    client->DismissOffer();
+    ASSERT_TRUE(client->OnScreen("UIManager.signInPanel") || client->Visible("UIManager.signUpToggle"));
+    EXPECT_EQ(browser->Evaluate("[innerWidth, innerHeight, devicePixelRatio].join('x')"), "390x844x3");
+    EXPECT_EQ(browser->Evaluate("[canvas.width, canvas.height].join('x')"), "1170x2532") << "sharp at the pixel ratio";
+    Shot("web_signin_en.png");
+
+    // A real touch on the Sign up tab, where the driver says it is on the page.
+    const auto tab = PageRect("UIManager.signUpToggle");
+    ASSERT_EQ(tab.size(), 4u);
+    EXPECT_EQ(client->Get("UIManager.signUpToggle").Flag("isOn"), false);
+    browser->Tap(tab[0] + tab[2] / 2, tab[1] + tab[3] / 2);
+    client->Step(3);
+    EXPECT_EQ(client->Get("UIManager.signUpToggle").Flag("isOn"), true) << "the touch reached the tab";
+
+    ASSERT_EQ(client->SignUpToHome(*server, {"9123456782", "web_asha", "Asha Devi", 3}), "");
+    ClaimWelcomeBonus();
+    client->DismissOffer();
+    ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+    Shot("web_home_en.png");
+    // Hindi and back: the switch rebuilds the screen, and the day's bonus greets it again.
+    for (const auto& [button, shot] : {std::pair{"1", "web_home_hi.png"}, std::pair{"0", ""}}) {
+        ASSERT_TRUE(client->Click(std::string("UIManager.homeLanguageButtons[") + button + "]").Ok())
+            << client->LastError();
+        client->Settle();
+        ClaimWelcomeBonus();
+        client->DismissOffer();
+        ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+        if (*shot) Shot(shot);
+    }
+
+    // A Seen number draw at 100: the quiz answered right, five black and one red by single clicks.
+    Click("UIManager.gamesTypeButtons[0]");
+    client->Settle();
+    ClaimWelcomeBonus();
+    ASSERT_TRUE(client->OnScreen("UIManager.gameLoadPanel")) << client->ShownError();
+    Click("GameplayManager.mainPlayButton");
+    client->Advance(0.5);
+    Click("GameplaySetingManager.priceButtons[0]");
+    client->Advance(0.5);
+    Click("GameplaySetingManager.typeButtons[0]");
+    client->Advance(0.5);
+    Click("GameplaySetingManager.turnButtons[1]");
+    Click("GameplaySetingManager.enterQuizButton");
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("GameplayManager.quizGameplayPanel")) << client->ShownError();
+    for (int q = 0; q < 3; ++q) {
+        const std::string page = "QuizManager.quizQuestionsPanel[" + std::to_string(q) + "]";
+        for (int wait = 0; wait < 60 && !client->OnScreen(page); ++wait) client->Advance(0.25);
+        ASSERT_TRUE(client->OnScreen(page)) << "question " << q;
+        const int right = RightOption(q);
+        if (q == 0) Shot("web_numberdraw_quiz_en.png");
+        Click(page + "/Option" + std::to_string(q) + std::to_string(right));
+        client->Advance(1.5);
+    }
+    client->Settle();
+    ASSERT_FALSE(client->OnScreen("GameplayManager.quizGameplayPanel")) << "the quiz is passed";
+    for (int press = 0; press < 5; ++press) Click("GameplayManager.singleClickBlackButton");
+    Click("GameplayManager.singleClickRedButton");
+    client->Settle();
+    client->Advance(1);
+    Shot("web_numberdraw_reveal_en.png");
+    for (int wait = 0; wait < 80 && !client->OnScreen("GameplayManager.endGamePanel"); ++wait) client->Advance(0.25);
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("GameplayManager.endGamePanel"));
+    client->Advance(2);
+    client->Settle();
+    Shot("web_numberdraw_end_en.png");
+    EXPECT_TRUE(client->Visible("GameplayManager.winResultPanel"));
+    EXPECT_EQ(Ledger("Seen Game Played"), 100);
+    EXPECT_EQ(Ledger("Seen Game Won"), 350);
+    EXPECT_EQ(client->TextOf("GameplayManager.wonCoinsAmount"), "350") << "what the server credited";
+    Click("GameplayManager.winReplayButton");
+    client->Settle();
+
+    // Back home, then an AasPaas duel at 100 through its three sets to the result.
+    Click("GameplayManager.gameHomeButton");
+    client->Settle();
+    ClaimWelcomeBonus();
+    client->DismissOffer();
+    ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << "home after the number draw";
+    Click("UIManager.gamesTypeButtons[1]");
+    client->Settle();
+    ClaimWelcomeBonus();
+    ASSERT_TRUE(client->OnScreen("AasPaasGameplayManager.aasPaasGameplayPanel"));
+    Click("AasPaasGameplayManager.playButton");
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("AasPaasGameplaySettingsManager.gameSettingsPanel")) << client->ShownError();
+    Click("AasPaasGameplaySettingsManager.priceButtons[0]");
+    Click("AasPaasGameplaySettingsManager.continueButton");
+    client->Settle();
+    client->Advance(6);
+    for (int set = 0; set < 3; ++set) {
+        Click("AasPaasGameplayManager.userNumbersToggle[" + std::to_string(4 + set) + "]");
+        Click("AasPaasGameplayManager.goButton");
+        client->Settle(10, 2);
+        if (set == 0) {
+            client->Advance(2);
+            Shot("web_duel_en.png");
+            client->Advance(11);
+        } else {
+            client->Advance(13);
+        }
+        EXPECT_EQ(client->TextOf("AasPaasGameplayManager.player1NumberText"), std::to_string(5 + set));
+        if (set < 2) Click("AasPaasGameplayManager.nextButton");
+    }
+    Click("AasPaasGameplayManager.resultButton");
+    client->Advance(4);
+    ASSERT_TRUE(client->OnScreen("AasPaasGameplayManager.endGamePanel"));
+    Shot("web_duel_result_en.png");
+    EXPECT_EQ(Ledger("AasPaas Game Played"), 100);
+    const bool won = client->Visible("AasPaasGameplayManager.aasPaasWinResultPanel");
+    EXPECT_EQ(Ledger("AasPaas Game Won") > 0, won) << "a credit exactly when the page shows a win";
+
+    // A reload keeps the sign-in: the stores came back from IndexedDB.
+    const std::string token = client->Prefs()["token"];
+    ASSERT_FALSE(token.empty());
+    ASSERT_NO_FATAL_FAILURE(Open(true));
+    client->Advance(4);
+    client->Settle();
+    client->DismissOffer();
+    EXPECT_EQ(client->Prefs()["token"], token);
+    EXPECT_FALSE(client->Visible("UIManager.signUpToggle") && client->OnScreen("UIManager.signInPanel"));
+    EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << "home again after the reload";
+}
+
+// The sign-in form and the OTP panel in Hindi on a phone whose browser speaks Hindi.
+TEST_F(WebPlay, HindiSignInOnAPhone) {
+    client->DismissOffer();
+    ASSERT_TRUE(client->Click("UIManager.languageButtons[1]").Ok()) << client->LastError();
+    client->Settle();
+    Shot("web_signin_hi.png");
+    EXPECT_NE(client->TextOf("UIManager.requestOtpButton/Text"), "Get OTP");
+}
+
+}  // namespace
+}  // namespace testkit

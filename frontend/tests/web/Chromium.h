@@ -1,0 +1,70 @@
+#pragma once
+
+// Debian's chromium, headless, driven through the DevTools protocol over a pipe
+// (--remote-debugging-pipe: JSON messages ended by NUL on file descriptors 3 and 4), one page
+// emulating a phone: its size in CSS pixels, its pixel ratio and touch.
+
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace webtest {
+
+struct Phone {
+    int width = 390;
+    int height = 844;
+    double pixelRatio = 3;
+    std::string language = "en-US";
+};
+
+class Chromium {
+public:
+    // Throws std::runtime_error when the browser does not start or answer.
+    Chromium(const std::filesystem::path& profileDir, const Phone& phone);
+    ~Chromium();
+    Chromium(const Chromium&) = delete;
+    Chromium& operator=(const Chromium&) = delete;
+
+    // One command of the page's session; the answer's "result", or throws with the error.
+    rapidjson::Document Command(const std::string& method, const std::string& paramsJson = "{}");
+    // Navigates and waits (up to `seconds`) for the load event.
+    void Navigate(const std::string& url, double seconds = 60);
+    void Reload(double seconds = 60);
+    // A script's value as JSON text (a Promise is awaited); nullopt when it threw.
+    std::optional<std::string> Evaluate(const std::string& expression, double seconds = 120);
+    // Waits until the expression is true; false on time-out.
+    bool WaitFor(const std::string& expression, double seconds);
+    // A real touch: start and end at (x, y) in CSS pixels of the page.
+    void Tap(double x, double y);
+    // The page as the phone shows it (device pixels), as PNG.
+    void Screenshot(const std::filesystem::path& file);
+    // Messages the page wrote to its console and its uncaught exceptions, oldest first.
+    const std::vector<std::string>& Console() const { return console_; }
+
+    // Bytes the page received over the network (as sent, compressed) since the last reset.
+    double BytesReceived() const { return bytes_; }
+    void ResetBytes() { bytes_ = 0; }
+
+    static std::string Quote(const std::string& text);
+
+private:
+    rapidjson::Document Send(const std::string& method, const std::string& paramsJson, bool inSession,
+                             double seconds = 120);
+    std::optional<rapidjson::Document> Read(double seconds);
+    void Note(const rapidjson::Document& event);
+
+    int pid_ = -1;
+    int toBrowser_ = -1;
+    int fromBrowser_ = -1;
+    int nextId_ = 1;
+    std::string session_;
+    std::string buffer_;
+    std::vector<std::string> events_;  // methods of events seen since the last wait
+    std::vector<std::string> console_;
+    double bytes_ = 0;
+};
+
+}  // namespace webtest

@@ -86,7 +86,8 @@ void ReadLimits(const ServerAnswer& answer, Outcome<PlayLimits>& o) {
         limit.amount = l["Amount"].AsInt();
         limit.used = l["Used"].AsInt();
         limit.resetsAt = TextOf(l["ResetsAt"]);
-        if (!l["PendingAmount"].IsNull() && !l["PendingAmount"].IsAbsent()) limit.pendingAmount = l["PendingAmount"].AsInt();
+        if (!l["PendingAmount"].IsNull() && !l["PendingAmount"].IsAbsent())
+            limit.pendingAmount = l["PendingAmount"].AsInt();
         limit.pendingFrom = TextOf(l["PendingFrom"]);
     }
     o.record.reminderMinutes = r["ReminderMinutes"].AsInt();
@@ -127,7 +128,8 @@ Call<ProofVerdict> CheckEntryDraw(std::optional<std::string> userNumberId) {
         ServerRequest::Authorize(request, *sessionToken);
     else
         ServerRequest::AuthorizeWithStoredToken(request);
-    return {std::move(request), Reading{"Entry Proof Response="}, [](const ServerAnswer& answer, Outcome<ProofVerdict>& o) {
+    return {std::move(request), Reading{"Entry Proof Response="},
+            [](const ServerAnswer& answer, Outcome<ProofVerdict>& o) {
                 if (!o.Accepted()) return;
                 o.record = ProofCheck::Entry(answer.Json());
             }};

@@ -156,9 +156,8 @@ ProofVerdict ProofCheck::Entry(const JsonValue& answer) {
                 for (int b : mine->black)
                     black += std::find(drawn->black.begin(), drawn->black.end(), b) != drawn->black.end() ? 1 : 0;
                 const int red = mine->red == drawn->red ? 1 : 0;
-                const int won = r["IsCorrectAnswer"].AsFlag()
-                                    ? core::rewards::Reward(black, red, r["CoinValue"].AsInt())
-                                    : 0;
+                const int won =
+                    r["IsCorrectAnswer"].AsFlag() ? core::rewards::Reward(black, red, r["CoinValue"].AsInt()) : 0;
                 if (r["AmountWon"].AsInt() != won) {
                     check.Fail("the entry paid " + std::to_string(r["AmountWon"].AsInt()) + ", its numbers win " +
                                std::to_string(won));

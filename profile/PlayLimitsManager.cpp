@@ -52,33 +52,32 @@ std::string UtcNow() {
 
 const engine::FieldTable<PlayLimitsManager>& PlayLimitsManager::Fields() {
     using M = PlayLimitsManager;
-    static const engine::FieldTable<M> table =
-        engine::FieldTable<M>()
-            .Field("playLimitsPanel", &M::playLimitsPanel)
-            .Field("playLimitsBackButton", &M::playLimitsBackButton)
-            .Field("depositKindToggle", &M::depositKindToggle)
-            .Field("lossKindToggle", &M::lossKindToggle)
-            .Field("dayPeriodToggle", &M::dayPeriodToggle)
-            .Field("weekPeriodToggle", &M::weekPeriodToggle)
-            .Field("monthPeriodToggle", &M::monthPeriodToggle)
-            .Field("limitAmountInputField", &M::limitAmountInputField)
-            .Field("setLimitButton", &M::setLimitButton)
-            .Field("limitsSummaryText", &M::limitsSummaryText)
-            .List("reminderButtons", &M::reminderButtons, "reminderButtons")
-            .List("coolOffButtons", &M::coolOffButtons, "coolOffButtons")
-            .List("exclusionButtons", &M::exclusionButtons, "exclusionButtons")
-            .Field("reminderStateText", &M::reminderStateText)
-            .Field("breakStateText", &M::breakStateText)
-            .Field("playLimitsStatusText", &M::playLimitsStatusText)
-            .Field("advisoryLinkButton", &M::advisoryLinkButton)
-            .Field("breakConfirmPanel", &M::breakConfirmPanel)
-            .Field("breakConfirmText", &M::breakConfirmText)
-            .Field("breakConfirmYes", &M::breakConfirmYes)
-            .Field("breakConfirmNo", &M::breakConfirmNo)
-            .Field("sessionReminderPanel", &M::sessionReminderPanel)
-            .Field("sessionReminderText", &M::sessionReminderText)
-            .Field("keepPlayingButton", &M::keepPlayingButton)
-            .Field("stopPlayingButton", &M::stopPlayingButton);
+    static const engine::FieldTable<M> table = engine::FieldTable<M>()
+                                                   .Field("playLimitsPanel", &M::playLimitsPanel)
+                                                   .Field("playLimitsBackButton", &M::playLimitsBackButton)
+                                                   .Field("depositKindToggle", &M::depositKindToggle)
+                                                   .Field("lossKindToggle", &M::lossKindToggle)
+                                                   .Field("dayPeriodToggle", &M::dayPeriodToggle)
+                                                   .Field("weekPeriodToggle", &M::weekPeriodToggle)
+                                                   .Field("monthPeriodToggle", &M::monthPeriodToggle)
+                                                   .Field("limitAmountInputField", &M::limitAmountInputField)
+                                                   .Field("setLimitButton", &M::setLimitButton)
+                                                   .Field("limitsSummaryText", &M::limitsSummaryText)
+                                                   .List("reminderButtons", &M::reminderButtons, "reminderButtons")
+                                                   .List("coolOffButtons", &M::coolOffButtons, "coolOffButtons")
+                                                   .List("exclusionButtons", &M::exclusionButtons, "exclusionButtons")
+                                                   .Field("reminderStateText", &M::reminderStateText)
+                                                   .Field("breakStateText", &M::breakStateText)
+                                                   .Field("playLimitsStatusText", &M::playLimitsStatusText)
+                                                   .Field("advisoryLinkButton", &M::advisoryLinkButton)
+                                                   .Field("breakConfirmPanel", &M::breakConfirmPanel)
+                                                   .Field("breakConfirmText", &M::breakConfirmText)
+                                                   .Field("breakConfirmYes", &M::breakConfirmYes)
+                                                   .Field("breakConfirmNo", &M::breakConfirmNo)
+                                                   .Field("sessionReminderPanel", &M::sessionReminderPanel)
+                                                   .Field("sessionReminderText", &M::sessionReminderText)
+                                                   .Field("keepPlayingButton", &M::keepPlayingButton)
+                                                   .Field("stopPlayingButton", &M::stopPlayingButton);
     return table;
 }
 
@@ -155,9 +154,9 @@ void PlayLimitsManager::ShowRefusal() {
         text = Text(s == "CoolingOff" ? "^refused_cool_off" : "^refused_excluded", {When(api::PlayRefusal::until)});
     } else {
         const std::string kind = s == "DepositLimit" ? "Deposit" : "Loss";
-        text = Text("^refused_limit", {Text(PeriodKey(kind, api::PlayRefusal::period)),
-                                       std::to_string(api::PlayRefusal::amount), std::to_string(api::PlayRefusal::used),
-                                       When(api::PlayRefusal::until)});
+        text = Text("^refused_limit",
+                    {Text(PeriodKey(kind, api::PlayRefusal::period)), std::to_string(api::PlayRefusal::amount),
+                     std::to_string(api::PlayRefusal::used), When(api::PlayRefusal::until)});
     }
     Slide(playLimitsPanel, true);
     StartTask(Load());
@@ -173,9 +172,7 @@ void PlayLimitsManager::StartSession() {
     reminderTask = StartTask(Remind(), "session reminder");
 }
 
-double PlayLimitsManager::SessionSeconds() const {
-    return sessionStart ? engine::Time::time - *sessionStart : 0.0;
-}
+double PlayLimitsManager::SessionSeconds() const { return sessionStart ? engine::Time::time - *sessionStart : 0.0; }
 
 engine::Task PlayLimitsManager::Load() {
     auto busy = core::LoadingOverlay::Hold();
@@ -227,9 +224,8 @@ engine::Task PlayLimitsManager::SetLimit() {
     auto busy = core::LoadingOverlay::Hold();
     const std::int32_t user = UserId();
     const std::string kind = SelectedKind(), period = SelectedPeriod();
-    const std::int32_t current = limits.limits[(kind == "Deposit" ? 0u : 3u) +
-                                               (period == "Day" ? 0u : (period == "Week" ? 1u : 2u))]
-                                     .amount;
+    const std::int32_t current =
+        limits.limits[(kind == "Deposit" ? 0u : 3u) + (period == "Day" ? 0u : (period == "Week" ? 1u : 2u))].amount;
     auto outcome = co_await api::call::SetPlayLimit(user, kind, period, amount);
     if (!outcome) {
         Status(Text("^limits_unavailable"), true);
@@ -259,8 +255,8 @@ engine::Task PlayLimitsManager::SetReminder(std::int32_t minutes) {
 void PlayLimitsManager::AskBreak(std::string kind, std::string length) {
     pendingKind = std::move(kind);
     pendingLength = std::move(length);
-    breakConfirmText->text = Text(pendingKind == "CoolOff" ? "^cool_off_confirm" : "^exclusion_confirm",
-                                  {Text("^break_" + pendingLength)});
+    breakConfirmText->text =
+        Text(pendingKind == "CoolOff" ? "^cool_off_confirm" : "^exclusion_confirm", {Text("^break_" + pendingLength)});
     Slide(breakConfirmPanel, true);
 }
 
@@ -301,8 +297,8 @@ engine::Task PlayLimitsManager::ShowReminder() {
     const std::int32_t net = outcome && outcome->sessionNet ? *outcome->sessionNet : 0;
     if (outcome) limits.reminderMinutes = outcome->reminderMinutes;
     const int minutes = static_cast<int>(std::lround(SessionSeconds() / 60.0));
-    const std::string result = net >= 0 ? Text("^session_net_gain", {std::to_string(net)})
-                                        : Text("^session_net_loss", {std::to_string(-net)});
+    const std::string result =
+        net >= 0 ? Text("^session_net_gain", {std::to_string(net)}) : Text("^session_net_loss", {std::to_string(-net)});
     sessionReminderText->text = Text("^session_reminder", {std::to_string(minutes), result});
     Slide(sessionReminderPanel, true);
 }

@@ -36,8 +36,8 @@ public:
     engine::InputField* limitAmountInputField = nullptr;
     engine::Button* setLimitButton = nullptr;
     engine::Label* limitsSummaryText = nullptr;
-    std::vector<engine::Button*> reminderButtons;  // off, 15, 30, 60 minutes
-    std::vector<engine::Button*> coolOffButtons;   // 24 hours, 7 days, 6 weeks
+    std::vector<engine::Button*> reminderButtons;   // off, 15, 30, 60 minutes
+    std::vector<engine::Button*> coolOffButtons;    // 24 hours, 7 days, 6 weeks
     std::vector<engine::Button*> exclusionButtons;  // 6 months, 1 year, 5 years
     engine::Label* reminderStateText = nullptr;
     engine::Label* breakStateText = nullptr;

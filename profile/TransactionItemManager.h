@@ -5,9 +5,9 @@
 
 #include "api/ProofCheck.h"
 #include "engine/Behaviour.h"
-#include "engine/Task.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
+#include "engine/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"

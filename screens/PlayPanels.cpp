@@ -67,8 +67,7 @@ PlayLimitsManager* BuildPlayPanels(GameObject* canvas, const core::QuickData& da
                  {"^reminder_off_short", "^minutes_15", "^minutes_30", "^minutes_60"}, "reminderStateText");
     BuildChoices(panel, "coolOffButtons", -340, "^cool_off_caption", {"^break_24h", "^break_7d", "^break_6w"},
                  "breakStateText");
-    BuildChoices(panel, "exclusionButtons", -560, "^exclusion_caption", {"^break_6m", "^break_1y", "^break_5y"},
-                 "");
+    BuildChoices(panel, "exclusionButtons", -560, "^exclusion_caption", {"^break_6m", "^break_1y", "^break_5y"}, "");
     ValueLabel(panel, "playLimitsStatusText", Box{0, -720, 980, 110}, "", theme::kSmallFont, theme::kGreen);
     MakeButton(panel, "advisoryLinkButton", Box{0, -860, 640, 100}, "^advisory_link", ButtonStyle::Quiet,
                theme::kSmallFont);

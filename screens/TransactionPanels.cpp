@@ -141,9 +141,8 @@ void BuildDetail(GameObject* view) {
 
     // The client's own check of the draw, and how the numbers follow from the day's seed.
     ValueLabel(card, "drawCheckText", Box{0, -515, 940, 100}, "", theme::kSmallFont, theme::kMuted);
-    engine::Button* details =
-        MakeButton(card, "drawDetailsButton", Box{0, -605, 520, 76}, "^draw_details", ButtonStyle::Quiet,
-                   theme::kSmallFont);
+    engine::Button* details = MakeButton(card, "drawDetailsButton", Box{0, -605, 520, 76}, "^draw_details",
+                                         ButtonStyle::Quiet, theme::kSmallFont);
     details->gameObject->SetActive(false);
     GameObject* proof = FillNode(view, "drawProofView");
     Paint(proof, theme::kPage, true);

@@ -13,8 +13,7 @@
 namespace testkit {
 
 GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& extraArgs,
-                                     const std::string& database,
-                                     std::vector<std::string> wrapperArgs)
+                                     const std::string& database, std::vector<std::string> wrapperArgs)
     : otpLog(folder / "otp.log"), wrapper(std::move(wrapperArgs)) {
     std::filesystem::create_directories(folder);
     const char* mode = std::getenv("VANDREL_TEST_SERVERS");

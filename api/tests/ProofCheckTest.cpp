@@ -31,8 +31,9 @@ struct Entry {
     std::string Answer() const {
         return R"({"Status":"OK","Scheme":"vandrel-draw-1","Result":{"UserNumberId":42,"CoinValue":100,"GameType":0,)"
                R"("GameCategory":1,)" +
-               numbers + R"(,"Subject":"entry:42","IsPaid":true,"IsSaved":false,"IsSettled":true,)"
-                         R"("IsCorrectAnswer":true,"AmountWon":)" +
+               numbers +
+               R"(,"Subject":"entry:42","IsPaid":true,"IsSaved":false,"IsSettled":true,)"
+               R"("IsCorrectAnswer":true,"AmountWon":)" +
                std::to_string(amountWon) + R"(,"Numbers":{)" + Day(seed, commitment) + R"(},"Winning":{)" + winning +
                R"(,"Subject":"seen",)" + Day(winningSeed, commitment) + "}}}";
     }

@@ -8,11 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
-#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "frontend/tests/WindowClient.h"
 #include "frontend/tests/XvfbDisplay.h"
@@ -55,8 +55,8 @@ protected:
         Press(kManager + "limitAmountInputField");
         std::string keys;
         for (int i = 0; i < 8; ++i) keys += std::string(i ? "," : "") + R"({"type":"key","key":"backspace"})";
-        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[)" + keys + R"(,{"type":"text","text":")" + text +
-                                R"("}]})"));
+        ASSERT_TRUE(
+            client_->Ok(R"({"op":"sdl_push","events":[)" + keys + R"(,{"type":"text","text":")" + text + R"("}]})"));
         client_->Step(4);
     }
 
@@ -137,8 +137,8 @@ TEST_P(PlayLimitsWindowE2E, LimitsReminderAndBreakAsAPlayerSetsThem) {
     const std::string userId = id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
     c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,1,1,)" + userId + "]}");
     const std::string entry = c.Send(R"({"op":"record","name":"UserDetails.userNumberId"})")["value"].GetString();
-    c.Send(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId +
-           R"(,1,100,0,"Seen Game Played",")" + entry + R"(",0,false]})");
+    c.Send(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId + R"(,1,100,0,"Seen Game Played",")" + entry +
+           R"(",0,false]})");
     c.Settle();
     c.Step(40);
     ASSERT_TRUE(c.OnScreen(kManager + "playLimitsPanel")) << "the refusal opens the limits";
@@ -165,9 +165,10 @@ protected:
         char start[64];
         std::strftime(start, sizeof start, "FAKETIME=@%Y-%m-%d 23:58:00", &tm);
         serverFolder_ = FreshFolder("server");
-        server_ = std::make_unique<ServerProcess>(serverFolder_, std::vector<std::string>{}, "",
-                                                  // env replaces itself with the server: the pid stays the server's.
-                                                  std::vector<std::string>{"/usr/bin/env", "LD_PRELOAD=" + library, start});
+        server_ =
+            std::make_unique<ServerProcess>(serverFolder_, std::vector<std::string>{}, "",
+                                            // env replaces itself with the server: the pid stays the server's.
+                                            std::vector<std::string>{"/usr/bin/env", "LD_PRELOAD=" + library, start});
         out_ = OutDir();
         std::filesystem::create_directories(out_);
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
@@ -198,8 +199,8 @@ protected:
             questions += (i ? "," : "") + Record(row + "QuestionName");
             answers += (i ? "," : "") + Record(row + Record(row + "Answer"));
         }
-        Call("SetQuizPlayedEnumerator", "[\"" + Record(row0 + "QuestionId") + "\",\"" + questions + "\",\"" +
-                                            answers + "\",true]");
+        Call("SetQuizPlayedEnumerator",
+             "[\"" + Record(row0 + "QuestionId") + "\",\"" + questions + "\",\"" + answers + "\",true]");
         return entry;
     }
     const std::string row0 = "QuizDetails.questionsDict.0.";
@@ -229,13 +230,15 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
     WindowClient& c = *client_;
     ASSERT_EQ(SignUpToHome(c, *server_, hindi ? "9855500002" : "9855500001"), "");
     c.Step(30);
-    if (c.OnScreen("UIManager.welcomeBonusPanel")) c.Ok(R"({"op":"click","target":"UIManager.welcomeBonusClaimButton"})");
+    if (c.OnScreen("UIManager.welcomeBonusPanel"))
+        c.Ok(R"({"op":"click","target":"UIManager.welcomeBonusClaimButton"})");
     if (hindi) {
         c.Ok(R"({"op":"click","target":"UIManager.homeLanguageButtons[1]"})");
         c.Settle();
         c.Step(30);
     }
-    if (c.OnScreen("UIManager.welcomeBonusPanel")) c.Ok(R"({"op":"click","target":"UIManager.welcomeBonusClaimButton"})");
+    if (c.OnScreen("UIManager.welcomeBonusPanel"))
+        c.Ok(R"({"op":"click","target":"UIManager.welcomeBonusClaimButton"})");
     c.Settle();
     const auto prefs = c.Send(R"({"op":"prefs"})");
     const auto& id = prefs["prefs"]["userId"];

@@ -56,7 +56,9 @@ std::string Tesseract(const std::filesystem::path& png, const std::string& optio
     const std::filesystem::path readable = ForReading(png);
     std::string out;
     if (readable.empty()) return out;
-    if (FILE* p = popen(("OMP_THREAD_LIMIT=1 tesseract '" + readable.string() + "' stdout " + options + " 2>/dev/null").c_str(), "r")) {
+    if (FILE* p = popen(
+            ("OMP_THREAD_LIMIT=1 tesseract '" + readable.string() + "' stdout " + options + " 2>/dev/null").c_str(),
+            "r")) {
         char buf[512];
         while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
         pclose(p);

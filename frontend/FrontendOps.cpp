@@ -108,9 +108,15 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
         for (std::int64_t i = 0; i < frames; ++i) {
             if (redraw) f->Renderer().Invalidate();
             timespec a{}, b{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+#ifdef __EMSCRIPTEN__
+            // A page has no thread clock; its one thread does nothing else while the op runs.
+            constexpr clockid_t kFrameClock = CLOCK_MONOTONIC;
+#else
+            constexpr clockid_t kFrameClock = CLOCK_THREAD_CPUTIME_ID;
+#endif
+            clock_gettime(kFrameClock, &a);
             req.engine.Frame();
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+            clock_gettime(kFrameClock, &b);
             ms.push_back(static_cast<float>(
                 (static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) * 1e-9) * 1e3));
             if (f->Renderer().LastStats().drawn) ++drawn;

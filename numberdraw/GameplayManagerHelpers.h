@@ -66,3 +66,19 @@ inline const char* TypeName(Type type) {
 }
 
 }  // namespace numberdraw
+
+// Only GameplayManager's own files include this header, so its names stand unqualified there.
+using numberdraw::CaptionOf;
+using numberdraw::Contains;
+using numberdraw::kBlack;
+using numberdraw::kMatched;
+using numberdraw::kUnmatched;
+using numberdraw::kWhite;
+using numberdraw::ParseInt;
+using numberdraw::Price;
+using numberdraw::SetText;
+using numberdraw::Show;
+using numberdraw::Text;
+using numberdraw::Turn;
+using numberdraw::Type;
+using numberdraw::TypeName;

@@ -49,20 +49,6 @@
 #include "numberdraw/PrizeManager.h"
 
 using core::PrefKeys;
-using numberdraw::CaptionOf;
-using numberdraw::Contains;
-using numberdraw::kBlack;
-using numberdraw::kMatched;
-using numberdraw::kUnmatched;
-using numberdraw::kWhite;
-using numberdraw::ParseInt;
-using numberdraw::Price;
-using numberdraw::SetText;
-using numberdraw::Show;
-using numberdraw::Text;
-using numberdraw::Turn;
-using numberdraw::Type;
-using numberdraw::TypeName;
 
 // ---------------------------------------------------------------------------------------------
 // Result

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/tests/WindowClient.h"
-#include "frontend/tests/XvfbDisplay.h"
+#include "testkit/WindowClient.h"
+#include "testkit/XvfbDisplay.h"
 
-namespace frontend::testing {
+namespace testkit {
 namespace {
 
 std::filesystem::path OutDir() {
@@ -34,7 +34,7 @@ protected:
         setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
-        server_ = std::make_unique<ServerProcess>(FreshFolder("server"));
+        server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
         out_ = OutDir();
         std::filesystem::create_directories(out_);
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
@@ -68,7 +68,7 @@ protected:
     }
 
     std::unique_ptr<XvfbDisplay> display_;
-    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
     std::filesystem::path out_;
 };
@@ -165,10 +165,10 @@ protected:
         char start[64];
         std::strftime(start, sizeof start, "FAKETIME=@%Y-%m-%d 23:58:00", &tm);
         serverFolder_ = FreshFolder("server");
-        server_ =
-            std::make_unique<ServerProcess>(serverFolder_, std::vector<std::string>{}, "",
-                                            // env replaces itself with the server: the pid stays the server's.
-                                            std::vector<std::string>{"/usr/bin/env", "LD_PRELOAD=" + library, start});
+        server_ = std::make_unique<GameServerProcess>(
+            serverFolder_, std::vector<std::string>{}, "",
+            // env replaces itself with the server: the pid stays the server's.
+            std::vector<std::string>{"/usr/bin/env", "LD_PRELOAD=" + library, start});
         out_ = OutDir();
         std::filesystem::create_directories(out_);
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
@@ -219,7 +219,7 @@ protected:
 
     std::filesystem::path serverFolder_;
     std::unique_ptr<XvfbDisplay> display_;
-    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
     std::filesystem::path out_;
 };
@@ -286,4 +286,4 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
 INSTANTIATE_TEST_SUITE_P(Languages, DrawCheckWindowE2E, ::testing::Values("en", "hi"));
 
 }  // namespace
-}  // namespace frontend::testing
+}  // namespace testkit

@@ -72,7 +72,8 @@ protected:
 TEST_F(ConsoleBrowser, TheOperatorSignsInFindsAPlayerAndPublishesToTheirDevice) {
     // The player: signed up, with a device on the topic and its stream open.
     httplib::Client http(server->Url());
-    ASSERT_TRUE(http.Post("/admin/api/user/Signup", "MobileNo=9700000001&DeviceType=ANDROID&DeviceToken=t&IsPlayStore=false",
+    ASSERT_TRUE(http.Post("/admin/api/user/Signup",
+                          "MobileNo=9700000001&DeviceType=ANDROID&DeviceToken=t&IsPlayStore=false",
                           "application/x-www-form-urlencoded"));
     auto verified = http.Post("/admin/api/user/OTP", "MobileNo=9700000001&Otp=" + server->LastOtpFor("9700000001"),
                               "application/x-www-form-urlencoded");

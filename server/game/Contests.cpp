@@ -72,6 +72,23 @@ void Contests::WriteContest(JsonOut& out, std::int64_t contestId) {
         .End();
 }
 
+void Contests::WriteSets(GameContext& ctx, JsonOut& out, std::int64_t contestId, const char* wonKey) {
+    out.Key("Sets").BeginArray();
+    auto sets = ctx.db.Prepare(
+        "SELECT set_no, system_no, my_no, other_no, won FROM contest_sets WHERE contest_id = ? ORDER BY set_no");
+    sets.Bind(contestId);
+    while (sets.Step()) {
+        out.Begin()
+            .Field("SetNo", sets.Int(0))
+            .Field("SystemNo", sets.Int(1))
+            .Field("MyUserNo", sets.Int(2))
+            .Field("OtherUserNo", sets.Int(3))
+            .FlagField(wonKey, sets.Int(4) != 0)
+            .End();
+    }
+    out.EndArray();
+}
+
 Reply Contests::Detail(std::int64_t userId, std::int64_t contestId) {
     auto q = ctx.db.Prepare(
         "SELECT user_id, coin_value, game_type, condition, amount_won, opponent_name, added_on, completed, paid "
@@ -97,20 +114,8 @@ Reply Contests::Detail(std::int64_t userId, std::int64_t contestId) {
         out.Int(q.Int(4));
     else
         out.Null();
-    out.Key("Sets").BeginArray();
-    auto sets = ctx.db.Prepare(
-        "SELECT set_no, system_no, my_no, other_no, won FROM contest_sets WHERE contest_id = ? ORDER BY set_no");
-    sets.Bind(contestId);
-    while (sets.Step()) {
-        out.Begin()
-            .Field("SetNo", sets.Int(0))
-            .Field("SystemNo", sets.Int(1))
-            .Field("MyUserNo", sets.Int(2))
-            .Field("OtherUserNo", sets.Int(3))
-            .FlagField("IsWon", sets.Int(4) != 0)
-            .End();
-    }
-    out.EndArray().End().End();
+    WriteSets(ctx, out, contestId, "IsWon");
+    out.End().End();
     return {200, out.Text()};
 }
 

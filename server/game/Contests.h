@@ -11,6 +11,8 @@
 
 namespace vserver {
 
+class JsonOut;
+
 // Near-or-far contests against a simulated opponent. The outcome is fixed when the stake is paid
 // (never before, so it cannot be known to a player deciding whether to pay); each saved set is
 // then drawn to agree with it, and the third set's answer tells it.
@@ -42,6 +44,8 @@ public:
     static Set DrawSet(const engine::DrawProof::Seed& seed, const std::string& date, std::int64_t contestId, int setNo,
                        int condition, int myNo, bool playerWins, int maxNumber);
     static bool PlayerWinsSet(int condition, int systemNo, int myNo, int otherNo);
+    // The contest's sets as an array under "Sets"; the two answers that list them name the flag apart.
+    static void WriteSets(GameContext& ctx, JsonOut& out, std::int64_t contestId, const char* wonKey);
 
 private:
     void Complete(std::int64_t contestId);

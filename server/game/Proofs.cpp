@@ -2,6 +2,7 @@
 
 #include "server/db/Statement.h"
 #include "server/game/ApiError.h"
+#include "server/game/Contests.h"
 #include "server/game/DaySeeds.h"
 #include "server/game/JsonOut.h"
 
@@ -97,20 +98,8 @@ Reply Proofs::Contest(std::int64_t userId, std::int64_t contestId) {
     else
         WriteDayOf(out, seeds, q.Text(7));
     out.End();
-    out.Key("Sets").BeginArray();
-    auto sets = ctx.db.Prepare(
-        "SELECT set_no, system_no, my_no, other_no, won FROM contest_sets WHERE contest_id = ? ORDER BY set_no");
-    sets.Bind(contestId);
-    while (sets.Step()) {
-        out.Begin()
-            .Field("SetNo", sets.Int(0))
-            .Field("SystemNo", sets.Int(1))
-            .Field("MyUserNo", sets.Int(2))
-            .Field("OtherUserNo", sets.Int(3))
-            .FlagField("IsGameWon", sets.Int(4) != 0)
-            .End();
-    }
-    out.EndArray().End().End();
+    Contests::WriteSets(ctx, out, contestId, "IsGameWon");
+    out.End().End();
     return {200, out.Text()};
 }
 

@@ -530,6 +530,26 @@ bool SdlRenderer::Damage(std::vector<PixelBox>& rects) const {
     return area * 2 < window.Area();
 }
 
+// One recorded drawing command; clip commands are the replaying loop's, which clips as it goes.
+void SdlRenderer::Paint(const Command& c) {
+    switch (c.kind) {
+        case Command::Kind::Clip:
+            break;
+        case Command::Kind::Fill:
+            spritePainter_.Fill(c.rect, c.color);
+            break;
+        case Command::Kind::Sprite:
+            spritePainter_.Draw(*c.sprite, c.rect, c.color, c.unitScale, c.angle, c.preserveAspect);
+            break;
+        case Command::Kind::Picture:
+            spritePainter_.DrawPicture(c.key, c.version, c.width, c.height, c.rgba, c.rect, c.color, c.round);
+            break;
+        case Command::Kind::Text:
+            textPainter_.Draw(*c.block, c.rect.x, c.rect.y, c.alpha, c.glow ? &c.glowStyle : nullptr);
+            break;
+    }
+}
+
 void SdlRenderer::ReplayWithin(const std::vector<PixelBox>& rects) {
     SDL_Renderer* r = window_.Renderer();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -549,22 +569,7 @@ void SdlRenderer::ReplayWithin(const std::vector<PixelBox>& rects) {
                 continue;
             }
             if (clip.Empty() || !touched_[i].Meets(within)) continue;
-            switch (c.kind) {
-                case Command::Kind::Clip:
-                    break;
-                case Command::Kind::Fill:
-                    spritePainter_.Fill(c.rect, c.color);
-                    break;
-                case Command::Kind::Sprite:
-                    spritePainter_.Draw(*c.sprite, c.rect, c.color, c.unitScale, c.angle, c.preserveAspect);
-                    break;
-                case Command::Kind::Picture:
-                    spritePainter_.DrawPicture(c.key, c.version, c.width, c.height, c.rgba, c.rect, c.color, c.round);
-                    break;
-                case Command::Kind::Text:
-                    textPainter_.Draw(*c.block, c.rect.x, c.rect.y, c.alpha, c.glow ? &c.glowStyle : nullptr);
-                    break;
-            }
+            Paint(c);
         }
     }
     SDL_RenderSetClipRect(r, nullptr);
@@ -618,16 +623,10 @@ void SdlRenderer::Replay() {
                 break;
             }
             case Command::Kind::Fill:
-                spritePainter_.Fill(c.rect, c.color);
-                break;
             case Command::Kind::Sprite:
-                spritePainter_.Draw(*c.sprite, c.rect, c.color, c.unitScale, c.angle, c.preserveAspect);
-                break;
             case Command::Kind::Picture:
-                spritePainter_.DrawPicture(c.key, c.version, c.width, c.height, c.rgba, c.rect, c.color, c.round);
-                break;
             case Command::Kind::Text:
-                textPainter_.Draw(*c.block, c.rect.x, c.rect.y, c.alpha, c.glow ? &c.glowStyle : nullptr);
+                Paint(c);
                 break;
         }
     }

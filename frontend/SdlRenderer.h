@@ -131,6 +131,7 @@ private:
     // the frame shown; false when the whole frame is as cheap.
     bool Damage(std::vector<PixelBox>& rects) const;
     void ReplayWithin(const std::vector<PixelBox>& rects);
+    void Paint(const Command& c);
     void PresentWithin(const std::vector<PixelBox>& rects);
 
     // A subtree being drawn mid-entrance: scaled about `cx, cy` (pixels) and faded.

@@ -1,5 +1,7 @@
 #include "frontend/SdlWindow.h"
 
+#include "engine/services/AtomicFile.h"
+
 #include <SDL2/SDL.h>
 
 #include <rapidjson/document.h>
@@ -56,15 +58,8 @@ bool WindowPlace::Save(const std::filesystem::path& file) const {
     w.EndObject();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    // Written beside and renamed over, so a crash mid-write leaves the old place, not half a file.
-    const std::filesystem::path part = file.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::trunc);
-        out << text.GetString() << "\n";
-        if (!out) return false;
-    }
-    std::filesystem::rename(part, file, ec);
-    return !ec;
+    // A crash mid-write leaves the old place, not half a file.
+    return engine::AtomicFile::Write(file, std::string(text.GetString()) + "\n");
 }
 
 namespace {

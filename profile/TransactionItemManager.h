@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/ProofCheck.h"
+#include "profile/DrawCheckView.h"
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
@@ -61,4 +62,5 @@ public:
 
 private:
     engine::Task Check(std::string userNumberId);
+    DrawCheckView DrawCheck() const;
 };

@@ -31,23 +31,22 @@ long long Number(const std::optional<std::string>& text) {
 
 const engine::FieldTable<ContestItemManager>& ContestItemManager::Fields() {
     using C = ContestItemManager;
-    static const engine::FieldTable<C> table = engine::FieldTable<C>()
-                                                   .Field("backButton", &C::backButton, "contestBackButton")
-                                                   .Field("aasPaasTitle", &C::aasPaasTitle, "contestAasPaasTitle")
-                                                   .Field("byPaasTitle", &C::byPaasTitle, "contestByPaasTitle")
-                                                   .Field("dateText", &C::dateText, "contestDateText")
-                                                   .Field("stakeText", &C::stakeText, "contestStakeText")
-                                                   .Field("opponentText", &C::opponentText, "contestOpponentText")
-                                                   .Field("setsText", &C::setsText, "contestSetsText")
-                                                   .Field("outcomeText", &C::outcomeText, "contestOutcomeText")
-                                                   .Field("refNo", &C::refNo, "contestRefNo")
-                                                   .Field("drawCheckText", &C::drawCheckText, "contestDrawCheckText")
-                                                   .Field("drawDetailsButton", &C::drawDetailsButton,
-                                                          "contestDrawDetailsButton")
-                                                   .Field("drawProofView", &C::drawProofView, "contestDrawProofView")
-                                                   .Field("drawProofText", &C::drawProofText, "contestDrawProofText")
-                                                   .Field("drawProofCloseButton", &C::drawProofCloseButton,
-                                                          "contestDrawProofCloseButton");
+    static const engine::FieldTable<C> table =
+        engine::FieldTable<C>()
+            .Field("backButton", &C::backButton, "contestBackButton")
+            .Field("aasPaasTitle", &C::aasPaasTitle, "contestAasPaasTitle")
+            .Field("byPaasTitle", &C::byPaasTitle, "contestByPaasTitle")
+            .Field("dateText", &C::dateText, "contestDateText")
+            .Field("stakeText", &C::stakeText, "contestStakeText")
+            .Field("opponentText", &C::opponentText, "contestOpponentText")
+            .Field("setsText", &C::setsText, "contestSetsText")
+            .Field("outcomeText", &C::outcomeText, "contestOutcomeText")
+            .Field("refNo", &C::refNo, "contestRefNo")
+            .Field("drawCheckText", &C::drawCheckText, "contestDrawCheckText")
+            .Field("drawDetailsButton", &C::drawDetailsButton, "contestDrawDetailsButton")
+            .Field("drawProofView", &C::drawProofView, "contestDrawProofView")
+            .Field("drawProofText", &C::drawProofText, "contestDrawProofText")
+            .Field("drawProofCloseButton", &C::drawProofCloseButton, "contestDrawProofCloseButton");
     return table;
 }
 

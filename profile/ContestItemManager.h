@@ -1,13 +1,13 @@
 #pragma once
 
 #include "api/records/ContestDetail.h"
-#include "profile/DrawCheckView.h"
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "profile/DrawCheckView.h"
 
 // The detail view of one duel, copied over the transactions list by a duel row: the variant, the
 // stake on its wallet, the opponent, the three sets' numbers, the outcome and the check of its draw.

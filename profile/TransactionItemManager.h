@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "api/ProofCheck.h"
-#include "profile/DrawCheckView.h"
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "profile/DrawCheckView.h"
 
 // The detail view of one game entry, copied over the transactions list by a row's detail request.
 class TransactionItemManager : public engine::Behaviour {

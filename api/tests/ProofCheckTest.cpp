@@ -123,8 +123,8 @@ struct Contest {
         std::string sets;
         for (int no = 1; no <= 3; ++no) {
             const bool setWon = pattern[no - 1] == 'W';
-            auto set = engine::DrawProof::DuelSetFor(s, "2027-01-04", "contest:7", no, condition, mine[no - 1], setWon,
-                                                     68);
+            auto set =
+                engine::DrawProof::DuelSetFor(s, "2027-01-04", "contest:7", no, condition, mine[no - 1], setWon, 68);
             if (spoil == "system" && no == 2) set.systemNo = set.systemNo % 68 + 1;
             const bool shownWon = spoil == "won" && no == 3 ? !setWon : setWon;
             sets += std::string(no > 1 ? "," : "") + R"({"SetNo":)" + std::to_string(spoil == "set" ? no + 3 : no) +

@@ -287,8 +287,8 @@ TEST_F(TransactionsTest, ADuelRowsDetailShowsTheContest) {
                   R"({"Status":"OK","Scheme":"vandrel-draw-1","Result":{"ContestId":41,"CoinValue":100,)"
                   R"("Condition":0,"AmountWon":180,"IsGameCompleted":true,"DuelMax":68,"Subject":"contest:41",)"
                   R"("Numbers":{"Date":"2026-12-23","Commitment":")" +
-                      std::string(64, 'c') + R"(","RevealsAt":"2026-12-24T00:00:00","Seed":")" +
-                      std::string(64, '0') + R"("},"Sets":[]}})");
+                      std::string(64, 'c') + R"(","RevealsAt":"2026-12-24T00:00:00","Seed":")" + std::string(64, '0') +
+                      R"("},"Sets":[]}})");
     Fill({duel});
     ASSERT_TRUE(RowAt(0).moreDetailsButton->gameObject->ActiveSelf());
     RowAt(0).moreDetailsButton->Click();

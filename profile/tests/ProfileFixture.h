@@ -18,6 +18,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "numberdraw/GameplayManager.h"
+#include "engage/PushPlatform.h"
 #include "profile/ProfileManager.h"
 #include "testkit/RoomFixture.h"
 
@@ -25,6 +26,10 @@ class ProfileManagerTest : public RoomFixture {
 protected:
     // extra runs inside the builder, after the profile exists (a language manager, say).
     void Build(const std::function<void(engine::Screen&)>& extra = {}) {
+        // The process-wide push stand-in: nobody has answered its question yet.
+        PushPlatform::Fake().permissionGiven.reset();
+        PushPlatform::Fake().permissionAnswer = "ok";
+        PushPlatform::Fake().SetPermissionPrompt(nullptr);
         Prefs().SetString("userName", "Ravi");
         Prefs().SetString("fullName", "Ravi Kumar");
         Prefs().SetString("mobileNo", "9876543210");

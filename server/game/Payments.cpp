@@ -5,8 +5,8 @@
 #include "server/db/Statement.h"
 #include "server/game/Accounts.h"
 #include "server/game/ApiError.h"
-#include "server/game/JsonOut.h"
 #include "server/game/Crypto.h"
+#include "server/game/JsonOut.h"
 #include "server/game/PlayLimits.h"
 #include "server/game/RateLimits.h"
 #include "server/game/Wallet.h"
@@ -61,9 +61,8 @@ Reply Refused(int status, const std::string& why) {
 }
 
 bool IsTicket(const std::string& text) {
-    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Said to whoever holds no valid ticket: nothing of the account, not even whether it exists.
@@ -126,9 +125,8 @@ std::optional<Reply> Payments::Check(const std::string& idText, const std::strin
     }
     if (!IsTicket(ticket) || !TicketValid(*i, *a, Crypto::Sha256Hex(ticket))) return NoTicket();
     // Wrong codes count for the account whichever of its pages they were typed on.
-    if (ctx.limits &&
-        !ctx.limits->Allows("payment-wrong:" + std::to_string(*i), ctx.settings.paymentWrongCodesPerHour,
-                            ctx.clock.Now()))
+    if (ctx.limits && !ctx.limits->Allows("payment-wrong:" + std::to_string(*i), ctx.settings.paymentWrongCodesPerHour,
+                                          ctx.clock.Now()))
         return TooManyWrong();
     auto payer = Payer(*i);
     if (!payer) return Refused(404, "No such account.");
@@ -206,8 +204,7 @@ Reply Payments::Ticket(std::int64_t userId, const std::string& token, std::int64
         .Bind(userId)
         .Bind(ticketsPerAccount - 1)
         .Run();
-    ctx.db
-        .Prepare("INSERT INTO payment_tickets (hash, user_id, amount, token_hash, expires_at) VALUES (?, ?, ?, ?, ?)")
+    ctx.db.Prepare("INSERT INTO payment_tickets (hash, user_id, amount, token_hash, expires_at) VALUES (?, ?, ?, ?, ?)")
         .Bind(Crypto::Sha256Hex(ticket))
         .Bind(userId)
         .Bind(amount)

@@ -294,8 +294,8 @@ TEST(Attack, GuessingAnotherPlayersPaymentCodeGetsTenTriesAnHour) {
     EXPECT_EQ(judged, 0);
     EXPECT_EQ(s.LastOtp(victimNumber), signInCode) << "the victim's phone got no code";
     // Signed in as themselves, the attacker cannot have a ticket for the victim's page.
-    EXPECT_EQ(s.PostJson("/admin/api/Payment/GetTicket",
-                         "{\"UserId\":" + Id(victim.userId) + ",\"Amount\":50000}", attacker.token)
+    EXPECT_EQ(s.PostJson("/admin/api/Payment/GetTicket", "{\"UserId\":" + Id(victim.userId) + ",\"Amount\":50000}",
+                         attacker.token)
                   .http,
               403);
 
@@ -308,8 +308,8 @@ TEST(Attack, GuessingAnotherPlayersPaymentCodeGetsTenTriesAnHour) {
             s.PostFormFrom("127.0.0.200", "/admin/pay.aspx", form + "&step=send");
             for (int i = 0; i < 10; ++i) {
                 const std::string from = "127.0.0." + std::to_string(10 + (page * 10 + i) % 50);
-                judgedThisHour += wrong(s.PostFormFrom(
-                    from, "/admin/pay.aspx", form + "&step=pay&otp=" + guess(round * 1000 + page * 10 + i)));
+                judgedThisHour += wrong(s.PostFormFrom(from, "/admin/pay.aspx",
+                                                       form + "&step=pay&otp=" + guess(round * 1000 + page * 10 + i)));
             }
         }
         return judgedThisHour;

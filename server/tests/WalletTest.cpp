@@ -282,10 +282,10 @@ TEST(Wallet, APaymentTicketIsTheSignedInPlayersOwnAndShortLived) {
     Player other = s.SignUp("9100000005");
     const std::string othersCode = s.LastOtp("9100000005");
     // Another player's session asks for the owner's page: refused.
-    EXPECT_EQ(s.PostJson("/admin/api/Payment/GetTicket",
-                         "{\"UserId\":" + Id(owner.userId) + ",\"Amount\":100}", other.token)
-                  .http,
-              403);
+    EXPECT_EQ(
+        s.PostJson("/admin/api/Payment/GetTicket", "{\"UserId\":" + Id(owner.userId) + ",\"Amount\":100}", other.token)
+            .http,
+        403);
     EXPECT_EQ(s.PostJson("/admin/api/Payment/GetTicket", "{\"UserId\":" + Id(owner.userId) + ",\"Amount\":100}").http,
               401);
     // Nor does the other player's ticket open the owner's page.
@@ -325,13 +325,12 @@ TEST(Wallet, PaymentPageRefusesGuestsOddAmountsAndAddressesWithoutATicket) {
         std::string amount;
         int http;
     } tickets[] = {
-        {&guest, "100", 403}, {&p, "9", 400},     {&p, "50001", 400}, {&p, "-5", 400},
+        {&guest, "100", 403}, {&p, "9", 400},    {&p, "50001", 400}, {&p, "-5", 400},
         {&p, "12.5", 400},    {&p, "\"\"", 400}, {&p, "10", 200},    {&p, "50000", 200},
     };
     for (const auto& c : tickets) {
         Answer a = s.PostJson("/admin/api/Payment/GetTicket",
-                              "{\"UserId\":" + Id(c.player->userId) + ",\"Amount\":" + c.amount + "}",
-                              c.player->token);
+                              "{\"UserId\":" + Id(c.player->userId) + ",\"Amount\":" + c.amount + "}", c.player->token);
         EXPECT_EQ(a.http, c.http) << c.amount << " " << a.body;
     }
     // Without a valid ticket the page says nothing of any account, not even whether it exists.

@@ -228,7 +228,8 @@ TEST_F(DuelStripWindowE2E, WheelDragFlickEnterTapAndTheScore) {
         // and the number Go sends.
         const int number = FirstNumberInView(c) + 2;
         ASSERT_GT(number, 2);
-        const auto [nx, ny] = ScreenCentre(c, std::string(kDuel) + "userNumbersToggle[" + std::to_string(number - 1) + "]");
+        const auto [nx, ny] =
+            ScreenCentre(c, std::string(kDuel) + "userNumbersToggle[" + std::to_string(number - 1) + "]");
         Xdo("mousemove " + std::to_string(nx) + " " + std::to_string(ny) + " click 1");
         c.Step(6);
         auto toggle = c.Send(std::string(R"({"op":"get","target":")") + kDuel + "userNumbersToggle[" +
@@ -252,7 +253,8 @@ TEST_F(DuelStripWindowE2E, WheelDragFlickEnterTapAndTheScore) {
         Shot(c, "duel_set_score_" + language + ".png");
         const std::string p1 = c.TextOf(std::string(kDuel) + "player1ScoreText");
         const std::string p2 = c.TextOf(std::string(kDuel) + "player2ScoreText");
-        EXPECT_TRUE((p1 == "1\u20130" && p2 == "0\u20131") || (p1 == "0\u20131" && p2 == "1\u20130")) << p1 << " " << p2;
+        EXPECT_TRUE((p1 == "1\u20130" && p2 == "0\u20131") || (p1 == "0\u20131" && p2 == "1\u20130"))
+            << p1 << " " << p2;
 
         // Two more sets by the keyboard: Enter is Next, a number, Enter is Go; then Result.
         for (int set = 2; set <= 3; ++set) {
@@ -270,8 +272,8 @@ TEST_F(DuelStripWindowE2E, WheelDragFlickEnterTapAndTheScore) {
         int sets[2] = {0, 0};
         for (int player = 1; player <= 2; ++player) {
             for (int k = 0; k < 3; ++k) {
-                auto mark = c.Send(std::string(R"({"op":"get","target":")") + kDuel + "player" + std::to_string(player) +
-                                   "SetMarks[" + std::to_string(k) + R"(]"})");
+                auto mark = c.Send(std::string(R"({"op":"get","target":")") + kDuel + "player" +
+                                   std::to_string(player) + "SetMarks[" + std::to_string(k) + R"(]"})");
                 ASSERT_TRUE(mark.HasMember("sprite"));
                 if (std::string(mark["sprite"].GetString()) == "icon_check") ++sets[player - 1];
             }
@@ -288,7 +290,8 @@ TEST_F(DuelStripWindowE2E, WheelDragFlickEnterTapAndTheScore) {
 // How long a set takes from Go to Next on the game's clock, untouched and with a tap a second in
 // (printed; the measure of the reveal's length).
 TEST_F(DuelStripWindowE2E, SetLengthFromGoToNext) {
-    GameServerProcess server(FreshFolder("server"), {"--joining-bonus", "5000", "--seed", "3", "--insecure-test-chance"});
+    GameServerProcess server(FreshFolder("server"),
+                             {"--joining-bonus", "5000", "--seed", "3", "--insecure-test-chance"});
     WindowClient c(FreshFolder("phone"), server.Url(), FreshFolder("log") / "vandrel.err");
     ASSERT_NO_FATAL_FAILURE(SignUpAndPay(c, server, "9123456713", "en"));
     for (int set = 1; set <= 3; ++set) {
@@ -304,7 +307,6 @@ TEST_F(DuelStripWindowE2E, SetLengthFromGoToNext) {
         }
     }
 }
-
 
 }  // namespace
 }  // namespace testkit

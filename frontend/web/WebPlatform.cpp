@@ -21,6 +21,7 @@ void vandrel_view_show(int view, int shown);
 void vandrel_view_destroy(int view);
 void vandrel_share_text(int request, const char* text);
 int vandrel_pick_picture(int request, const char* title);
+void vandrel_notify(const char* title, const char* body);
 }
 
 namespace frontend::web {
@@ -128,10 +129,19 @@ struct WebPlatform::Picker final : engine::ImagePicker {
     bool open = false;
 };
 
+struct WebPlatform::Notifications final : engine::DesktopNotifier {
+    void Show(const std::string& title, const std::string& body) override {
+        vandrel_notify(title.c_str(), body.c_str());
+    }
+};
+
 WebPlatform::WebPlatform(Frontend& window, engine::Services&, const core::Settings&)
     : views_(std::make_unique<Views>(window.Window())),
       share_(std::make_unique<Sharing>()),
-      picker_(std::make_unique<Picker>()) {}
+      picker_(std::make_unique<Picker>()),
+      notifications_(std::make_unique<Notifications>()) {}
+
+engine::DesktopNotifier& WebPlatform::Notifier() { return *notifications_; }
 
 WebPlatform::~WebPlatform() {
     if (!installed_) return;

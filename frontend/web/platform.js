@@ -92,6 +92,21 @@ mergeInto(LibraryManager.library, {
         function() { done(true); }, function() { done(false); });
     else done(false);
   },
+  // The browser's own notification, once the player has let the site show them; a browser that
+  // makes pages go through a service worker (Android's) has none here: the game logs every message.
+  vandrel_notify: function(title, body) {
+    if (typeof Notification === 'undefined') return;
+    var t = UTF8ToString(title), b = UTF8ToString(body);
+    var show = function() {
+      try {
+        new Notification(t, {body: b, icon: 'icon-192.png'});
+      } catch (e) {
+      }
+    };
+    if (Notification.permission === 'granted') show();
+    else if (Notification.permission === 'default' && Notification.requestPermission)
+      Promise.resolve(Notification.requestPermission()).then(function(p) { if (p === 'granted') show(); });
+  },
   vandrel_pick_picture__deps: ['$VandrelPage'],
   vandrel_pick_picture: function(request, title) {
     var input = document.createElement('input');

@@ -88,8 +88,8 @@ std::optional<std::string> TokenHash(Database& db, std::int64_t deviceId) {
 }
 
 std::string TicketMac(const std::string& key, std::int64_t deviceId, std::int64_t expires, const std::string& hash) {
-    return Crypto::HmacSha256Hex(key, "push-stream|" + std::to_string(deviceId) + "|" + std::to_string(expires) + "|" +
-                                          hash);
+    return Crypto::HmacSha256Hex(
+        key, "push-stream|" + std::to_string(deviceId) + "|" + std::to_string(expires) + "|" + hash);
 }
 
 std::optional<std::int64_t> Digits(std::string_view text) {
@@ -119,7 +119,8 @@ std::optional<std::int64_t> PushQueue::TicketDevice(const std::string& ticket) {
     const auto expires = Digits(std::string_view(ticket).substr(first + 1, second - first - 1));
     if (!device || !expires || *expires < ctx.clock.Now()) return std::nullopt;
     const auto hash = TokenHash(ctx.db, *device);
-    if (!hash || !Crypto::EqualConstantTime(ticket.substr(second + 1), TicketMac(ctx.serverKey, *device, *expires, *hash)))
+    if (!hash ||
+        !Crypto::EqualConstantTime(ticket.substr(second + 1), TicketMac(ctx.serverKey, *device, *expires, *hash)))
         return std::nullopt;
     return device;
 }

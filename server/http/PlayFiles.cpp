@@ -12,8 +12,9 @@ namespace vserver {
 namespace {
 
 // connect-src is completed with the push stream's origin when it has one of its own.
-constexpr const char* kCspStart = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
-                                  "img-src 'self' data: blob:; media-src 'self' blob:; connect-src 'self'";
+constexpr const char* kCspStart =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
+    "img-src 'self' data: blob:; media-src 'self' blob:; connect-src 'self'";
 constexpr const char* kCspEnd =
     "; frame-src 'self' https:; worker-src 'none'; object-src 'none'; "
     "base-uri 'none'; form-action 'self'; frame-ancestors 'none'; manifest-src 'self'";

@@ -284,8 +284,12 @@ TEST(Push, APageOpensItsStreamWithAShortLivedTicket) {
         std::string ticket, origin;
         int status;
     } refused[] = {
-        {t, "https://elsewhere.example", 403}, {t, "http://127.0.0.1:1", 403}, {tampered, page, 401},
-        {otherDevice, page, 401},              {"", page, 401},            {"1.2.3", page, 401},
+        {t, "https://elsewhere.example", 403},
+        {t, "http://127.0.0.1:1", 403},
+        {tampered, page, 401},
+        {otherDevice, page, 401},
+        {"", page, 401},
+        {"1.2.3", page, 401},
     };
     for (const auto& r : refused) EXPECT_EQ(open(r.ticket, r.origin)->WaitForStatus(), r.status) << r.ticket;
     s.Advance(PushQueue::kTicketSeconds + 1);

@@ -191,6 +191,10 @@ rapidjson::Document Chromium::Command(const std::string& method, const std::stri
     return Send(method, paramsJson, true);
 }
 
+rapidjson::Document Chromium::BrowserCommand(const std::string& method, const std::string& paramsJson) {
+    return Send(method, paramsJson, false);
+}
+
 void Chromium::Navigate(const std::string& url, double seconds) {
     events_.clear();
     Command("Page.navigate", R"({"url":)" + Quote(url) + "}");

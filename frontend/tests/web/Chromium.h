@@ -30,6 +30,8 @@ public:
 
     // One command of the page's session; the answer's "result", or throws with the error.
     rapidjson::Document Command(const std::string& method, const std::string& paramsJson = "{}");
+    // One command of the browser itself (Browser.*, e.g. granting a permission).
+    rapidjson::Document BrowserCommand(const std::string& method, const std::string& paramsJson = "{}");
     // Navigates and waits (up to `seconds`) for the load event.
     void Navigate(const std::string& url, double seconds = 60);
     void Reload(double seconds = 60);

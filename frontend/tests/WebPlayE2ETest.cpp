@@ -269,6 +269,48 @@ TEST_F(WebPlay, SignUpNumberDrawDuelAndReloadOnAPhone) {
     EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << "home again after the reload";
 }
 
+// A phone turned and back, a desktop window, a pixel ratio that is not whole: the canvas fills the
+// viewport each time with a backing store at the pixel ratio, and a touch still lands where the
+// driver says the control is.
+TEST_F(WebPlay, TheCanvasFollowsRotationAndResize) {
+    client->DismissOffer();
+    struct Size {
+        int width, height;
+        double ratio;
+        bool mobile;
+        const char* shot;
+    } sizes[] = {{844, 390, 3, true, "web_signin_landscape_en.png"},
+                 {1280, 800, 1, false, "web_signin_window_en.png"},
+                 {412, 915, 2.625, true, ""},
+                 {390, 844, 3, true, ""}};
+    bool on = false;
+    for (const Size& size : sizes) {
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        browser->Resize(size.width, size.height, size.ratio, size.mobile);
+        ASSERT_TRUE(browser->WaitFor("innerWidth === " + std::to_string(size.width), 10)) << name;
+        // The page's resize event comes with its next rendering.
+        const std::string backing =
+            "canvas.width === Math.floor(innerWidth * devicePixelRatio) && canvas.height === "
+            "Math.floor(innerHeight * devicePixelRatio)";
+        EXPECT_TRUE(browser->WaitFor(backing, 10))
+            << name << ": the backing store is at the pixel ratio, not "
+            << browser->Evaluate("[canvas.width, canvas.height].join('x')").value_or("");
+        client->Step(3);
+        EXPECT_EQ(browser->Evaluate("(r => [r.width, r.height].join('x'))(canvas.getBoundingClientRect())"), name)
+            << "the canvas fills the viewport";
+        const auto tab = PageRect(on ? "UIManager.signInToggle" : "UIManager.signUpToggle");
+        ASSERT_EQ(tab.size(), 4u);
+        EXPECT_GE(tab[0], 0);
+        EXPECT_LE(tab[0] + tab[2], size.width);
+        EXPECT_LE(tab[1] + tab[3], size.height);
+        browser->Tap(tab[0] + tab[2] / 2, tab[1] + tab[3] / 2);
+        client->Step(3);
+        on = !on;
+        EXPECT_EQ(client->Get("UIManager.signUpToggle").Flag("isOn"), on) << name << ": the touch reached the tab";
+        if (*size.shot) Shot(size.shot);
+    }
+}
+
 // The sign-in form and the OTP panel in Hindi on a phone whose browser speaks Hindi.
 TEST_F(WebPlay, HindiSignInOnAPhone) {
     client->DismissOffer();

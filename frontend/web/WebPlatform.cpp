@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engage/WebViewPlatform.h"
@@ -56,7 +57,13 @@ public:
     }
 
     void SetFrame(const engine::WebViewFrame& frame) override {
-        const PixelRect p = window_.InputViewport().ToPixels(frame.x, frame.y, frame.width, frame.height);
+        frame_ = frame;
+        Place();
+    }
+    // Again after the page changed size: the reference screen moved and scaled with it.
+    void Place() {
+        if (!frame_) return;
+        const PixelRect p = window_.InputViewport().ToPixels(frame_->x, frame_->y, frame_->width, frame_->height);
         vandrel_view_frame(id_, p.x, p.y, p.w, p.h);
     }
     void Load(const std::string& url) override {
@@ -95,6 +102,7 @@ private:
     SdlWindow& window_;
     int id_;
     std::string url_;
+    std::optional<engine::WebViewFrame> frame_;
 };
 
 }  // namespace
@@ -169,6 +177,11 @@ EMSCRIPTEN_KEEPALIVE void vandrel_page_answer(int request, int ok, const char* t
     auto done = std::move(it->second);
     waiting.erase(it);
     done(ok, text != nullptr ? text : "");
+}
+
+// The page changed size (platform.js, a frame after the window's resize has reached SDL).
+EMSCRIPTEN_KEEPALIVE void vandrel_views_relayout() {
+    for (auto& [id, view] : frontend::web::LiveViews()) static_cast<frontend::web::PageView*>(view)->Place();
 }
 
 EMSCRIPTEN_KEEPALIVE void vandrel_view_event(int view, int kind, int status, const char* text) {

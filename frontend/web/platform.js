@@ -41,6 +41,13 @@ mergeInto(LibraryManager.library, {
   },
   vandrel_view_create__deps: ['$VandrelPage'],
   vandrel_view_create: function() {
+    if (!VandrelPage.relayout) {
+      // SDL takes the new size in its own resize listener; the frames follow a frame later.
+      VandrelPage.relayout = function() {
+        requestAnimationFrame(function() { Module.ccall('vandrel_views_relayout', null, [], []); });
+      };
+      window.addEventListener('resize', VandrelPage.relayout);
+    }
     var id = VandrelPage.nextView++;
     var frame = document.createElement('iframe');
     frame.className = 'vandrel-view';

@@ -39,6 +39,8 @@ public:
     std::optional<std::string> Evaluate(const std::string& expression, double seconds = 120);
     // Waits until the expression is true; false on time-out.
     bool WaitFor(const std::string& expression, double seconds);
+    // The page's viewport in CSS pixels and its pixel ratio: a phone turned, a window resized.
+    void Resize(int width, int height, double pixelRatio, bool mobile = true);
     // A real touch: start and end at (x, y) in CSS pixels of the page.
     void Tap(double x, double y);
     // The page as the phone shows it (device pixels), as PNG.

@@ -190,7 +190,10 @@ engine::Task TransactionElementManager::FetchContestDetail() {
     if (contestItem == nullptr) co_return;
     engine::GameObject* view = GetScreen()->Instantiate(*contestItem, OverTheList());
     view->SetActive(true);
-    if (auto* item = view->GetComponent<ContestItemManager>()) item->Show(*detail);
+    if (auto* item = view->GetComponent<ContestItemManager>()) {
+        item->Show(*detail);
+        item->CheckDraw(contestId);
+    }
 }
 
 engine::Task TransactionElementManager::FetchDetail() {

@@ -37,8 +37,8 @@ protected:
     }
 
     void Press(const std::string& target) {
-        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":)" + WindowClient::Quote(target) +
-                                "}]}"))
+        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":)" +
+                                WindowClient::Quote(target) + "}]}"))
             << target;
         client_->Step(4);
         client_->Settle();

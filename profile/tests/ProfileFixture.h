@@ -11,6 +11,7 @@
 #include "api/records/GetMyTransactions.h"
 #include "core/ErrorMessages.h"
 #include "core/QuickData.h"
+#include "engage/PushPlatform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -18,7 +19,6 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "numberdraw/GameplayManager.h"
-#include "engage/PushPlatform.h"
 #include "profile/ProfileManager.h"
 #include "testkit/RoomFixture.h"
 

@@ -37,9 +37,9 @@ protected:
     }
 
     void Press(const std::string& target) {
-        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":)" +
-                                WindowClient::Quote(target) + "}]}"))
-            << target;
+        const std::string click =
+            R"({"op":"sdl_push","events":[{"type":"click","target":)" + WindowClient::Quote(target) + "}]}";
+        ASSERT_TRUE(client_->Ok(click)) << target;
         client_->Step(4);
         client_->Settle();
     }

@@ -256,6 +256,7 @@ struct GameServer::Impl {
             Entries(ctx).ExpireUnpaid();
             Accounts(ctx).RemoveUnverified();
             Contests(ctx).ExpireUnpaid();
+            Payments(ctx).Sweep();
             limits.Sweep(ctx.clock.Now());
         }
         Reply reply = work(ctx);
@@ -798,7 +799,13 @@ void GameServer::Impl::Routes() {
 
     Read("GET", "/admin/pay.aspx", [query](GameContext& ctx, Req req) {
         FormFields q = query(req);
-        return Payments(ctx).Page(q["id"], q["amount"]);
+        return Payments(ctx).Page(q["id"], q["amount"], q["ticket"]);
+    });
+    Route("POST", "/admin/api/Payment/GetTicket", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        std::int64_t amount = body.Int("Amount");
+        std::int64_t self = Self(ctx, req, body.Int("UserId"));
+        return Payments(ctx).Ticket(self, req.get_header_value("Authorization"), amount);
     });
     Route("POST", "/admin/pay.aspx", [form](GameContext& ctx, Req req) {
         FormFields f = form(req);

@@ -23,8 +23,8 @@ namespace testkit {
 class ScreenRun {
 public:
     struct Options {
-        std::string server;             // the game server's address
-        bool waitForTransfers = false;  // true: each frame waits for the transfers in flight
+        std::string server;                           // the game server's address
+        bool waitForTransfers = false;                // true: each frame waits for the transfers in flight
         engine::AudioBackend* audio = nullptr;        // null: the headless one
         std::function<void(engine::Engine&)> attach;  // a window, before the first frame
         int firstFrames = 1;                          // run at once: the behaviours' Start and more

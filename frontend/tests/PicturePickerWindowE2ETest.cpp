@@ -134,10 +134,10 @@ protected:
     int Thumbnails(WindowClient& c, int rows) {
         int shown = 0;
         for (int i = 0; i < rows; ++i) {
-            shown += c.Visible("PictureFolderPicker.entryContent/pickerEntryTemplate[" + std::to_string(i) +
-                               "]/thumbnail")
-                         ? 1
-                         : 0;
+            shown +=
+                c.Visible("PictureFolderPicker.entryContent/pickerEntryTemplate[" + std::to_string(i) + "]/thumbnail")
+                    ? 1
+                    : 0;
         }
         return shown;
     }

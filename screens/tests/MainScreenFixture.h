@@ -52,12 +52,22 @@ protected:
         return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
     }
 
-    // The error popup's message on show, or -1.
+    // The message on show, or -1: the error popup's, or the cause on the server panel.
     int ShownMessage() const {
         for (std::size_t i = 0; i < ui->errorMessagesList.size(); ++i) {
             if (ui->errorMessagesList[i]->ActiveInHierarchy()) return static_cast<int>(i);
         }
+        if (ui->serverTroublePanel != nullptr && ui->serverTroublePanel->ActiveInHierarchy()) {
+            for (int i = 0; i < core::kErrorMessageCount; ++i) {
+                const auto* cause = ui->serverTroublePanel->FindDescendant("serverTroubleCause" + std::to_string(i));
+                if (cause != nullptr && cause->ActiveInHierarchy()) return i;
+            }
+        }
         return -1;
+    }
+    // The server panel is up and its Retry is offered.
+    bool RetryOffered() const {
+        return ui->serverTroublePanel->ActiveInHierarchy() && ui->serverTroubleRetryButton->gameObject->ActiveSelf();
     }
 
     core::Settings settings;

@@ -311,6 +311,57 @@ TEST_F(WebPlay, TheCanvasFollowsRotationAndResize) {
     }
 }
 
+// What the page says when the game cannot run here, in the browser's language: no WebAssembly, no
+// IndexedDB (a private window), the game's module not fetched (the server gone), and a page from
+// a name that is neither https nor loopback.
+TEST_F(WebPlay, ThePageSaysWhyTheGameCannotRun) {
+    struct Case {
+        const char* kind;
+        const char* script;   // run before the page's own
+        const char* blocked;  // an address the network refuses
+        const char* text;
+    } cases[] = {
+        {"nowasm", "delete window.WebAssembly;", "", "it has no WebAssembly"},
+        {"nostore",
+         "Object.defineProperty(window, 'indexedDB', {get() { throw new DOMException('denied', 'SecurityError'); }});",
+         "", "keeps no data for this page"},
+        {"down", "", "*vandrel-web.js", "The game server does not answer"},
+    };
+    const std::string problem = "document.documentElement.getAttribute('data-problem')";
+    const std::string note = "document.getElementById('note').firstChild.textContent";
+    for (const Case& c : cases) {
+        std::string script;
+        if (*c.script)
+            script = browser->Command("Page.addScriptToEvaluateOnNewDocument",
+                                      R"({"source":)" + webtest::Chromium::Quote(c.script) + "}")["identifier"]
+                         .GetString();
+        if (*c.blocked) browser->Command("Network.setBlockedURLs", R"({"urls":[")" + std::string(c.blocked) + R"("]})");
+        browser->Navigate(server->Url() + "/play/");
+        EXPECT_TRUE(browser->WaitFor(problem + " === '" + c.kind + "'", 30))
+            << c.kind << ": " << browser->Evaluate(problem).value_or("") << " / " << browser->Evaluate(note).value_or("");
+        EXPECT_NE(browser->Evaluate(note).value_or("").find(c.text), std::string::npos) << c.kind;
+        EXPECT_EQ(browser->Evaluate("getComputedStyle(document.getElementById('stage')).display"), "none");
+        if (!script.empty())
+            browser->Command("Page.removeScriptToEvaluateOnNewDocument",
+                             R"({"identifier":)" + webtest::Chromium::Quote(script) + "}");
+        browser->Command("Network.setBlockedURLs", R"({"urls":[]})");
+    }
+
+    // Plain http from a name that is not loopback: the game refuses to send a sign-in over it, and
+    // says so in Hindi to a Hindi browser.
+    webtest::Phone hindi;
+    hindi.language = "hi-IN";
+    hindi.hosts = {{"vandrel.test", "127.0.0.1"}};
+    webtest::Chromium other(FreshFolder("chromium-insecure"), hindi);
+    const std::string url = server->Url();
+    other.Navigate("http://vandrel.test" + url.substr(url.rfind(':')) + "/play/");
+    EXPECT_TRUE(other.WaitFor(problem + " === 'insecure'", 60)) << other.Evaluate(note).value_or("");
+    EXPECT_NE(other.Evaluate(note).value_or("").find("https"), std::string::npos);
+    EXPECT_NE(other.Evaluate(note).value_or("").find("पेज"), std::string::npos) << "in Hindi";
+    EXPECT_NE(other.Evaluate("document.querySelector('#note small').textContent").value_or("").find("vandrel.test"),
+              std::string::npos);
+}
+
 // The sign-in form and the OTP panel in Hindi on a phone whose browser speaks Hindi.
 TEST_F(WebPlay, HindiSignInOnAPhone) {
     client->DismissOffer();

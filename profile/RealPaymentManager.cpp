@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "api/Calls.h"
+#include "api/PlayCalls.h"
 #include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/LoadingOverlay.h"
@@ -94,7 +95,24 @@ void RealPaymentManager::StartPay() {
         return;
     }
     url = core::Constraints::serviceBaseURL + "/admin/pay.aspx?id=" + *userId + "&amount=" + std::to_string(*amount);
+    StartTask(CheckThenOpen(*userId), "payment check");
+}
 
+engine::Task RealPaymentManager::CheckThenOpen(std::string userId) {
+    // An account without the 18+ declaration is asked for it here, in the player's language,
+    // before a page the server would refuse. Without an answer the page says for itself.
+    std::int32_t id = 0;
+    std::from_chars(userId.data(), userId.data() + userId.size(), id);
+    auto limits = co_await api::call::GetPlayLimits(id, std::nullopt);
+    if (limits && limits->ageDeclaredAt.empty()) {
+        Hint(Localised("^age_needed_title"));
+        api::PlayRefusal::Raise("AgeNotDeclared");
+        co_return;
+    }
+    OpenPage();
+}
+
+void RealPaymentManager::OpenPage() {
     if (!webView) {
         webView = (factory != nullptr ? *factory : WebViewPlatform::Factory()).Create();
         if (const std::string problem = webView->Problem(); !problem.empty()) {

@@ -61,6 +61,8 @@ public:
 
 private:
     engine::Task StopAfterSuccess();
+    engine::Task CheckThenOpen(std::string userId);
+    void OpenPage();
     engine::Task FetchCashBalance();
     void Hint(const std::string& text);
     engine::WebViewFrame FrameOfRect() const;

@@ -394,6 +394,7 @@ TEST(Attack, UnauthenticatedRequestsMakeNoRowsAndUnpaidGamesExpire) {
     ServerSettings settings;
     TestServer s(7, settings);
     Player p = s.SignUp("9300000009");
+    s.DeclareAge(p);
     const std::string page = "/admin/pay.aspx?id=" + Id(p.userId) + "&amount=100";
     std::string before = s.StateOfRecord();
     for (int i = 0; i < 500; ++i) ASSERT_EQ(s.Get(page).http, 200);

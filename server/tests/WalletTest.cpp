@@ -46,6 +46,7 @@ TEST(Wallet, JoiningBonusStakeAndRefusedOverdraft) {
     EXPECT_EQ(s.Coins(p), 500);
     // The rupee wallet is separate and empty.
     EXPECT_EQ(s.Coins(p, 1), 0);
+    s.DeclareAge(p);
     EXPECT_EQ(AddCoins(s, p, 100, 0, "AasPaas Game Played", 0, 0, false, 1).Status(), "InsufficientBalance");
 }
 
@@ -234,6 +235,7 @@ TEST(Wallet, PaymentPageCreditsOnceAndOnlyWithTheCodeSentToTheAccountsNumber) {
     TestServer s;
     const std::string number = "9100000003";
     Player p = s.SignUp(number);
+    s.DeclareAge(p);
     const std::string signInCode = s.LastOtp(number);
     std::string before = s.Digest();
     PaymentPage page(s, p.userId, 250);
@@ -274,6 +276,7 @@ TEST(Wallet, PaymentPageCreditsOnceAndOnlyWithTheCodeSentToTheAccountsNumber) {
 TEST(Wallet, AnotherPlayersPageCannotBePaidWithoutThatPlayersCode) {
     TestServer s;
     Player owner = s.SignUp("9100000004");
+    s.DeclareAge(owner);
     Player other = s.SignUp("9100000005");
     const std::string othersCode = s.LastOtp("9100000005");
     PaymentPage page(s, owner.userId, 100);
@@ -304,6 +307,7 @@ TEST(Wallet, AnotherPlayersPageCannotBePaidWithoutThatPlayersCode) {
 TEST(Wallet, PaymentPageRefusesGuestsOddAmountsAndUnknownAccounts) {
     TestServer s;
     Player p = s.SignUp("9100000006");
+    s.DeclareAge(p);
     Player guest = s.Guest("guest-device-pay1");
     const struct {
         std::string query;

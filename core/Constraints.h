@@ -27,6 +27,7 @@ public:
     static constexpr const char* createContestURL = "/admin/api/Contest/ContestCreate";
     static constexpr const char* saveContestURL = "/admin/api/Contest/SaveContest";
     static constexpr const char* getGifURL = "/admin/api/Add/GetUrl";
+    static constexpr const char* paymentTicketURL = "/admin/api/Payment/GetTicket";
 
     // Deployment settings, filled from the settings file (and --server).
     static inline std::string serviceBaseURL;

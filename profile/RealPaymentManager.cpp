@@ -94,32 +94,44 @@ void RealPaymentManager::StartPay() {
                            : Localised("^payment_amount_refused", {core::Grouped(typed), range[0], range[1]}));
         return;
     }
-    url = core::Constraints::serviceBaseURL + "/admin/pay.aspx?id=" + *userId + "&amount=" + std::to_string(*amount);
-    StartTask(CheckThenOpen(*userId), "payment check");
+    // The server opens the page only with a ticket this session asks for: the address comes with it.
+    StartTask(OpenPage(*userId, *amount), "payment page");
 }
 
-engine::Task RealPaymentManager::CheckThenOpen(std::string userId) {
-    // An account without the 18+ declaration is asked for it here, in the player's language,
-    // before a page the server would refuse. Without an answer the page says for itself.
-    std::int32_t id = 0;
-    std::from_chars(userId.data(), userId.data() + userId.size(), id);
-    auto limits = co_await api::call::GetPlayLimits(id, std::nullopt);
-    if (limits && limits->ageDeclaredAt.empty()) {
-        Hint(Localised("^age_needed_title"));
-        api::PlayRefusal::Raise("AgeNotDeclared");
+engine::Task RealPaymentManager::OpenPage(std::string userId, int amount) {
+    const std::uint64_t press = ++presses_;
+    std::optional<std::string> page;
+    {
+        auto busy = core::LoadingOverlay::Hold();
+        // An account without the 18+ declaration is asked for it here, in the player's language,
+        // before a page the server would refuse. Without an answer the page says for itself.
+        std::int32_t number = 0;
+        std::from_chars(userId.data(), userId.data() + userId.size(), number);
+        auto limits = co_await api::call::GetPlayLimits(number, std::nullopt);
+        if (press != presses_) co_return;
+        if (limits && limits->ageDeclaredAt.empty()) {
+            Hint(Localised("^age_needed_title"));
+            api::PlayRefusal::Raise("AgeNotDeclared");
+            co_return;
+        }
+        const std::optional<std::string> id = userId;
+        auto ticket = co_await api::call::GetPaymentPage(id, amount);
+        if (ticket) page = *ticket;
+    }
+    if (press != presses_) co_return;  // pressed again meanwhile: the later press opens the page
+    if (!page) {
+        Hint(Localised("^payment_page_not_opened"));
         co_return;
     }
-    OpenPage();
-}
+    url = core::Constraints::serviceBaseURL + *page;
 
-void RealPaymentManager::OpenPage() {
     if (!webView) {
         webView = (factory != nullptr ? *factory : WebViewPlatform::Factory()).Create();
         if (const std::string problem = webView->Problem(); !problem.empty()) {
             Services().log->Error("The payment page cannot be shown: " + problem);
             Hint(Localised("^payment_view_unavailable"));
             webView.reset();
-            return;
+            co_return;
         }
     }
     webView->SetFrame(FrameOfRect());

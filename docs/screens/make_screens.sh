@@ -28,6 +28,9 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
 # The duel: the stake panel, a set mid-reveal, the win and the loss, in English and Hindi.
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/duel_screens_e2e
+# The duel's strip (resting, flicked, a number chosen) and the running score, in English and Hindi.
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/duel_strip_window_e2e --gtest_filter='*Wheel*'
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_payment_e2e
 # The wallet: a duel row's detail (English, Hindi) and the end of a 1,000-row history.

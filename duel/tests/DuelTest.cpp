@@ -321,6 +321,80 @@ TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresA
     EXPECT_EQ(duel->contestPlayedImage->sprite, "aaspaas");
 }
 
+// The keyboard and a tap play a contest through; the cards keep each set's mark and the score.
+TEST_F(DuelScreen, EnterPlaysTheSetsATapEndsTheRevealAndTheCardsKeepTheScore) {
+    server.AnswerInTurn(kSave, {{200, Saved("40", "37", "45")},
+                                {200, Saved("10", "30", "12")},
+                                {200, Saved("60", "58", "20", R"(,"AmountWon":250)")}});
+    StartContest(Games::AasPaas, 0);
+    const auto enter = [this] {
+        engine::Input::QueueKeyDown(engine::Key::Return);
+        engine->Step(1);
+        engine::Input::QueueKeyUp(engine::Key::Return);
+        engine->Step(3);
+    };
+    const auto tapAnywhere = [this] {
+        engine::Input::QueuePointerDown({540, 1400});
+        engine::Input::QueuePointerUp({540, 1400});
+        engine->Step(2);
+    };
+    const std::string dash = "\u2013";
+    const struct {
+        int pick;
+        const char* mine;
+        const char* theirs;
+        bool won;
+    } sets[] = {{37, "1", "0", true}, {30, "1", "1", false}, {58, "2", "1", true}};
+    for (int set = 0; set < 3; ++set) {
+        SCOPED_TRACE(set + 1);
+        Pick(sets[set].pick);
+        EXPECT_EQ(duel->player1NumberText->text, std::to_string(sets[set].pick)) << "the pick shows on the card";
+        EXPECT_TRUE(duel->player1NumberText->gameObject->ActiveInHierarchy());
+        enter();
+        ASSERT_EQ(server.CountOf(kSave), set + 1) << "Enter presses Go";
+        engine->Advance(0.5);
+        tapAnywhere();
+        auto* overlay = set < 2 ? duel->nextRoundOverley : duel->resultOverley;
+        ASSERT_TRUE(overlay->ActiveSelf()) << "a tap ends the reveal's waits";
+        EXPECT_TRUE(duel->generatedDices.empty());
+        EXPECT_EQ(duel->player2NumberText->text, sets[set].won ? (set == 0 ? "45" : "20") : "12");
+
+        const std::string own = std::string(sets[set].mine) + dash + sets[set].theirs;
+        const std::string other = std::string(sets[set].theirs) + dash + sets[set].mine;
+        EXPECT_EQ(duel->player1ScoreText->text, own);
+        EXPECT_EQ(duel->player2ScoreText->text, other);
+        const bool level = std::string(sets[set].mine) == sets[set].theirs;
+        EXPECT_EQ(duel->player1ScoreText->color, level ? duel->levelColor : duel->tickColor);
+        EXPECT_EQ(duel->player2ScoreText->color, level ? duel->levelColor : duel->crossColor);
+        // Every set played keeps its mark, a tick in the winning colour and a cross in the losing one.
+        for (int k = 0; k <= set; ++k) {
+            engine::Image* mine = duel->player1SetMarks[static_cast<std::size_t>(k)];
+            engine::Image* theirs = duel->player2SetMarks[static_cast<std::size_t>(k)];
+            EXPECT_EQ(mine->sprite, sets[k].won ? duel->tickSprite : duel->crossSprite) << k;
+            EXPECT_EQ(theirs->sprite, sets[k].won ? duel->crossSprite : duel->tickSprite) << k;
+            EXPECT_EQ(mine->color, sets[k].won ? duel->tickColor : duel->crossColor) << k;
+        }
+        EXPECT_EQ(duel->player2TickImage->color, sets[set].won ? duel->crossColor : duel->tickColor)
+            << "the loser's cross is not green";
+        enter();  // Next, then Result
+        if (set < 2) {
+            EXPECT_FALSE(duel->nextRoundOverley->ActiveSelf());
+            EXPECT_EQ(duel->setInfoText->text, "Set " + std::to_string(set + 2));
+            EXPECT_EQ(duel->player1StatusImage->sprite, duel->blankSprite);
+            EXPECT_EQ(duel->player1SetMarks[static_cast<std::size_t>(set)]->sprite,
+                      sets[set].won ? duel->tickSprite : duel->crossSprite)
+                << "Next keeps the set's mark";
+        }
+    }
+    engine->Advance(data.winShowTime + 1);
+    EXPECT_TRUE(PanelIn(duel->endGamePanel)) << "Enter pressed Result";
+    EXPECT_TRUE(duel->aasPaasWinResultPanel->ActiveSelf());
+
+    // A tap while no set is revealed skips nothing of the next one.
+    duel->SkipReveal();
+    EXPECT_FALSE(duel->SetInProgress());
+}
+
 // The outcome is the server's, whatever the sets showed: the creation answer when the third set
 // carries none.
 TEST_F(DuelScreen, OutcomeFromTheCreationAnswerWhenTheThirdSetCarriesNone) {

@@ -9,6 +9,7 @@
 #include "api/records/GetTodayJackpot.h"
 #include "engine/Time.h"
 #include "engine/ui/AudioSource.h"
+#include "engine/ui/Image.h"
 #include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/PrizeManager.h"
 #include "numberdraw/tests/NumberDrawFixture.h"
@@ -402,6 +403,19 @@ TEST_F(NumberDrawScreen, DiceStartOneByOneAndTheWinFollows) {
     for (int press = 0; press < 5; ++press) game->singleClickBlackButton->Click();
     game->singleClickRedButton->Click();
     ASSERT_TRUE(game->isCombinationMatched);
+    // Each of the player's numbers and its tick carry its mark: three matched, the others not.
+    std::multiset<std::string> marks;
+    for (std::size_t i = 0; i < 6; ++i) {
+        engine::GameObject* entry = i < 5 ? game->yourBlackNumbers[i] : game->yourRedNumbers[0];
+        const auto number = i < 5 ? game->drawnBlackNumbers[i] : game->drawnRedNumbers[0];
+        EXPECT_EQ(entry->Find("label")->GetComponent<engine::Label>()->text, std::to_string(number));
+        const std::string mark = entry->Find("match")->GetComponent<engine::Image>()->sprite;
+        const auto* tick = game->tikObject->Find("tik" + std::to_string(i) + "/image")->GetComponent<engine::Image>();
+        EXPECT_EQ(tick->sprite, mark) << "tick " << i;
+        marks.insert(mark);
+    }
+    EXPECT_EQ(marks.count(game->matchSprite), 3u);
+    EXPECT_EQ(marks.count(game->unMatchSprite), 3u);
     ASSERT_EQ(game->blackEffectDices.size(), 5u);
     ASSERT_EQ(game->redEffectDices.size(), 1u);
     std::vector<DiceShowEffect*> dice = game->blackEffectDices;

@@ -277,6 +277,7 @@ TEST(Attack, GuessingAnotherPlayersPaymentCodeGetsTenTriesAnHour) {
     TestServer s;
     const std::string victimNumber = "9300000020";
     Player victim = s.SignUp(victimNumber);
+    s.DeclareAge(victim);
     Player attacker = s.SignUp("9300000021");
     const std::string signInCode = s.LastOtp(victimNumber);
     auto wrong = [](const Answer& a) { return a.http == 200 && a.body.find("id=\"wrong\"") != std::string::npos; };

@@ -303,7 +303,12 @@ engine::Task Self::SaveSet() {
     saving = false;
     if (!saved) {
         // The pick stays, so Go saves it again; the set is not counted.
-        core::ErrorPopup::Show(saved.Refused() ? core::ErrorMessage::SomethingWrong : core::ErrorMessage::NoNetwork);
+        if (saved.Refused())
+            core::ErrorPopup::Show(core::ErrorMessage::SomethingWrong);
+        else
+            api::TellFailure(saved, [this] {
+                if (!SetInProgress() && !selectedNumber.empty()) StartTask(SaveSet(), "save set");
+            });
         co_return;
     }
     if (!OnStrip(saved->systemNo) || !OnStrip(saved->myUserNo) || !OnStrip(saved->otherUserNo)) {
@@ -449,12 +454,7 @@ void Self::OnResultClick() {
     contestOver = true;
     // A won contest is credited by the server with the third set: every balance label takes the
     // wallet as it now stands.
-    StartTask(
-        [](Self* self) -> engine::Task {
-            auto& prefs = *self->Services().prefs;
-            co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
-        }(this),
-        "balance after the contest");
+    StartTask(RefreshBalance(), "balance after the contest");
     if (ContestAmountWon() <= 0) {
         StartTask(engine::ActivePanelAfterWait(*endGamePanel, true, data->lostShowTime, Positions()));
         ShowLoss();
@@ -462,6 +462,11 @@ void Self::OnResultClick() {
         StartTask(engine::ActivePanelAfterWait(*endGamePanel, true, data->winShowTime, Positions()));
         ShowWin();
     }
+}
+
+engine::Task Self::RefreshBalance() {
+    auto& prefs = *Services().prefs;
+    co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
 }
 
 void Self::ShowWin() {

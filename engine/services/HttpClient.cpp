@@ -1,5 +1,7 @@
 #include "engine/services/HttpClient.h"
 
+#include <cerrno>
+
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -216,6 +218,32 @@ void HttpClient::Cancel(TransferId id) {
     transfers.erase(it);
 }
 
+namespace {
+
+// Tells an offline device from a server that is not running: what the player can do differs.
+NoAnswer Unanswered(CURLcode result, CURL* easy) {
+    switch (result) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return NoAnswer::NoNetwork;
+        case CURLE_COULDNT_CONNECT: {
+            long osError = 0;
+            curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
+            return osError == ENETUNREACH || osError == ENETDOWN || osError == EHOSTUNREACH ? NoAnswer::NoNetwork
+                                                                                            : NoAnswer::ServerDown;
+        }
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            return NoAnswer::ServerDown;
+        default:
+            return NoAnswer::None;
+    }
+}
+
+}  // namespace
+
 void HttpClient::Finish(Transfer& t, int code) {
     const auto result = static_cast<CURLcode>(code);
     long status = 0;
@@ -227,6 +255,7 @@ void HttpClient::Finish(Transfer& t, int code) {
     } else if (result != CURLE_OK) {
         t.response.transportError = true;
         t.response.error = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(result));
+        t.response.noAnswer = Unanswered(result, t.easy);
     } else if (status >= 400) {
         t.response.error = t.statusLine.empty() ? "HTTP " + std::to_string(status) : t.statusLine;
     }

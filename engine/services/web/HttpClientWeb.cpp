@@ -159,6 +159,9 @@ void HttpClient::Finish(Transfer& t, int status) {
     if (!error.empty()) {
         t.response.transportError = true;
         t.response.error = std::move(error);
+        // A fetch that failed tells nothing more; the browser knows whether it is offline.
+        const bool online = EM_ASM_INT({ return typeof navigator == 'undefined' || navigator.onLine ? 1 : 0; }) != 0;
+        t.response.noAnswer = online ? NoAnswer::ServerDown : NoAnswer::NoNetwork;
     } else {
         t.response.body.resize(static_cast<std::size_t>(vandrel_http_body_length(id)));
         if (!t.response.body.empty()) vandrel_http_body(id, t.response.body.data());

@@ -130,7 +130,7 @@ protected:
 
 TEST_F(DuelScreen, PlayGatesInTheirOrder) {
     Enter(Games::AasPaas);
-    auto& prefs = serviceSet->prefs;
+    auto& prefs = Prefs();
 
     api::AppVersionDetails::minimumAppVersion = data.appVersionCode + 1;
     duel->playButton->Click();
@@ -166,7 +166,7 @@ TEST_F(DuelScreen, PlayGatesInTheirOrder) {
 
 TEST_F(DuelScreen, StakeChoiceAndTheContinueGate) {
     Enter(Games::ByPaas);
-    auto& prefs = serviceSet->prefs;
+    auto& prefs = Prefs();
     stake->OnBack();  // closed: nothing happens
     EXPECT_EQ(stake->panelState, 0);
     duel->playButton->Click();
@@ -240,10 +240,10 @@ TEST_F(DuelScreen, BackDuringAPaidContestAsksFirst) {
     EXPECT_TRUE(duel->leavePaidPanel->ActiveSelf()) << "the stake is not returned: asked first";
     duel->leavePaidNoButton->Click();
     EXPECT_FALSE(duel->leavePaidPanel->ActiveSelf());
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 0);
+    EXPECT_EQ(Prefs().GetInt("IsFromHome"), 0);
     duel->duelHomeButton->Click();
     duel->leavePaidYesButton->Click();
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 1) << "home by a reload, which fetches the wallet";
+    EXPECT_EQ(Prefs().GetInt("IsFromHome"), 1) << "home by a reload, which fetches the wallet";
 }
 
 TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresAFourthGo) {
@@ -424,7 +424,7 @@ TEST_F(DuelScreen, OutcomeFromTheCreationAnswerWhenTheThirdSetCarriesNone) {
             EXPECT_EQ(duel->winnerNameText->text, "Rival won");
         }
         // The next case plays on a fresh screen, as Replay would give it.
-        serviceSet->prefs.SetInt("IsReplay", 0);
+        Prefs().SetInt("IsReplay", 0);
         engine->MainScreen().RequestReload();
         engine->Step(2);
         ui = UIManager::instance;

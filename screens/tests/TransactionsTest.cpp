@@ -18,7 +18,7 @@
 #include "profile/TransactionElementManager.h"
 #include "profile/TransactionItemManager.h"
 #include "screens/TransactionPanels.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ Row CoinRow(std::optional<std::string> description) {
                {"RefNumber", "R-77"}};
 }
 
-class TransactionsTest : public RoomFixture {
+class TransactionsTest : public testkit::ScreenFixture {
 protected:
     void Build() {
         services->dates.SetCulture("en-GB");

@@ -30,7 +30,8 @@ class NumberDrawScreensE2E : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
+        // A size given from outside (a small phone, say) is kept.
+        setenv("VANDREL_WINDOW_SIZE", "720x1280", 0);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
         out_ = OutDir();
@@ -182,9 +183,20 @@ TEST_P(NumberDrawScreensE2E, BlindByTouchpad) {
     Shot("numberdraw_touchpad");
     for (int n : {48, 68}) Press("GameplayManager.balckDiceButtonsList[" + std::to_string(n - 1) + "]");
     Press("GameplayManager.redDiceButtonsList[11]");
+    // Go stands above the touchpad, clear of its top row.
+    ASSERT_TRUE(client_->Visible("GameplayManager.numGoButton"));
+    Shot("numberdraw_touchpad_go");
     Press("GameplayManager.numGoButton");
     AwaitEndPanel();
     EXPECT_TRUE(client_->Visible("GameplayManager.blindResultPanel"));
+    // Today's Seen numbers decide nothing here: the panel names the draw that will.
+    EXPECT_FALSE(client_->Visible("GameplayManager.endGamePanel/endTodaysTitle"));
+    const std::string draw = client_->TextOf("GameplayManager.endGamePanel/blindDrawText");
+    EXPECT_NE(draw.find(language_ == "en" ? "Settled by the Blind draw of " : "के ब्लाइंड ड्रॉ से तय होगा"),
+              std::string::npos)
+        << draw;
+    EXPECT_NE(draw.find_first_of("0123456789"), std::string::npos) << "the draw's date: " << draw;
+    EXPECT_EQ(draw.find("Translation missing"), std::string::npos) << draw;
     Shot("numberdraw_blind");
 }
 

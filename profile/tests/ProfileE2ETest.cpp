@@ -152,6 +152,8 @@ protected:
         ASSERT_TRUE(client->Click("UIManager.userAccountButton").Ok()) << client->LastError();
         client->Settle();
         ASSERT_TRUE(client->OnScreen("ProfileManager.accountPanel"));
+        // No referral earns anything yet: the menu offers none.
+        EXPECT_FALSE(client->Visible("ProfileManager.referEarnButton"));
     }
 
     void OpenTransactions() {

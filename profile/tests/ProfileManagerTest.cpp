@@ -225,12 +225,11 @@ TEST_F(ProfileManagerTest, ARefusedChangePutsTheSwitchBackAndSaysSo) {
 
 TEST_F(ProfileManagerTest, ButtonsWithNothingBehindThemYetSayThatItIsComing) {
     Build();
-    profile->referEarnButton->Click();
     profile->uploadPanButton->Click();
     profile->uploadAadharButton->Click();
     EXPECT_TRUE(profile->uploadAadharFrontButton->gameObject->ActiveSelf());
     profile->uploadAadharFrontButton->Click();
-    EXPECT_EQ(shownErrors, (std::vector<int>{19, 18, 18}));
+    EXPECT_EQ(shownErrors, (std::vector<int>{18, 18}));
 }
 
 TEST_F(ProfileManagerTest, ShareLogsTheOutcomeAndTheClipboardGetsANotice) {

@@ -121,18 +121,33 @@ Call<PlayLimits> TakePlayBreak(std::int32_t userId, std::string kind, std::strin
     return {std::move(request), Reading{"Take Break Response="}, ReadLimits};
 }
 
-Call<ProofVerdict> CheckEntryDraw(std::optional<std::string> userNumberId) {
-    auto request = ServerRequest::Read(Path("/admin/api/Draw/GetEntryProof/", ServerRequest::Segment(userNumberId)));
+namespace {
+
+// The proofs are the player's own: the session's token, or the stored one.
+template <ProofVerdict (*Check)(const engine::JsonValue&)>
+Call<ProofVerdict> CheckDraw(const char* path, std::optional<std::string> id, std::string_view reading) {
+    auto request = ServerRequest::Read(Path(path, ServerRequest::Segment(std::move(id))));
     const auto& sessionToken = core::UserDetails::token;
     if (sessionToken && !sessionToken->empty())
         ServerRequest::Authorize(request, *sessionToken);
     else
         ServerRequest::AuthorizeWithStoredToken(request);
-    return {std::move(request), Reading{"Entry Proof Response="},
-            [](const ServerAnswer& answer, Outcome<ProofVerdict>& o) {
+    return {std::move(request), Reading{reading}, [](const ServerAnswer& answer, Outcome<ProofVerdict>& o) {
                 if (!o.Accepted()) return;
-                o.record = ProofCheck::Entry(answer.Json());
+                o.record = Check(answer.Json());
             }};
+}
+
+}  // namespace
+
+Call<ProofVerdict> CheckEntryDraw(std::optional<std::string> userNumberId) {
+    return CheckDraw<&ProofCheck::Entry>("/admin/api/Draw/GetEntryProof/", std::move(userNumberId),
+                                         "Entry Proof Response=");
+}
+
+Call<ProofVerdict> CheckContestDraw(std::optional<std::string> contestId) {
+    return CheckDraw<&ProofCheck::Contest>("/admin/api/Draw/GetContestProof/", std::move(contestId),
+                                           "Contest Proof Response=");
 }
 
 }  // namespace call

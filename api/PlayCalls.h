@@ -43,6 +43,8 @@ Call<PlayLimits> TakePlayBreak(std::int32_t userId, std::string kind, std::strin
 
 // The entry's proof, checked here: the verdict is this client's own.
 Call<ProofVerdict> CheckEntryDraw(std::optional<std::string> userNumberId);
+// GetContestProof of a duel's contest, checked here the same way.
+Call<ProofVerdict> CheckContestDraw(std::optional<std::string> contestId);
 
 }  // namespace api::call
 

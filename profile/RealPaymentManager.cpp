@@ -93,7 +93,25 @@ void RealPaymentManager::StartPay() {
                            : Localised("^payment_amount_refused", {core::Grouped(typed), range[0], range[1]}));
         return;
     }
-    url = core::Constraints::serviceBaseURL + "/admin/pay.aspx?id=" + *userId + "&amount=" + std::to_string(*amount);
+    // The server opens the page only with a ticket this session asks for: the address comes with it.
+    StartTask(OpenPage(*userId, *amount), "payment page");
+}
+
+engine::Task RealPaymentManager::OpenPage(std::string userId, int amount) {
+    const std::uint64_t press = ++presses_;
+    std::optional<std::string> page;
+    {
+        auto busy = core::LoadingOverlay::Hold();
+        const std::optional<std::string> id = userId;
+        auto ticket = co_await api::call::GetPaymentPage(id, amount);
+        if (ticket) page = *ticket;
+    }
+    if (press != presses_) co_return;  // pressed again meanwhile: the later press opens the page
+    if (!page) {
+        Hint(Localised("^payment_page_not_opened"));
+        co_return;
+    }
+    url = core::Constraints::serviceBaseURL + *page;
 
     if (!webView) {
         webView = (factory != nullptr ? *factory : WebViewPlatform::Factory()).Create();
@@ -101,7 +119,7 @@ void RealPaymentManager::StartPay() {
             Services().log->Error("The payment page cannot be shown: " + problem);
             Hint(Localised("^payment_view_unavailable"));
             webView.reset();
-            return;
+            co_return;
         }
     }
     webView->SetFrame(FrameOfRect());
@@ -157,7 +175,11 @@ engine::Task RealPaymentManager::FetchCashBalance() {
     auto busy = core::LoadingOverlay::Hold();
     const std::optional<std::string> userId = core::UserDetails::userId;
     auto wallet = co_await api::call::GetMyTransactions(userId, 1);
-    if (!wallet) co_return;  // the old figure stays; the next visit asks again
+    if (!wallet) {
+        // The old figure stays, and the player hears why it is not new.
+        api::TellFailure(wallet, [this] { RefreshCashBalance(); });
+        co_return;
+    }
     if (cashBalanceText != nullptr)
         cashBalanceText->text = Localised("^payment_cash_balance", {core::Grouped(wallet->totalCoin.value_or("0"))});
 }

@@ -205,16 +205,44 @@ protected:
     }
     const std::string row0 = "QuizDetails.questionsDict.0.";
 
-    // Opens the newest row's detail; answers the detail view's path.
-    std::string OpenDetail() {
-        WindowClient& c = *client_;
-        c.Ok(R"({"op":"click","target":"ProfileManager.myTransactionButton"})");
-        c.Settle();
-        c.Step(30);
-        c.Ok(R"({"op":"click","target":"MyTransactionsManager.tempTransacElements[0]/moreDetailsButton"})");
-        c.Settle();
-        c.Step(10);
-        return "/Root/profilePanels/myTransactionPanel/transactionItem";
+    // A near duel at 100 coins, paid and its three sets played, as the duel's screens call them.
+    std::string PlayDuel(const std::string& userId) {
+        Call("CreateContest", "[100,0," + userId + ",0]");
+        const std::string contest = Record("CreatedContestDetails.contestId");
+        Call("SetCoinsEnumerator", "[" + userId + R"(,0,100,0,"AasPaas Game Played","0",)" + contest + ",false]");
+        for (const char* mine : {"12", "40", "63"}) Call("SaveContest", "[" + contest + "," + mine + "]");
+        return contest;
+    }
+
+    // Real SDL clicks, then the frames that bring the answers in.
+    void Press(const std::string& target) {
+        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":")" + target + R"("}]})"))
+            << target;
+        client_->Step(4);
+        client_->Settle();
+        client_->Step(10);
+    }
+
+    // The transactions list's row of the game entry (a Seen header) or of the duel.
+    std::string RowWith(const std::string& header) {
+        Press("ProfileManager.myTransactionButton");
+        client_->Step(20);
+        for (int k = 0; k < 6; ++k) {
+            const std::string row = "MyTransactionsManager.tempTransacElements[" + std::to_string(k) + "]";
+            if (client_->Visible(row + "/" + header)) return row;
+        }
+        return "";
+    }
+    std::string EntryRow() { return RowWith("freeGameSeenHeader"); }
+    std::string DuelRow() { return RowWith("aasPaasHeader"); }
+
+    // Opens a row's detail; answers the detail view's path.
+    std::string OpenDetail(const std::string& row) {
+        EXPECT_FALSE(row.empty()) << "no such row";
+        if (row.empty()) return "";
+        Press(row + "/moreDetailsButton");
+        const std::string panel = "/Root/profilePanels/myTransactionPanel/";
+        return client_->Visible(panel + "contestItem") ? panel + "contestItem" : panel + "transactionItem";
     }
 
     std::filesystem::path serverFolder_;
@@ -245,12 +273,14 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
     const std::string userId = id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
     const std::string entry = PlaySeen(userId);
     ASSERT_FALSE(entry.empty());
+    const std::string contest = PlayDuel(userId);
+    ASSERT_FALSE(contest.empty());
     c.Ok(R"({"op":"click","target":"UIManager.homeAccountButton"})");
     c.Settle();
     c.Step(30);
 
     // Until midnight on the server's clock the seed is secret: never a green mark.
-    std::string view = OpenDetail();
+    std::string view = OpenDetail(EntryRow());
     std::string mark = c.TextOf(view + "/detailCard/drawCheckText");
     const std::string verified = hindi ? "सत्यापित" : "Verified";
     for (int wait = 0; wait < 30 && mark != verified; ++wait) {
@@ -258,7 +288,7 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
         c.Ok(R"({"op":"click","target":")" + view + R"(/backButton"})");
         c.Step(4);
         std::this_thread::sleep_for(std::chrono::seconds(8));
-        view = OpenDetail();
+        view = OpenDetail(EntryRow());
         mark = c.TextOf(view + "/detailCard/drawCheckText");
     }
     ASSERT_EQ(mark, verified);
@@ -272,10 +302,22 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
     c.Ok(R"({"op":"click","target":")" + view + R"(/backButton"})");
     c.Step(4);
 
+    // The duel of the same day: its sets and payout checked here from the same seed.
+    view = OpenDetail(DuelRow());
+    ASSERT_EQ(view, "/Root/profilePanels/myTransactionPanel/contestItem");
+    EXPECT_EQ(c.TextOf(view + "/contestCard/contestDrawCheckText"), verified);
+    EXPECT_TRUE(c.Screenshot(out_ / ("contest_verified_" + lang + ".png")));
+    Press(view + "/contestCard/contestDrawDetailsButton");
+    const std::string sets = c.TextOf(view + "/contestDrawProofView/contestDrawProofCard/contestDrawProofText");
+    EXPECT_NE(sets.find("contest:" + contest), std::string::npos) << sets;
+    EXPECT_TRUE(c.Screenshot(out_ / ("contest_proof_" + lang + ".png")));
+    Press(view + "/contestDrawProofView/contestDrawProofCloseButton");
+    Press(view + "/contestBackButton");
+
     // One stored number changed behind the server's back: the check fails and says where.
     const std::string sql = "UPDATE entries SET b2 = CASE WHEN b2 = 68 THEN 1 ELSE b2 + 1 END WHERE id = " + entry;
     ASSERT_EQ(std::system(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str()), 0);
-    view = OpenDetail();
+    view = OpenDetail(EntryRow());
     mark = c.TextOf(view + "/detailCard/drawCheckText");
     EXPECT_NE(mark.find(hindi ? "सत्यापित नहीं" : "Not verified"), std::string::npos) << mark;
     EXPECT_NE(mark.find("the seed gives"), std::string::npos) << mark;

@@ -29,15 +29,12 @@ Answer Limits(TestServer& s, const Player& p, const std::string& extra = "") {
 
 // Adds cash through the payment page: the HTTP status of the last step (303 paid, 403 refused).
 int Deposit(TestServer& s, const Player& p, const std::string& number, int amount, std::string* page = nullptr) {
-    const std::string form = "id=" + Id(p.userId) + "&amount=" + std::to_string(amount);
+    const std::string form = PageForm(PaymentPageUrl(s, p, amount));
     Answer shown = s.Get("/admin/pay.aspx?" + form);
     if (page) *page = shown.body;
-    std::smatch nonce;
-    if (shown.http != 200 || !std::regex_search(shown.body, nonce, std::regex("name=\"nonce\" value=\"([^\"]+)\"")))
-        return shown.http;
-    const std::string signed_ = form + "&nonce=" + nonce[1].str();
-    s.PostForm("/admin/pay.aspx", signed_ + "&step=send");
-    Answer paid = s.PostForm("/admin/pay.aspx", signed_ + "&step=pay&otp=" + s.LastOtp(number));
+    if (shown.http != 200) return shown.http;
+    s.PostForm("/admin/pay.aspx", form + "&step=send");
+    Answer paid = s.PostForm("/admin/pay.aspx", form + "&step=pay&otp=" + s.LastOtp(number));
     if (page) *page = paid.body;
     return paid.http;
 }

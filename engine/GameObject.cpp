@@ -252,8 +252,8 @@ std::atomic<std::uint64_t> placementsWorkedOut{0};
 std::uint64_t GameObject::PlacementsWorkedOut() { return placementsWorkedOut.load(std::memory_order_relaxed); }
 
 GameObject::LayoutInputs GameObject::Inputs() const {
-    return {localPosition,   localScale,   rect.anchorMin, rect.anchorMax, rect.pivot, rect.anchoredPosition,
-            rect.sizeDelta};
+    return {localPosition,         localScale,    rect.anchorMin, rect.anchorMax, rect.pivot,
+            rect.anchoredPosition, rect.sizeDelta};
 }
 
 const GameObject::Placement& GameObject::Place(const Placement* up) const {

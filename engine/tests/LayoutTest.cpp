@@ -207,12 +207,28 @@ TEST(Layout, KeptPlacementsFollowEveryChangeAndOnlyIt) {
         std::uint64_t workedOut;
     } changes[] = {
         {"position", [&] { row->localPosition.y = 7; }, 2},
-        {"scale", [&] { panel->localScale = {1.5f, 1.5f, 1}; }, 3},
+        {"scale",
+         [&] {
+             panel->localScale = {1.5f, 1.5f, 1};
+         },
+         3},
         {"size", [&] { row->rect.sizeDelta.x = 260; }, 2},
-        {"anchor", [&] { label->rect.anchorMin = {0.25f, 0}; }, 1},
-        {"pivot", [&] { row->rect.pivot = {0, 0}; }, 2},
+        {"anchor",
+         [&] {
+             label->rect.anchorMin = {0.25f, 0};
+         },
+         1},
+        {"pivot",
+         [&] {
+             row->rect.pivot = {0, 0};
+         },
+         2},
         {"another parent", [&] { row->SetParent(other, false); }, 2},
-        {"the root's scale", [&] { t.Root().localScale = {0.5f, 0.5f, 1}; }, 6},
+        {"the root's scale",
+         [&] {
+             t.Root().localScale = {0.5f, 0.5f, 1};
+         },
+         6},
     };
     for (const auto& c : changes) {
         c.change();

@@ -874,8 +874,9 @@ void GameServer::Impl::Routes() {
     http.Get(R"(/admin/pic/opponent/([0-7])\.png)", [this](const httplib::Request& req, httplib::Response& res) {
         res.set_content(opponentPictures.get()[static_cast<std::size_t>(std::stoi(req.matches[1].str()))], "image/png");
     });
-    http.Get("/admin/pic/offer.png",
-             [this](const httplib::Request&, httplib::Response& res) { res.set_content(offerPicture.get(), "image/png"); });
+    http.Get("/admin/pic/offer.png", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(offerPicture.get(), "image/png");
+    });
     // The browser version: static files, no lock, no database.
     http.Get(R"(/play(/[^/]*)?)", [this](const httplib::Request& req, httplib::Response& res) {
         PlayFiles::Answer a =

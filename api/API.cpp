@@ -109,6 +109,8 @@ void API::Unconfigure() { ApiServices::Clear(); }
 
 std::string API::ServiceBaseURL() { return ApiServices::BaseURL(); }
 
+void API::SetServiceBaseURL(std::string serviceBaseURL) { ApiServices::SetBaseURL(std::move(serviceBaseURL)); }
+
 void API::ResetRecords() {
     AppVersionDetails::Reset();
     RemainingTime::Reset();

@@ -31,6 +31,9 @@ public:
 
     // Deployment settings, filled from the settings file (and --server).
     static inline std::string serviceBaseURL;
+    // The player's own settings.json, where a server typed in at first start is kept ("" headless
+    // tests without a config folder).
+    static inline std::string playerSettingsFile;
     static inline std::string privacyPolicyURL;
     static inline std::string tncURL;
     static inline std::string advisoryURL;

@@ -303,7 +303,12 @@ engine::Task Self::SaveSet() {
     saving = false;
     if (!saved) {
         // The pick stays, so Go saves it again; the set is not counted.
-        core::ErrorPopup::Show(saved.Refused() ? core::ErrorMessage::SomethingWrong : core::ErrorMessage::NoNetwork);
+        if (saved.Refused())
+            core::ErrorPopup::Show(core::ErrorMessage::SomethingWrong);
+        else
+            api::TellFailure(saved, [this] {
+                if (!SetInProgress() && !selectedNumber.empty()) StartTask(SaveSet(), "save set");
+            });
         co_return;
     }
     if (!OnStrip(saved->systemNo) || !OnStrip(saved->myUserNo) || !OnStrip(saved->otherUserNo)) {

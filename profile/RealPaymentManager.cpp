@@ -175,7 +175,11 @@ engine::Task RealPaymentManager::FetchCashBalance() {
     auto busy = core::LoadingOverlay::Hold();
     const std::optional<std::string> userId = core::UserDetails::userId;
     auto wallet = co_await api::call::GetMyTransactions(userId, 1);
-    if (!wallet) co_return;  // the old figure stays; the next visit asks again
+    if (!wallet) {
+        // The old figure stays, and the player hears why it is not new.
+        api::TellFailure(wallet, [this] { RefreshCashBalance(); });
+        co_return;
+    }
     if (cashBalanceText != nullptr)
         cashBalanceText->text = Localised("^payment_cash_balance", {core::Grouped(wallet->totalCoin.value_or("0"))});
 }

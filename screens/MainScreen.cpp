@@ -113,6 +113,8 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     PlayLimitsManager* playLimits = BuildPlayPanels(&root, data);
     rooms.offerSplashPanel = BuildOfferSplash(&root, data);
     rooms.pushPermissionPanel = BuildPushPermission(&root, data);
+    BuildServerTrouble(&root);
+    BuildServerSetup(&root);
     BuildLoading(&root);
     BuildErrorPopup(&root);
 

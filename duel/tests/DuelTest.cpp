@@ -130,7 +130,7 @@ protected:
 
 TEST_F(DuelScreen, PlayGatesInTheirOrder) {
     Enter(Games::AasPaas);
-    auto& prefs = serviceSet->prefs;
+    auto& prefs = Prefs();
 
     api::AppVersionDetails::minimumAppVersion = data.appVersionCode + 1;
     duel->playButton->Click();
@@ -166,7 +166,7 @@ TEST_F(DuelScreen, PlayGatesInTheirOrder) {
 
 TEST_F(DuelScreen, StakeChoiceAndTheContinueGate) {
     Enter(Games::ByPaas);
-    auto& prefs = serviceSet->prefs;
+    auto& prefs = Prefs();
     stake->OnBack();  // closed: nothing happens
     EXPECT_EQ(stake->panelState, 0);
     duel->playButton->Click();
@@ -240,10 +240,10 @@ TEST_F(DuelScreen, BackDuringAPaidContestAsksFirst) {
     EXPECT_TRUE(duel->leavePaidPanel->ActiveSelf()) << "the stake is not returned: asked first";
     duel->leavePaidNoButton->Click();
     EXPECT_FALSE(duel->leavePaidPanel->ActiveSelf());
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 0);
+    EXPECT_EQ(Prefs().GetInt("IsFromHome"), 0);
     duel->duelHomeButton->Click();
     duel->leavePaidYesButton->Click();
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 1) << "home by a reload, which fetches the wallet";
+    EXPECT_EQ(Prefs().GetInt("IsFromHome"), 1) << "home by a reload, which fetches the wallet";
 }
 
 TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresAFourthGo) {
@@ -424,7 +424,7 @@ TEST_F(DuelScreen, OutcomeFromTheCreationAnswerWhenTheThirdSetCarriesNone) {
             EXPECT_EQ(duel->winnerNameText->text, "Rival won");
         }
         // The next case plays on a fresh screen, as Replay would give it.
-        serviceSet->prefs.SetInt("IsReplay", 0);
+        Prefs().SetInt("IsReplay", 0);
         engine->MainScreen().RequestReload();
         engine->Step(2);
         ui = UIManager::instance;
@@ -439,7 +439,7 @@ TEST_F(DuelScreen, FailedCreationPaysNothingAndLeavesThePanelUsable) {
         int status;
         std::string body;
         int message;
-    } cases[] = {{500, "{}", 10}, {200, R"({"Status":"Error"})", 14}, {200, "not json", 10}};
+    } cases[] = {{500, "{}", 30}, {200, R"({"Status":"Error"})", 14}, {200, "not json", 30}};
     Enter(Games::AasPaas);
     duel->playButton->Click();
     stake->priceButtons[0]->Click();
@@ -449,6 +449,8 @@ TEST_F(DuelScreen, FailedCreationPaysNothingAndLeavesThePanelUsable) {
         stake->continueButton->Click();
         engine->Step(4);
         EXPECT_EQ(ShownMessage(), c.message) << c.body;
+        EXPECT_EQ(RetryOffered(), c.message == 30) << "nothing was paid: asking again is safe";
+        ui->serverTroubleCloseButton->Click();
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf()) << c.body;
         EXPECT_EQ(server.CountOf(kPay), 0) << c.body;
         EXPECT_TRUE(duel->playButtonOverley->ActiveSelf());
@@ -468,7 +470,7 @@ TEST_F(DuelScreen, FailedPaymentLowersTheOverlayAndStartsNoDuel) {
         std::string body;
         int message;
     } cases[] = {
-        {200, R"({"Status":"InsufficientBalance"})", 15}, {200, R"({"Status":"AlreadyPaid"})", 14}, {500, "{}", 10}};
+        {200, R"({"Status":"InsufficientBalance"})", 15}, {200, R"({"Status":"AlreadyPaid"})", 14}, {500, "{}", 30}};
     Enter(Games::AasPaas);
     duel->playButton->Click();
     stake->priceButtons[2]->Click();
@@ -477,6 +479,8 @@ TEST_F(DuelScreen, FailedPaymentLowersTheOverlayAndStartsNoDuel) {
         stake->continueButton->Click();
         engine->Step(6);
         EXPECT_EQ(ShownMessage(), c.message) << c.body;
+        // The stake may have been taken: no Retry that could pay a second time.
+        EXPECT_FALSE(RetryOffered()) << c.body;
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf()) << c.body;
         engine->Advance(6);
         EXPECT_FALSE(duel->userNumbersToggle[0]->interactable) << "no duel starts: " << c.body;
@@ -493,7 +497,7 @@ TEST_F(DuelScreen, FailedOrOffStripSaveIsNotCountedAndGoTriesAgain) {
         int status;
         std::string body;
         int message;
-    } cases[] = {{500, "{}", 10},
+    } cases[] = {{500, "{}", 30},
                  {200, R"({"Status":"StakeNotPaid"})", 14},
                  {200, Saved("0", "20", "30"), 14},
                  {200, Saved("40", "69", "30"), 14},
@@ -506,6 +510,7 @@ TEST_F(DuelScreen, FailedOrOffStripSaveIsNotCountedAndGoTriesAgain) {
         server.Answer(kSave, c.body, c.status);
         Go();
         EXPECT_EQ(ShownMessage(), c.message) << c.body;
+        ui->serverTroubleCloseButton->Click();
         EXPECT_EQ(duel->selectionTimes, 0) << c.body;
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
         EXPECT_FALSE(duel->blocker->ActiveSelf());

@@ -7,10 +7,13 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/tests/web/Chromium.h"
@@ -33,13 +36,17 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::is_regular_file(WebDir() / "vandrel-web.wasm"))
             << "no browser build in " << WebDir() << ": run `make web`";
-        server = std::make_unique<GameServerProcess>(
-            FreshFolder("server"),
-            std::vector<std::string>{"--web", WebDir().string(), "--joining-bonus", "5000", "--seen-numbers",
-                                     kSeenNumbers, "--player-numbers", kWinningDraw});
+        std::vector<std::string> args{"--web",          WebDir().string(), "--joining-bonus",  "5000",
+                                      "--seen-numbers", kSeenNumbers,      "--player-numbers", kWinningDraw};
+        for (auto& arg : ExtraServerArgs()) args.push_back(arg);
+        server = std::make_unique<GameServerProcess>(FreshFolder("server"), args);
         browser = std::make_unique<webtest::Chromium>(FreshFolder("chromium"), webtest::Phone{});
+        BeforeOpen();
         Open();
     }
+    virtual std::vector<std::string> ExtraServerArgs() { return {}; }
+    virtual std::string ExtraQuery() { return ""; }
+    virtual void BeforeOpen() {}
 
     void TearDown() override {
         if (HasFailure() && browser) {
@@ -52,7 +59,7 @@ protected:
         if (reload)
             browser->Reload();
         else
-            browser->Navigate(server->Url() + "/play/?driver=1&seed=7");
+            browser->Navigate(server->Url() + "/play/?driver=1&seed=7" + ExtraQuery());
         ASSERT_TRUE(browser->WaitFor("document.documentElement.getAttribute('data-driver') === 'ready'", 90))
             << "the page's driver did not come: "
             << browser->Evaluate("document.getElementById('note').textContent").value_or("");
@@ -346,6 +353,48 @@ TEST_F(WebPlay, CashAddedThroughThePaymentPageInAFrameOnAPhone) {
     Shot("web_payment_done_en.png");
 }
 
+// A phone turned and back, a desktop window, a pixel ratio that is not whole: the canvas fills the
+// viewport each time with a backing store at the pixel ratio, and a touch still lands where the
+// driver says the control is.
+TEST_F(WebPlay, TheCanvasFollowsRotationAndResize) {
+    client->DismissOffer();
+    struct Size {
+        int width, height;
+        double ratio;
+        bool mobile;
+        const char* shot;
+    } sizes[] = {{844, 390, 3, true, "web_signin_landscape_en.png"},
+                 {1280, 800, 1, false, "web_signin_window_en.png"},
+                 {412, 915, 2.625, true, ""},
+                 {390, 844, 3, true, ""}};
+    bool on = false;
+    for (const Size& size : sizes) {
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        browser->Resize(size.width, size.height, size.ratio, size.mobile);
+        ASSERT_TRUE(browser->WaitFor("innerWidth === " + std::to_string(size.width), 10)) << name;
+        // The page's resize event comes with its next rendering.
+        const std::string backing =
+            "canvas.width === Math.floor(innerWidth * devicePixelRatio) && canvas.height === "
+            "Math.floor(innerHeight * devicePixelRatio)";
+        EXPECT_TRUE(browser->WaitFor(backing, 10))
+            << name << ": the backing store is at the pixel ratio, not "
+            << browser->Evaluate("[canvas.width, canvas.height].join('x')").value_or("");
+        client->Step(3);
+        EXPECT_EQ(browser->Evaluate("(r => [r.width, r.height].join('x'))(canvas.getBoundingClientRect())"), name)
+            << "the canvas fills the viewport";
+        const auto tab = PageRect(on ? "UIManager.signInToggle" : "UIManager.signUpToggle");
+        ASSERT_EQ(tab.size(), 4u);
+        EXPECT_GE(tab[0], 0);
+        EXPECT_LE(tab[0] + tab[2], size.width);
+        EXPECT_LE(tab[1] + tab[3], size.height);
+        browser->Tap(tab[0] + tab[2] / 2, tab[1] + tab[3] / 2);
+        client->Step(3);
+        on = !on;
+        EXPECT_EQ(client->Get("UIManager.signUpToggle").Flag("isOn"), on) << name << ": the touch reached the tab";
+        if (*size.shot) Shot(size.shot);
+    }
+}
+
 // The sign-in form and the OTP panel in Hindi on a phone whose browser speaks Hindi.
 TEST_F(WebPlay, HindiSignInOnAPhone) {
     client->DismissOffer();
@@ -353,6 +402,83 @@ TEST_F(WebPlay, HindiSignInOnAPhone) {
     client->Settle();
     Shot("web_signin_hi.png");
     EXPECT_NE(client->TextOf("UIManager.requestOtpButton/Text"), "Get OTP");
+}
+
+// The page on the game server's push channel (not the driver's fake): the stream is the
+// browser's EventSource, and a published message reaches the playing page and its notifications.
+class WebPush : public WebPlay {
+protected:
+    std::vector<std::string> ExtraServerArgs() override {
+        const auto key = FreshFolder("operator") / "operator.key";
+        std::ofstream(key) << kOperatorKey << "\n";
+        return {"--operator-key-file", key.string()};
+    }
+    std::string ExtraQuery() override { return "&push=server"; }
+    void BeforeOpen() override {
+        browser->BrowserCommand("Browser.grantPermissions", R"({"origin":)" + webtest::Chromium::Quote(server->Url()) +
+                                                                R"(,"permissions":["notifications"]})");
+        // What the page hands to the browser's notifications, kept for the test to read.
+        browser->Command("Page.addScriptToEvaluateOnNewDocument", R"({"source":)" + webtest::Chromium::Quote(R"(
+            window.shownNotifications = [];
+            const Real = window.Notification;
+            window.Notification = function(title, options) {
+                window.shownNotifications.push(title + ' | ' + ((options && options.body) || ''));
+                return new Real(title, options);
+            };
+            window.Notification.permission = Real.permission;
+            window.Notification.requestPermission = Real.requestPermission.bind(Real);
+        )") + "}");
+    }
+    static constexpr const char* kOperatorKey = "web-push-operator-key-0123456789";
+
+    // Frames with real pauses: the stream's events arrive between the driver's calls.
+    bool WaitForLog(const std::string& text, double seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            client->Step(5);
+            for (const auto& line : client->Logs())
+                if (line.find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    bool WaitForPage(const std::string& expression, double seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            client->Step(5);
+            if (browser->Evaluate(expression) == "true") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+};
+
+TEST_F(WebPush, APublishedMessageReachesThePlayingPage) {
+    client->DismissOffer();
+    ASSERT_EQ(client->SignUpToHome(*server, {"9123456783", "web_ravi", "Ravi Kumar", 3}), "");
+    ClaimWelcomeBonus();
+    client->DismissOffer();
+    ASSERT_TRUE(WaitForLog("SubscribeAsync completed")) << "the page's device did not subscribe";
+    // The game's own question, answered yes: the page may show what arrives.
+    bool asked = false;
+    for (int i = 0; i < 100 && !asked; ++i) {
+        client->Step(5);
+        asked = client->OnScreen("QuickFirebaseMessaging.permissionPanel");
+    }
+    ASSERT_TRUE(asked) << "the notification question did not come";
+    Click("QuickFirebaseMessaging.permissionAllowButton");
+    ASSERT_TRUE(WaitForPage("performance.getEntriesByType('resource').some(e => e.name.endsWith('/StreamTicket'))"))
+        << "no stream ticket was asked";
+
+    httplib::Client http(server->Url());
+    auto published = http.Post("/admin/api/Push/Publish", {{"X-Operator-Key", kOperatorKey}},
+                               R"({"Topic":"TestTopic","Title":"Jackpot night","Body":"The 500 jackpot is waiting"})",
+                               "application/json");
+    ASSERT_TRUE(published);
+    ASSERT_NE(published->body.find("\"Devices\":1"), std::string::npos) << published->body;
+    ASSERT_TRUE(WaitForLog("title: Jackpot night")) << "the message did not reach the page";
+    EXPECT_TRUE(WaitForPage("window.shownNotifications.includes('Jackpot night | The 500 jackpot is waiting')"))
+        << browser->Evaluate("JSON.stringify(window.shownNotifications)").value_or("");
 }
 
 }  // namespace

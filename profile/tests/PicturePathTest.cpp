@@ -17,7 +17,7 @@
 #include "engine/ui/RawImage.h"
 #include "profile/DPManager.h"
 #include "profile/QuickPictureCropper.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ engine::Texture Gradient(int width, int height) {
     return t;
 }
 
-class PicturePathTest : public RoomFixture {
+class PicturePathTest : public testkit::ScreenFixture {
 protected:
     void Build() {
         Prefs().SetString("userId", "42");

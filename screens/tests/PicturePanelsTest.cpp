@@ -11,7 +11,7 @@
 #include "profile/CropView.h"
 #include "profile/PictureFolderPicker.h"
 #include "screens/PicturePanels.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::shared_ptr<engine::Texture> Picture(int width, int height) {
     return t;
 }
 
-class PicturePanelsTest : public RoomFixture {
+class PicturePanelsTest : public testkit::ScreenFixture {
 protected:
     void Build() {
         Start([this](engine::Screen& screen) {

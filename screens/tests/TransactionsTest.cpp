@@ -18,7 +18,7 @@
 #include "profile/TransactionElementManager.h"
 #include "profile/TransactionItemManager.h"
 #include "screens/TransactionPanels.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ Row CoinRow(std::optional<std::string> description) {
                {"RefNumber", "R-77"}};
 }
 
-class TransactionsTest : public RoomFixture {
+class TransactionsTest : public testkit::ScreenFixture {
 protected:
     void Build() {
         services->dates.SetCulture("en-GB");
@@ -61,6 +61,10 @@ protected:
             list = panel->GetComponent<MyTransactionsManager>();
             errorConnection = core::ErrorPopup::Connect(
                 [this](core::ErrorMessage message) { errors.push_back(static_cast<int>(message)); });
+            troubleConnection = core::ServerTrouble::Connect([this](core::ErrorMessage cause, std::function<void()> r) {
+                errors.push_back(static_cast<int>(cause));
+                retry = std::move(r);
+            });
         });
         // After the language manager, which sets its language's culture when it starts.
         services->dates.SetCulture("en-GB");
@@ -126,6 +130,8 @@ protected:
     MyTransactionsManager* list = nullptr;
     std::vector<int> errors;
     core::ErrorPopup::Connection errorConnection;
+    core::ServerTrouble::Connection troubleConnection;
+    std::function<void()> retry;  // the server panel's Retry, when it was shown
 };
 
 TEST_F(TransactionsTest, EachDescriptionShowsItsOwnHeaders) {
@@ -399,11 +405,19 @@ TEST_F(TransactionsTest, AFailedDetailLowersTheOverlayAndSaysWhy) {
     EXPECT_FALSE(core::LoadingOverlay::Shown());
     EXPECT_EQ(errors, std::vector<int>{11});
 
+    EXPECT_FALSE(retry) << "a refusal is the server's answer: nothing to retry";
+
     server.Answer(std::string(kDetailPath) + "9", "down", 503, "text/plain");
     RowAt(0).moreDetailsButton->Click();
     Settle();
     EXPECT_FALSE(core::LoadingOverlay::Shown());
-    EXPECT_EQ(errors, (std::vector<int>{11, 10}));
+    EXPECT_EQ(errors, (std::vector<int>{11, 30}));
+    // Retry asks for the same entry again.
+    ASSERT_TRUE(retry);
+    const int asked = server.CountOf(std::string(kDetailPath) + "9");
+    retry();
+    Settle();
+    EXPECT_EQ(server.CountOf(std::string(kDetailPath) + "9"), asked + 1);
 }
 
 }  // namespace

@@ -89,9 +89,7 @@ Chromium::Chromium(const std::filesystem::path& profileDir, const Phone& phone) 
     const std::string targetId = target["targetId"].GetString();
     auto attached = Send("Target.attachToTarget", R"({"targetId":)" + Quote(targetId) + R"(,"flatten":true})", false);
     session_ = attached["sessionId"].GetString();
-    Command("Emulation.setDeviceMetricsOverride", R"({"width":)" + std::to_string(phone.width) + R"(,"height":)" +
-                                                      std::to_string(phone.height) + R"(,"deviceScaleFactor":)" +
-                                                      std::to_string(phone.pixelRatio) + R"(,"mobile":true})");
+    Resize(phone.width, phone.height, phone.pixelRatio);
     Command("Emulation.setTouchEmulationEnabled", R"({"enabled":true,"maxTouchPoints":5})");
     Command("Emulation.setLocaleOverride", R"({"locale":)" + Quote(phone.language) + "}");
     Command("Network.enable");
@@ -189,6 +187,19 @@ rapidjson::Document Chromium::Send(const std::string& method, const std::string&
 
 rapidjson::Document Chromium::Command(const std::string& method, const std::string& paramsJson) {
     return Send(method, paramsJson, true);
+}
+
+void Chromium::Resize(int width, int height, double pixelRatio, bool mobile) {
+    const bool landscape = width > height;
+    Command("Emulation.setDeviceMetricsOverride",
+            R"({"width":)" + std::to_string(width) + R"(,"height":)" + std::to_string(height) +
+                R"(,"deviceScaleFactor":)" + std::to_string(pixelRatio) + R"(,"mobile":)" +
+                (mobile ? "true" : "false") + R"(,"screenOrientation":{"type":)" +
+                (landscape ? R"("landscapePrimary","angle":90)" : R"("portraitPrimary","angle":0)") + "}}");
+}
+
+rapidjson::Document Chromium::BrowserCommand(const std::string& method, const std::string& paramsJson) {
+    return Send(method, paramsJson, false);
 }
 
 void Chromium::Navigate(const std::string& url, double seconds) {

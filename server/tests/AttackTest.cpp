@@ -277,6 +277,7 @@ TEST(Attack, GuessingAnotherPlayersPaymentCodeGetsTenTriesAnHour) {
     TestServer s;
     const std::string victimNumber = "9300000020";
     Player victim = s.SignUp(victimNumber);
+    s.DeclareAge(victim);
     Player attacker = s.SignUp("9300000021");
     const std::string signInCode = s.LastOtp(victimNumber);
     auto wrong = [](const Answer& a) { return a.http == 200 && a.body.find("id=\"wrong\"") != std::string::npos; };
@@ -456,6 +457,7 @@ TEST(Attack, UnauthenticatedRequestsMakeNoRowsAndUnpaidGamesExpire) {
     ServerSettings settings;
     TestServer s(7, settings);
     Player p = s.SignUp("9300000009");
+    s.DeclareAge(p);
     const std::string page = "/admin/pay.aspx?id=" + Id(p.userId) + "&amount=100";
     std::string before = s.StateOfRecord();
     for (int i = 0; i < 500; ++i) ASSERT_EQ(s.Get(page).http, 403) << "no ticket";

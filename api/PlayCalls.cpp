@@ -7,7 +7,16 @@
 namespace api {
 
 bool PlayRefusal::IsPlayRefusal(const std::optional<std::string>& s) {
-    return s && (*s == "LossLimit" || *s == "DepositLimit" || *s == "CoolingOff" || *s == "SelfExcluded");
+    return s && (*s == "LossLimit" || *s == "DepositLimit" || *s == "CoolingOff" || *s == "SelfExcluded" ||
+                 *s == "AgeNotDeclared");
+}
+
+void PlayRefusal::Raise(std::string s) {
+    status = std::move(s);
+    period.clear();
+    amount = used = 0;
+    until.clear();
+    onRefused.Invoke();
 }
 
 void PlayRefusal::Read(const engine::JsonValue& answer) {
@@ -139,6 +148,11 @@ Call<ProofVerdict> CheckDraw(const char* path, std::optional<std::string> id, st
 }
 
 }  // namespace
+
+Call<> DeclareAge(std::int32_t userId) {
+    auto request = UpdateUserRequest({{"UserId", std::to_string(userId)}, {"Age", "True"}});
+    return {std::move(request), accountReading, [](const ServerAnswer&, Outcome<>&) {}};
+}
 
 Call<ProofVerdict> CheckEntryDraw(std::optional<std::string> userNumberId) {
     return CheckDraw<&ProofCheck::Entry>("/admin/api/Draw/GetEntryProof/", std::move(userNumberId),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -34,7 +35,8 @@ protected:
         setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
-        server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
+        serverFolder_ = FreshFolder("server");
+        server_ = std::make_unique<GameServerProcess>(serverFolder_);
         out_ = OutDir();
         std::filesystem::create_directories(out_);
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
@@ -67,6 +69,26 @@ protected:
         if (client_->OnScreen("UIManager.welcomeBonusPanel")) Press("UIManager.welcomeBonusClaimButton");
     }
 
+    std::string UserId() {
+        const auto prefs = client_->Send(R"({"op":"prefs"})");
+        const auto& id = prefs["prefs"]["userId"];
+        return id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
+    }
+
+    // The stored declaration's time, 0 for none.
+    std::string AgeDeclaredAt(const std::string& userId) {
+        const std::string sql = "SELECT age_declared_at FROM users WHERE id = " + userId;
+        std::string out;
+        if (FILE* p = popen(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str(), "r")) {
+            char line[64];
+            while (fgets(line, sizeof line, p) != nullptr) out += line;
+            pclose(p);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+
+    std::filesystem::path serverFolder_;
     std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
@@ -144,6 +166,64 @@ TEST_P(PlayLimitsWindowE2E, LimitsReminderAndBreakAsAPlayerSetsThem) {
     ASSERT_TRUE(c.OnScreen(kManager + "playLimitsPanel")) << "the refusal opens the limits";
     EXPECT_NE(Status().find(hindi ? "रुका है" : "paused until"), std::string::npos) << Status();
     EXPECT_TRUE(c.Screenshot(out_ / ("play_refused_" + lang + ".png")));
+}
+
+// An account whose declaration the server does not hold (one made before it kept them): adding
+// cash and a rupee stake each ask for it, the box must be ticked by the player, and once
+// declared the server has it with its time.
+TEST_P(PlayLimitsWindowE2E, RupeePlayWaitsForTheAgeDeclarationAndThePlayerCanGiveIt) {
+    const std::string lang = GetParam();
+    const bool hindi = lang == "hi";
+    WindowClient& c = *client_;
+    ASSERT_EQ(SignUpToHome(c, *server_, hindi ? "9844400012" : "9844400011"), "");
+    ClaimWelcome();
+    if (hindi) Press("UIManager.homeLanguageButtons[1]");
+    ClaimWelcome();
+    const std::string userId = UserId();
+    ASSERT_NE(AgeDeclaredAt(userId), "0") << "sign-up's box is kept";
+    const std::string sql = "UPDATE users SET age_declared_at = 0 WHERE id = " + userId;
+    ASSERT_EQ(std::system(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str()), 0);
+
+    // Add cash: the declaration is asked for instead of a page the server would refuse.
+    Press("UIManager.realGameButton");
+    if (!c.OnScreen("UIManager.paymentPanel")) Press("UIManager.addCashButton");
+    ASSERT_TRUE(c.OnScreen("UIManager.paymentPanel"));
+    Press("RealPaymentManager.amountInputField");
+    ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"text","text":"250"}]})"));
+    Press("RealPaymentManager.payButton");
+    ASSERT_TRUE(c.OnScreen(kManager + "ageDeclarePanel"));
+    const std::string needed = hindi ? "केवल 18 वर्ष या अधिक के लिए" : "18 or over only";
+    EXPECT_EQ(c.TextOf("RealPaymentManager.amountHintText"), needed) << "no page opened";
+    EXPECT_TRUE(c.Screenshot(out_ / ("age_needed_" + lang + ".png")));
+    Press(kManager + "ageDeclareCloseButton");
+    EXPECT_FALSE(c.OnScreen(kManager + "ageDeclarePanel"));
+
+    // A rupee stake: refused by the server with its own status, and the same panel.
+    c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,1,1,)" + userId + "]}");
+    c.Settle();
+    const std::string entry = c.Send(R"({"op":"record","name":"UserDetails.userNumberId"})")["value"].GetString();
+    c.Send(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId + R"(,1,100,0,"Seen Game Played",")" + entry +
+           R"(",0,false]})");
+    c.Settle();
+    c.Step(40);
+    ASSERT_TRUE(c.OnScreen(kManager + "ageDeclarePanel"));
+    // Declare without the box: not sent.
+    Press(kManager + "ageDeclareButton");
+    EXPECT_NE(c.TextOf(kManager + "ageDeclareStatusText").find(hindi ? "टिक" : "Tick the box"), std::string::npos)
+        << c.TextOf(kManager + "ageDeclareStatusText");
+    EXPECT_EQ(AgeDeclaredAt(userId), "0");
+    Press(kManager + "ageDeclareCheckBox");
+    Press(kManager + "ageDeclareButton");
+    EXPECT_EQ(c.TextOf(kManager + "ageDeclareStatusText"),
+              hindi ? "घोषित। अब आप रुपये के लिए खेल सकते हैं।" : "Declared. You can play for rupees now.");
+    EXPECT_NE(AgeDeclaredAt(userId), "0");
+    EXPECT_TRUE(c.Screenshot(out_ / ("age_declared_" + lang + ".png")));
+    Press(kManager + "ageDeclareCloseButton");
+
+    // Now the page is opened.
+    Press("RealPaymentManager.payButton");
+    EXPECT_FALSE(c.OnScreen(kManager + "ageDeclarePanel"));
+    EXPECT_NE(c.TextOf("RealPaymentManager.amountHintText"), needed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PlayLimitsWindowE2E, ::testing::Values("en", "hi"));

@@ -8,11 +8,13 @@
 #include "engine/services/Png.h"
 
 ThumbnailLoader::~ThumbnailLoader() {
-    if (worker_.joinable()) {
-        worker_.request_stop();
-        wake_.notify_all();
-        worker_.join();
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
+    wake_.notify_all();
+    worker_.join();
 }
 
 std::shared_ptr<engine::Texture> ThumbnailLoader::Make(const std::filesystem::path& file, int edge) {
@@ -32,8 +34,10 @@ void ThumbnailLoader::Request(std::size_t key, std::filesystem::path file) {
         std::lock_guard lock(mutex_);
         queue_.push_back(Job{key, std::move(file)});
     }
-    if (!worker_.joinable()) worker_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+#ifndef __EMSCRIPTEN__
+    if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
     wake_.notify_one();
+#endif
 }
 
 void ThumbnailLoader::Cancel() {
@@ -44,7 +48,10 @@ void ThumbnailLoader::Cancel() {
 }
 
 std::vector<ThumbnailLoader::Done> ThumbnailLoader::Take(std::size_t most) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+#ifdef __EMSCRIPTEN__
+    if (done_.empty() && !queue_.empty()) Work(lock);
+#endif
     std::vector<Done> taken;
     if (done_.size() <= most) {
         taken.swap(done_);
@@ -62,19 +69,24 @@ std::size_t ThumbnailLoader::Outstanding() const {
     return queue_.size() + decoding_ + done_.size();
 }
 
-void ThumbnailLoader::Run(std::stop_token stop) {
+void ThumbnailLoader::Work(std::unique_lock<std::mutex>& lock) {
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    const std::uint64_t generation = generation_;
+    ++decoding_;
+    lock.unlock();
+    auto picture = Make(job.file, edge_);
+    lock.lock();
+    --decoding_;
+    // A folder left meanwhile does not want it.
+    if (generation == generation_) done_.push_back(Done{job.key, std::move(picture)});
+}
+
+void ThumbnailLoader::Run() {
     std::unique_lock lock(mutex_);
-    while (!stop.stop_requested()) {
-        if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) break;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        const std::uint64_t generation = generation_;
-        ++decoding_;
-        lock.unlock();
-        auto picture = Make(job.file, edge_);
-        lock.lock();
-        --decoding_;
-        // A folder left meanwhile does not want it.
-        if (generation == generation_) done_.push_back(Done{job.key, std::move(picture)});
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Work(lock);
     }
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -15,7 +14,8 @@
 
 // Small copies of picture files, decoded on a thread of its own so that the frame loop (and the
 // list it draws) never waits for a decode. One file is decoded at a time, so at most one
-// full-size picture is in memory besides the thumbnails, each at most edge x edge pixels.
+// full-size picture is in memory besides the thumbnails, each at most edge x edge pixels. The page
+// has no threads: there Take makes one thumbnail a call on the caller's.
 class ThumbnailLoader {
 public:
     struct Done {
@@ -49,15 +49,18 @@ private:
         std::size_t key;
         std::filesystem::path file;
     };
-    void Run(std::stop_token stop);
+    void Run();
+    // The next job's answer, or nothing when it was cancelled meanwhile (mutex_ held on entry and exit).
+    void Work(std::unique_lock<std::mutex>& lock);
 
     const int edge_;
     mutable std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
     std::deque<Job> queue_;
     std::vector<Done> done_;
     std::uint64_t generation_ = 0;
     std::size_t decoding_ = 0;
     // Started by the first request: a screen that never opens its picker runs no thread.
-    std::jthread worker_;
+    std::thread worker_;
 };

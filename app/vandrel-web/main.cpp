@@ -140,9 +140,10 @@ int main() {
     services.log = &log;
     services.audio = &game->window->Audio();
 
-    // The page's own web views, share, picker and push; the driver keeps the fakes it answers.
+    // The page's own web views, share, picker and push; the driver keeps the fakes it answers
+    // unless ?platform=page.
     game->platform = std::make_unique<web::WebPlatform>(*game->window, services, game->startup->settings);
-    if (!options.driver) game->platform->Install();
+    if (!options.driver || web::QueryParam("platform") == "page") game->platform->Install();
 
     // Push messages: the game server's stream; under the driver its fake, unless ?push=server.
     if (const std::string push = web::QueryParam("push"); push == "server" || (push.empty() && !options.driver)) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,10 +117,10 @@ protected:
 
     // The server's ledger over HTTP with the page's own token: the amount of the newest row of
     // `description`, or -1.
-    int Ledger(const std::string& description) {
+    int Ledger(const std::string& description, int gameType = 0) {
         auto prefs = client->Prefs();
         httplib::Client http(server->Url());
-        const std::string body = R"({"UserId":)" + prefs["userId"] + R"(,"GameType":0})";
+        const std::string body = R"({"UserId":)" + prefs["userId"] + R"(,"GameType":)" + std::to_string(gameType) + "}";
         auto reply = http.Post("/admin/api/Transaction/GetMyCoins", httplib::Headers{{"Authorization", prefs["token"]}},
                                body, "application/json");
         if (!reply || reply->status != 200) {
@@ -269,6 +270,90 @@ TEST_F(WebPlay, SignUpNumberDrawDuelAndReloadOnAPhone) {
     EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << "home again after the reload";
 }
 
+// Adding cash in the browser version: the client asks the server for its session's payment
+// ticket and opens the page address it comes with. Under the driver the client's web views are
+// stand-ins, so the test puts that address in a frame as the page's platform does (same sandbox,
+// over the panel's page area) and walks it with real touches; then it tells the stand-in where the
+// frame went, and the client closes the view five seconds after success.
+TEST_F(WebPlay, CashAddedThroughThePaymentPageInAFrameOnAPhone) {
+    client->DismissOffer();
+    const std::string number = "9123456783";
+    ASSERT_EQ(client->SignUpToHome(*server, {number, "web_pay", "Asha Pay", 3}), "");
+    ClaimWelcomeBonus();
+    client->DismissOffer();
+    Click("UIManager.realGameButton");
+    client->Settle();
+    Click("UIManager.addCashButton");
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("UIManager.paymentPanel"));
+    ASSERT_TRUE(client->Type("RealPaymentManager.amountInputField", "300").Ok()) << client->LastError();
+    Click("RealPaymentManager.payButton");
+    client->Settle();
+
+    Answer views = client->Send(R"({"op":"webview"})");
+    ASSERT_EQ(views.doc["views"].Size(), 1u) << views.raw;
+    const std::string url = views.doc["views"][0]["url"].GetString();
+    const std::string expected =
+        server->Url() + "/admin/pay.aspx?id=" + client->Prefs()["userId"] + "&amount=300&ticket=";
+    ASSERT_EQ(url.substr(0, expected.size()), expected) << url;
+    const auto area = PageRect("RealPaymentManager.refRect");
+    ASSERT_EQ(area.size(), 4u);
+    ASSERT_EQ(browser->Evaluate("(() => { const f = document.createElement('iframe'); f.id = 'pay';"
+                                "f.setAttribute('sandbox', 'allow-scripts allow-forms allow-popups allow-same-origin');"
+                                "f.style.cssText = 'position:fixed;border:0;z-index:5;left:" +
+                                std::to_string(area[0]) + "px;top:" + std::to_string(area[1]) +
+                                "px;width:" + std::to_string(area[2]) + "px;height:" + std::to_string(area[3]) +
+                                "px'; f.src = " + webtest::Chromium::Quote(url) +
+                                "; document.body.appendChild(f); return 'ok'; })()"),
+              "ok");
+    const std::string page = "document.getElementById('pay').contentDocument";
+    ASSERT_TRUE(browser->WaitFor(page + " && " + page + ".getElementById('send') !== null", 30))
+        << "the page did not load in its frame: "
+        << browser->Evaluate(page + " ? " + page + ".body.innerText : '(no document)'").value_or("");
+    EXPECT_NE(browser->Evaluate(page + ".getElementById('account').textContent").value_or(""), "");
+    // Where an element of the page is on the phone's screen, in CSS pixels.
+    auto tap = [&](const std::string& id) {
+        const std::string at =
+            browser
+                ->Evaluate("(() => { const f = document.getElementById('pay').getBoundingClientRect(); const r = " +
+                           page + ".getElementById('" + id +
+                           "').getBoundingClientRect(); return (f.left + r.left + r.width / 2) + ',' + (f.top + "
+                           "r.top + r.height / 2); })()")
+                .value_or("");
+        const auto comma = at.find(',');
+        ASSERT_NE(comma, std::string::npos) << id << ": " << at;
+        browser->Tap(std::stod(at.substr(0, comma)), std::stod(at.substr(comma + 1)));
+    };
+    Shot("web_payment_page_en.png");
+    const std::string signInCode = server->LastOtpFor(number);
+    tap("send");
+    ASSERT_TRUE(browser->WaitFor(page + " && " + page + ".getElementById('otp') !== null", 30)) << "no code form";
+    const std::string code = server->LastOtpFor(number);
+    ASSERT_NE(code, signInCode) << "no payment code was sent";
+    EXPECT_EQ(code.size(), 8u);
+    tap("otp");
+    browser->Command("Input.insertText", "{\"text\":\"" + code + "\"}");
+    EXPECT_EQ(browser->Evaluate(page + ".getElementById('otp').value"), code);
+    Shot("web_payment_code_en.png");
+    tap("pay");
+    ASSERT_TRUE(
+        browser->WaitFor("document.getElementById('pay').contentWindow.location.href.indexOf('PaySuccess') >= 0", 30));
+    const std::string success =
+        browser->Evaluate("document.getElementById('pay').contentWindow.location.href").value_or("");
+    Shot("web_payment_success_en.png");
+    browser->Evaluate("document.getElementById('pay').remove()");
+
+    ASSERT_TRUE(client->Send(R"({"op":"webview","navigate":)" + webtest::Chromium::Quote(success) + "}").Ok());
+    client->Advance(4.5);
+    EXPECT_EQ(client->Send(R"({"op":"webview"})").doc["views"].Size(), 1u) << "closed too early";
+    client->Advance(1);
+    client->Settle();
+    EXPECT_EQ(client->Send(R"({"op":"webview"})").doc["views"].Size(), 0u) << "closed five seconds after success";
+    EXPECT_NE(client->TextOf("RealPaymentManager.cashBalanceText").find("300"), std::string::npos)
+        << client->TextOf("RealPaymentManager.cashBalanceText");
+    Shot("web_payment_done_en.png");
+}
+
 // A phone turned and back, a desktop window, a pixel ratio that is not whole: the canvas fills the
 // viewport each time with a backing store at the pixel ratio, and a touch still lands where the
 // driver says the control is.
@@ -309,6 +394,170 @@ TEST_F(WebPlay, TheCanvasFollowsRotationAndResize) {
         EXPECT_EQ(client->Get("UIManager.signUpToggle").Flag("isOn"), on) << name << ": the touch reached the tab";
         if (*size.shot) Shot(size.shot);
     }
+}
+
+// What the page says when the game cannot run here, in the browser's language: no WebAssembly, no
+// IndexedDB (a private window), the game's module not fetched (the server gone), and a page from
+// a name that is neither https nor loopback.
+TEST_F(WebPlay, ThePageSaysWhyTheGameCannotRun) {
+    struct Case {
+        const char* kind;
+        const char* script;   // run before the page's own
+        const char* blocked;  // an address the network refuses
+        const char* text;
+    } cases[] = {
+        {"nowasm", "delete window.WebAssembly;", "", "it has no WebAssembly"},
+        {"nostore",
+         "Object.defineProperty(window, 'indexedDB', {get() { throw new DOMException('denied', 'SecurityError'); }});",
+         "", "keeps no data for this page"},
+        {"down", "", "*vandrel-web.js", "The game server does not answer"},
+    };
+    const std::string problem = "document.documentElement.getAttribute('data-problem')";
+    const std::string note = "document.getElementById('note').firstChild.textContent";
+    for (const Case& c : cases) {
+        std::string script;
+        if (*c.script)
+            script = browser
+                         ->Command("Page.addScriptToEvaluateOnNewDocument",
+                                   R"({"source":)" + webtest::Chromium::Quote(c.script) + "}")["identifier"]
+                         .GetString();
+        if (*c.blocked) browser->Command("Network.setBlockedURLs", R"({"urls":[")" + std::string(c.blocked) + R"("]})");
+        browser->Navigate(server->Url() + "/play/");
+        EXPECT_TRUE(browser->WaitFor(problem + " === '" + c.kind + "'", 30))
+            << c.kind << ": " << browser->Evaluate(problem).value_or("") << " / "
+            << browser->Evaluate(note).value_or("");
+        EXPECT_NE(browser->Evaluate(note).value_or("").find(c.text), std::string::npos) << c.kind;
+        EXPECT_EQ(browser->Evaluate("getComputedStyle(document.getElementById('stage')).display"), "none");
+        if (!script.empty())
+            browser->Command("Page.removeScriptToEvaluateOnNewDocument",
+                             R"({"identifier":)" + webtest::Chromium::Quote(script) + "}");
+        browser->Command("Network.setBlockedURLs", R"({"urls":[]})");
+    }
+
+    // Plain http from a name that is not loopback: the game refuses to send a sign-in over it, and
+    // says so in Hindi to a Hindi browser.
+    webtest::Phone hindi;
+    hindi.language = "hi-IN";
+    hindi.hosts = {{"vandrel.test", "127.0.0.1"}};
+    webtest::Chromium other(FreshFolder("chromium-insecure"), hindi);
+    const std::string url = server->Url();
+    other.Navigate("http://vandrel.test" + url.substr(url.rfind(':')) + "/play/");
+    EXPECT_TRUE(other.WaitFor(problem + " === 'insecure'", 60)) << other.Evaluate(note).value_or("");
+    EXPECT_NE(other.Evaluate(note).value_or("").find("https"), std::string::npos);
+    EXPECT_NE(other.Evaluate(note).value_or("").find("पेज"), std::string::npos) << "in Hindi";
+    EXPECT_NE(other.Evaluate("document.querySelector('#note small').textContent").value_or("").find("vandrel.test"),
+              std::string::npos);
+}
+
+// The page's own platform under the driver: web views as frames over the canvas, the picker as a
+// file input.
+class WebPagePlatform : public WebPlay {
+protected:
+    std::string ExtraQuery() override { return "&platform=page"; }
+
+    bool WaitForPage(const std::string& expression, double seconds = 30) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            client->Step(3);
+            if (browser->Evaluate(expression) == "true") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // [x, y] in CSS pixels of the page of an element inside the frame over the canvas.
+    std::vector<double> InFrame(const std::string& selector) {
+        const auto at = browser->Evaluate(
+            "(f => { const e = f.contentDocument.querySelector(" + webtest::Chromium::Quote(selector) +
+            "); if (!e) return ''; const r = e.getBoundingClientRect(), o = f.getBoundingClientRect(); "
+            "return [o.left + r.left + r.width / 2, o.top + r.top + r.height / 2].join(','); })(" +
+            kFrame + ")");
+        std::vector<double> xy;
+        if (at && at->find(',') != std::string::npos)
+            xy = {std::stod(at->substr(0, at->find(','))), std::stod(at->substr(at->find(',') + 1))};
+        return xy;
+    }
+    static constexpr const char* kFrame = "document.querySelector('iframe.vandrel-view')";
+};
+
+TEST_F(WebPagePlatform, CashIsAddedThroughThePaymentPageFramedOverThePanel) {
+    client->DismissOffer();
+    const std::string number = "9123456784";
+    ASSERT_EQ(client->SignUpToHome(*server, {number, "web_meera", "Meera Shah", 3}), "");
+    ClaimWelcomeBonus();
+    client->DismissOffer();
+    Click("UIManager.realGameButton");
+    client->Settle();
+    Click("UIManager.addCashButton");
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("UIManager.paymentPanel")) << client->ShownError();
+    ASSERT_TRUE(client->Type("RealPaymentManager.amountInputField", "250").Ok()) << client->LastError();
+    Click("RealPaymentManager.payButton");
+    client->Settle();
+
+    // The page, from the game server with the session's ticket, in a frame where the panel keeps it.
+    const std::string frame = kFrame;
+    ASSERT_TRUE(
+        WaitForPage("(f => !!f && f.style.display === 'block' && !!f.contentDocument && "
+                    "f.contentDocument.body.innerText.includes('one-time code'))(" +
+                    frame + ")"))
+        << browser->Evaluate(frame + " && " + frame + ".src").value_or("no frame");
+    EXPECT_NE(browser->Evaluate(frame + ".src").value_or("").find("/admin/pay.aspx?"), std::string::npos);
+    EXPECT_NE(browser->Evaluate(frame + ".src").value_or("").find("ticket="), std::string::npos);
+    auto placed = [&] {
+        const auto area = PageRect("RealPaymentManager.refRect");
+        const auto r =
+            browser
+                ->Evaluate("(r => [r.left, r.top, r.width, r.height].join(','))(" + frame + ".getBoundingClientRect())")
+                .value_or("");
+        std::vector<double> got;
+        for (std::size_t at = 0; at < r.size();) {
+            const auto comma = r.find(',', at);
+            got.push_back(std::stod(r.substr(at, comma - at)));
+            at = comma == std::string::npos ? r.size() : comma + 1;
+        }
+        if (area.size() != 4 || got.size() != 4) return false;
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(area[i] - got[i]) > 1.5) return false;
+        return true;
+    };
+    EXPECT_TRUE(placed()) << "the frame stands over the panel's page area";
+    Shot("web_payment_page_en.png");
+    // Turned to landscape and back, the frame follows the panel.
+    browser->Resize(844, 390, 3);
+    ASSERT_TRUE(WaitForPage("innerWidth === 844 && canvas.width === 2532"));
+    client->Step(3);
+    EXPECT_TRUE(placed()) << "after the turn";
+    browser->Resize(390, 844, 3);
+    ASSERT_TRUE(WaitForPage("innerWidth === 390 && canvas.width === 1170"));
+    client->Step(3);
+    EXPECT_TRUE(placed()) << "turned back";
+
+    // Real touches on the page's buttons; the code sent to the phone is typed into its field.
+    const std::string signInCode = server->LastOtpFor(number);
+    const auto send = InFrame("#send");
+    ASSERT_EQ(send.size(), 2u);
+    browser->Tap(send[0], send[1]);
+    ASSERT_TRUE(WaitForPage("!!" + frame + ".contentDocument.querySelector('#otp')")) << "no code field";
+    const std::string code = server->LastOtpFor(number);
+    ASSERT_NE(code, signInCode) << "no code was sent";
+    const auto field = InFrame("#otp");
+    ASSERT_EQ(field.size(), 2u);
+    browser->Tap(field[0], field[1]);
+    browser->Command("Input.insertText", R"({"text":")" + code + "\"}");
+    const auto pay = InFrame("#pay");
+    ASSERT_EQ(pay.size(), 2u);
+    browser->Tap(pay[0], pay[1]);
+    ASSERT_TRUE(WaitForPage(frame + ".contentWindow.location.pathname === '/admin/PaySuccess'"));
+    client->Step(3);
+    Shot("web_payment_success_en.png");
+
+    // The game closes the page a few seconds after success and shows the credit.
+    client->Advance(6);
+    client->Settle();
+    EXPECT_EQ(browser->Evaluate("!!" + frame), "false") << "the frame is gone";
+    EXPECT_NE(client->TextOf("RealPaymentManager.cashBalanceText").find("250"), std::string::npos)
+        << client->TextOf("RealPaymentManager.cashBalanceText");
+    EXPECT_EQ(Ledger("Cash Added", 1), 250);
 }
 
 // The sign-in form and the OTP panel in Hindi on a phone whose browser speaks Hindi.

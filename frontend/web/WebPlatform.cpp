@@ -92,6 +92,8 @@ public:
     }
 
     void Loaded(int status, const std::string& url) {
+        // The frame went on by itself (a form sent, a redirect): the game reads where it is now.
+        if (!url.empty() && url != "about:blank" && url != "about:srcdoc") url_ = url;
         if (onPageFinished) onPageFinished(status, url);
     }
     void Message(const std::string& raw) {

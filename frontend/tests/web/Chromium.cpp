@@ -58,6 +58,12 @@ Chromium::Chromium(const std::filesystem::path& profileDir, const Phone& phone) 
                                   "--enable-unsafe-swiftshader",
                                   "--lang=" + phone.language,
                                   "about:blank"};
+    if (!phone.hosts.empty()) {
+        std::string rules = "--host-resolver-rules=";
+        for (const auto& [name, address] : phone.hosts) rules += "MAP " + name + " " + address + ",";
+        rules.pop_back();
+        args.insert(args.end() - 1, rules);
+    }
     // The sandbox needs an unprivileged user; as root the browser refuses to start with it.
     if (geteuid() == 0) args.insert(args.begin() + 1, "--no-sandbox");
     const std::filesystem::path log = profileDir / "chromium.log";

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace webtest {
@@ -18,6 +19,9 @@ struct Phone {
     int height = 844;
     double pixelRatio = 3;
     std::string language = "en-US";
+    // Host names the browser resolves to an address of ours ("vandrel.test" -> 127.0.0.1): a page
+    // from a name that is not loopback.
+    std::vector<std::pair<std::string, std::string>> hosts;
 };
 
 class Chromium {

@@ -39,8 +39,8 @@ protected:
         client_->Settle();
     }
     void Press(const std::string& target) {
-        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":)" + WindowClient::Quote(target) +
-                                "}]}"))
+        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":)" +
+                                WindowClient::Quote(target) + "}]}"))
             << target;
         client_->Step(4);
         client_->Settle();
@@ -64,7 +64,8 @@ TEST_P(ServerTrouble, TheServerGoneMidPlayIsNamedAndRetriedWhenItIsBack) {
     Launch(server_->Url());
     if (language_ == "hi") Press("UIManager.languageButtons[1]");
     ASSERT_EQ(SignUpToHome(*client_, *server_, "9500000071"), "");
-    if (client_->OnScreen("QuickFirebaseMessaging.permissionPanel")) Press("QuickFirebaseMessaging.permissionLaterButton");
+    if (client_->OnScreen("QuickFirebaseMessaging.permissionPanel"))
+        Press("QuickFirebaseMessaging.permissionLaterButton");
     Press("UIManager.gamesTypeButtons[0]");
     ASSERT_TRUE(client_->OnScreen("UIManager.gameLoadPanel"));
     if (client_->OnScreen("UIManager.welcomeBonusPanel")) Press("UIManager.welcomeBonusClaimButton");

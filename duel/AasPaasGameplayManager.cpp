@@ -454,12 +454,7 @@ void Self::OnResultClick() {
     contestOver = true;
     // A won contest is credited by the server with the third set: every balance label takes the
     // wallet as it now stands.
-    StartTask(
-        [](Self* self) -> engine::Task {
-            auto& prefs = *self->Services().prefs;
-            co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
-        }(this),
-        "balance after the contest");
+    StartTask(RefreshBalance(), "balance after the contest");
     if (ContestAmountWon() <= 0) {
         StartTask(engine::ActivePanelAfterWait(*endGamePanel, true, data->lostShowTime, Positions()));
         ShowLoss();
@@ -467,6 +462,11 @@ void Self::OnResultClick() {
         StartTask(engine::ActivePanelAfterWait(*endGamePanel, true, data->winShowTime, Positions()));
         ShowWin();
     }
+}
+
+engine::Task Self::RefreshBalance() {
+    auto& prefs = *Services().prefs;
+    co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
 }
 
 void Self::ShowWin() {

@@ -222,6 +222,7 @@ private:
     engine::Task EnablePlayer2();
     engine::Task GetTexture(std::optional<std::string> url, engine::RawImage* widget);
     engine::Task HideAfter(float seconds, std::vector<engine::GameObject*> objects);
+    engine::Task RefreshBalance();
     // A wait of the reveal that a tap ends early.
     engine::Task RevealWait(double seconds);
     void ShowScore();

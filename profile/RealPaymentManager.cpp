@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "api/Calls.h"
+#include "api/PlayCalls.h"
 #include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/LoadingOverlay.h"
@@ -102,6 +103,17 @@ engine::Task RealPaymentManager::OpenPage(std::string userId, int amount) {
     std::optional<std::string> page;
     {
         auto busy = core::LoadingOverlay::Hold();
+        // An account without the 18+ declaration is asked for it here, in the player's language,
+        // before a page the server would refuse. Without an answer the page says for itself.
+        std::int32_t number = 0;
+        std::from_chars(userId.data(), userId.data() + userId.size(), number);
+        auto limits = co_await api::call::GetPlayLimits(number, std::nullopt);
+        if (press != presses_) co_return;
+        if (limits && limits->ageDeclaredAt.empty()) {
+            Hint(Localised("^age_needed_title"));
+            api::PlayRefusal::Raise("AgeNotDeclared");
+            co_return;
+        }
         const std::optional<std::string> id = userId;
         auto ticket = co_await api::call::GetPaymentPage(id, amount);
         if (ticket) page = *ticket;

@@ -39,6 +39,9 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
 # The wallet: a duel row's detail (English, Hindi) and the end of a 1,000-row history.
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_wallet_e2e
+# The picture picker: thumbnails of a camera folder, a folder without pictures, the saved picture.
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_picture_picker_e2e --gtest_filter='*Thumbnails*'
 # Play responsibly (limits, the session reminder, a break and a refused stake) and the draw's
 # check of a played game (verified after its day, not verified once a stored number is changed).
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -34,7 +35,8 @@ protected:
         setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
-        server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
+        serverFolder_ = FreshFolder("server");
+        server_ = std::make_unique<GameServerProcess>(serverFolder_);
         out_ = OutDir();
         std::filesystem::create_directories(out_);
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
@@ -67,6 +69,26 @@ protected:
         if (client_->OnScreen("UIManager.welcomeBonusPanel")) Press("UIManager.welcomeBonusClaimButton");
     }
 
+    std::string UserId() {
+        const auto prefs = client_->Send(R"({"op":"prefs"})");
+        const auto& id = prefs["prefs"]["userId"];
+        return id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
+    }
+
+    // The stored declaration's time, 0 for none.
+    std::string AgeDeclaredAt(const std::string& userId) {
+        const std::string sql = "SELECT age_declared_at FROM users WHERE id = " + userId;
+        std::string out;
+        if (FILE* p = popen(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str(), "r")) {
+            char line[64];
+            while (fgets(line, sizeof line, p) != nullptr) out += line;
+            pclose(p);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+
+    std::filesystem::path serverFolder_;
     std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
@@ -146,6 +168,64 @@ TEST_P(PlayLimitsWindowE2E, LimitsReminderAndBreakAsAPlayerSetsThem) {
     EXPECT_TRUE(c.Screenshot(out_ / ("play_refused_" + lang + ".png")));
 }
 
+// An account whose declaration the server does not hold (one made before it kept them): adding
+// cash and a rupee stake each ask for it, the box must be ticked by the player, and once
+// declared the server has it with its time.
+TEST_P(PlayLimitsWindowE2E, RupeePlayWaitsForTheAgeDeclarationAndThePlayerCanGiveIt) {
+    const std::string lang = GetParam();
+    const bool hindi = lang == "hi";
+    WindowClient& c = *client_;
+    ASSERT_EQ(SignUpToHome(c, *server_, hindi ? "9844400012" : "9844400011"), "");
+    ClaimWelcome();
+    if (hindi) Press("UIManager.homeLanguageButtons[1]");
+    ClaimWelcome();
+    const std::string userId = UserId();
+    ASSERT_NE(AgeDeclaredAt(userId), "0") << "sign-up's box is kept";
+    const std::string sql = "UPDATE users SET age_declared_at = 0 WHERE id = " + userId;
+    ASSERT_EQ(std::system(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str()), 0);
+
+    // Add cash: the declaration is asked for instead of a page the server would refuse.
+    Press("UIManager.realGameButton");
+    if (!c.OnScreen("UIManager.paymentPanel")) Press("UIManager.addCashButton");
+    ASSERT_TRUE(c.OnScreen("UIManager.paymentPanel"));
+    Press("RealPaymentManager.amountInputField");
+    ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"text","text":"250"}]})"));
+    Press("RealPaymentManager.payButton");
+    ASSERT_TRUE(c.OnScreen(kManager + "ageDeclarePanel"));
+    const std::string needed = hindi ? "केवल 18 वर्ष या अधिक के लिए" : "18 or over only";
+    EXPECT_EQ(c.TextOf("RealPaymentManager.amountHintText"), needed) << "no page opened";
+    EXPECT_TRUE(c.Screenshot(out_ / ("age_needed_" + lang + ".png")));
+    Press(kManager + "ageDeclareCloseButton");
+    EXPECT_FALSE(c.OnScreen(kManager + "ageDeclarePanel"));
+
+    // A rupee stake: refused by the server with its own status, and the same panel.
+    c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,1,1,)" + userId + "]}");
+    c.Settle();
+    const std::string entry = c.Send(R"({"op":"record","name":"UserDetails.userNumberId"})")["value"].GetString();
+    c.Send(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId + R"(,1,100,0,"Seen Game Played",")" + entry +
+           R"(",0,false]})");
+    c.Settle();
+    c.Step(40);
+    ASSERT_TRUE(c.OnScreen(kManager + "ageDeclarePanel"));
+    // Declare without the box: not sent.
+    Press(kManager + "ageDeclareButton");
+    EXPECT_NE(c.TextOf(kManager + "ageDeclareStatusText").find(hindi ? "टिक" : "Tick the box"), std::string::npos)
+        << c.TextOf(kManager + "ageDeclareStatusText");
+    EXPECT_EQ(AgeDeclaredAt(userId), "0");
+    Press(kManager + "ageDeclareCheckBox");
+    Press(kManager + "ageDeclareButton");
+    EXPECT_EQ(c.TextOf(kManager + "ageDeclareStatusText"),
+              hindi ? "घोषित। अब आप रुपये के लिए खेल सकते हैं।" : "Declared. You can play for rupees now.");
+    EXPECT_NE(AgeDeclaredAt(userId), "0");
+    EXPECT_TRUE(c.Screenshot(out_ / ("age_declared_" + lang + ".png")));
+    Press(kManager + "ageDeclareCloseButton");
+
+    // Now the page is opened.
+    Press("RealPaymentManager.payButton");
+    EXPECT_FALSE(c.OnScreen(kManager + "ageDeclarePanel"));
+    EXPECT_NE(c.TextOf("RealPaymentManager.amountHintText"), needed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, PlayLimitsWindowE2E, ::testing::Values("en", "hi"));
 
 // The check of a played game's draw. The server runs on a clock a minute or two before midnight
@@ -164,6 +244,9 @@ protected:
         gmtime_r(&now, &tm);
         char start[64];
         std::strftime(start, sizeof start, "FAKETIME=@%Y-%m-%d 23:58:00", &tm);
+        char day[16];
+        std::strftime(day, sizeof day, "%Y-%m-%d", &tm);
+        day_ = day;
         serverFolder_ = FreshFolder("server");
         server_ = std::make_unique<GameServerProcess>(
             serverFolder_, std::vector<std::string>{}, "",
@@ -245,6 +328,12 @@ protected:
         return client_->Visible(panel + "contestItem") ? panel + "contestItem" : panel + "transactionItem";
     }
 
+    void Sql(const std::string& sql) {
+        ASSERT_EQ(std::system(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str()), 0)
+            << sql;
+    }
+
+    std::string day_;  // the game's day on the server's clock
     std::filesystem::path serverFolder_;
     std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
@@ -315,14 +404,31 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
     Press(view + "/contestBackButton");
 
     // One stored number changed behind the server's back: the check fails and says where.
-    const std::string sql = "UPDATE entries SET b2 = CASE WHEN b2 = 68 THEN 1 ELSE b2 + 1 END WHERE id = " + entry;
-    ASSERT_EQ(std::system(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str()), 0);
+    Sql("UPDATE entries SET b2 = CASE WHEN b2 = 68 THEN 1 ELSE b2 + 1 END WHERE id = " + entry);
     view = OpenDetail(EntryRow());
     mark = c.TextOf(view + "/detailCard/drawCheckText");
     EXPECT_NE(mark.find(hindi ? "सत्यापित नहीं" : "Not verified"), std::string::npos) << mark;
-    EXPECT_NE(mark.find("the seed gives"), std::string::npos) << mark;
+    EXPECT_NE(mark.find(hindi ? "बीज से" : "the seed gives"), std::string::npos) << mark;
     EXPECT_NE(mark, verified);
     EXPECT_TRUE(c.Screenshot(out_ / ("draw_not_verified_" + lang + ".png")));
+    Press(view + "/detailCard/drawDetailsButton");
+    EXPECT_TRUE(c.Screenshot(out_ / ("draw_not_verified_proof_" + lang + ".png")));
+    Press(view + "/drawProofView/drawProofCloseButton");
+    Press(view + "/backButton");
+
+    // The server swaps the day's commitment, with a seed that fits the new one, after this phone
+    // listed the old: the duel's check fails on the commitment it kept.
+    const std::string zeroSeedHash = "66687aadf862bd776c8fc18b8e9f8e20089714856ee233b3902a591d0d5f2925";
+    Sql("UPDATE day_seeds SET seed = '" + std::string(64, '0') + "', commitment = '" + zeroSeedHash +
+        "' WHERE draw_date = '" + day_ + "'");
+    view = OpenDetail(DuelRow());
+    mark = c.TextOf(view + "/contestCard/contestDrawCheckText");
+    EXPECT_NE(
+        mark.find(hindi ? "की प्रतिबद्धता वह नहीं है जो उससे पहले प्रकाशित हुई थी" : "is not the one published before it"),
+        std::string::npos)
+        << mark;
+    EXPECT_NE(mark.find(day_), std::string::npos) << mark;
+    EXPECT_TRUE(c.Screenshot(out_ / ("commitment_changed_" + lang + ".png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DrawCheckWindowE2E, ::testing::Values("en", "hi"));

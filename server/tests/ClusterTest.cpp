@@ -155,6 +155,7 @@ std::vector<std::string> AllAtOnce(ServerFarm& farm, int copies, Send send) {
 TEST_P(Cluster, APaymentPageAndAContestsSetsCountOnce) {
     ServerFarm farm(GetParam());
     Player p = farm.SignUp("9500000099", 0);
+    farm.DeclareAge(p, 1);
 
     // A ticket asked of one process, its page shown by another, its Pay pressed on all of them
     // at once: one credit.

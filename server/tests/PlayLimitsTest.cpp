@@ -56,7 +56,10 @@ struct Funded {
     TestServer s{7, LongTokens()};
     std::string number = "9400000001";
     Player p = s.SignUp(number);
-    Funded(int cash = 5000) { Deposit(s, p, number, cash); }
+    Funded(int cash = 5000) {
+        s.DeclareAge(p);
+        Deposit(s, p, number, cash);
+    }
 };
 
 TEST(PlayLimits, EachLossLimitRefusesTheStakeThatWouldPassIt) {
@@ -202,21 +205,38 @@ TEST(PlayLimits, ABreakEndsRupeeStakesAndPaymentsAndCannotBeShortened) {
     EXPECT_EQ(Stake(f.s, f.p, 100).Status(), "OK");
 }
 
-TEST(PlayLimits, TheAgeDeclarationIsKeptWithItsFirstTimeAndTheSessionNetIsTold) {
-    Funded f;
-    EXPECT_TRUE(Limits(f.s, f.p).Result()["AgeDeclaredAt"].IsNull());
+TEST(PlayLimits, RupeePlayAndDepositsWaitForTheAgeDeclarationWhichKeepsItsFirstTime) {
+    TestServer s{7, LongTokens()};
+    const std::string number = "9400000009";
+    Player p = s.SignUp(number);
+    EXPECT_TRUE(Limits(s, p).Result()["AgeDeclaredAt"].IsNull());
+    // Without it: no rupee stake and no payment page, each with its own status; coins play on.
+    const std::string before = s.Ledger();
+    Answer stake = Stake(s, p, 100);
+    EXPECT_EQ(stake.Status(), "AgeNotDeclared") << stake.body;
+    EXPECT_NE(std::string(stake.json["Message"].GetString()).find("18"), std::string::npos);
+    std::string page;
+    EXPECT_EQ(Deposit(s, p, number, 500, &page), 403);
+    EXPECT_NE(page.find("data-status=\"AgeNotDeclared\""), std::string::npos) << page;
+    EXPECT_EQ(s.Ledger(), before);
+    Entry coins = NewEntry(s, p, 100, 1, 0);
+    EXPECT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", coins.id, 0, false, 0).Status(), "OK");
+    // A "False" is no declaration.
     auto update = [&](const char* age) {
-        return f.s.PostForm("/admin/api/user/UpdateUser", "UserId=" + Id(f.p.userId) + "&Age=" + age, f.p.token);
+        return s.PostForm("/admin/api/user/UpdateUser", "UserId=" + Id(p.userId) + "&Age=" + age, p.token);
     };
-    ASSERT_EQ(update("True").Status(), "OK");
-    f.s.Advance(3600);
-    ASSERT_EQ(update("True").Status(), "OK");
-    EXPECT_EQ(std::string(Limits(f.s, f.p).Result()["AgeDeclaredAt"].GetString()), "2026-12-23T10:00:00");
+    ASSERT_EQ(update("False").Status(), "OK");
+    EXPECT_EQ(Stake(s, p, 100).Status(), "AgeNotDeclared");
 
-    ASSERT_EQ(Stake(f.s, f.p, 100).Status(), "OK");
-    Answer session = Limits(f.s, f.p, ",\"Since\":\"2026-12-23T10:30:00\"");
+    ASSERT_EQ(update("True").Status(), "OK");
+    s.Advance(3600);
+    ASSERT_EQ(update("True").Status(), "OK");
+    EXPECT_EQ(std::string(Limits(s, p).Result()["AgeDeclaredAt"].GetString()), "2026-12-23T10:00:00");
+    ASSERT_EQ(Deposit(s, p, number, 500), 303);
+    ASSERT_EQ(Stake(s, p, 100).Status(), "OK");
+    Answer session = Limits(s, p, ",\"Since\":\"2026-12-23T10:30:00\"");
     EXPECT_EQ(session.Result()["SessionNet"].GetInt(), -100);
-    EXPECT_EQ(Limits(f.s, f.p, ",\"Since\":\"yesterday\"").http, 400);
+    EXPECT_EQ(Limits(s, p, ",\"Since\":\"yesterday\"").http, 400);
 }
 
 }  // namespace

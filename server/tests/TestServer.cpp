@@ -131,7 +131,14 @@ Player TestServer::SignUp(const std::string& mobileNo) {
     if (up.Status() != "OK") throw std::runtime_error("sign-up failed: " + up.body);
     Answer otp = PostForm("/admin/api/user/OTP", "MobileNo=" + mobileNo + "&Otp=" + LastOtp(mobileNo));
     if (otp.Status() != "OK") throw std::runtime_error("OTP failed: " + otp.body);
-    return {otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString(), ""};
+    const auto& r = otp.Result();
+    return {r["UserId"].GetInt64(), r["Token"].GetString(),
+            r.HasMember("DeviceSecret") ? r["DeviceSecret"].GetString() : ""};
+}
+
+void TestServer::DeclareAge(const Player& p) {
+    Answer a = PostForm("/admin/api/user/UpdateUser", "UserId=" + std::to_string(p.userId) + "&Age=True", p.token);
+    if (a.Status() != "OK") throw std::runtime_error("age declaration failed: " + a.body);
 }
 
 Player TestServer::Guest(const std::string& deviceToken, const std::string& deviceSecret) {

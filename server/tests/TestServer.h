@@ -29,7 +29,7 @@ struct Answer {
 struct Player {
     std::int64_t userId = 0;
     std::string token;
-    std::string deviceSecret;  // a guest's, answered at its first sign-in
+    std::string deviceSecret;  // answered at a device's first sign-in (guest, or OTP of a number)
 };
 
 // An in-process server on a free loopback port with its own database, a clock the test moves,
@@ -54,6 +54,8 @@ public:
     Answer PostJsonWith(const std::string& path, const std::string& body, const httplib::Headers& headers);
     std::string LastOtp(const std::string& mobileNo);
     Player SignUp(const std::string& mobileNo);  // sign-up plus OTP: a verified player
+    // The details form's 18+ declaration, which rupee play and deposits wait for.
+    void DeclareAge(const Player& p);
     Player Guest(const std::string& deviceToken, const std::string& deviceSecret = "");
     std::int64_t Coins(const Player& p, int gameType = 0);
 

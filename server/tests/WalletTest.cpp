@@ -46,6 +46,7 @@ TEST(Wallet, JoiningBonusStakeAndRefusedOverdraft) {
     EXPECT_EQ(s.Coins(p), 500);
     // The rupee wallet is separate and empty.
     EXPECT_EQ(s.Coins(p, 1), 0);
+    s.DeclareAge(p);
     EXPECT_EQ(AddCoins(s, p, 100, 0, "AasPaas Game Played", 0, 0, false, 1).Status(), "InsufficientBalance");
 }
 
@@ -233,6 +234,7 @@ TEST(Wallet, PaymentPageCreditsOnceAndOnlyWithTheCodeSentToTheAccountsNumber) {
     TestServer s;
     const std::string number = "9100000003";
     Player p = s.SignUp(number);
+    s.DeclareAge(p);
     const std::string signInCode = s.LastOtp(number);
     PaymentPage page(s, p, 250);
     ASSERT_EQ(page.url.rfind("/admin/pay.aspx?id=" + Id(p.userId) + "&amount=250&ticket=", 0), 0u) << page.url;
@@ -279,6 +281,7 @@ TEST(Wallet, PaymentPageCreditsOnceAndOnlyWithTheCodeSentToTheAccountsNumber) {
 TEST(Wallet, APaymentTicketIsTheSignedInPlayersOwnAndShortLived) {
     TestServer s;
     Player owner = s.SignUp("9100000004");
+    s.DeclareAge(owner);
     Player other = s.SignUp("9100000005");
     const std::string othersCode = s.LastOtp("9100000005");
     // Another player's session asks for the owner's page: refused.
@@ -319,6 +322,7 @@ TEST(Wallet, APaymentTicketIsTheSignedInPlayersOwnAndShortLived) {
 TEST(Wallet, PaymentPageRefusesGuestsOddAmountsAndAddressesWithoutATicket) {
     TestServer s;
     Player p = s.SignUp("9100000006");
+    s.DeclareAge(p);
     Player guest = s.Guest("guest-device-pay1");
     const struct {
         const Player* player;

@@ -20,11 +20,13 @@
 
 namespace testkit {
 
-class WindowFixture : public ::testing::Test {
+// `Base`: ::testing::Test, or a ::testing::TestWithParam for the tests run in each language.
+template <class Base>
+class WindowFixtureOn : public Base {
 protected:
     // `shots`: the screenshots' folder under the test folders when VANDREL_SCREENS_OUT is not set;
     // `pointer`: the test moves the pointer with xdotool, so it is skipped without it.
-    WindowFixture(std::string shots, bool pointer) : shotsFolder(std::move(shots)), needsPointer(pointer) {}
+    WindowFixtureOn(std::string shots, bool pointer) : shotsFolder(std::move(shots)), needsPointer(pointer) {}
 
     void SetUp() override {
         if (needsPointer && Shell("which xdotool").empty()) GTEST_SKIP() << "xdotool missing";
@@ -95,5 +97,7 @@ private:
     std::string shotsFolder;
     bool needsPointer;
 };
+
+using WindowFixture = WindowFixtureOn<::testing::Test>;
 
 }  // namespace testkit

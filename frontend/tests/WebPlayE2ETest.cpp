@@ -236,6 +236,27 @@ TEST_F(WebPlay, SignUpNumberDrawDuelAndReloadOnAPhone) {
     Click("AasPaasGameplaySettingsManager.continueButton");
     client->Settle();
     client->Advance(6);
+    {
+        // A finger's flick on the strip: it carries on and rests on whole numbers.
+        const auto strip = PageRect("AasPaasGameplayManager.numberStrip");
+        ASSERT_EQ(strip.size(), 4u);
+        const double y = strip[1] + strip[3] / 2;
+        browser->Swipe(strip[0] + strip[2] * 0.8, y, strip[0] + strip[2] * 0.4, y, 3);
+        client->Step(2);
+        const auto stripX = [this] {
+            const auto a = client->Get("AasPaasGameplayManager.numberStrip");
+            return a.doc.HasMember("scroll") ? a.doc["scroll"][0].GetDouble() : -1.0;
+        };
+        const double lifted = stripX();
+        client->Advance(3);
+        const double rested = stripX();
+        const double offset = rested * 8 * 125 / 0.13;  // content units from the strip's left end
+        EXPECT_GT(lifted, 0) << "the strip followed the finger";
+        EXPECT_GT(rested, lifted) << "and carried on";
+        EXPECT_NEAR(std::remainder(offset, 125.0), 0, 0.5) << "resting on a number";
+        Shot("web_duel_strip_en.png");
+        client->Scroll("AasPaasGameplayManager.numberStrip", 0, 1);
+    }
     for (int set = 0; set < 3; ++set) {
         Click("AasPaasGameplayManager.userNumbersToggle[" + std::to_string(4 + set) + "]");
         Click("AasPaasGameplayManager.goButton");
@@ -558,6 +579,50 @@ TEST_F(WebPagePlatform, CashIsAddedThroughThePaymentPageFramedOverThePanel) {
     EXPECT_NE(client->TextOf("RealPaymentManager.cashBalanceText").find("250"), std::string::npos)
         << client->TextOf("RealPaymentManager.cashBalanceText");
     EXPECT_EQ(Ledger("Cash Added", 1), 250);
+}
+
+// A picture from the phone: the browser's file chooser, opened by a real tap, hands the file to
+// the game, which opens the cropper on it (here the driver's) and sends the cut-out to the server.
+TEST_F(WebPagePlatform, AProfilePictureIsPickedWithTheBrowsersFileChooser) {
+    client->DismissOffer();
+    ASSERT_EQ(client->SignUpToHome(*server, {"9123456785", "web_kabir", "Kabir Rao", 3}), "");
+    ClaimWelcomeBonus();
+    client->DismissOffer();
+    Click("UIManager.gamesTypeButtons[0]");
+    client->Settle();
+    ClaimWelcomeBonus();
+    Click("UIManager.userAccountButton");
+    client->Settle();
+    Click("ProfileManager.profileButton");
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("ProfileManager.profilePanel")) << client->ShownError();
+    Click("DPManager.dpEditButton");
+    client->Settle();
+    browser->InterceptFileChooser();
+    // A file chooser opens only on a person's gesture: a touch, not the driver's click.
+    const auto button = PageRect("DPManager.newImageButton");
+    ASSERT_EQ(button.size(), 4u);
+    browser->Tap(button[0] + button[2] / 2, button[1] + button[3] / 2);
+    client->Step(3);
+    ASSERT_TRUE(browser->ChooseFile(WebDir() / "icon-512.png")) << "no file chooser opened";
+    bool cropping = false;
+    for (int i = 0; i < 50 && !cropping; ++i) {
+        client->Step(3);
+        cropping = client->Send(R"({"op":"crop"})").Flag("open");
+        if (!cropping) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(cropping) << "the cropper opens on the picked picture";
+    Answer shown = client->Send(R"({"op":"crop"})");
+    ASSERT_TRUE(shown.doc.HasMember("image") && shown.doc["image"].IsArray());
+    EXPECT_EQ(shown.doc["image"][0].GetDouble(), shown.doc["image"][1].GetDouble()) << "the square icon, read";
+    EXPECT_GT(shown.doc["image"][0].GetDouble(), 0);
+    ASSERT_TRUE(client->Send(R"({"op":"crop","result":"ok"})").Ok());
+    client->Settle();
+    EXPECT_FALSE(client->Visible("UIManager.errorMessagesList[21]")) << "the server took the picture";
+    httplib::Client http(server->Url());
+    auto picture = http.Get("/admin/pic/user/" + client->Prefs()["userId"] + ".png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200) << "the cut-out is on the server";
 }
 
 // The sign-in form and the OTP panel in Hindi on a phone whose browser speaks Hindi.

@@ -15,6 +15,7 @@
 #include "engine/ScreenFactory.h"
 #include "engine/Services.h"
 #include "engine/SoundSwitch.h"
+#include "engine/services/DisplayChoices.h"
 #include "engine/Task.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
@@ -85,6 +86,7 @@ private:
     ScreenBuilder builder;
     std::unique_ptr<HeadlessAudio> ownAudio;
     std::unique_ptr<FixedSoundSwitch> ownSound;
+    std::unique_ptr<DisplayChoices> ownDisplay;
     TaskScheduler tasks;
     TweenManager tweens;
     EventSystem eventSystem;

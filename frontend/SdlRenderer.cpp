@@ -954,14 +954,31 @@ float SdlRenderer::FittedSize(const engine::Label& label, const std::string& tex
         return style.pixelSize;
     };
     if (textScale_ <= 1.0f || text.empty()) return at(1.0f);
+    at(1.0f);
+    const int authoredLines = textPainter_.Layout(text, style, wraps ? r.w : 0).lines;
     // Larger steps first, down to the authored size, which is kept even where it overflows.
-    for (float scale : {textScale_, (textScale_ + 1.0f) / 2, 1.0f}) {
+    for (float scale : {textScale_, (textScale_ + 1.0f) / 2}) {
         const float px = at(scale);
-        if (scale <= 1.0f) return px;
         const TextBlock& block = textPainter_.Layout(text, style, wraps ? r.w : 0);
-        if (block.width <= r.w + 0.5f && block.height <= r.h + 0.5f) return px;
+        if (block.width > r.w + 0.5f || block.height > r.h + 0.5f) continue;
+        // More lines are fine for a paragraph, not for a word cut in two.
+        if (block.lines > authoredLines && !WordsFit(text, style, r.w)) continue;
+        return px;
     }
     return at(1.0f);
+}
+
+bool SdlRenderer::WordsFit(const std::string& text, const TextStyle& style, float width) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start && textPainter_.Layout(std::string_view(text).substr(start, end - start), style, 0).width >
+                               width + 0.5f)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r,

@@ -172,6 +172,8 @@ private:
     // The label's size at the text scale that still fits its box.
     float FittedSize(const engine::Label& label, const std::string& text, const PixelRect& r, float unitScale,
                      TextStyle& style, bool wraps);
+    // Every word of the text on a line of its own fits `width`.
+    bool WordsFit(const std::string& text, const TextStyle& style, float width);
 
     const Theme& normalTheme_;
     const Theme* theme_;

@@ -416,22 +416,22 @@ Call<Text> GetCoins(Text userId) {
             }};
 }
 
-Call<Text> SetCoins(std::int32_t userId, std::int32_t gameType, std::int32_t amount, std::int32_t transactionType,
-                    Text description, Text userNumberId, std::int32_t contestId, bool isBonus) {
+Call<Posting> SetCoins(std::int32_t userId, std::int32_t gameType, std::int32_t amount, std::int32_t transactionType,
+                       Text description, Text userNumberId, std::int32_t contestId, bool isBonus) {
     auto request = JsonRequest(core::Constraints::setCoinsURL,
                                SetCoinDetails::Make(userId, gameType, amount, transactionType, std::move(description),
                                                     userNumberId, contestId, isBonus),
                                true);
-    return {std::move(request), Reading{" Set Coin Response="}, [](const ServerAnswer& answer, Outcome<Text>& o) {
+    return {std::move(request), Reading{" Set Coin Response="}, [](const ServerAnswer& answer, Outcome<Posting>& o) {
                 // A stake held to the player's own limits: the screens say which and until when.
                 if (o.Refused()) PlayRefusal::Read(answer.Json());
                 if (!Accepted(o, SetCoinsTransaction::status)) return;
                 auto result = answer.Result();
-                o.record = result["TotalAmount"].AsText();
-                SetCoinsTransaction::totalAmount = o.record;
-                SetCoinsTransaction::amount = result["Amount"].AsText();
+                o.record = {result["TotalAmount"].AsText(), result["Amount"].AsText()};
+                SetCoinsTransaction::totalAmount = o.record.totalAmount;
+                SetCoinsTransaction::amount = o.record.amount;
                 // The posting names its wallet (a loss bonus goes to the coins whatever was asked).
-                if (result["GameType"].AsText()) WalletBalances::Set(result["GameType"].AsInt(), o.record);
+                if (result["GameType"].AsText()) WalletBalances::Set(result["GameType"].AsInt(), o.record.totalAmount);
             }};
 }
 
@@ -517,47 +517,53 @@ Call<> GetUserDP(Text userId) {
 
 // ---- Contest calls
 
-Call<> CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId, std::int32_t condition) {
+Call<CreatedContest> CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId,
+                                   std::int32_t condition) {
     auto request = JsonRequest(core::Constraints::createContestURL,
                                CreateContestDetails{coinValue, gameType, userId, condition}, true);
-    return {std::move(request), Reading{"Created Contest Response="}, [](const ServerAnswer& answer, Outcome<>& o) {
+    return {std::move(request), Reading{"Created Contest Response="},
+            [](const ServerAnswer& answer, Outcome<CreatedContest>& o) {
                 if (!Accepted(o, CreatedContestDetails::status)) return;
                 auto r = answer.Result();
-                CreatedContestDetails::contestId = r["ContestId"].AsInt();
-                CreatedContestDetails::userId = r["UserId"].AsInt();
-                CreatedContestDetails::gameDate = r["GameDate"].AsText();
-                CreatedContestDetails::gameType = r["GameType"].AsText();
-                CreatedContestDetails::coinValue = r["CoinValue"].AsText();
-                CreatedContestDetails::addedOn = r["AddedOn"].AsText();
-                CreatedContestDetails::amountWon = r["AmountWon"].AsInt();
-                CreatedContestDetails::gameNumber = r["GameNumber"].AsText();
-                CreatedContestDetails::lastMultiplier = r["LastMultiplier"].AsText();
-                CreatedContestDetails::updatedOn = r["UpdatedOn"].AsText();
-                CreatedContestDetails::isGameCompleted = r["IsGameCompleted"].AsText();
-                CreatedContestDetails::refNumber = r["RefNumber"].AsText();
-                CreatedContestDetails::userName = r["UserName"].AsText();
-                CreatedContestDetails::profilePic = r["ProfilePic"].AsText();
-                CreatedContestDetails::mobileNo = r["MobileNo"].AsText();
-                CreatedContestDetails::condition = r["Condition"].AsText();
+                CreatedContest& c = o.record;
+                c.contestId = r["ContestId"].AsInt();
+                c.userId = r["UserId"].AsInt();
+                c.gameDate = r["GameDate"].AsText();
+                c.gameType = r["GameType"].AsText();
+                c.coinValue = r["CoinValue"].AsText();
+                c.addedOn = r["AddedOn"].AsText();
+                c.amountWon = r["AmountWon"].AsInt();
+                c.gameNumber = r["GameNumber"].AsText();
+                c.lastMultiplier = r["LastMultiplier"].AsText();
+                c.updatedOn = r["UpdatedOn"].AsText();
+                c.isGameCompleted = r["IsGameCompleted"].AsText();
+                c.refNumber = r["RefNumber"].AsText();
+                c.userName = r["UserName"].AsText();
+                c.profilePic = r["ProfilePic"].AsText();
+                c.mobileNo = r["MobileNo"].AsText();
+                c.condition = r["Condition"].AsText();
+                CreatedContestDetails::contest = c;
             }};
 }
 
-Call<> SaveContest(std::int32_t contestId, std::int32_t myUserNo) {
+Call<SavedSet> SaveContest(std::int32_t contestId, std::int32_t myUserNo) {
     auto request = JsonRequest(core::Constraints::saveContestURL, SaveContestDetails{contestId, myUserNo}, true);
-    return {std::move(request), Reading{"Saved Contest Response="}, [](const ServerAnswer& answer, Outcome<>& o) {
+    return {std::move(request), Reading{"Saved Contest Response="},
+            [](const ServerAnswer& answer, Outcome<SavedSet>& o) {
                 if (!Accepted(o, SavedContestDetails::status)) return;
                 auto r = answer.Result();
-                SavedContestDetails::contestDetailId = r["ContestDetailId"].AsText();
-                SavedContestDetails::contestId = r["ContestId"].AsInt();
-                SavedContestDetails::systemNo = r["SystemNo"].AsInt();
-                SavedContestDetails::myUserNo = r["MyUserNo"].AsInt();
-                SavedContestDetails::otherUserNo = r["OtherUserNo"].AsInt();
-                SavedContestDetails::isGameWon = r["IsGameWon"].AsFlag();
-                SavedContestDetails::addedOn = r["AddedOn"].AsText();
+                SavedSet& set = o.record;
+                set.contestDetailId = r["ContestDetailId"].AsText();
+                set.contestId = r["ContestId"].AsInt();
+                set.systemNo = r["SystemNo"].AsInt();
+                set.myUserNo = r["MyUserNo"].AsInt();
+                set.otherUserNo = r["OtherUserNo"].AsInt();
+                set.isGameWon = r["IsGameWon"].AsFlag();
+                set.addedOn = r["AddedOn"].AsText();
                 // The outcome, where the server tells it with the third set.
                 const auto won = r["AmountWon"];
-                SavedContestDetails::amountWon =
-                    won.IsAbsent() ? std::nullopt : std::optional<std::int32_t>(won.AsInt());
+                set.amountWon = won.IsAbsent() ? std::nullopt : std::optional<std::int32_t>(won.AsInt());
+                SavedContestDetails::set = set;
             }};
 }
 

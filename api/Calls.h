@@ -2,7 +2,9 @@
 
 #include "api/Call.h"
 #include "api/records/ContestDetail.h"
+#include "api/records/CreatedContestDetails.h"
 #include "api/records/IndividualDetail.h"
+#include "api/records/SavedContestDetails.h"
 
 #include <array>
 #include <cstdint>
@@ -45,6 +47,11 @@ struct AnswerVerdict {
     bool correct = false;
     bool quizFailed = false;  // too many wrong answers for the quiz to pass
 };
+// A posting as the server booked it.
+struct Posting {
+    Text totalAmount;  // the wallet's balance after it
+    Text amount;       // what it moved: a credit may be less than was asked
+};
 struct Jackpots {
     Text coin100;
     Text coin500;
@@ -86,8 +93,8 @@ Call<AnswerVerdict> JudgeAnswer(Text questionId, Text answer);
 
 // Wallet, jackpot, winners and picture calls.
 Call<Text> GetCoins(Text userId);  // the total
-Call<Text> SetCoins(std::int32_t userId, std::int32_t gameType, std::int32_t amount, std::int32_t transactionType,
-                    Text description, Text userNumberId, std::int32_t contestId, bool isBonus);
+Call<Posting> SetCoins(std::int32_t userId, std::int32_t gameType, std::int32_t amount, std::int32_t transactionType,
+                       Text description, Text userNumberId, std::int32_t contestId, bool isBonus);
 Call<Jackpots> GetJackpot();
 // Refused without sending when the user is no number.
 Call<Transactions> GetMyTransactions(Text userId, std::int32_t gameType);
@@ -95,9 +102,10 @@ Call<std::int32_t> GetWinnerList(std::int32_t gameType);  // the count; rows in 
 Call<> SetUserDP(Text userId, Text userDP);
 Call<> GetUserDP(Text userId);
 
-// Contest calls; the answers are in CreatedContestDetails and SavedContestDetails.
-Call<> CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId, std::int32_t condition);
-Call<> SaveContest(std::int32_t contestId, std::int32_t myUserNo);
+// Contest calls; an accepted answer is also kept in CreatedContestDetails / SavedContestDetails.
+Call<CreatedContest> CreateContest(std::int32_t coinValue, std::int32_t gameType, std::int32_t userId,
+                                   std::int32_t condition);
+Call<SavedSet> SaveContest(std::int32_t contestId, std::int32_t myUserNo);
 
 Call<IndividualDetail> GetTransactionDetail(Text userNumberId);
 // GET "/admin/api/Contest/GetDetail/" + the contest of a duel's transaction row.

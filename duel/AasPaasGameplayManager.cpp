@@ -5,8 +5,6 @@
 #include <utility>
 
 #include "api/Calls.h"
-#include "api/records/CreatedContestDetails.h"
-#include "api/records/SavedContestDetails.h"
 #include "core/Amounts.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
@@ -130,10 +128,7 @@ std::optional<Self::SetDecision> Self::DecideSet(int game, int systemNo, int myU
 
 float Self::StripTarget(int n) { return static_cast<float>(n / kNumbersPerStripStep) * kStripStep; }
 
-std::int32_t Self::ContestAmountWon() {
-    const auto& fromThirdSet = api::SavedContestDetails::amountWon;
-    return fromThirdSet.has_value() ? *fromThirdSet : api::CreatedContestDetails::amountWon;
-}
+std::int32_t Self::ContestAmountWon() const { return lastSet.amountWon.value_or(contest.amountWon); }
 
 // ---------------------------------------------------------------------------------------------
 // Start
@@ -246,8 +241,8 @@ engine::Task Self::EnablePlayer1() {
 }
 
 engine::Task Self::EnablePlayer2() {
-    co_await GetTexture(api::CreatedContestDetails::profilePic, player2DP);
-    player2NameText->text = api::CreatedContestDetails::userName.value_or(std::string{});
+    co_await GetTexture(contest.profilePic, player2DP);
+    player2NameText->text = contest.userName.value_or(std::string{});
     player2CashText->text = StakeText();
 }
 
@@ -291,7 +286,7 @@ void Self::OnGoClick() {
 engine::Task Self::SaveSet() {
     saving = true;
     auto busy = core::LoadingOverlay::Hold();
-    const auto saved = co_await api::call::SaveContest(api::CreatedContestDetails::contestId, selectedNumber[0]);
+    const auto saved = co_await api::call::SaveContest(contest.contestId, selectedNumber[0]);
     busy.Release();
     saving = false;
     if (!saved) {
@@ -299,15 +294,15 @@ engine::Task Self::SaveSet() {
         core::ErrorPopup::Show(saved.Refused() ? core::ErrorMessage::SomethingWrong : core::ErrorMessage::NoNetwork);
         co_return;
     }
-    using Saved = api::SavedContestDetails;
-    if (!OnStrip(Saved::systemNo) || !OnStrip(Saved::myUserNo) || !OnStrip(Saved::otherUserNo)) {
-        Services().log->Error("Error 1:set numbers off the strip: " + std::to_string(Saved::systemNo) + " " +
-                              std::to_string(Saved::myUserNo) + " " + std::to_string(Saved::otherUserNo));
+    if (!OnStrip(saved->systemNo) || !OnStrip(saved->myUserNo) || !OnStrip(saved->otherUserNo)) {
+        Services().log->Error("Error 1:set numbers off the strip: " + std::to_string(saved->systemNo) + " " +
+                              std::to_string(saved->myUserNo) + " " + std::to_string(saved->otherUserNo));
         core::ErrorPopup::Show(core::ErrorMessage::SomethingWrong);
         co_return;
     }
+    lastSet = *saved;
     selectedNumber.resize(1);
-    selectedNumber.push_back(Saved::otherUserNo);
+    selectedNumber.push_back(lastSet.otherUserNo);
     blocker->SetActive(true);
     selectionTimes += 1;
     ClearAllSelections();
@@ -329,7 +324,7 @@ engine::Task Self::ShowNumbersAnim() {
 
     isOtherUserSelection = false;
     isSystemUserSelection = true;
-    systemNumberText->text = std::to_string(api::SavedContestDetails::systemNo);
+    systemNumberText->text = std::to_string(lastSet.systemNo);
     co_await engine::Wait(1.0);
 
     systemNumAnim->SetTrigger("Move");
@@ -367,19 +362,18 @@ void Self::SetDiceOnSelected(int playerIndex) {
 
 void Self::Update() {
     if (!isOtherUserSelection && !isSystemUserSelection) return;
-    const int n =
-        isOtherUserSelection ? selectedNumber.size() > 1 ? selectedNumber[1] : 0 : api::SavedContestDetails::systemNo;
+    const int n = isOtherUserSelection ? selectedNumber.size() > 1 ? selectedNumber[1] : 0 : lastSet.systemNo;
     engine::Vec2 p = numberStrip->NormalizedPosition();
     p.x = engine::Lerp(p.x, StripTarget(n), 2 * engine::Time::deltaTime);
     numberStrip->SetNormalizedPosition(p);
 }
 
 void Self::CheckForNearOrFarNumbers() {
-    using Saved = api::SavedContestDetails;
-    const int d1 = std::abs(Saved::systemNo - Saved::myUserNo);
-    const int d2 = std::abs(Saved::systemNo - Saved::otherUserNo);
+    const int d1 = std::abs(lastSet.systemNo - lastSet.myUserNo);
+    const int d2 = std::abs(lastSet.systemNo - lastSet.otherUserNo);
     Services().log->Info("My Diff= " + std::to_string(d1) + "    OthersDiff= " + std::to_string(d2));
-    const auto decision = DecideSet(static_cast<int>(data->game), Saved::systemNo, Saved::myUserNo, Saved::otherUserNo);
+    const auto decision =
+        DecideSet(static_cast<int>(data->game), lastSet.systemNo, lastSet.myUserNo, lastSet.otherUserNo);
     if (!decision) return;
     const std::string& mine = decision->player1Wins ? tickSprite : crossSprite;
     const std::string& theirs = decision->player1Wins ? crossSprite : tickSprite;

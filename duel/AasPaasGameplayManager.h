@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "api/records/CreatedContestDetails.h"
+#include "api/records/SavedContestDetails.h"
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
@@ -168,8 +170,12 @@ public:
     void OnHome();
     // Back during the duel: asks first while a paid contest has not reached its result.
     void OnDuelBack();
-    // The stake is paid: from now on leaving forfeits it.
-    void MarkContestPaid() { contestPaid = true; }
+    // The stake on `created` is paid: from now on leaving forfeits it.
+    void MarkContestPaid(const api::CreatedContest& created) {
+        contest = created;
+        lastSet = {};
+        contestPaid = true;
+    }
     bool ContestInPlay() const { return contestPaid && !contestOver; }
     // The stake on the players' cards, with its wallet's mark.
     std::string StakeText() const;
@@ -186,7 +192,7 @@ public:
 
     // The outcome shown after the third set: the third set's answer when it carries one, else the
     // creation answer's.
-    static std::int32_t ContestAmountWon();
+    std::int32_t ContestAmountWon() const;
 
     // True while a set is being saved or revealed (Go does nothing then).
     bool SetInProgress() const { return saving || revealing; }
@@ -210,6 +216,8 @@ private:
     engine::PanelPositions Positions() const;
     engine::GameObject* Holder(engine::Label* label) const;
 
+    api::CreatedContest contest;  // as its creation answered
+    api::SavedSet lastSet;        // as the last accepted save answered
     bool saving = false;
     bool revealing = false;
     bool contestPaid = false;

@@ -5,7 +5,6 @@
 #include "api/BalanceLabel.h"
 #include "api/Calls.h"
 #include "api/records/AppVersionDetails.h"
-#include "api/records/CreatedContestDetails.h"
 #include "api/records/GetMyTransactions.h"
 #include "api/requests/DecimalText.h"
 #include "core/Amounts.h"
@@ -148,8 +147,8 @@ engine::Task Self::CreateAndPay() {
     }
     const std::string description = core::EnumName(data->game) + " Game Played";
     const std::string noEntry = "0";
-    const auto paid = co_await api::call::SetCoins(userId, gameType, amount, 0, description, noEntry,
-                                                   api::CreatedContestDetails::contestId, false);
+    const auto paid =
+        co_await api::call::SetCoins(userId, gameType, amount, 0, description, noEntry, created->contestId, false);
     busy.Release();
     entering = false;
     if (!paid) {
@@ -160,11 +159,11 @@ engine::Task Self::CreateAndPay() {
     }
     stakePaid = true;
     continueButton->interactable = false;
-    aasPaasGameplayManager->MarkContestPaid();
+    aasPaasGameplayManager->MarkContestPaid(*created);
     ResetGamePriceSetting();
     engine::ActivePanel(*gameSettingsPanel, false, Positions());
     aasPaasGameplayManager->playButtonOverley->SetActive(false);
-    if (coinsAmountText != nullptr) coinsAmountText->text = core::Grouped(paid->value_or(""));
+    if (coinsAmountText != nullptr) coinsAmountText->text = core::Grouped(paid->totalAmount.value_or(""));
     aasPaasGameplayManager->StartTask(aasPaasGameplayManager->OnAasPaasByPaasEnable(), "contest start");
 }
 

@@ -31,10 +31,30 @@ SpriteCanvas::SpriteCanvas(int width, int height)
 
 void SpriteCanvas::Fill(const Distance& shape, const Shader& shader, float softness) {
     softness = std::max(softness, 0.5f);
+    auto blend = [&](int x, int y, float coverage) {
+        const float px = static_cast<float>(x) + 0.5f;
+        const float py = static_cast<float>(y) + 0.5f;
+        const Paint src = shader(px, py);
+        const float sa = src.a * coverage;
+        if (sa <= 0) return;
+        Paint& dst =
+            pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+        const float outA = sa + dst.a * (1 - sa);
+        if (outA <= 0) return;
+        dst.r = (src.r * sa + dst.r * dst.a * (1 - sa)) / outA;
+        dst.g = (src.g * sa + dst.g * dst.a * (1 - sa)) / outA;
+        dst.b = (src.b * sa + dst.b * dst.a * (1 - sa)) / outA;
+        dst.a = outA;
+    };
+    // A distance changes by at most one per pixel, so a pixel d beyond the edge ramp has the
+    // next d pixels of its row beyond it too (left alone), and one deep inside has its next
+    // neighbours wholly covered: most of a canvas needs no distance at all.
+    const float edge = 0.5f * softness;
+    constexpr float kMargin = 1.0f / 64;
     for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+        const float py = static_cast<float>(y) + 0.5f;
+        for (int x = 0; x < width_;) {
             const float px = static_cast<float>(x) + 0.5f;
-            const float py = static_cast<float>(y) + 0.5f;
             const float d = shape(px, py);
             float coverage;
             if (softness <= 1.0f) {
@@ -44,18 +64,14 @@ void SpriteCanvas::Fill(const Distance& shape, const Shader& shader, float softn
                 const float t = Clamp01(0.5f - d / softness);
                 coverage = t * t * (3 - 2 * t);
             }
-            if (coverage <= 0) continue;
-            const Paint src = shader(px, py);
-            const float sa = src.a * coverage;
-            if (sa <= 0) continue;
-            Paint& dst =
-                pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
-            const float outA = sa + dst.a * (1 - sa);
-            if (outA <= 0) continue;
-            dst.r = (src.r * sa + dst.r * dst.a * (1 - sa)) / outA;
-            dst.g = (src.g * sa + dst.g * dst.a * (1 - sa)) / outA;
-            dst.b = (src.b * sa + dst.b * dst.a * (1 - sa)) / outA;
-            dst.a = outA;
+            if (coverage > 0) blend(x, y, coverage);
+            ++x;
+            if (d > edge + kMargin) {
+                x += static_cast<int>(std::min(d - edge - kMargin, static_cast<float>(width_)));
+            } else if (d < -edge - kMargin) {
+                const int end = x + static_cast<int>(std::min(-edge - kMargin - d, static_cast<float>(width_)));
+                for (; x < std::min(end, width_); ++x) blend(x, y, 1.0f);
+            }
         }
     }
 }
@@ -71,14 +87,19 @@ Paint SpriteCanvas::At(int x, int y) const {
 }
 
 std::vector<std::uint8_t> SpriteCanvas::ToRgba8() const {
-    std::vector<std::uint8_t> out;
-    out.reserve(pixels_.size() * 4);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
+    std::vector<std::uint8_t> out(pixels_.size() * 4);
+    // std::lround of a value that is never negative: a float plus one half is exact in a double.
+    auto byte = [](float v) {
+        const float x = Clamp01(v) * 255.0f;
+        return x >= 0 ? static_cast<std::uint8_t>(static_cast<double>(x) + 0.5) : std::uint8_t{0};
+    };
+    std::uint8_t* o = out.data();
     for (const Paint& p : pixels_) {
-        out.push_back(byte(p.r));
-        out.push_back(byte(p.g));
-        out.push_back(byte(p.b));
-        out.push_back(byte(p.a));
+        o[0] = byte(p.r);
+        o[1] = byte(p.g);
+        o[2] = byte(p.b);
+        o[3] = byte(p.a);
+        o += 4;
     }
     return out;
 }

@@ -121,44 +121,60 @@ PixelRect SpritePainter::Middle(const Sprite& s, const PixelRect& dst, float uni
 
 namespace {
 
+// std::lround of a value that is never negative: a float plus one half is exact in a double.
+std::uint32_t RoundUp(float v) { return static_cast<std::uint32_t>(static_cast<double>(v) + 0.5); }
+
 // Bilinear, on premultiplied alpha so that transparent texels bleed no colour into the edge.
+// The taps of each column and row are found once, not once per pixel.
 void ScalePiece(const Sprite& s, float sx, float sy, float sw, float sh, std::vector<std::uint32_t>& out, int outWidth,
                 int dx, int dy, int dw, int dh, const float tint[3]) {
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-    auto texel = [&](int x, int y, int ch) {
-        x = std::clamp(x, static_cast<int>(sx), static_cast<int>(std::ceil(sx + sw)) - 1);
-        y = std::clamp(y, static_cast<int>(sy), static_cast<int>(std::ceil(sy + sh)) - 1);
-        return static_cast<float>(
-            s.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 4 +
-                   static_cast<std::size_t>(ch)]);
+    const int xLo = static_cast<int>(sx), xHi = static_cast<int>(std::ceil(sx + sw)) - 1;
+    const int yLo = static_cast<int>(sy), yHi = static_cast<int>(std::ceil(sy + sh)) - 1;
+    struct Tap {
+        int a, b;  // the two texels, inside the piece
+        float f;   // how far towards b
     };
+    auto tapsOf = [](float start, float length, int count, int lo, int hi) {
+        std::vector<Tap> taps(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float u = start + (static_cast<float>(i) + 0.5f) * length / static_cast<float>(count) - 0.5f;
+            const int t0 = static_cast<int>(std::floor(u));
+            taps[static_cast<std::size_t>(i)] = {std::clamp(t0, lo, hi), std::clamp(t0 + 1, lo, hi),
+                                                 u - static_cast<float>(t0)};
+        }
+        return taps;
+    };
+    const std::vector<Tap> columns = tapsOf(sx, sw, dw, xLo, xHi);
+    const std::vector<Tap> rows = tapsOf(sy, sh, dh, yLo, yHi);
+    const std::size_t stride = static_cast<std::size_t>(s.width) * 4;
     for (int j = 0; j < dh; ++j) {
-        const float v = sy + (static_cast<float>(j) + 0.5f) * sh / static_cast<float>(dh) - 0.5f;
-        const int y0 = static_cast<int>(std::floor(v));
-        const float fy = v - static_cast<float>(y0);
+        const Tap& row = rows[static_cast<std::size_t>(j)];
+        const float fy = row.f;
+        const std::uint8_t* line[2] = {s.rgba.data() + static_cast<std::size_t>(row.a) * stride,
+                                       s.rgba.data() + static_cast<std::size_t>(row.b) * stride};
+        std::uint32_t* o =
+            &out[static_cast<std::size_t>(dy + j) * static_cast<std::size_t>(outWidth) + static_cast<std::size_t>(dx)];
         for (int i = 0; i < dw; ++i) {
-            const float u = sx + (static_cast<float>(i) + 0.5f) * sw / static_cast<float>(dw) - 0.5f;
-            const int x0 = static_cast<int>(std::floor(u));
-            const float fx = u - static_cast<float>(x0);
+            const Tap& col = columns[static_cast<std::size_t>(i)];
+            const float fx = col.f;
             float acc[4] = {0, 0, 0, 0};
             const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-            const int px[4] = {x0, x0 + 1, x0, x0 + 1}, py[4] = {y0, y0, y0 + 1, y0 + 1};
+            const std::uint8_t* texel[4] = {
+                line[0] + static_cast<std::size_t>(col.a) * 4, line[0] + static_cast<std::size_t>(col.b) * 4,
+                line[1] + static_cast<std::size_t>(col.a) * 4, line[1] + static_cast<std::size_t>(col.b) * 4};
             for (int k = 0; k < 4; ++k) {
-                const float a = texel(px[k], py[k], 3) / 255.0f;
-                for (int ch = 0; ch < 3; ++ch) acc[ch] += w[k] * texel(px[k], py[k], ch) * a;
+                const float a = static_cast<float>(texel[k][3]) / 255.0f;
+                for (int ch = 0; ch < 3; ++ch) acc[ch] += w[k] * static_cast<float>(texel[k][ch]) * a;
                 acc[3] += w[k] * a;
             }
             std::uint32_t argb = 0;
             if (acc[3] > 0.0005f) {
-                auto channel = [&](int ch) {
-                    return static_cast<std::uint32_t>(
-                        std::lround(std::clamp(acc[ch] / acc[3] * tint[ch], 0.0f, 255.0f)));
-                };
-                argb = static_cast<std::uint32_t>(std::lround(std::clamp(acc[3], 0.0f, 1.0f) * 255.0f)) << 24 |
-                       channel(0) << 16 | channel(1) << 8 | channel(2);
+                auto channel = [&](int ch) { return RoundUp(std::clamp(acc[ch] / acc[3] * tint[ch], 0.0f, 255.0f)); };
+                argb = RoundUp(std::clamp(acc[3], 0.0f, 1.0f) * 255.0f) << 24 | channel(0) << 16 | channel(1) << 8 |
+                       channel(2);
             }
-            out[static_cast<std::size_t>(dy + j) * static_cast<std::size_t>(outWidth) +
-                static_cast<std::size_t>(dx + i)] = argb;
+            o[i] = argb;
         }
     }
 }

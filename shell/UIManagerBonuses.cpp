@@ -5,7 +5,6 @@
 #include "api/Calls.h"
 #include "api/records/GetMyTransactions.h"
 #include "api/records/GetWinners.h"
-#include "api/records/SetCoinsTransaction.h"
 #include "api/records/TransactionRows.h"
 #include "core/Amounts.h"
 #include "core/PrefKeys.h"
@@ -94,7 +93,7 @@ engine::Task UIManager::CreditLossBonus(int bonusAmount) {
     // The panel tells what the server booked, which may be less than was asked; the balance
     // labels take the answer's balance by themselves.
     if (lostBonusText != nullptr && languageManager != nullptr) {
-        const std::vector<std::string> amount{api::SetCoinsTransaction::amount.value_or(std::to_string(bonusAmount))};
+        const std::vector<std::string> amount{credit->amount.value_or(std::to_string(bonusAmount))};
         lostBonusText->text = languageManager->getValue("^lost_bonus_text", &amount);
     }
     Services().prefs->SetInt(PrefKeys::ConsecutiveLostCount, 0);

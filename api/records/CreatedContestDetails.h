@@ -6,65 +6,55 @@
 
 namespace api {
 
-// The open contest, from its creation until the next one.
+// A contest as the server made it: its identifier, the opponent it paired and what it will pay.
+struct CreatedContest {
+    std::int32_t contestId = 0;
+    std::int32_t userId = 0;
+    std::optional<std::string> gameDate;
+    std::optional<std::string> gameType;
+    std::optional<std::string> coinValue;
+    std::optional<std::string> addedOn;
+    std::int32_t amountWon = 0;
+    std::optional<std::string> gameNumber;
+    std::optional<std::string> lastMultiplier;
+    std::optional<std::string> updatedOn;
+    std::optional<std::string> isGameCompleted;
+    std::optional<std::string> refNumber;
+    std::optional<std::string> userName;
+    std::optional<std::string> profilePic;
+    std::optional<std::string> mobileNo;
+    std::optional<std::string> condition;
+};
+
+// The open contest, from its creation until the next one: the last accepted creation answer.
 struct CreatedContestDetails {
     static inline std::optional<std::string> status;
-    static inline std::int32_t contestId = 0;
-    static inline std::int32_t userId = 0;
-    static inline std::optional<std::string> gameDate;
-    static inline std::optional<std::string> gameType;
-    static inline std::optional<std::string> coinValue;
-    static inline std::optional<std::string> addedOn;
-    static inline std::int32_t amountWon = 0;
-    static inline std::optional<std::string> gameNumber;
-    static inline std::optional<std::string> lastMultiplier;
-    static inline std::optional<std::string> updatedOn;
-    static inline std::optional<std::string> isGameCompleted;
-    static inline std::optional<std::string> refNumber;
-    static inline std::optional<std::string> userName;
-    static inline std::optional<std::string> profilePic;
-    static inline std::optional<std::string> mobileNo;
-    static inline std::optional<std::string> condition;
+    static inline CreatedContest contest;
 
     static void Reset() {
         status.reset();
-        contestId = 0;
-        userId = 0;
-        gameDate.reset();
-        gameType.reset();
-        coinValue.reset();
-        addedOn.reset();
-        amountWon = 0;
-        gameNumber.reset();
-        lastMultiplier.reset();
-        updatedOn.reset();
-        isGameCompleted.reset();
-        refNumber.reset();
-        userName.reset();
-        profilePic.reset();
-        mobileNo.reset();
-        condition.reset();
+        contest = {};
     }
 
     template <class Visitor>
     static void Visit(Visitor&& visit) {
         visit("status", status);
-        visit("contestId", contestId);
-        visit("userId", userId);
-        visit("gameDate", gameDate);
-        visit("gameType", gameType);
-        visit("coinValue", coinValue);
-        visit("addedOn", addedOn);
-        visit("amountWon", amountWon);
-        visit("gameNumber", gameNumber);
-        visit("lastMultiplier", lastMultiplier);
-        visit("updatedOn", updatedOn);
-        visit("isGameCompleted", isGameCompleted);
-        visit("refNumber", refNumber);
-        visit("userName", userName);
-        visit("profilePic", profilePic);
-        visit("mobileNo", mobileNo);
-        visit("condition", condition);
+        visit("contestId", contest.contestId);
+        visit("userId", contest.userId);
+        visit("gameDate", contest.gameDate);
+        visit("gameType", contest.gameType);
+        visit("coinValue", contest.coinValue);
+        visit("addedOn", contest.addedOn);
+        visit("amountWon", contest.amountWon);
+        visit("gameNumber", contest.gameNumber);
+        visit("lastMultiplier", contest.lastMultiplier);
+        visit("updatedOn", contest.updatedOn);
+        visit("isGameCompleted", contest.isGameCompleted);
+        visit("refNumber", contest.refNumber);
+        visit("userName", contest.userName);
+        visit("profilePic", contest.profilePic);
+        visit("mobileNo", contest.mobileNo);
+        visit("condition", contest.condition);
     }
 };
 

@@ -607,20 +607,20 @@ std::vector<Operation> Operations() {
          {"isSuccess(false)"},
          {"isSuccess(false)"},
          [](ApiFixture&) {
-             EXPECT_EQ(CreatedContestDetails::contestId, 9);
-             EXPECT_EQ(CreatedContestDetails::userId, 42);
-             EXPECT_EQ(CreatedContestDetails::amountWon, 950);
-             EXPECT_EQ(CreatedContestDetails::gameType, "0");
-             EXPECT_EQ(CreatedContestDetails::coinValue, "500");
-             EXPECT_EQ(CreatedContestDetails::updatedOn, "u");
-             EXPECT_EQ(CreatedContestDetails::isGameCompleted, "false");
-             EXPECT_EQ(CreatedContestDetails::userName, "opponent");
-             EXPECT_EQ(CreatedContestDetails::profilePic, "http://x/o.png");
-             EXPECT_EQ(CreatedContestDetails::condition, "1");
+             EXPECT_EQ(CreatedContestDetails::contest.contestId, 9);
+             EXPECT_EQ(CreatedContestDetails::contest.userId, 42);
+             EXPECT_EQ(CreatedContestDetails::contest.amountWon, 950);
+             EXPECT_EQ(CreatedContestDetails::contest.gameType, "0");
+             EXPECT_EQ(CreatedContestDetails::contest.coinValue, "500");
+             EXPECT_EQ(CreatedContestDetails::contest.updatedOn, "u");
+             EXPECT_EQ(CreatedContestDetails::contest.isGameCompleted, "false");
+             EXPECT_EQ(CreatedContestDetails::contest.userName, "opponent");
+             EXPECT_EQ(CreatedContestDetails::contest.profilePic, "http://x/o.png");
+             EXPECT_EQ(CreatedContestDetails::contest.condition, "1");
          },
          [](ApiFixture&) {
              EXPECT_EQ(CreatedContestDetails::status, "Error");
-             EXPECT_EQ(CreatedContestDetails::contestId, 4);
+             EXPECT_EQ(CreatedContestDetails::contest.contestId, 4);
          },
          {},
          "Created Contest Response="},
@@ -637,11 +637,11 @@ std::vector<Operation> Operations() {
          {"isSuccess(false)"},
          {"isSuccess(false)"},
          [](ApiFixture&) {
-             EXPECT_EQ(SavedContestDetails::contestDetailId, "12");
-             EXPECT_EQ(SavedContestDetails::systemNo, 40);
-             EXPECT_EQ(SavedContestDetails::myUserNo, 33);
-             EXPECT_EQ(SavedContestDetails::otherUserNo, 45);
-             EXPECT_TRUE(SavedContestDetails::isGameWon);  // null is non-empty text that is not "false"
+             EXPECT_EQ(SavedContestDetails::set.contestDetailId, "12");
+             EXPECT_EQ(SavedContestDetails::set.systemNo, 40);
+             EXPECT_EQ(SavedContestDetails::set.myUserNo, 33);
+             EXPECT_EQ(SavedContestDetails::set.otherUserNo, 45);
+             EXPECT_TRUE(SavedContestDetails::set.isGameWon);  // null is non-empty text that is not "false"
          },
          {},
          {},
@@ -672,7 +672,7 @@ void Prefill() {
     AppVersionDetails::minimumAppVersion = 3;
     RemainingTime::remainingTime = "before";
     SeenWinningNumbers::B1 = "before";
-    CreatedContestDetails::contestId = 4;
+    CreatedContestDetails::contest.contestId = 4;
     QuizDetails::questionsDict[0]["QuestionId"] = "old";
     TransactionRows::transactionsDict[0]["Amount"] = "old";
     GetWinners::winnerDict[0]["UserName"] = "old";

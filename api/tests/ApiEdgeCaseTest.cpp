@@ -102,20 +102,20 @@ std::vector<EdgeCase> Cases() {
              EXPECT_EQ(GetTodayJackpot::jackpot500Amount, std::nullopt);
          }},
         {"a contest without AmountWon, or with a non-integer one, reads 0",
-         [] { CreatedContestDetails::amountWon = 5; },
+         [] { CreatedContestDetails::contest.amountWon = 5; },
          [](CallRecorder& r) { return API::CreateContest(100, 0, 42, 0, r.Flag("isSuccess")); },
          R"({"Status":"OK","Result":{"ContestId":"x","AmountWon":"12.5"}})",
          {"isSuccess(true)"},
          [] {
-             EXPECT_EQ(CreatedContestDetails::amountWon, 0);
-             EXPECT_EQ(CreatedContestDetails::contestId, 0);
+             EXPECT_EQ(CreatedContestDetails::contest.amountWon, 0);
+             EXPECT_EQ(CreatedContestDetails::contest.contestId, 0);
          }},
         {"a saved set with IsGameWon false reads false",
-         [] { SavedContestDetails::isGameWon = true; },
+         [] { SavedContestDetails::set.isGameWon = true; },
          [](CallRecorder& r) { return API::SaveContest(9, 33, r.Flag("isSuccess")); },
          R"({"Status":"OK","Result":{"IsGameWon":"FALSE"}})",
          {"isSuccess(true)"},
-         [] { EXPECT_FALSE(SavedContestDetails::isGameWon); }},
+         [] { EXPECT_FALSE(SavedContestDetails::set.isGameWon); }},
         {"a value call without a failure callback stays silent",
          {},
          [](CallRecorder& r) { return API::GetSeenWinningNumberEnumerator(r.Numbers("seenWinningNumber")); },

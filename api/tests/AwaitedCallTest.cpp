@@ -3,7 +3,10 @@
 #include "api/tests/ApiFixture.h"
 
 #include "api/Calls.h"
+#include "api/records/CreatedContestDetails.h"
 #include "api/records/GetCoinsTransaction.h"
+#include "api/records/SavedContestDetails.h"
+#include "api/records/SetCoinsTransaction.h"
 #include "core/LoadingOverlay.h"
 #include "core/UserDetails.h"
 #include "testkit/Until.h"
@@ -121,6 +124,54 @@ TEST_F(AwaitedCalls, AnAcceptedCallHandsBackItsRecordAndACallThatCannotBeSentEnd
     EXPECT_EQ(Prefs().GetString("token"), "tok-new");
     EXPECT_EQ(unsent.route, Route::Refused);
     EXPECT_EQ(server.RequestCount(), 1u);  // the transactions call sent nothing
+}
+
+engine::Task AwaitContestAndPosting(Outcome<CreatedContest>& created, Outcome<SavedSet>& saved,
+                                    Outcome<call::Posting>& posted, Outcome<SavedSet>& refused) {
+    created = co_await call::CreateContest(500, 0, 42, 1);
+    saved = co_await call::SaveContest(created->contestId, 33);
+    posted = co_await call::SetCoins(42, 0, 500, 1, "Bonus", "0", 0, true);
+    refused = co_await call::SaveContest(created->contestId, 34);
+}
+
+// The contest calls and the posting hand back what they read; the records keep the last accepted
+// answer, so a refused save leaves the set a screen or the driver last read.
+TEST_F(AwaitedCalls, TheContestCallsAndThePostingHandBackTheirAnswer) {
+    server.Answer("/admin/api/Contest/ContestCreate",
+                  R"({"Status":"OK","Result":{"ContestId":9,"UserId":42,"AmountWon":"950","UserName":"opponent",)"
+                  R"("ProfilePic":"http://x/o.png"}})");
+    server.AnswerInTurn("/admin/api/Contest/SaveContest",
+                        {{200, R"({"Status":"OK","Result":{"ContestId":9,"SystemNo":40,"MyUserNo":33,)"
+                               R"("OtherUserNo":45,"AmountWon":0}})"},
+                         {200, R"({"Status":"Error","Result":{"SystemNo":1}})"}});
+    server.Answer("/admin/api/Transaction/AddCoinTransaction",
+                  R"({"Status":"OK","Result":{"TotalAmount":"1225","Amount":"225","GameType":0}})");
+    Outcome<CreatedContest> created;
+    Outcome<SavedSet> saved;
+    Outcome<call::Posting> posted;
+    Outcome<SavedSet> refused;
+    Run(AwaitContestAndPosting(created, saved, posted, refused));
+
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->contestId, 9);
+    EXPECT_EQ(created->amountWon, 950);
+    EXPECT_EQ(created->userName, "opponent");
+    EXPECT_EQ(created->profilePic, "http://x/o.png");
+    EXPECT_EQ(server.LastBody("/admin/api/Contest/SaveContest"), R"({"ContestId":9,"MyUserNo":34})");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->systemNo, 40);
+    EXPECT_EQ(saved->otherUserNo, 45);
+    EXPECT_EQ(saved->amountWon, 0);  // told, and nothing won: not the creation's figure
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->totalAmount, "1225");
+    EXPECT_EQ(posted->amount, "225");
+    EXPECT_EQ(refused.route, Route::Refused);
+    EXPECT_EQ(refused->systemNo, 0);
+
+    EXPECT_EQ(CreatedContestDetails::contest.userName, "opponent");
+    EXPECT_EQ(SavedContestDetails::set.systemNo, 40);
+    EXPECT_EQ(SavedContestDetails::status, "Error");
+    EXPECT_EQ(SetCoinsTransaction::amount, "225");
 }
 
 // Holds the overlay across one awaited call, as a controller does.

@@ -6,7 +6,6 @@
 
 #include "api/records/AppVersionDetails.h"
 #include "api/records/GetMyTransactions.h"
-#include "api/records/SavedContestDetails.h"
 #include "core/UserDetails.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "duel/AasPaasGameplaySettingsManager.h"
@@ -330,7 +329,6 @@ TEST_F(DuelScreen, OutcomeFromTheCreationAnswerWhenTheThirdSetCarriesNone) {
         bool win;
     } cases[] = {{0, false}, {200, true}};
     for (const auto& c : cases) {
-        api::SavedContestDetails::amountWon.reset();
         server.Answer(kCreate, Created(c.amountWon));
         // Sets that player 1 wins (nearer) with an outcome of 0, and loses with 200.
         server.Answer(kSave, c.win ? Saved("40", "10", "41") : Saved("40", "39", "10"));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #ifndef __EMSCRIPTEN__  // the browser formats dates with its own Intl (services/web/DatesWeb.cpp)
@@ -89,21 +90,45 @@ icu::Locale LocaleOf(const std::string& tag) {
 }  // namespace
 
 #ifndef __EMSCRIPTEN__
+// A culture's formats cost milliseconds to build (over a hundred parsers), and a start shows no
+// date: each set is built at its first use, and again after a change of culture.
 struct Dates::Impl {
     icu::Locale locale;
     std::unique_ptr<icu::TimeZone> utc{icu::TimeZone::createTimeZone("UTC")};
+    std::mutex lock;
+    bool formatsBuilt = false;
+    bool parsersBuilt = false;
     std::vector<std::unique_ptr<icu::SimpleDateFormat>> parsers;
     std::unique_ptr<icu::DateFormat> shortDate;
     std::unique_ptr<icu::DateFormat> shortTime;
 
-    void Build(const std::string& tag) {
+    void SetLocale(const std::string& tag) {
+        std::lock_guard<std::mutex> hold(lock);
         locale = LocaleOf(tag);
+        formatsBuilt = parsersBuilt = false;
         parsers.clear();
+        shortDate.reset();
+        shortTime.reset();
+    }
+
+    void EnsureFormats() {
+        std::lock_guard<std::mutex> hold(lock);
+        if (formatsBuilt) return;
+        formatsBuilt = true;
         shortDate.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
         shortTime.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
         for (auto* f : {shortDate.get(), shortTime.get()})
             if (f) f->setTimeZone(*utc);
+    }
 
+    void EnsureParsers() {
+        std::lock_guard<std::mutex> hold(lock);
+        if (parsersBuilt) return;
+        parsersBuilt = true;
+        BuildParsers();
+    }
+
+    void BuildParsers() {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::DateTimePatternGenerator> generator(
             icu::DateTimePatternGenerator::createInstance(locale, status));
@@ -176,7 +201,7 @@ struct Dates::Impl {
 Dates::Dates(std::string culture) : impl(std::make_unique<Impl>()) { SetCulture(std::move(culture)); }
 Dates::~Dates() = default;
 
-void Dates::SetCulture(std::string culture) { impl->Build(culture.empty() ? EnvironmentCulture() : culture); }
+void Dates::SetCulture(std::string culture) { impl->SetLocale(culture.empty() ? EnvironmentCulture() : culture); }
 
 std::string Dates::Culture() const {
     UErrorCode status = U_ZERO_ERROR;
@@ -255,6 +280,7 @@ std::optional<DateTime> Dates::Parse(std::string_view text) const {
         PlainSpaces(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))))
             .trim();
     if (input.isEmpty()) return std::nullopt;
+    impl->EnsureParsers();
     for (const auto& parser : impl->parsers) {
         icu::ParsePosition position(0);
         const UDate when = parser->parse(input, position);
@@ -266,6 +292,7 @@ std::optional<DateTime> Dates::Parse(std::string_view text) const {
 }
 
 std::string Dates::ShortDate(const DateTime& when) const {
+    impl->EnsureFormats();
     if (!impl->shortDate) return when.ToIso().substr(0, 10);
     icu::UnicodeString out;
     impl->shortDate->format(impl->InstantOf(when), out);
@@ -273,6 +300,7 @@ std::string Dates::ShortDate(const DateTime& when) const {
 }
 
 std::string Dates::ShortTime(const DateTime& when) const {
+    impl->EnsureFormats();
     if (!impl->shortTime) return when.ToIso().substr(11, 5);
     icu::UnicodeString out;
     impl->shortTime->format(impl->InstantOf(when), out);

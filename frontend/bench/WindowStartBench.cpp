@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "testkit/ChildProcess.h"
@@ -66,18 +67,20 @@ void BM_WindowToSignInForm(benchmark::State& state) {
         state.PauseTiming();
         const auto folder = testkit::FreshFolder("window-start" + std::to_string(run++));
         state.ResumeTiming();
-        testkit::WindowClient client(folder, server.Url(), folder / "err");
+        auto client = std::make_unique<testkit::WindowClient>(folder, server.Url(), folder / "err");
         bool shown = false;
         for (int frame = 0; frame < 600 && !shown; ++frame) {
-            client.Step(1);
-            shown = client.OnScreen("UIManager.userPanel") && !client.Visible("UIManager.loadingPanel");
+            client->Step(1);
+            shown = client->OnScreen("UIManager.userPanel") && !client->Visible("UIManager.loadingPanel");
         }
         if (!shown) {
             state.SkipWithError("the sign-in form was not shown");
             return;
         }
+        // The way out is not part of the start, as for the bare window.
         state.PauseTiming();
-        client.Send(R"({"op":"quit"})");
+        client->Send(R"({"op":"quit"})");
+        client.reset();
         state.ResumeTiming();
     }
 }

@@ -97,5 +97,54 @@ TEST(SpriteCanvas, EdgesAreAntiAliasedAndShapesComposite) {
     EXPECT_NEAR(c.At(15, 5).a, 0.5f, 0.01f);
 }
 
+// Fill leaves out pixels that a distance shows to be far outside and covers those deep inside
+// without asking: every pixel must still be what asking each one gives.
+TEST(SpriteCanvas, FillingSkipsNoPixelThatAskingEachOneWouldPaint) {
+    using D = SpriteCanvas::Distance;
+    const struct {
+        const char* name;
+        D shape;
+        float softness;
+    } cases[] = {
+        {"small rounded rect far from the left", SpriteCanvas::RoundedRect(70, 30, 90, 50, 6), 1},
+        {"circle cut by the edges", SpriteCanvas::Circle(5, 60, 40), 1},
+        {"soft shadow", SpriteCanvas::RoundedRect(20, 20, 80, 60, 12), 9},
+        {"thin capsule", SpriteCanvas::Capsule({3, 3}, {95, 75}, 0.7f), 1},
+        {"arc", SpriteCanvas::Arc(50, 40, 30, 4, 0.3f, 4.0f), 1.5f},
+        {"ring", SpriteCanvas::Outline(SpriteCanvas::Circle(50, 40, 25), 2), 1},
+        {"holed",
+         SpriteCanvas::Subtract(SpriteCanvas::RoundedRect(0, 0, 100, 80, 20), SpriteCanvas::Circle(50, 40, 30)), 1},
+        {"polygon", SpriteCanvas::Polygon({{10, 70}, {50, 5}, {90, 70}}), 1},
+    };
+    const SpriteCanvas::Shader shader =
+        SpriteCanvas::VerticalGradient(Paint{1, 0.5f, 0, 0.9f}, Paint{0, 0.2f, 1, 0.6f}, 0, 80);
+    for (const auto& c : cases) {
+        SpriteCanvas canvas(100, 80);
+        canvas.Fill(SpriteCanvas::Circle(30, 30, 25), Paint{0.2f, 0.8f, 0.3f, 0.5f});
+        SpriteCanvas before = canvas;
+        canvas.Fill(c.shape, shader, c.softness);
+        // Each pixel as its definition gives it: coverage from the distance, then "over".
+        int differing = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const float px = x + 0.5f, py = y + 0.5f;
+                float t = std::clamp(0.5f - c.shape(px, py) / std::max(c.softness, 0.5f), 0.0f, 1.0f);
+                if (c.softness > 1) t = t * t * (3 - 2 * t);
+                Paint want = before.At(x, y);
+                const Paint src = shader(px, py);
+                const float sa = src.a * t;
+                if (t > 0 && sa > 0) {
+                    const float outA = sa + want.a * (1 - sa);
+                    want = Paint{(src.r * sa + want.r * want.a * (1 - sa)) / outA,
+                                 (src.g * sa + want.g * want.a * (1 - sa)) / outA,
+                                 (src.b * sa + want.b * want.a * (1 - sa)) / outA, outA};
+                }
+                const Paint got = canvas.At(x, y);
+                if (got.r != want.r || got.g != want.g || got.b != want.b || got.a != want.a) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace frontend

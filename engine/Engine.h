@@ -15,10 +15,10 @@
 #include "engine/ScreenFactory.h"
 #include "engine/Services.h"
 #include "engine/SoundSwitch.h"
-#include "engine/services/DisplayChoices.h"
 #include "engine/Task.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "engine/services/DisplayChoices.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {

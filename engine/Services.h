@@ -25,8 +25,8 @@ struct Services {
     Dates* dates = nullptr;
     Platform* platform = nullptr;
     AudioBackend* audio = nullptr;
-    NetworkPump* network = nullptr;  // polled every frame; usually the HTTP client
-    SoundSwitch* sound = nullptr;    // read by the sound helpers
+    NetworkPump* network = nullptr;     // polled every frame; usually the HTTP client
+    SoundSwitch* sound = nullptr;       // read by the sound helpers
     DisplayChoices* display = nullptr;  // fullscreen, text size, contrast (Settings)
 };
 

@@ -23,7 +23,7 @@ class SdlRenderer;
 
 struct FrontendOptions {
     WindowOptions window;
-    std::filesystem::path assets;  // fonts/ and sounds/ are found under it
+    std::filesystem::path assets;       // fonts/ and sounds/ are found under it
     std::filesystem::path displayFile;  // the player's text size and contrast; empty: not kept
 };
 

@@ -27,7 +27,8 @@ void SdlAudio::Play(const engine::AudioSource& source) {
     if (channel < 0) return;
     channels_[&source] = Voice{channel, Mix_GetChunk(channel)};
     if (mixer_.HasDevice())
-        Mix_Volume(channel, source.Silent() ? 0 : static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        Mix_Volume(channel,
+                   source.Silent() ? 0 : static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 void SdlAudio::Pause(const engine::AudioSource& source) {

@@ -843,13 +843,13 @@ Rgba SdlRenderer::Shown(Rgba c) const {
     // The screens colour their widgets from the normal palette: each such colour takes the
     // high-contrast one of the same role, whatever its alpha.
     using P = Theme::Palette;
-    static constexpr Rgba P::* kRoles[] = {
-        &P::background, &P::backgroundLow, &P::letterbox, &P::splash, &P::surface, &P::surfaceRaised, &P::outline,
-        &P::paper, &P::paperOutline, &P::placeholder, &P::textPrimary, &P::textSecondary, &P::textOnPaper,
-        &P::primary, &P::primaryLight, &P::primaryDark, &P::onPrimary, &P::success, &P::successLight,
-        &P::successDark, &P::danger, &P::dangerLight, &P::dangerDark, &P::disabled, &P::disabledDark,
-        &P::onDisabled, &P::toast, &P::noticeToast};
-    for (Rgba P::* role : kRoles) {
+    static constexpr Rgba P::*kRoles[] = {
+        &P::background,   &P::backgroundLow, &P::letterbox,    &P::splash,      &P::surface,     &P::surfaceRaised,
+        &P::outline,      &P::paper,         &P::paperOutline, &P::placeholder, &P::textPrimary, &P::textSecondary,
+        &P::textOnPaper,  &P::primary,       &P::primaryLight, &P::primaryDark, &P::onPrimary,   &P::success,
+        &P::successLight, &P::successDark,   &P::danger,       &P::dangerLight, &P::dangerDark,  &P::disabled,
+        &P::disabledDark, &P::onDisabled,    &P::toast,        &P::noticeToast};
+    for (Rgba P::*role : kRoles) {
         const Rgba from = normalTheme_.color.*role;
         if (from.r == c.r && from.g == c.g && from.b == c.b) {
             const Rgba to = theme_->color.*role;
@@ -945,8 +945,8 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
     if (field != nullptr) SetClip(outerClip);
 }
 
-float SdlRenderer::FittedSize(const engine::Label& label, const std::string& text, const PixelRect& r,
-                              float unitScale, TextStyle& style, bool wraps) {
+float SdlRenderer::FittedSize(const engine::Label& label, const std::string& text, const PixelRect& r, float unitScale,
+                              TextStyle& style, bool wraps) {
     const auto at = [&](float scale) {
         style.pixelSize = label.fontSize * unitScale * scale;
         style.unitScale = unitScale * scale;
@@ -973,8 +973,8 @@ bool SdlRenderer::WordsFit(const std::string& text, const TextStyle& style, floa
     while (start < text.size()) {
         std::size_t end = text.find_first_of(" \n", start);
         if (end == std::string::npos) end = text.size();
-        if (end > start && textPainter_.Layout(std::string_view(text).substr(start, end - start), style, 0).width >
-                               width + 0.5f)
+        if (end > start &&
+            textPainter_.Layout(std::string_view(text).substr(start, end - start), style, 0).width > width + 0.5f)
             return false;
         start = end + 1;
     }

@@ -130,8 +130,8 @@ void BuildSettings(GameObject* root, const core::QuickData& data) {
     auto* sizeGroup = sizes->AddComponent<engine::ToggleGroup>();
     const char* sizeKeys[] = {"^text_normal", "^text_large", "^text_largest"};
     for (int i = 0; i < 3; ++i) {
-        engine::Toggle* t = MakeTab(sizes, "textSize" + std::to_string(i), Box{-300.0f + 300.0f * i, 0, 290, 110},
-                                    sizeKeys[i]);
+        engine::Toggle* t =
+            MakeTab(sizes, "textSize" + std::to_string(i), Box{-300.0f + 300.0f * i, 0, 290, 110}, sizeKeys[i]);
         t->group = sizeGroup;
     }
 

@@ -32,7 +32,8 @@ DisplayLook DisplayChoices::Load(const std::filesystem::path& file) {
     if (!doc.IsObject()) return look;
     if (doc.HasMember("textSize") && doc["textSize"].IsInt())
         look.textSize = std::clamp(doc["textSize"].GetInt(), 0, DisplayLook::kTextSizes - 1);
-    if (doc.HasMember("highContrast") && doc["highContrast"].IsBool()) look.highContrast = doc["highContrast"].GetBool();
+    if (doc.HasMember("highContrast") && doc["highContrast"].IsBool())
+        look.highContrast = doc["highContrast"].GetBool();
     return look;
 }
 

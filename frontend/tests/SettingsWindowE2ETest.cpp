@@ -68,8 +68,8 @@ protected:
         std::filesystem::create_directories(out);
         // A desktop's window manager: without one, fullscreen is a flag that no window follows.
         if (!Shell("which openbox").empty()) {
-            windowManager = std::atoi(
-                Shell("DISPLAY=" + display->Display() + " openbox >/dev/null 2>&1 & echo $!").c_str());
+            windowManager =
+                std::atoi(Shell("DISPLAY=" + display->Display() + " openbox >/dev/null 2>&1 & echo $!").c_str());
             Shell("sleep 0.5");
         }
     }
@@ -145,13 +145,13 @@ TEST_F(SettingsWindowE2E, EachChoiceTakesEffectAtOnceAndARestartKeepsIt) {
         EXPECT_TRUE(music["muted"].GetBool());
 
         if (windowManager > 0) {
-        Click(c, "PlayerChoicesManager.fullscreenButton");
-        c.Step(30);
-        EXPECT_TRUE(c.Send(R"({"op":"display"})")["fullscreen"].GetBool());
-        EXPECT_TRUE(c.Visible("PlayerChoicesManager.onFullscreenText"));
-        Click(c, "PlayerChoicesManager.fullscreenButton");
-        c.Step(30);
-        EXPECT_FALSE(c.Send(R"({"op":"display"})")["fullscreen"].GetBool());
+            Click(c, "PlayerChoicesManager.fullscreenButton");
+            c.Step(30);
+            EXPECT_TRUE(c.Send(R"({"op":"display"})")["fullscreen"].GetBool());
+            EXPECT_TRUE(c.Visible("PlayerChoicesManager.onFullscreenText"));
+            Click(c, "PlayerChoicesManager.fullscreenButton");
+            c.Step(30);
+            EXPECT_FALSE(c.Send(R"({"op":"display"})")["fullscreen"].GetBool());
         }
 
         Click(c, "PlayerChoicesManager.textSizeToggles[2]");

@@ -7,6 +7,7 @@
 
 #include "api/API.h"
 #include "api/Calls.h"
+#include "api/requests/ServerRequest.h"
 #include "engine/Services.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
@@ -40,16 +41,18 @@ void GameplayDataManager::Awake() {
 }
 
 void GameplayDataManager::Start() {
-    // Both go out at once; each answer reaches its own callback.
-    StartTask(
-        [](GameplayDataManager* self) -> engine::Task {
-            auto seen = co_await api::call::GetSeenWinningNumber();
-            if (seen) {
-                const auto& n = *seen;
-                self->seenWinningNumberDelegate(n[0], n[1], n[2], n[3], n[4], n[5]);
-            }
-        }(this),
-        "GetSeenWinningNumber");
+    // Both go out at once; each answer reaches its own callback. Today's Seen numbers need a
+    // session: before a sign-in the server refuses them, and the sign-in asks for them.
+    if (api::ServerRequest::HasStoredToken())
+        StartTask(
+            [](GameplayDataManager* self) -> engine::Task {
+                auto seen = co_await api::call::GetSeenWinningNumber();
+                if (seen) {
+                    const auto& n = *seen;
+                    self->seenWinningNumberDelegate(n[0], n[1], n[2], n[3], n[4], n[5]);
+                }
+            }(this),
+            "GetSeenWinningNumber");
     StartTask(
         [](GameplayDataManager* self) -> engine::Task {
             auto blind = co_await api::call::GetBlindWinningNumber();

@@ -883,7 +883,7 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
     Alignment(label.alignment, style.align, vertical);
     // What was typed stays on one line inside its field, scrolled so that the caret shows.
     const engine::InputField* field = owner != fieldLabels_.end() ? owner->second : nullptr;
-    const bool wraps = label.wrap && field == nullptr;
+    const bool wraps = label.wrap && !label.shrinkToFit && field == nullptr;
     const float px = FittedSize(label, text, r, unitScale, style, wraps);
     const TextBlock& block = textPainter_.Layout(text, style, wraps ? r.w : 0);
     const float hx = style.align == HorizontalAlign::Left ? 0.0f : style.align == HorizontalAlign::Center ? 0.5f : 1.0f;
@@ -953,7 +953,14 @@ float SdlRenderer::FittedSize(const engine::Label& label, const std::string& tex
         style.lineGap = label.lineSpacing * 0.01f * style.pixelSize;
         return style.pixelSize;
     };
-    if (textScale_ <= 1.0f || text.empty()) return at(1.0f);
+    if (text.empty()) return at(1.0f);
+    if (label.shrinkToFit) {
+        const float px = at(textScale_);
+        const TextBlock& block = textPainter_.Layout(text, style, 0);
+        if (block.width <= r.w + 0.5f) return px;
+        return at(std::max(0.5f, textScale_ * r.w / block.width));
+    }
+    if (textScale_ <= 1.0f) return at(1.0f);
     at(1.0f);
     const int authoredLines = textPainter_.Layout(text, style, wraps ? r.w : 0).lines;
     // Larger steps first, down to the authored size, which is kept even where it overflows.

@@ -791,6 +791,42 @@ TEST_F(WindowTest, TheLookGrowsTextWithinItsBoxAndHighContrastRecolours) {
     EXPECT_EQ(inkRows(40, 1400, 1000, 300), roomy);
 }
 
+// A figure too wide for its box is drawn smaller on its one line, never cut in two.
+TEST_F(WindowTest, AFigureShrinksToItsBoxInsteadOfWrapping) {
+    engine::Label* figure = nullptr;
+    Open(
+        [&](engine::Screen& s) {
+            Box(s.Root(), "Ground", 0, 0, 1080, 1920, Color{0, 0, 0, 1});
+            figure = Text(s.Root(), "Figure", 400, 900, 150, 200, "5,00,000", 60);
+            figure->shrinkToFit = true;
+        },
+        1080, 1920);
+    for (int step : {0, 2}) {
+        SCOPED_TRACE(step);
+        frontend_->Display().SetLook({step, false});
+        engine_->Step(1);
+        Grab();
+        const PixelRect box = Viewport(w_, h_).ToPixels(400, 900, 150, 200);
+        const PixelRect around = Viewport(w_, h_).ToPixels(300, 900, 350, 200);
+        int rows = 0, left = w_, right = 0;
+        for (int py = static_cast<int>(around.y); py < static_cast<int>(around.y + around.h); ++py) {
+            bool ink = false;
+            for (int px = static_cast<int>(around.x); px < static_cast<int>(around.x + around.w); ++px) {
+                if (pixels_[(static_cast<std::size_t>(py) * w_ + px) * 4] > 150) {
+                    ink = true;
+                    left = std::min(left, px);
+                    right = std::max(right, px);
+                }
+            }
+            rows += ink;
+        }
+        EXPECT_GT(rows, 5);
+        EXPECT_LT(rows, 60 * w_ / 1080) << "one line";
+        EXPECT_GE(left, static_cast<int>(box.x) - 1);
+        EXPECT_LE(right, static_cast<int>(box.x + box.w) + 1) << "within its box";
+    }
+}
+
 TEST(DisplayChoices, TheLookIsKeptInItsFileAndABrokenFileIsTheDefault) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vandrel-look-" + std::to_string(getpid()));

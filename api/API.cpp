@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -104,6 +105,8 @@ void API::Configure(const engine::Services& services, std::string serviceBaseURL
 void API::Unconfigure() { ApiServices::Clear(); }
 
 std::string API::ServiceBaseURL() { return ApiServices::BaseURL(); }
+
+void API::SetServiceBaseURL(std::string serviceBaseURL) { ApiServices::SetBaseURL(std::move(serviceBaseURL)); }
 
 void API::ResetRecords() {
     AppVersionDetails::Reset();
@@ -489,6 +492,36 @@ Call<std::int32_t> GetWinnerList(std::int32_t gameType) {
                 if (!Accepted(o, GetWinners::status)) return;
                 o.record = FillRows(GetWinners::winnerDict, answer.Json()["Results"],
                                     {"UserName", "ProfilePic", "Amount"}, maxWinnerRows, "Winners");
+            }};
+}
+
+struct PaymentTicketBody {
+    std::int32_t UserId = 0;
+    std::int32_t Amount = 0;
+    template <class Visitor>
+    void Visit(Visitor&& visit) const {
+        visit("UserId", UserId);
+        visit("Amount", Amount);
+    }
+};
+
+Call<Text> GetPaymentPage(Text userId, std::int32_t amount) {
+    std::int32_t id = 0;
+    const std::string& digits = userId.value_or("");
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        Log().Error("Error 1:payment page not asked for: user " + digits + " is not a number");
+        return Call<Text>::Unsent(Route::Refused);
+    }
+    auto request = JsonRequest(core::Constraints::paymentTicketURL, PaymentTicketBody{id, amount}, true);
+    // The answer holds the ticket: never in the log.
+    return {std::move(request), Reading{"Payment Ticket Response=", ServerAnswer::LogBody::Never},
+            [](const ServerAnswer& answer, Outcome<Text>& o) {
+                if (!o.Accepted()) return;
+                // Only the server's own payment page, below the address the client already uses.
+                const auto url = answer.Result()["Url"].AsText();
+                if (url && url->rfind("/admin/pay.aspx?", 0) == 0 && url->find_first_of("\r\n# ") == std::string::npos)
+                    o.record = url;
             }};
 }
 

@@ -41,6 +41,8 @@ public:
     static void Configure(const engine::Services& services, std::string serviceBaseURL);
     static void Unconfigure();
     static std::string ServiceBaseURL();
+    // Points every later call at another server (one the player named at first start).
+    static void SetServiceBaseURL(std::string serviceBaseURL);
 
     // Empties every response record (not UserDetails): for tests, and at logout.
     static void ResetRecords();

@@ -19,6 +19,10 @@ public:
     // engine with HTTP, prefs, log and device: a wiring fault.
     static engine::Services& Get();
     static std::string BaseURL();
+    // A configured address is replaced; otherwise the settings' one is read anyway.
+    static void SetBaseURL(std::string serviceBaseURL) {
+        if (baseURL) baseURL = std::move(serviceBaseURL);
+    }
 
 private:
     static inline std::optional<engine::Services> services;

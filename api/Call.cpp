@@ -3,16 +3,29 @@
 #include "api/ApiServices.h"
 #include "engine/services/Log.h"
 
+namespace api {
+
+core::ErrorMessage MessageFor(Route route, long httpStatus, engine::NoAnswer noAnswer) {
+    using core::ErrorMessage;
+    if (route == Route::Refused) return ErrorMessage::Refused;
+    if (route == Route::NotJson || httpStatus >= 400) return ErrorMessage::ServerError;
+    return noAnswer == engine::NoAnswer::NoNetwork ? ErrorMessage::NoNetwork : ErrorMessage::ServerDown;
+}
+
+}  // namespace api
+
 namespace api::detail {
 
 CallBase::CallBase(engine::HttpRequest request, Reading how) : rules(how) {
     http.emplace(*ApiServices::Get().http, std::move(request));
 }
 
-ServerAnswer CallBase::Answer(Route& route, std::optional<std::string>& status, long& httpStatus) {
+ServerAnswer CallBase::Answer(Route& route, std::optional<std::string>& status, long& httpStatus,
+                              engine::NoAnswer& noAnswer) {
     engine::HttpResponse response = http->await_resume();
     engine::Log& log = *ApiServices::Get().log;
     httpStatus = response.status;
+    noAnswer = response.noAnswer;
     if (!rules.parse) {
         if (response.IsTransportFailure()) ServerAnswer::LogFailure(response, log);
         route = response.IsTransportFailure() ? Route::NoNetwork : Route::Accepted;

@@ -5,6 +5,7 @@
 #include "engine/services/Http.h"
 
 #include <coroutine>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +28,10 @@ struct Nothing {};
 template <class Record = Nothing>
 struct Outcome {
     Route route = Route::NoNetwork;
-    std::optional<std::string> status;  // the answer's "Status", when a JSON answer came
-    long httpStatus = 0;                // 0 when nothing answered
-    Record record{};                    // read only when accepted
+    std::optional<std::string> status;                   // the answer's "Status", when a JSON answer came
+    long httpStatus = 0;                                 // 0 when nothing answered
+    engine::NoAnswer noAnswer = engine::NoAnswer::None;  // why nothing answered, when the transport knows
+    Record record{};                                     // read only when accepted
 
     bool Accepted() const { return route == Route::Accepted; }
     bool Refused() const { return route == Route::Refused; }
@@ -40,11 +42,24 @@ struct Outcome {
     const Record& operator*() const { return record; }
 };
 
-// The popup message for a call that did not succeed: a refusal is the server's
-// answer (11), anything else a lost connection (10).
+// The message for a call that did not succeed, naming its cause: a refusal is the server's
+// answer (11); an error status or an answer that is no JSON is the server's error (30); no
+// answer is this device offline (10) or the server down (29).
+core::ErrorMessage MessageFor(Route route, long httpStatus, engine::NoAnswer noAnswer);
+
 template <class Record>
 core::ErrorMessage MessageFor(const Outcome<Record>& outcome) {
-    return outcome.Refused() ? core::ErrorMessage::Refused : core::ErrorMessage::NoNetwork;
+    return MessageFor(outcome.route, outcome.httpStatus, outcome.noAnswer);
+}
+
+// Tells the player why a call a screen needs did not succeed: a refusal in the popup; no usable
+// answer in the server panel, whose Retry runs `retry`.
+template <class Record>
+void TellFailure(const Outcome<Record>& outcome, std::function<void()> retry) {
+    if (outcome.Refused())
+        core::ErrorPopup::Show(MessageFor(outcome));
+    else
+        core::ServerTrouble::Show(MessageFor(outcome), std::move(retry));
 }
 
 // How a call reads its answer.
@@ -69,7 +84,7 @@ public:
 
 protected:
     // Logs as every call does and sets route, status and httpStatus.
-    ServerAnswer Answer(Route& route, std::optional<std::string>& status, long& httpStatus);
+    ServerAnswer Answer(Route& route, std::optional<std::string>& status, long& httpStatus, engine::NoAnswer& noAnswer);
 
 private:
     std::optional<engine::HttpCall> http;
@@ -101,7 +116,7 @@ public:
     Outcome<Record> await_resume() {
         if (decided) return std::move(*decided);
         Outcome<Record> outcome;
-        ServerAnswer answer = Answer(outcome.route, outcome.status, outcome.httpStatus);
+        ServerAnswer answer = Answer(outcome.route, outcome.status, outcome.httpStatus, outcome.noAnswer);
         if (read) read(answer, outcome);
         return outcome;
     }

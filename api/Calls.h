@@ -99,6 +99,9 @@ Call<Jackpots> GetJackpot();
 // Refused without sending when the user is no number.
 Call<Transactions> GetMyTransactions(Text userId, std::int32_t gameType);
 Call<std::int32_t> GetWinnerList(std::int32_t gameType);  // the count; rows in GetWinners::winnerDict
+// The payment page's address (a path after serviceBaseURL) with a short-lived ticket of this
+// session; the record stays empty when the answer names any other page.
+Call<Text> GetPaymentPage(Text userId, std::int32_t amount);
 Call<> SetUserDP(Text userId, Text userDP);
 Call<> GetUserDP(Text userId);
 

@@ -7,7 +7,16 @@
 namespace api {
 
 bool PlayRefusal::IsPlayRefusal(const std::optional<std::string>& s) {
-    return s && (*s == "LossLimit" || *s == "DepositLimit" || *s == "CoolingOff" || *s == "SelfExcluded");
+    return s && (*s == "LossLimit" || *s == "DepositLimit" || *s == "CoolingOff" || *s == "SelfExcluded" ||
+                 *s == "AgeNotDeclared");
+}
+
+void PlayRefusal::Raise(std::string s) {
+    status = std::move(s);
+    period.clear();
+    amount = used = 0;
+    until.clear();
+    onRefused.Invoke();
 }
 
 void PlayRefusal::Read(const engine::JsonValue& answer) {
@@ -121,18 +130,38 @@ Call<PlayLimits> TakePlayBreak(std::int32_t userId, std::string kind, std::strin
     return {std::move(request), Reading{"Take Break Response="}, ReadLimits};
 }
 
-Call<ProofVerdict> CheckEntryDraw(std::optional<std::string> userNumberId) {
-    auto request = ServerRequest::Read(Path("/admin/api/Draw/GetEntryProof/", ServerRequest::Segment(userNumberId)));
+namespace {
+
+// The proofs are the player's own: the session's token, or the stored one.
+template <ProofVerdict (*Check)(const engine::JsonValue&)>
+Call<ProofVerdict> CheckDraw(const char* path, std::optional<std::string> id, std::string_view reading) {
+    auto request = ServerRequest::Read(Path(path, ServerRequest::Segment(std::move(id))));
     const auto& sessionToken = core::UserDetails::token;
     if (sessionToken && !sessionToken->empty())
         ServerRequest::Authorize(request, *sessionToken);
     else
         ServerRequest::AuthorizeWithStoredToken(request);
-    return {std::move(request), Reading{"Entry Proof Response="},
-            [](const ServerAnswer& answer, Outcome<ProofVerdict>& o) {
+    return {std::move(request), Reading{reading}, [](const ServerAnswer& answer, Outcome<ProofVerdict>& o) {
                 if (!o.Accepted()) return;
-                o.record = ProofCheck::Entry(answer.Json());
+                o.record = Check(answer.Json());
             }};
+}
+
+}  // namespace
+
+Call<> DeclareAge(std::int32_t userId) {
+    auto request = UpdateUserRequest({{"UserId", std::to_string(userId)}, {"Age", "True"}});
+    return {std::move(request), accountReading, [](const ServerAnswer&, Outcome<>&) {}};
+}
+
+Call<ProofVerdict> CheckEntryDraw(std::optional<std::string> userNumberId) {
+    return CheckDraw<&ProofCheck::Entry>("/admin/api/Draw/GetEntryProof/", std::move(userNumberId),
+                                         "Entry Proof Response=");
+}
+
+Call<ProofVerdict> CheckContestDraw(std::optional<std::string> contestId) {
+    return CheckDraw<&ProofCheck::Contest>("/admin/api/Draw/GetContestProof/", std::move(contestId),
+                                           "Contest Proof Response=");
 }
 
 }  // namespace call

@@ -41,8 +41,13 @@ Call<PlayLimits> SetPlayReminder(std::int32_t userId, std::int32_t minutes);
 // Refused with "BreakInForce" while a longer break runs.
 Call<PlayLimits> TakePlayBreak(std::int32_t userId, std::string kind, std::string length);
 
+// The details form's 18+ declaration, for an account that has none stored (rupee play waits for it).
+Call<> DeclareAge(std::int32_t userId);
+
 // The entry's proof, checked here: the verdict is this client's own.
 Call<ProofVerdict> CheckEntryDraw(std::optional<std::string> userNumberId);
+// GetContestProof of a duel's contest, checked here the same way.
+Call<ProofVerdict> CheckContestDraw(std::optional<std::string> contestId);
 
 }  // namespace api::call
 
@@ -51,7 +56,7 @@ namespace api {
 // The last stake the server refused for a limit or a break, for the screens to say which and
 // until when; `onRefused` fires as it is read.
 struct PlayRefusal {
-    static inline std::string status;  // LossLimit, DepositLimit, CoolingOff, SelfExcluded
+    static inline std::string status;  // LossLimit, DepositLimit, CoolingOff, SelfExcluded, AgeNotDeclared
     static inline std::string period;  // Day, Week, Month (limits)
     static inline std::int32_t amount = 0;
     static inline std::int32_t used = 0;
@@ -60,6 +65,8 @@ struct PlayRefusal {
     static bool IsPlayRefusal(const std::optional<std::string>& status);
     // Keeps a refusal's details and tells the listeners; other answers are left alone.
     static void Read(const engine::JsonValue& answer);
+    // A refusal the client knows of before asking (a payment without the declaration).
+    static void Raise(std::string status);
 };
 
 }  // namespace api

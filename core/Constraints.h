@@ -27,9 +27,13 @@ public:
     static constexpr const char* createContestURL = "/admin/api/Contest/ContestCreate";
     static constexpr const char* saveContestURL = "/admin/api/Contest/SaveContest";
     static constexpr const char* getGifURL = "/admin/api/Add/GetUrl";
+    static constexpr const char* paymentTicketURL = "/admin/api/Payment/GetTicket";
 
     // Deployment settings, filled from the settings file (and --server).
     static inline std::string serviceBaseURL;
+    // The player's own settings.json, where a server typed in at first start is kept ("" headless
+    // tests without a config folder).
+    static inline std::string playerSettingsFile;
     static inline std::string privacyPolicyURL;
     static inline std::string tncURL;
     static inline std::string advisoryURL;

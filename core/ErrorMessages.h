@@ -41,9 +41,11 @@ enum class ErrorMessage : int {
     UserNameCharacters = 26,  // a user name with invisible or control characters
     UserNameTaken = 27,       // another player has the name
     OtpExpired = 28,          // the OTP's time ran out before it was sent
+    ServerDown = 29,          // no answer from the server: it is not running or not reachable
+    ServerError = 30,         // the server answered with an error status or no readable answer
 };
 
-inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::OtpExpired) + 1;
+inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::ServerError) + 1;
 
 // A notice tells of something that went right or is on its way; the rest are errors, and look it.
 constexpr bool IsNotice(ErrorMessage message) {
@@ -63,9 +65,10 @@ constexpr bool IsNotice(ErrorMessage message) {
 
 // The language key of each message; the popup builds one label per key.
 inline constexpr std::array<std::string_view, kErrorMessageCount> kErrorMessageKeys = {
-    "^err_0",  "^err_1",  "^err_2",  "^err_3",  "^err_4",  "^err_5",  "^err_6",  "^err_7",  "^err_8",  "^err_9",
-    "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15", "^err_16", "^err_17", "^err_18", "^err_19",
-    "^err_20", "^err_21", "^err_22", "^err_23", "^err_24", "^err_25", "^err_26", "^err_27", "^err_28",
+    "^err_0",  "^err_1",  "^err_2",  "^err_3",  "^err_4",  "^err_5",  "^err_6",  "^err_7",
+    "^err_8",  "^err_9",  "^err_10", "^err_11", "^err_12", "^err_13", "^err_14", "^err_15",
+    "^err_16", "^err_17", "^err_18", "^err_19", "^err_20", "^err_21", "^err_22", "^err_23",
+    "^err_24", "^err_25", "^err_26", "^err_27", "^err_28", "^err_29", "^err_30",
 };
 
 constexpr std::string_view ErrorMessageKey(ErrorMessage message) {
@@ -85,6 +88,18 @@ public:
     using Connection = engine::ScopedConnection;
 
     static void Show(ErrorMessage message);
+    [[nodiscard]] static Connection Connect(Shower show);
+};
+
+// A screen that needs the server could not get its answer: the shell shows a panel naming the
+// cause (no network, server down, server error, refused) that stays until the player retries or
+// closes it. `retry` runs on the Retry button; without one, the panel offers only Close.
+class ServerTrouble {
+public:
+    using Shower = std::function<void(ErrorMessage cause, std::function<void()> retry)>;
+    using Connection = engine::ScopedConnection;
+
+    static void Show(ErrorMessage cause, std::function<void()> retry);
     [[nodiscard]] static Connection Connect(Shower show);
 };
 

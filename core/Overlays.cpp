@@ -35,6 +35,11 @@ engine::Event<bool>& OverlayReceivers() {
     return receivers;
 }
 
+engine::Event<ErrorMessage, std::function<void()>>& TroubleReceivers() {
+    static engine::Event<ErrorMessage, std::function<void()>> receivers;
+    return receivers;
+}
+
 int holds = 0;
 
 }  // namespace
@@ -49,6 +54,12 @@ std::optional<ErrorMessage> UserNameProblem(std::string_view name) {
 }
 
 ErrorPopup::Connection ErrorPopup::Connect(Shower show) { return PopupReceivers() += std::move(show); }
+
+void ServerTrouble::Show(ErrorMessage cause, std::function<void()> retry) {
+    TroubleReceivers().Invoke(cause, std::move(retry));
+}
+
+ServerTrouble::Connection ServerTrouble::Connect(Shower show) { return TroubleReceivers() += std::move(show); }
 
 LoadingOverlay::Guard LoadingOverlay::Hold() {
     if (holds++ == 0) OverlayReceivers().Invoke(true);

@@ -8,9 +8,12 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include "core/Constraints.h"
 #include "core/EnumNames.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/HttpClient.h"
 
 namespace core {
@@ -180,6 +183,52 @@ std::string Settings::CheckServiceBaseUrl(const std::string& url) {
     if (http) {
         if (!engine::HttpClient::IsLoopbackHost(name)) return "may use plain http only for a loopback host";
     }
+    return "";
+}
+
+bool Settings::IsPlaceholderServer(const std::string& url) {
+    const std::size_t start = url.find("://");
+    if (start == std::string::npos) return false;
+    std::string host = url.substr(start + 3);
+    host = host.substr(0, host.find_first_of(":/?#"));
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (!host.empty() && host.back() == '.') host.pop_back();
+    for (std::string_view reserved : {"example", "invalid", "test"}) {
+        if (host == reserved) return true;
+        if (host.size() > reserved.size() && host.ends_with(reserved) && host[host.size() - reserved.size() - 1] == '.')
+            return true;
+    }
+    return host == "example.com" || host == "example.net" || host == "example.org";
+}
+
+std::string Settings::SavePlayerServer(const std::filesystem::path& playerFile, const std::string& url) {
+    if (playerFile.empty()) return "no settings folder";
+    if (std::string why = CheckServiceBaseUrl(url); !why.empty()) return why;
+    rapidjson::Document doc;
+    doc.SetObject();
+    std::error_code ec;
+    if (std::filesystem::exists(playerFile, ec)) {
+        std::ifstream in(playerFile, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        doc.Parse(text.str().c_str());
+        // A file that is not a JSON object is the player's to mend, never overwritten.
+        if (doc.HasParseError() || !doc.IsObject()) return playerFile.string() + " is not a JSON object";
+    }
+    auto& a = doc.GetAllocator();
+    if (!doc.HasMember("deployment") || !doc["deployment"].IsObject()) {
+        doc.RemoveMember("deployment");
+        doc.AddMember("deployment", rapidjson::Value(rapidjson::kObjectType), a);
+    }
+    rapidjson::Value& deployment = doc["deployment"];
+    deployment.RemoveMember("serviceBaseURL");
+    deployment.AddMember("serviceBaseURL", rapidjson::Value(url.c_str(), a), a);
+    rapidjson::StringBuffer out;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(out);
+    doc.Accept(writer);
+    std::filesystem::create_directories(playerFile.parent_path(), ec);
+    if (!engine::AtomicFile::Write(playerFile, std::string(out.GetString()) + "\n"))
+        return playerFile.string() + " cannot be written";
     return "";
 }
 

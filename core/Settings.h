@@ -56,6 +56,12 @@ struct Settings {
 
     // "" when the address may serve as serviceBaseURL, else why not.
     static std::string CheckServiceBaseUrl(const std::string& url);
+    // An address under a name reserved never to resolve (.example, .invalid, .test): the packaged
+    // file's stand-in, not a server a player can reach.
+    static bool IsPlaceholderServer(const std::string& url);
+    // Writes deployment.serviceBaseURL into the player's settings file, keeping what else it
+    // holds; "" when written, else why not.
+    static std::string SavePlayerServer(const std::filesystem::path& playerFile, const std::string& url);
 };
 
 }  // namespace core

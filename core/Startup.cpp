@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 
+#include "core/Constraints.h"
 #include "core/CoreRecords.h"
 #include "core/RecordRegistry.h"
 #include "core/UserManager.h"
@@ -54,6 +55,8 @@ engine::ServiceOptions ServiceOptionsOf(const engine::LaunchOptions& launch, con
 Startup::Startup(const engine::LaunchOptions& launch) : settings(LoadSettings(launch)), data(settings.quickData) {
     services = std::make_unique<engine::ServiceSet>(ServiceOptionsOf(launch, settings));
     settings.ApplyToConstraints();
+    Constraints::playerSettingsFile =
+        launch.configDir.empty() ? std::string() : (std::filesystem::path(launch.configDir) / "settings.json").string();
     UserManager::Bind(&services->prefs);
     RegisterCoreRecords(RecordRegistry::Instance(), data);
 }

@@ -72,9 +72,14 @@ const engine::FieldTable<Self>& Self::Fields() {
             .Field("player1TickImage", &Self::player1TickImage)
             .Field("player2StatusImage", &Self::player2StatusImage)
             .Field("player2TickImage", &Self::player2TickImage)
+            .Field("player1ScoreText", &Self::player1ScoreText)
+            .Field("player2ScoreText", &Self::player2ScoreText)
+            .List("player1SetMarks", &Self::player1SetMarks, "player1SetMarks")
+            .List("player2SetMarks", &Self::player2SetMarks, "player2SetMarks")
             .Field("dummySystemNoObject", &Self::dummySystemNoObject)
             .Field("movingEffect", &Self::movingEffect)
             .Field("blocker", &Self::blocker, "duelBlocker")
+            .Field("blockerTap", &Self::blockerTap, "duelBlocker")
             .Field("goButton", &Self::goButton)
             .Field("nextButton", &Self::nextButton)
             .Field("resultButton", &Self::resultButton)
@@ -141,8 +146,10 @@ void Self::Start() {
     setInfoText->text = Localised("^duel_set", {"1"});
     movingEffect->SetActive(false);
     SetStripLocked(true);
+    ShowScore();
 
     playButton->onClick += [this] { OnAasPaasPlay(); };
+    blockerTap->onTap += [this] { SkipReveal(); };
     goButton->onClick += [this] { OnGoClick(); };
     nextButton->onClick += [this] { OnNextClick(); };
     resultButton->onClick += [this] { OnResultClick(); };
@@ -159,6 +166,8 @@ void Self::Start() {
     if (leavePaidYesButton != nullptr) leavePaidYesButton->onClick += [this] { OnHome(); };
 
     SetMarkers(blankSprite);
+    for (engine::Image* mark : player1SetMarks) SetMarker(mark, blankSprite);
+    for (engine::Image* mark : player2SetMarks) SetMarker(mark, blankSprite);
     // Until the players are known, both cards show the default picture.
     for (engine::RawImage* picture : {player1DP, player2DP}) {
         picture->texture = defaultDPTexture;
@@ -271,6 +280,9 @@ void Self::OnUserNumberSelection(engine::Toggle* toggle, bool isOn) {
     const int number = std::atoi(toggle->gameObject->name.c_str());
     selectedNumber = {number};
     isNumberSelected = true;
+    // The pick stays in sight on the player's card however the strip is scrolled.
+    player1NumberText->text = std::to_string(number);
+    Holder(player1NumberText)->SetActive(true);
     goOverley->SetActive(true);
     movingEffect->SetActive(false);
     chooseInstructionAnim->SetEnabled(false);
@@ -291,7 +303,12 @@ engine::Task Self::SaveSet() {
     saving = false;
     if (!saved) {
         // The pick stays, so Go saves it again; the set is not counted.
-        core::ErrorPopup::Show(saved.Refused() ? core::ErrorMessage::SomethingWrong : core::ErrorMessage::NoNetwork);
+        if (saved.Refused())
+            core::ErrorPopup::Show(core::ErrorMessage::SomethingWrong);
+        else
+            api::TellFailure(saved, [this] {
+                if (!SetInProgress() && !selectedNumber.empty()) StartTask(SaveSet(), "save set");
+            });
         co_return;
     }
     if (!OnStrip(saved->systemNo) || !OnStrip(saved->myUserNo) || !OnStrip(saved->otherUserNo)) {
@@ -311,25 +328,26 @@ engine::Task Self::SaveSet() {
 
 engine::Task Self::ShowNumbersAnim() {
     revealing = true;
+    skipReveal = false;
     SetDiceOnSelected(0);
-    co_await engine::Wait(3.0);
+    co_await RevealWait(3.0);
 
     player1DetailsAnim->SetEnabled(false);
     player2DetailsAnim->SetEnabled(true);
     isOtherUserSelection = true;
-    co_await engine::Wait(2.0);
+    co_await RevealWait(2.0);
 
     SetDiceOnSelected(1);
-    co_await engine::Wait(3.0);
+    co_await RevealWait(3.0);
 
     isOtherUserSelection = false;
     isSystemUserSelection = true;
     systemNumberText->text = std::to_string(lastSet.systemNo);
-    co_await engine::Wait(1.0);
+    co_await RevealWait(1.0);
 
     systemNumAnim->SetTrigger("Move");
     PlaySound(soundManager != nullptr ? soundManager->fallAndHitSound : nullptr);
-    co_await engine::Wait(0.5);
+    co_await RevealWait(0.5);
 
     isSystemUserSelection = false;
     Holder(player1NumberText)->SetActive(true);
@@ -340,10 +358,21 @@ engine::Task Self::ShowNumbersAnim() {
     player2DetailsAnim->SetEnabled(false);
     CheckForNearOrFarNumbers();
     DestroyDice();
-    co_await engine::Wait(3.0);
+    co_await RevealWait(3.0);
 
     revealing = false;
+    skipReveal = false;
     (selectionTimes != kSets ? nextRoundOverley : resultOverley)->SetActive(true);
+}
+
+engine::Task Self::RevealWait(double seconds) {
+    const double until = engine::Time::time + seconds;
+    auto over = [this, until] { return skipReveal || engine::Time::time >= until; };
+    co_await engine::WaitUntil(over);
+}
+
+void Self::SkipReveal() {
+    if (revealing) skipReveal = true;
 }
 
 void Self::SetDiceOnSelected(int playerIndex) {
@@ -377,10 +406,16 @@ void Self::CheckForNearOrFarNumbers() {
     if (!decision) return;
     const std::string& mine = decision->player1Wins ? tickSprite : crossSprite;
     const std::string& theirs = decision->player1Wins ? crossSprite : tickSprite;
-    player1StatusImage->sprite = mine;
-    player1TickImage->sprite = mine;
-    player2StatusImage->sprite = theirs;
-    player2TickImage->sprite = theirs;
+    SetMarker(player1StatusImage, mine);
+    SetMarker(player1TickImage, mine);
+    SetMarker(player2StatusImage, theirs);
+    SetMarker(player2TickImage, theirs);
+    ++(decision->player1Wins ? player1Sets : player2Sets);
+    // The set's marks stay on the cards for the rest of the contest.
+    const auto set = static_cast<std::size_t>(selectionTimes - 1);
+    if (set < player1SetMarks.size()) SetMarker(player1SetMarks[set], mine);
+    if (set < player2SetMarks.size()) SetMarker(player2SetMarks[set], theirs);
+    ShowScore();
     (decision->farPlayer == 1 ? player1NumAnim : player2NumAnim)->SetTrigger("Far");
     PlaySound(soundManager != nullptr ? soundManager->keepDistanceSound : nullptr);
 }
@@ -403,7 +438,11 @@ void Self::OnNextClick() {
 
 engine::Task Self::HideAfter(float seconds, std::vector<engine::GameObject*> objects) {
     co_await engine::Wait(seconds);
-    for (engine::GameObject* o : objects) o->SetActive(false);
+    for (engine::GameObject* o : objects) {
+        // A pick made meanwhile keeps its number on the card.
+        if (o == Holder(player1NumberText) && isNumberSelected) continue;
+        o->SetActive(false);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -415,12 +454,7 @@ void Self::OnResultClick() {
     contestOver = true;
     // A won contest is credited by the server with the third set: every balance label takes the
     // wallet as it now stands.
-    StartTask(
-        [](Self* self) -> engine::Task {
-            auto& prefs = *self->Services().prefs;
-            co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
-        }(this),
-        "balance after the contest");
+    StartTask(RefreshBalance(), "balance after the contest");
     if (ContestAmountWon() <= 0) {
         StartTask(engine::ActivePanelAfterWait(*endGamePanel, true, data->lostShowTime, Positions()));
         ShowLoss();
@@ -428,6 +462,11 @@ void Self::OnResultClick() {
         StartTask(engine::ActivePanelAfterWait(*endGamePanel, true, data->winShowTime, Positions()));
         ShowWin();
     }
+}
+
+engine::Task Self::RefreshBalance() {
+    auto& prefs = *Services().prefs;
+    co_await api::call::GetMyTransactions(prefs.GetString("userId"), prefs.GetInt("GameType"));
 }
 
 void Self::ShowWin() {
@@ -503,8 +542,12 @@ void Self::OnResetContest() {
     selectionTimes = 0;
     movingEffect->SetActive(false);
     SetStripLocked(true);
-    player1StatusImage->sprite = blankSprite;
-    player2StatusImage->sprite = blankSprite;
+    SetMarker(player1StatusImage, blankSprite);
+    SetMarker(player2StatusImage, blankSprite);
+    player1Sets = player2Sets = 0;
+    for (engine::Image* mark : player1SetMarks) SetMarker(mark, blankSprite);
+    for (engine::Image* mark : player2SetMarks) SetMarker(mark, blankSprite);
+    ShowScore();
     player1NameText->text = Localised("^duel_player_1");
     player2NameText->text = Localised("^duel_player_2");
     player1CashText->text = "000";
@@ -534,8 +577,25 @@ void Self::SetStripLocked(bool locked) { numberStrip->interactable = !locked; }
 
 void Self::SetMarkers(const std::string& sprite) {
     for (engine::Image* marker : {player1StatusImage, player1TickImage, player2StatusImage, player2TickImage}) {
-        marker->sprite = sprite;
+        SetMarker(marker, sprite);
     }
+}
+
+// A tick in the winning colour, a cross in the losing one, whatever the marker was drawn in.
+void Self::SetMarker(engine::Image* image, const std::string& sprite) {
+    if (image == nullptr) return;
+    image->sprite = sprite;
+    image->color = sprite == tickSprite ? tickColor : sprite == crossSprite ? crossColor : blankColor;
+}
+
+void Self::ShowScore() {
+    const auto show = [this](engine::Label* label, int own, int other) {
+        if (label == nullptr) return;
+        label->text = std::to_string(own) + "\u2013" + std::to_string(other);
+        label->color = own > other ? tickColor : own < other ? crossColor : levelColor;
+    };
+    show(player1ScoreText, player1Sets, player2Sets);
+    show(player2ScoreText, player2Sets, player1Sets);
 }
 
 void Self::PlaySound(engine::GameObject* sound, float afterSeconds) {

@@ -9,6 +9,7 @@
 
 #include "api/records/CreatedContestDetails.h"
 #include "api/records/SavedContestDetails.h"
+#include "core/Theme.h"
 #include "engine/Behaviour.h"
 #include "engine/FieldTable.h"
 #include "engine/GameObject.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/PanelSlide.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TapArea.h"
 #include "engine/ui/Toggle.h"
 
 namespace core {
@@ -112,9 +114,20 @@ public:
     engine::Image* player1TickImage = nullptr;
     engine::Image* player2StatusImage = nullptr;
     engine::Image* player2TickImage = nullptr;
+    // The running score on each card, its own sets first ("1–0"), and one mark a set played.
+    engine::Label* player1ScoreText = nullptr;
+    engine::Label* player2ScoreText = nullptr;
+    std::vector<engine::Image*> player1SetMarks;
+    std::vector<engine::Image*> player2SetMarks;
+    engine::Color tickColor = core::ToColor(core::kTheme.color.success);
+    engine::Color crossColor = core::ToColor(core::kTheme.color.danger);
+    engine::Color blankColor = core::ToColor(core::kTheme.color.textSecondary);
+    engine::Color levelColor = core::ToColor(core::kTheme.color.textPrimary);
     engine::GameObject* dummySystemNoObject = nullptr;
     engine::GameObject* movingEffect = nullptr;
     engine::GameObject* blocker = nullptr;
+    // A finger anywhere on the blocker ends the reveal's waits.
+    engine::TapArea* blockerTap = nullptr;
 
     engine::Button* goButton = nullptr;
     engine::Button* nextButton = nullptr;
@@ -196,6 +209,11 @@ public:
 
     // True while a set is being saved or revealed (Go does nothing then).
     bool SetInProgress() const { return saving || revealing; }
+    // Sets won so far by each player in this contest.
+    int Player1Sets() const { return player1Sets; }
+    int Player2Sets() const { return player2Sets; }
+    // The rest of the reveal runs at once: every remaining wait is over.
+    void SkipReveal();
 
 private:
     engine::Task SaveSet();
@@ -204,6 +222,11 @@ private:
     engine::Task EnablePlayer2();
     engine::Task GetTexture(std::optional<std::string> url, engine::RawImage* widget);
     engine::Task HideAfter(float seconds, std::vector<engine::GameObject*> objects);
+    engine::Task RefreshBalance();
+    // A wait of the reveal that a tap ends early.
+    engine::Task RevealWait(double seconds);
+    void ShowScore();
+    void SetMarker(engine::Image* image, const std::string& sprite);
     void SetDiceOnSelected(int playerIndex);
     void CheckForNearOrFarNumbers();
     void ShowWin();
@@ -220,6 +243,9 @@ private:
     api::SavedSet lastSet;        // as the last accepted save answered
     bool saving = false;
     bool revealing = false;
+    bool skipReveal = false;
+    int player1Sets = 0;
+    int player2Sets = 0;
     bool contestPaid = false;
     bool contestOver = false;
 };

@@ -142,7 +142,10 @@ engine::Task Self::CreateAndPay() {
         // Nothing is paid on a contest that was not made: the previous one's record is stale.
         busy.Release();
         entering = false;
-        core::ErrorPopup::Show(created.Refused() ? core::ErrorMessage::SomethingWrong : core::ErrorMessage::NoNetwork);
+        if (created.Refused())
+            core::ErrorPopup::Show(core::ErrorMessage::SomethingWrong);
+        else
+            api::TellFailure(created, [this] { SetCoinToServer(); });
         co_return;
     }
     const std::string description = core::EnumName(data->game) + " Game Played";
@@ -152,9 +155,12 @@ engine::Task Self::CreateAndPay() {
     busy.Release();
     entering = false;
     if (!paid) {
-        core::ErrorPopup::Show(paid.status == "InsufficientBalance" ? core::ErrorMessage::NotEnoughCoins
-                               : paid.Refused()                     ? core::ErrorMessage::SomethingWrong
-                                                                    : core::ErrorMessage::NoNetwork);
+        if (paid.Refused())
+            core::ErrorPopup::Show(paid.status == "InsufficientBalance" ? core::ErrorMessage::NotEnoughCoins
+                                                                        : core::ErrorMessage::SomethingWrong);
+        else
+            // The stake may have reached the server: no Retry that could pay twice, only the cause.
+            api::TellFailure(paid, nullptr);
         co_return;
     }
     stakePaid = true;

@@ -1,6 +1,5 @@
 #include "engage/ServerPushService.h"
 
-#include <curl/curl.h>
 #include <charconv>
 
 #include <algorithm>
@@ -38,48 +37,6 @@ std::string WhyFailed(const engine::HttpResponse& r) {
     return "HTTP " + std::to_string(r.status);
 }
 
-// Scheme and host (without the port) of an address, lower-cased.
-std::string Origin(const std::string& url) {
-    CURLU* u = curl_url();
-    std::string origin;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* scheme = nullptr;
-        char* host = nullptr;
-        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-            origin = std::string(scheme) + "://" + host;
-            std::transform(origin.begin(), origin.end(), origin.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
-        }
-        curl_free(scheme);
-        curl_free(host);
-    }
-    curl_url_cleanup(u);
-    return origin;
-}
-
-struct StreamState {
-    ServerPushService* service;
-    std::string buffer;
-    std::function<void(const std::string&)> onBlock;
-    const std::atomic<bool>* stopping;
-};
-
-std::size_t OnStreamBytes(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* state = static_cast<StreamState*>(user);
-    state->buffer.append(data, size * count);
-    if (state->buffer.size() > (1u << 20)) return 0;  // no event is that large: a hostile stream
-    for (auto end = state->buffer.find("\n\n"); end != std::string::npos; end = state->buffer.find("\n\n")) {
-        state->onBlock(state->buffer.substr(0, end));
-        state->buffer.erase(0, end + 2);
-    }
-    return size * count;
-}
-
-int OnStreamProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<StreamState*>(user)->stopping->load() ? 1 : 0;
-}
-
 }  // namespace
 
 ServerPushService::ServerPushService(ServerPushOptions options)
@@ -95,15 +52,10 @@ ServerPushService::ServerPushService(ServerPushOptions options)
                       ? id
                       : options_.prefs->GetInt(kLastIdKey);
     }
-    acked_ = lastId_;
-    stream_ = std::thread([this] { StreamLoop(); });
+    link_ = PushStreamLink::Make(options_, lastId_);
 }
 
-ServerPushService::~ServerPushService() {
-    stopping_ = true;
-    wake_.notify_all();
-    if (stream_.joinable()) stream_.join();
-}
+ServerPushService::~ServerPushService() = default;
 
 std::string ServerPushService::Url(const std::string& path) const { return options_.serviceBaseURL + path; }
 
@@ -184,12 +136,7 @@ void ServerPushService::Pump() {
     const bool home = !options_.readyToAsk || options_.readyToAsk();
     if (registeredFor_ && permission_ && home) AskPermission();
 
-    std::deque<Inbound> arrived;
-    {
-        std::lock_guard guard(lock_);
-        arrived.swap(inbox_);
-    }
-    for (const Inbound& event : arrived) Deliver(event);
+    for (const PushStreamLink::Event& event : link_->Take()) Deliver(event);
 }
 
 void ServerPushService::Register(const std::string& playerToken) {
@@ -217,7 +164,9 @@ void ServerPushService::Register(const std::string& playerToken) {
         }
         retrySeconds_ = 0;
         // A stream elsewhere than the game server would take the device's token to a stranger.
-        if (Origin(*stream) != Origin(options_.serviceBaseURL) || !engine::HttpClient::CheckAddress(*stream).empty()) {
+        const std::string streamHost = engine::HttpClient::SchemeAndHost(*stream);
+        if (streamHost.empty() || streamHost != engine::HttpClient::SchemeAndHost(options_.serviceBaseURL) ||
+            !engine::HttpClient::CheckAddress(*stream).empty()) {
             if (options_.log != nullptr)
                 options_.log->Warning("Push registration refused: the stream is not on the game server");
             RetryLater();
@@ -228,7 +177,7 @@ void ServerPushService::Register(const std::string& playerToken) {
             deviceStore_.Set(*token);
             if (onToken_) onToken_("vandrel-server", *token);
         }
-        StartStream(*stream);
+        link_->Open(*stream, deviceStore_.Get().value_or(""));
     });
 }
 
@@ -273,15 +222,6 @@ void ServerPushService::SendSubscriptions() {
         });
     }
     std::erase_if(subscriptions_, [](const Pending& p) { return p.sent; });
-}
-
-void ServerPushService::StartStream(const std::string& url) {
-    {
-        std::lock_guard guard(lock_);
-        streamUrl_ = url;
-        device_ = deviceStore_.Get().value_or("");
-    }
-    wake_.notify_all();
 }
 
 bool ServerPushService::ParseEvent(const std::string& block, std::int64_t& id, std::string& data) {
@@ -333,7 +273,7 @@ std::optional<engine::PushMessage> ServerPushService::ReadMessage(const std::str
     return message;
 }
 
-void ServerPushService::Deliver(const Inbound& event) {
+void ServerPushService::Deliver(const PushStreamLink::Event& event) {
     if (event.deviceUnknown) {
         // The server forgot this device (a new database): start again with a new registration.
         deviceStore_.Clear();
@@ -343,7 +283,7 @@ void ServerPushService::Deliver(const Inbound& event) {
     if (event.id <= lastId_) return;  // sent again after a reconnect: already handled
     lastId_ = event.id;
     if (options_.prefs != nullptr) options_.prefs->SetString(kLastIdKey, std::to_string(lastId_));
-    acked_ = lastId_;
+    link_->Acknowledge(lastId_);
     auto message = ReadMessage(event.data);
     if (!message) return;
     message->messageId = std::to_string(event.id);
@@ -351,77 +291,4 @@ void ServerPushService::Deliver(const Inbound& event) {
         options_.notifier->Show(message->notification->title, message->notification->body);
     }
     if (onMessage_) onMessage_(message->from, *message);
-}
-
-void ServerPushService::StreamLoop() {
-    double wait = options_.retryFirstSeconds;
-    while (!stopping_) {
-        std::string url, device;
-        {
-            std::unique_lock guard(lock_);
-            wake_.wait(guard, [&] { return stopping_ || (!streamUrl_.empty() && !device_.empty()); });
-            if (stopping_) return;
-            url = streamUrl_;
-            device = device_;
-        }
-        const bool wasConnected = RunStream(url, device, acked_.load());
-        if (stopping_) return;
-        if (wasConnected) wait = options_.retryFirstSeconds;
-        std::unique_lock guard(lock_);
-        wake_.wait_for(guard, std::chrono::duration<double>(wait), [&] { return stopping_.load(); });
-        wait = std::min(wait * 2, options_.retryMaxSeconds);
-    }
-}
-
-// One connection of the stream, until it ends; true when it was open for a while.
-bool ServerPushService::RunStream(const std::string& url, const std::string& device, std::int64_t lastId) {
-    if (!engine::HttpClient::CheckAddress(url).empty()) return false;
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return false;
-    StreamState state{this, {}, {}, &stopping_};
-    state.onBlock = [this](const std::string& block) {
-        std::int64_t id = 0;
-        std::string data;
-        if (!ParseEvent(block, id, data) || id <= 0) return;
-        std::lock_guard guard(lock_);
-        if (inbox_.size() < 1000) inbox_.push_back({id, std::move(data), false});
-    };
-    curl_slist* headers = nullptr;
-    const std::string auth = "Authorization: Bearer " + device;
-    headers = curl_slist_append(headers, auth.c_str());
-    const std::string last = "Last-Event-ID: " + std::to_string(lastId);
-    if (lastId > 0) headers = curl_slist_append(headers, last.c_str());
-    headers = curl_slist_append(headers, "Accept: text/event-stream");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    // The server sends a heartbeat every 15 s: a silent minute means the connection is gone.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 45L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnStreamBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnStreamProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    const auto started = std::chrono::steady_clock::now();
-    connected_ = true;
-    curl_easy_perform(curl);
-    connected_ = false;
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (status == 401) {
-        std::lock_guard guard(lock_);
-        streamUrl_.clear();
-        device_.clear();
-        inbox_.push_back({0, {}, true});
-        return false;
-    }
-    return std::chrono::steady_clock::now() - started > std::chrono::seconds(5);
 }

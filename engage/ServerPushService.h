@@ -1,16 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/services/CredentialStore.h"
 #include "engine/services/PushService.h"
@@ -35,9 +32,32 @@ struct ServerPushOptions {
     double retryMaxSeconds = 60;
 };
 
+// The stream half of the channel: one connection for the device, reopened with growing waits
+// when it drops. The desktop reads it with curl on a thread of its own (CurlPushStream.cpp), the
+// page with the browser's EventSource (web/EventSourcePushStream.cpp).
+class PushStreamLink {
+public:
+    struct Event {
+        std::int64_t id = 0;
+        std::string data;
+        bool deviceUnknown = false;  // the server no longer knows the device: register again
+    };
+    virtual ~PushStreamLink() = default;
+    // Streams for `device` from now on.
+    virtual void Open(const std::string& url, const std::string& device) = 0;
+    // The newest message handled: a reconnect asks for what comes after it.
+    virtual void Acknowledge(std::int64_t id) = 0;
+    // Runs on the frame loop: its own work, then what arrived since the last call.
+    virtual std::deque<Event> Take() = 0;
+    virtual bool Connected() const = 0;
+
+    // This platform's link, acknowledging `acked` at first.
+    static std::unique_ptr<PushStreamLink> Make(const ServerPushOptions& options, std::int64_t acked);
+};
+
 // Push messages from the game server instead of a phone's service: the signed-in player's
-// device registers, subscribes, and keeps one event stream open (on a thread of its own,
-// reconnecting with growing waits), and what arrives reaches the handlers from Pump().
+// device registers, subscribes, and keeps one event stream open (a PushStreamLink), and what
+// arrives reaches the handlers from Pump().
 class ServerPushService : public engine::PushService {
 public:
     explicit ServerPushService(ServerPushOptions options);
@@ -56,7 +76,7 @@ public:
     // Reads one server-sent-events block ("id: …", "data: …" lines); false when it holds no data.
     static bool ParseEvent(const std::string& block, std::int64_t& id, std::string& data);
     static std::optional<engine::PushMessage> ReadMessage(const std::string& json);
-    bool Streaming() const { return connected_.load(); }
+    bool Streaming() const { return link_->Connected(); }
 
 private:
     struct Pending {
@@ -64,21 +84,12 @@ private:
         std::shared_ptr<engine::PushOperation> op;
         bool sent = false;
     };
-    struct Inbound {
-        std::int64_t id = 0;
-        std::string data;
-        bool deviceUnknown = false;  // the server no longer knows the device: register again
-    };
-
     void Register(const std::string& playerToken);
     void RetryLater();
     void Unlink();
     void SendSubscriptions();
     void AskPermission();
-    void StartStream(const std::string& url);
-    void StreamLoop();
-    bool RunStream(const std::string& url, const std::string& device, std::int64_t lastId);
-    void Deliver(const Inbound& event);
+    void Deliver(const PushStreamLink::Event& event);
     std::string Url(const std::string& path) const;
 
     ServerPushOptions options_;
@@ -96,15 +107,5 @@ private:
     std::optional<bool> allowed_;
     std::shared_ptr<engine::PushOperation> permission_;  // asked for, waiting for a signed-in player
     std::int64_t lastId_ = 0;
-
-    // Shared with the stream thread.
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::deque<Inbound> inbox_;
-    std::string streamUrl_;
-    std::string device_;
-    std::atomic<std::int64_t> acked_{0};
-    std::atomic<bool> stopping_{false};
-    std::atomic<bool> connected_{false};
-    std::thread stream_;
+    std::unique_ptr<PushStreamLink> link_;
 };

@@ -12,11 +12,6 @@
 
 namespace frontend {
 
-namespace {
-// Reference units a wheel notch scrolls.
-constexpr float kWheelStep = 120;
-}  // namespace
-
 SdlInput::SdlInput(SdlWindow& window, engine::Engine& engine) : window_(window), engine_(engine) {}
 
 void SdlInput::ToWindow(engine::Vec2 reference, int& x, int& y) const {
@@ -203,12 +198,8 @@ void SdlInput::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEWHEEL: {
+            // The event system scrolls what lies under the pointer.
             engine::Input::QueueScroll(engine::Vec2{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
-            engine::GameObject* hit = engine_.Events().HitTest(engine_.MainScreen(), lastPosition_);
-            if (engine::ScrollView* s = engine::EventSystem::DragHandlerFor(hit)) {
-                s->Drag(engine::Vec2{-static_cast<float>(e.wheel.x) * kWheelStep,
-                                     -static_cast<float>(e.wheel.y) * kWheelStep});
-            }
             break;
         }
         case SDL_TEXTINPUT:

@@ -23,7 +23,7 @@ class SdlWindow;
 // the primary pointer (in reference units, origin lower left), Escape and the phone's back key
 // as Escape, Space, Tab, Shift, Return and the up and down arrows as the engine's keys; typed
 // and pasted text, the caret keys and select all into the focused input field; the wheel as a
-// scroll drag, and closing the window as quit.
+// scroll of what lies under the pointer, and closing the window as quit.
 class SdlInput {
 public:
     SdlInput(SdlWindow& window, engine::Engine& engine);

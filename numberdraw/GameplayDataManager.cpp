@@ -43,25 +43,22 @@ void GameplayDataManager::Awake() {
 void GameplayDataManager::Start() {
     // Both go out at once; each answer reaches its own callback. Today's Seen numbers need a
     // session: before a sign-in the server refuses them, and the sign-in asks for them.
-    if (api::ServerRequest::HasStoredToken())
-        StartTask(
-            [](GameplayDataManager* self) -> engine::Task {
-                auto seen = co_await api::call::GetSeenWinningNumber();
-                if (seen) {
-                    const auto& n = *seen;
-                    self->seenWinningNumberDelegate(n[0], n[1], n[2], n[3], n[4], n[5]);
-                }
-            }(this),
-            "GetSeenWinningNumber");
-    StartTask(
-        [](GameplayDataManager* self) -> engine::Task {
-            auto blind = co_await api::call::GetBlindWinningNumber();
-            if (blind) {
-                const auto& n = *blind;
-                self->blindWinningNumberDelegate(n[0], n[1], n[2], n[3], n[4], n[5]);
-            }
-        }(this),
-        "GetBlindWinningNumber");
+    if (api::ServerRequest::HasStoredToken()) StartTask(FetchSeenWinningNumber(), "GetSeenWinningNumber");
+    StartTask(FetchBlindWinningNumber(), "GetBlindWinningNumber");
+}
+
+engine::Task GameplayDataManager::FetchSeenWinningNumber() {
+    auto seen = co_await api::call::GetSeenWinningNumber();
+    if (!seen) co_return;
+    const auto& n = *seen;
+    seenWinningNumberDelegate(n[0], n[1], n[2], n[3], n[4], n[5]);
+}
+
+engine::Task GameplayDataManager::FetchBlindWinningNumber() {
+    auto blind = co_await api::call::GetBlindWinningNumber();
+    if (!blind) co_return;
+    const auto& n = *blind;
+    blindWinningNumberDelegate(n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 
 void GameplayDataManager::OnSeenWinningNumber(Text b1, Text b2, Text b3, Text b4, Text b5, Text r1) {

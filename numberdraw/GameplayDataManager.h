@@ -8,6 +8,7 @@
 
 #include "api/API.h"
 #include "engine/Behaviour.h"
+#include "engine/Task.h"
 
 namespace core {
 struct QuickData;
@@ -57,6 +58,8 @@ public:
     static std::optional<std::int32_t> ParseNumber(const Text& text);
 
 private:
+    engine::Task FetchSeenWinningNumber();
+    engine::Task FetchBlindWinningNumber();
     void GenerateBlack(std::vector<std::int32_t>& list);
     void GenerateRed(std::vector<std::int32_t>& list);
 };

@@ -421,7 +421,7 @@ engine::Task GameplayManager::DrawNumberRound() {
     auto numbers = co_await api::call::GetDrawNumber(round.amount, round.gameType, round.category, round.userId);
     busy.Release();
     if (!numbers) {
-        core::ErrorPopup::Show(api::MessageFor(numbers));
+        api::TellFailure(numbers, [this] { StartTask(DrawNumberRound()); });
         co_return;
     }
     const auto& n = *numbers;

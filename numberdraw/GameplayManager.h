@@ -294,6 +294,10 @@ public:
     static bool IsPlayableDraw(const std::vector<std::int32_t>& black, const std::vector<std::int32_t>& red);
 
 private:
+    // The object at `path` ("label", "tik5/image") under `of`; a missing one is logged by name.
+    // Null either way when `of` is (the rules are played without a screen).
+    engine::GameObject* PartOf(engine::GameObject* of, const std::string& path);
+
     // What the round is played for: read from the settings' store once a round (Enter quiz starts
     // a round; the first use reads it).
     struct Stake {

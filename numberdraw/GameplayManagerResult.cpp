@@ -53,26 +53,26 @@ using core::PrefKeys;
 // ---------------------------------------------------------------------------------------------
 // Result
 
+engine::GameObject* GameplayManager::PartOf(engine::GameObject* of, const std::string& path) {
+    if (of == nullptr) return nullptr;
+    engine::GameObject* part = of->Find(path);
+    if (part == nullptr) Services().log->Error("Error 1:no screen object '" + path + "' under '" + of->Path() + "'");
+    return part;
+}
+
 void GameplayManager::CheckMatch() {
-    const auto mark = [this](engine::GameObject* entry, std::int32_t number, bool matched, std::size_t tick) {
-        if (entry != nullptr) {
-            SetText(entry->GetChild(0) ? entry->GetChild(0)->GetComponent<engine::Label>() : nullptr,
-                    std::to_string(number));
-            if (engine::GameObject* picture = entry->GetChild(1)) {
-                if (auto* image = picture->GetComponent<engine::Image>()) {
-                    image->sprite = matched ? matchSprite : unMatchSprite;
-                    image->color = matched ? kMatched : kUnmatched;
-                }
-            }
+    const auto paint = [this](engine::GameObject* mark, bool matched) {
+        if (auto* image = mark != nullptr ? mark->GetComponent<engine::Image>() : nullptr) {
+            image->sprite = matched ? matchSprite : unMatchSprite;
+            image->color = matched ? kMatched : kUnmatched;
         }
-        if (tikObject != nullptr && tikObject->GetChild(tick) != nullptr) {
-            if (engine::GameObject* tickImage = tikObject->GetChild(tick)->GetChild(0)) {
-                if (auto* image = tickImage->GetComponent<engine::Image>()) {
-                    image->sprite = matched ? matchSprite : unMatchSprite;
-                    image->color = matched ? kMatched : kUnmatched;
-                }
-            }
-        }
+    };
+    // Each number's entry shows it with its match mark; tick n is the n-th number's (black first).
+    const auto mark = [&](engine::GameObject* entry, std::int32_t number, bool matched, std::size_t tick) {
+        if (engine::GameObject* label = PartOf(entry, "label"))
+            SetText(label->GetComponent<engine::Label>(), std::to_string(number));
+        paint(PartOf(entry, "match"), matched);
+        paint(PartOf(tikObject, "tik" + std::to_string(tick) + "/image"), matched);
     };
     for (std::size_t i = 0; i < drawnBlackNumbers.size(); ++i) {
         const bool matched = Contains(winningBlackNumbers, drawnBlackNumbers[i]);
@@ -331,7 +331,7 @@ engine::Task GameplayManager::TikOnLostAfter(float seconds) {
 void GameplayManager::ShowTikOnLost() {
     if (tikObject == nullptr) return;
     for (std::size_t i = 0; i < tikObject->ChildCount(); ++i) {
-        engine::GameObject* mark = tikObject->GetChild(i)->GetChild(0);
+        engine::GameObject* mark = PartOf(tikObject->GetChild(i), "image");
         if (auto* anim = mark ? mark->GetComponent<engine::Animator>() : nullptr) anim->SetTrigger("Tik");
     }
 }
@@ -358,9 +358,10 @@ void GameplayManager::SetTextOnNumber(const std::vector<std::int32_t>& blackNumb
 
 void GameplayManager::AfterSubmitUserNumberOnBlind() {
     // The end panel names the numbers that wait for the draw, and when it is.
-    const auto show = [](const std::vector<engine::GameObject*>& entries, const std::vector<std::int32_t>& numbers) {
+    const auto show = [this](const std::vector<engine::GameObject*>& entries,
+                             const std::vector<std::int32_t>& numbers) {
         for (std::size_t i = 0; i < entries.size() && i < numbers.size(); ++i) {
-            engine::GameObject* label = entries[i]->GetChild(0);
+            engine::GameObject* label = PartOf(entries[i], "label");
             SetText(label ? label->GetComponent<engine::Label>() : nullptr, std::to_string(numbers[i]));
         }
     };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "api/PlayCalls.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/Dates.h"
@@ -30,21 +31,46 @@ long long Number(const std::optional<std::string>& text) {
 
 const engine::FieldTable<ContestItemManager>& ContestItemManager::Fields() {
     using C = ContestItemManager;
-    static const engine::FieldTable<C> table = engine::FieldTable<C>()
-                                                   .Field("backButton", &C::backButton, "contestBackButton")
-                                                   .Field("aasPaasTitle", &C::aasPaasTitle, "contestAasPaasTitle")
-                                                   .Field("byPaasTitle", &C::byPaasTitle, "contestByPaasTitle")
-                                                   .Field("dateText", &C::dateText, "contestDateText")
-                                                   .Field("stakeText", &C::stakeText, "contestStakeText")
-                                                   .Field("opponentText", &C::opponentText, "contestOpponentText")
-                                                   .Field("setsText", &C::setsText, "contestSetsText")
-                                                   .Field("outcomeText", &C::outcomeText, "contestOutcomeText")
-                                                   .Field("refNo", &C::refNo, "contestRefNo");
+    static const engine::FieldTable<C> table =
+        engine::FieldTable<C>()
+            .Field("backButton", &C::backButton, "contestBackButton")
+            .Field("aasPaasTitle", &C::aasPaasTitle, "contestAasPaasTitle")
+            .Field("byPaasTitle", &C::byPaasTitle, "contestByPaasTitle")
+            .Field("dateText", &C::dateText, "contestDateText")
+            .Field("stakeText", &C::stakeText, "contestStakeText")
+            .Field("opponentText", &C::opponentText, "contestOpponentText")
+            .Field("setsText", &C::setsText, "contestSetsText")
+            .Field("outcomeText", &C::outcomeText, "contestOutcomeText")
+            .Field("refNo", &C::refNo, "contestRefNo")
+            .Field("drawCheckText", &C::drawCheckText, "contestDrawCheckText")
+            .Field("drawDetailsButton", &C::drawDetailsButton, "contestDrawDetailsButton")
+            .Field("drawProofView", &C::drawProofView, "contestDrawProofView")
+            .Field("drawProofText", &C::drawProofText, "contestDrawProofText")
+            .Field("drawProofCloseButton", &C::drawProofCloseButton, "contestDrawProofCloseButton");
     return table;
 }
 
 void ContestItemManager::Start() {
     backButton->onClick += [this] { GetScreen()->Destroy(gameObject); };
+    DrawCheck().Wire();
+}
+
+void ContestItemManager::CheckDraw(std::string contestId) {
+    DrawCheck().Checking();
+    StartTask(Check(std::move(contestId)));
+}
+
+engine::Task ContestItemManager::Check(std::string contestId) {
+    auto proof = co_await api::call::CheckContestDraw(contestId);
+    if (!proof) {
+        DrawCheck().Unreachable();
+        co_return;
+    }
+    DrawCheck().Show(*proof);
+}
+
+DrawCheckView ContestItemManager::DrawCheck() const {
+    return {drawCheckText, drawDetailsButton, drawProofView, drawProofText, drawProofCloseButton};
 }
 
 void ContestItemManager::RemapReferences(const engine::CloneMap& map) {
@@ -57,6 +83,11 @@ void ContestItemManager::RemapReferences(const engine::CloneMap& map) {
     map.Remap(setsText);
     map.Remap(outcomeText);
     map.Remap(refNo);
+    map.Remap(drawCheckText);
+    map.Remap(drawDetailsButton);
+    map.Remap(drawProofView);
+    map.Remap(drawProofText);
+    map.Remap(drawProofCloseButton);
 }
 
 void ContestItemManager::Show(const api::ContestDetail& detail) {

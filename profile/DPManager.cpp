@@ -119,6 +119,7 @@ engine::Task DPManager::UploadPicture(std::shared_ptr<engine::Texture> texture) 
     auto busy = core::LoadingOverlay::Hold();
     auto saved = co_await api::call::SetUserDP(Services().prefs->GetString(core::PrefKeys::userId), encoded);
     busy.Release();
+    if (imageCroper != nullptr) imageCroper->SaveEnded();
     if (!saved) {
         // The player is told and keeps the old picture, and is not left under the overlay.
         Services().log->Warning("Image Set Failed");

@@ -79,6 +79,7 @@ engine::Task MyTransactionsManager::FetchWallet(int wallet) {
     auto list = co_await api::call::GetMyTransactions(prefs.GetString("userId"), wallet);
     busy.Release();
     if (!list) {
+        api::TellFailure(list, [this, wallet] { ShowWallet(wallet); });
         // Nothing of the other wallet's stays under this tab.
         ResetContentList();
         keys.clear();

@@ -7,6 +7,7 @@
 
 #include "engine/Screen.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ const engine::FieldTable<PictureFolderPicker>& PictureFolderPicker::Fields() {
                                                    .Field("pickerCancelButton", &P::pickerCancelButton)
                                                    .Field("entryContent", &P::entryContent)
                                                    .Ref("entryTemplate", &P::entryTemplate)
-                                                   .Field("emptyNotice", &P::emptyNotice);
+                                                   .Field("emptyNotice", &P::emptyNotice)
+                                                   .Field("pickerList", &P::pickerList);
     return table;
 }
 
@@ -94,11 +96,59 @@ bool PictureFolderPicker::Show(const std::string& title, int, Done done) {
 }
 
 void PictureFolderPicker::Update() {
-    if (!desktop_.Running()) return;
-    if (auto answer = desktop_.Poll()) Finish(std::move(*answer));
+    if (desktop_.Running()) {
+        if (auto answer = desktop_.Poll()) Finish(std::move(*answer));
+        return;
+    }
+    if (!IsOpen() || !pickerView->ActiveSelf()) return;
+    RequestThumbnailsInView();
+    ShowThumbnails();
 }
 
-void PictureFolderPicker::OnDestroy() { desktop_.Stop(); }
+void PictureFolderPicker::OnDestroy() {
+    desktop_.Stop();
+    thumbnails_.Cancel();
+}
+
+// The rows on the screen and a view's height either side of it: what a scroll reaches next.
+void PictureFolderPicker::RequestThumbnailsInView() {
+    if (pickerList == nullptr) return;
+    const engine::Rect view = pickerList->rect.ScreenRect();
+    const float reach = view.Height();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (asked_[i] || files_[i].empty()) continue;
+        const engine::Rect row = rows_[i]->rect.ScreenRect();
+        if (row.max.y < view.min.y - reach || row.min.y > view.max.y + reach) continue;
+        asked_[i] = true;
+        thumbnails_.Request(i, files_[i]);
+    }
+}
+
+void PictureFolderPicker::ShowThumbnails() {
+    for (ThumbnailLoader::Done& done : thumbnails_.Take(thumbnailsPerFrame)) {
+        if (done.key >= rows_.size() || !done.picture) continue;
+        engine::GameObject* thumbnail = rows_[done.key]->FindDescendant("thumbnail");
+        if (thumbnail == nullptr) continue;
+        // Fitted into its square with the picture's own proportions.
+        const float w = static_cast<float>(done.picture->width), h = static_cast<float>(done.picture->height);
+        const float box = std::max(thumbnail->rect.sizeDelta.x, thumbnail->rect.sizeDelta.y);
+        thumbnail->rect.sizeDelta = w >= h ? engine::Vec2{box, box * h / w} : engine::Vec2{box * w / h, box};
+        auto* image = thumbnail->GetComponent<engine::RawImage>();
+        image->texture = std::move(done.picture);
+        image->source = files_[done.key].filename().string();
+        thumbnail->SetActive(true);
+        if (engine::GameObject* icon = rows_[done.key]->FindDescendant("icon")) icon->SetActive(false);
+    }
+}
+
+std::size_t PictureFolderPicker::ThumbnailsShown() const {
+    std::size_t shown = 0;
+    for (engine::GameObject* row : rows_) {
+        if (engine::GameObject* thumbnail = row->FindDescendant("thumbnail"); thumbnail && thumbnail->ActiveSelf())
+            ++shown;
+    }
+    return shown;
+}
 
 void PictureFolderPicker::Open(const std::filesystem::path& folder) {
     Clear();
@@ -134,6 +184,12 @@ void PictureFolderPicker::Open(const std::filesystem::path& folder) {
         AddEntry(p, false);
     }
     emptyNotice->SetActive(pictures.empty());
+    if (pictures.empty()) {
+        // Under the folders, so it reads as the end of the list.
+        const float top = entryContent->rect.sizeDelta.y + (rows_.empty() ? 40 : entrySpacing * 2);
+        emptyNotice->rect.anchoredPosition.y = -top;
+        entryContent->rect.sizeDelta.y = top + emptyNotice->rect.sizeDelta.y;
+    }
 }
 
 void PictureFolderPicker::AddEntry(const std::filesystem::path& path, bool folder) {
@@ -155,12 +211,17 @@ void PictureFolderPicker::AddEntry(const std::filesystem::path& path, bool folde
     }
     rows_.push_back(row);
     names_.push_back(name);
+    files_.push_back(folder ? std::filesystem::path{} : path);
+    asked_.push_back(false);
 }
 
 void PictureFolderPicker::Clear() {
+    thumbnails_.Cancel();
     for (engine::GameObject* row : rows_) GetScreen()->Destroy(row);
     rows_.clear();
     names_.clear();
+    files_.clear();
+    asked_.clear();
     entryContent->rect.sizeDelta.y = 0;
 }
 

@@ -74,6 +74,11 @@ const engine::FieldTable<PlayLimitsManager>& PlayLimitsManager::Fields() {
                                                    .Field("breakConfirmText", &M::breakConfirmText)
                                                    .Field("breakConfirmYes", &M::breakConfirmYes)
                                                    .Field("breakConfirmNo", &M::breakConfirmNo)
+                                                   .Field("ageDeclarePanel", &M::ageDeclarePanel)
+                                                   .Field("ageDeclareCheckBox", &M::ageDeclareCheckBox)
+                                                   .Field("ageDeclareButton", &M::ageDeclareButton)
+                                                   .Field("ageDeclareCloseButton", &M::ageDeclareCloseButton)
+                                                   .Field("ageDeclareStatusText", &M::ageDeclareStatusText)
                                                    .Field("sessionReminderPanel", &M::sessionReminderPanel)
                                                    .Field("sessionReminderText", &M::sessionReminderText)
                                                    .Field("keepPlayingButton", &M::keepPlayingButton)
@@ -104,6 +109,12 @@ void PlayLimitsManager::Start() {
     advisoryLinkButton->onClick += [this] {
         if (!core::Constraints::advisoryURL.empty()) Services().device->OpenURL(core::Constraints::advisoryURL);
     };
+    ageDeclareButton->onClick += [this] {
+        // Only the player can say it: the box is never ticked for them.
+        if (!ageDeclareCheckBox->IsOn()) return AgeStatus(Text("^age_tick_first"), true);
+        StartTask(DeclareAge());
+    };
+    ageDeclareCloseButton->onClick += [this] { Slide(ageDeclarePanel, false); };
     keepPlayingButton->onClick += [this] { Slide(sessionReminderPanel, false); };
     stopPlayingButton->onClick += [this] {
         Slide(sessionReminderPanel, false);
@@ -149,6 +160,13 @@ void PlayLimitsManager::Open() {
 
 void PlayLimitsManager::ShowRefusal() {
     const std::string& s = api::PlayRefusal::status;
+    if (s == "AgeNotDeclared") {
+        ageDeclareCheckBox->SetIsOn(false);
+        ageDeclareButton->gameObject->SetActive(true);
+        AgeStatus("", false);
+        Slide(ageDeclarePanel, true);
+        return;
+    }
     std::string text;
     if (s == "CoolingOff" || s == "SelfExcluded") {
         text = Text(s == "CoolingOff" ? "^refused_cool_off" : "^refused_excluded", {When(api::PlayRefusal::until)});
@@ -258,6 +276,23 @@ void PlayLimitsManager::AskBreak(std::string kind, std::string length) {
     breakConfirmText->text =
         Text(pendingKind == "CoolOff" ? "^cool_off_confirm" : "^exclusion_confirm", {Text("^break_" + pendingLength)});
     Slide(breakConfirmPanel, true);
+}
+
+void PlayLimitsManager::AgeStatus(const std::string& text, bool bad) {
+    ageDeclareStatusText->text = text;
+    ageDeclareStatusText->color = bad ? engine::Color{0.93f, 0.36f, 0.36f, 1} : engine::Color{0.45f, 0.85f, 0.55f, 1};
+}
+
+engine::Task PlayLimitsManager::DeclareAge() {
+    auto busy = core::LoadingOverlay::Hold();
+    auto outcome = co_await api::call::DeclareAge(UserId());
+    if (!outcome) {
+        AgeStatus(Text("^age_declare_failed"), true);
+        co_return;
+    }
+    // Kept on the server with its time; the stake can be tried again.
+    ageDeclareButton->gameObject->SetActive(false);
+    AgeStatus(Text("^age_declared"), false);
 }
 
 engine::Task PlayLimitsManager::TakeBreak(std::string kind, std::string length) {

@@ -49,6 +49,13 @@ public:
     engine::Button* breakConfirmYes = nullptr;
     engine::Button* breakConfirmNo = nullptr;
 
+    // Rupee play refused for want of the 18+ declaration: the same box as sign-up's, sent here.
+    engine::GameObject* ageDeclarePanel = nullptr;
+    engine::Toggle* ageDeclareCheckBox = nullptr;
+    engine::Button* ageDeclareButton = nullptr;
+    engine::Button* ageDeclareCloseButton = nullptr;
+    engine::Label* ageDeclareStatusText = nullptr;
+
     engine::GameObject* sessionReminderPanel = nullptr;
     engine::Label* sessionReminderText = nullptr;
     engine::Button* keepPlayingButton = nullptr;
@@ -61,7 +68,8 @@ public:
 
     // The home's "Play responsibly": the panel, filled from the server.
     void Open();
-    // A stake the server refused for a limit or a break: the panel, saying which and until when.
+    // A stake the server refused for a limit or a break: the panel, saying which and until when;
+    // for want of the 18+ declaration, the declaration's panel.
     void ShowRefusal();
     // The session's clock starts at the first arrival home of a run; later arrivals keep it.
     void StartSession();
@@ -76,6 +84,8 @@ private:
     engine::Task SetLimit();
     engine::Task SetReminder(std::int32_t minutes);
     engine::Task TakeBreak(std::string kind, std::string length);
+    engine::Task DeclareAge();
+    void AgeStatus(const std::string& text, bool bad);
     engine::Task Remind();
     engine::Task ShowReminder();
     void AskBreak(std::string kind, std::string length);

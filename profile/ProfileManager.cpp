@@ -406,8 +406,9 @@ void ProfileManager::OnMyTransactions() { StartTask(FetchTransactions()); }
 engine::Task ProfileManager::FetchTransactions() {
     auto busy = core::LoadingOverlay::Hold();
     // The list opens either way: on a failure it shows the rows of the last answer.
-    co_await api::call::GetMyTransactions(Services().prefs->GetString(PrefKeys::userId),
-                                          Services().prefs->GetInt(PrefKeys::GameType));
+    auto list = co_await api::call::GetMyTransactions(Services().prefs->GetString(PrefKeys::userId),
+                                                      Services().prefs->GetInt(PrefKeys::GameType));
+    if (!list) api::TellFailure(list, [this] { OnMyTransactions(); });
     ActivePanel(myTransactionPanel, true);
     if (myTransactionsManager != nullptr) {
         myTransactionsManager->SetTransactionDetails();

@@ -56,3 +56,9 @@ void QuickPictureCropper::OnClosed(const engine::CropResult& result) {
     }
     // The picked picture goes with the result: nothing else holds it.
 }
+
+void QuickPictureCropper::SaveEnded() {
+    if (croppedImageHolder == nullptr) return;
+    croppedImageHolder->gameObject->SetActive(false);
+    croppedImageHolder->texture.reset();
+}

@@ -28,6 +28,8 @@ public:
     // Nothing happens while a cropper is open or about to open.
     void Crop(std::shared_ptr<engine::Texture> texture);
     bool IsOpen() const;
+    // The save of the cut-out has ended (taken or not): its preview goes.
+    void SaveEnded();
 
 private:
     engine::ImageCropper& Cropper() const;

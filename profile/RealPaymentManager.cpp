@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "api/Calls.h"
+#include "api/PlayCalls.h"
 #include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/LoadingOverlay.h"
@@ -93,7 +94,36 @@ void RealPaymentManager::StartPay() {
                            : Localised("^payment_amount_refused", {core::Grouped(typed), range[0], range[1]}));
         return;
     }
-    url = core::Constraints::serviceBaseURL + "/admin/pay.aspx?id=" + *userId + "&amount=" + std::to_string(*amount);
+    // The server opens the page only with a ticket this session asks for: the address comes with it.
+    StartTask(OpenPage(*userId, *amount), "payment page");
+}
+
+engine::Task RealPaymentManager::OpenPage(std::string userId, int amount) {
+    const std::uint64_t press = ++presses_;
+    std::optional<std::string> page;
+    {
+        auto busy = core::LoadingOverlay::Hold();
+        // An account without the 18+ declaration is asked for it here, in the player's language,
+        // before a page the server would refuse. Without an answer the page says for itself.
+        std::int32_t number = 0;
+        std::from_chars(userId.data(), userId.data() + userId.size(), number);
+        auto limits = co_await api::call::GetPlayLimits(number, std::nullopt);
+        if (press != presses_) co_return;
+        if (limits && limits->ageDeclaredAt.empty()) {
+            Hint(Localised("^age_needed_title"));
+            api::PlayRefusal::Raise("AgeNotDeclared");
+            co_return;
+        }
+        const std::optional<std::string> id = userId;
+        auto ticket = co_await api::call::GetPaymentPage(id, amount);
+        if (ticket) page = *ticket;
+    }
+    if (press != presses_) co_return;  // pressed again meanwhile: the later press opens the page
+    if (!page) {
+        Hint(Localised("^payment_page_not_opened"));
+        co_return;
+    }
+    url = core::Constraints::serviceBaseURL + *page;
 
     if (!webView) {
         webView = (factory != nullptr ? *factory : WebViewPlatform::Factory()).Create();
@@ -101,7 +131,7 @@ void RealPaymentManager::StartPay() {
             Services().log->Error("The payment page cannot be shown: " + problem);
             Hint(Localised("^payment_view_unavailable"));
             webView.reset();
-            return;
+            co_return;
         }
     }
     webView->SetFrame(FrameOfRect());
@@ -157,7 +187,11 @@ engine::Task RealPaymentManager::FetchCashBalance() {
     auto busy = core::LoadingOverlay::Hold();
     const std::optional<std::string> userId = core::UserDetails::userId;
     auto wallet = co_await api::call::GetMyTransactions(userId, 1);
-    if (!wallet) co_return;  // the old figure stays; the next visit asks again
+    if (!wallet) {
+        // The old figure stays, and the player hears why it is not new.
+        api::TellFailure(wallet, [this] { RefreshCashBalance(); });
+        co_return;
+    }
     if (cashBalanceText != nullptr)
         cashBalanceText->text = Localised("^payment_cash_balance", {core::Grouped(wallet->totalCoin.value_or("0"))});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,9 +61,11 @@ public:
     void RefreshCashBalance();
 
 private:
+    engine::Task OpenPage(std::string userId, int amount);
     engine::Task StopAfterSuccess();
     engine::Task FetchCashBalance();
     void Hint(const std::string& text);
     engine::WebViewFrame FrameOfRect() const;
     std::string lastAddress_;
+    std::uint64_t presses_ = 0;
 };

@@ -184,13 +184,16 @@ engine::Task TransactionElementManager::FetchContestDetail() {
     auto busy = core::LoadingOverlay::Hold();
     auto detail = co_await api::call::GetContestDetail(contestId);
     if (!detail) {
-        core::ErrorPopup::Show(api::MessageFor(detail));
+        api::TellFailure(detail, [this] { StartTask(FetchContestDetail()); });
         co_return;
     }
     if (contestItem == nullptr) co_return;
     engine::GameObject* view = GetScreen()->Instantiate(*contestItem, OverTheList());
     view->SetActive(true);
-    if (auto* item = view->GetComponent<ContestItemManager>()) item->Show(*detail);
+    if (auto* item = view->GetComponent<ContestItemManager>()) {
+        item->Show(*detail);
+        item->CheckDraw(contestId);
+    }
 }
 
 engine::Task TransactionElementManager::FetchDetail() {
@@ -198,7 +201,7 @@ engine::Task TransactionElementManager::FetchDetail() {
     auto busy = core::LoadingOverlay::Hold();
     auto detail = co_await api::call::GetTransactionDetail(userNumberId);
     if (!detail) {
-        core::ErrorPopup::Show(api::MessageFor(detail));
+        api::TellFailure(detail, [this] { StartTask(FetchDetail()); });
         co_return;
     }
     engine::GameObject* view = GetScreen()->Instantiate(*transactionItem, OverTheList());

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "profile/DrawCheckView.h"
 
 // The detail view of one game entry, copied over the transactions list by a row's detail request.
 class TransactionItemManager : public engine::Behaviour {
@@ -61,4 +62,5 @@ public:
 
 private:
     engine::Task Check(std::string userNumberId);
+    DrawCheckView DrawCheck() const;
 };

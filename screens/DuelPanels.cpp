@@ -1,6 +1,7 @@
 // The duel area: both players' cards, the system number, the number strip, the overlays that
 // carry Go, Next, Result and Play, the stake panel, the end panel's duel parts, the force-update
 // panel and the how-to-play pages of both variants.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TapArea.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "numberdraw/ContestDiceShowEffect.h"
@@ -124,13 +126,31 @@ private:
     float phase = 0;
 };
 
-// The strip's moving highlight: a band that sweeps to and fro under the numbers.
+// The strip's moving highlight: it hops from number to number over those in view, to and fro,
+// and moves with them as the strip scrolls, so it always sits on a number.
 class Sweep : public engine::Behaviour {
 public:
-    float width = 0;
+    engine::ScrollView* strip = nullptr;
+    float cell = 0;
+    float firstCentre = 0;  // the content x of number 1's centre
+    int numbers = 0;
+    float hopSeconds = 0.35f;
+
     void Update() override {
+        if (strip == nullptr || strip->content == nullptr || cell <= 0) return;
         phase += engine::Time::deltaTime;
-        gameObject->rect.anchoredPosition.x = width * 0.5f * std::sin(phase * 1.6f);
+        // The numbers wholly in view.
+        const float left = -strip->content->rect.anchoredPosition.x;
+        const float width = strip->gameObject->rect.LocalSize().x;
+        const int first = std::max(1, static_cast<int>(std::ceil((left - firstCentre + cell / 2) / cell - 0.01f)) + 1);
+        const int last =
+            std::min(numbers, static_cast<int>(std::floor((left + width - firstCentre - cell / 2) / cell + 0.01f)) + 1);
+        if (last < first) return;
+        const int span = last - first;
+        const int hops = span > 0 ? 2 * span : 1;
+        const int hop = static_cast<int>(phase / hopSeconds) % hops;
+        const int at = first + (hop <= span ? hop : hops - hop);
+        gameObject->rect.anchoredPosition.x = -left + firstCentre + static_cast<float>(at - 1) * cell;
     }
 
 private:
@@ -194,6 +214,14 @@ void PlayerCard(GameObject* area, int player) {
     pose->poses["Far"] = {Vec2{0, kNumberY - 10}, Vec3{0.8f, 0.8f, 1}, std::nullopt, 0.35f};
     ValueLabel(holder, p + "NumberText", Box{0, 0, 150, 120}, "?", theme::kTitleFont, theme::kText);
     Paint(Node(card, p + "TickImage", Box{110, kNumberY, 60, 60}), theme::kGreen, false, "ring");
+
+    // The running score, this player's sets first, and a mark for each set played.
+    ValueLabel(card, p + "ScoreText", Box{-135, 195, 120, 70}, "0\u20130", theme::kHeadingFont, theme::kText);
+    GameObject* marks = Node(card, p + "SetMarks", Box{0, -218, 150, 36});
+    for (int set = 0; set < 3; ++set) {
+        Paint(Node(marks, "set" + std::to_string(set + 1), Box{-48.0f + 48.0f * static_cast<float>(set), 0, 34, 34}),
+              theme::kMuted, false, "ring");
+    }
 }
 
 void SystemNumber(GameObject* area) {
@@ -221,20 +249,31 @@ void SystemNumber(GameObject* area) {
 void Strip(GameObject* area) {
     GameObject* frame = Node(area, "numberStripFrame", Box{0, -330, kStripView + 40, 190});
     Paint(frame, theme::kCard, false, "rounded");
-    GameObject* sweep = Node(frame, "movingEffect", Box{0, 0, kCell * 1.2f, 170});
-    Paint(sweep, theme::kGold, false, "rounded")->color.a = 0.35f;
-    sweep->AddComponent<Sweep>()->width = kStripView - kCell;
 
     GameObject* view = Node(area, "numberStrip", Box{0, -330, kStripView, 170});
+    // The gaps between the numbers take the wheel and a drag too.
+    Paint(view, theme::kTransparent, true);
     auto* scroll = view->AddComponent<engine::ScrollView>();
     scroll->horizontal = true;
     scroll->vertical = false;
+    // A flick carries on and every stop rests on whole numbers.
+    scroll->inertia = true;
+    scroll->snapStep = kCell;
+    // Drawn under the numbers (the content holds nothing but them).
+    GameObject* sweep = view->CreateChild("movingEffect");
+    sweep->rect.Place(Vec2{0, 0.5f}, Vec2{kCell * 1.5f, 0}, Vec2{kToggleSize + 24, kToggleSize + 24});
+    Paint(sweep, theme::kGold, false, "rounded")->color.a = 0.55f;
     GameObject* content = view->CreateChild("numberStripContent");
     content->rect.anchorMin = {0, 0};
     content->rect.anchorMax = {0, 1};
     content->rect.pivot = {0, 0.5f};
     content->rect.sizeDelta = {kStripContent, 0};
     scroll->content = content;
+    auto* hop = sweep->AddComponent<Sweep>();
+    hop->strip = scroll;
+    hop->cell = kCell;
+    hop->firstCentre = kCell * 1.5f;
+    hop->numbers = kStripNumbers;
     // One pick at a time: a new one switches the last one off.
     auto* picks = view->AddComponent<engine::ToggleGroup>();
     picks->allowSwitchOff = true;
@@ -245,8 +284,9 @@ void Strip(GameObject* area) {
         Paint(cell, theme::kCardRaised, true, "chip");
         auto* toggle = cell->AddComponent<engine::Toggle>();
         toggle->group = picks;
+        // The chosen number turns gold under its dark figure.
         GameObject* mark = Node(cell, "selected", Box{0, 0, kToggleSize, kToggleSize});
-        Paint(mark, theme::kGold, false, "chip_selected");
+        Paint(mark, theme::kGold, false, "chip");
         mark->SetActive(false);
         auto* markView = cell->AddComponent<ToggleMark>();
         markView->toggle = toggle;
@@ -256,9 +296,10 @@ void Strip(GameObject* area) {
     }
 }
 
+// Go, Next and Result: whichever is shown is what Enter presses.
 GameObject* Overlay(GameObject* area, const std::string& name, const std::string& button, const std::string& key) {
     GameObject* overlay = Node(area, name, Box{0, -600, 1080, 200});
-    MakeButton(overlay, button, Box{0, 0, 520, 150}, key);
+    MakeButton(overlay, button, Box{0, 0, 520, 150}, key)->isDefault = true;
     return overlay;
 }
 
@@ -440,6 +481,8 @@ GameObject* BuildDuelArea(GameObject* parent, const core::QuickData& data) {
     // Above the strip and the cards while a set is revealed; the overlays stay above it.
     GameObject* blocker = FillNode(area, "duelBlocker");
     Paint(blocker, theme::kTransparent, true);
+    // A tap on it hurries the reveal on.
+    blocker->AddComponent<engine::TapArea>();
     blocker->SetActive(false);
     FillNode(area, "numberContainer");
 

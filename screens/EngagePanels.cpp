@@ -5,6 +5,7 @@
 #include "engine/ui/RawImage.h"
 #include "screens/AnimatorStateView.h"
 #include "screens/GameRooms.h"
+#include "screens/Require.h"
 #include "screens/Widgets.h"
 
 namespace screens {
@@ -56,14 +57,11 @@ const std::vector<std::string>& GlowingLabels() {
 
 void AddHighlightPulses(GameObject& root) {
     // Only inside the games: the sign-in form and home stay still, so that they cost nothing idle.
-    for (const std::string& name : PulsingObjects()) {
-        if (GameObject* o = root.FindDescendant(name)) o->AddComponent<QuickPingPong>();
-    }
+    for (const std::string& name : PulsingObjects())
+        Require(&root, name, "QuickPingPong").AddComponent<QuickPingPong>();
     const auto material = engine::FontMaterials::Shared(kJackpotFontAsset);
-    for (const std::string& name : GlowingLabels()) {
-        GameObject* o = root.FindDescendant(name);
-        if (auto* label = o != nullptr ? o->GetComponent<engine::Label>() : nullptr) label->material = material;
-    }
+    for (const std::string& name : GlowingLabels())
+        RequireComponent<engine::Label>(&root, name, "jackpot glow")->material = material;
     GameObject* driver = root.CreateChild("jackpotGlowDriver");
     auto* glow = driver->AddComponent<QuickTextUnderlayPingPong>();
     glow->richFontAsset = kJackpotFontAsset;

@@ -38,6 +38,7 @@
 #include "quiz/QuizManager.h"
 #include "screens/DuelPanels.h"
 #include "screens/NumberDrawPanels.h"
+#include "screens/Require.h"
 #include "screens/Theme.h"
 
 namespace screens {
@@ -98,27 +99,6 @@ std::shared_ptr<engine::Texture> RoundPicture(int size, std::uint8_t r, std::uin
         }
     }
     return texture;
-}
-
-GameObject& Require(GameObject* root, const std::string& name, const std::string& where) {
-    if (root == nullptr) {
-        throw std::runtime_error(where + ": its panel was not built");
-    }
-    GameObject* found = root->name == name ? root : root->FindDescendant(name);
-    if (found == nullptr) {
-        throw std::runtime_error(where + ": no screen object '" + name + "' under '" + root->Path() + "'");
-    }
-    return *found;
-}
-
-template <class T>
-T* RequireComponent(GameObject* root, const std::string& name, const std::string& where) {
-    GameObject& object = Require(root, name, where);
-    T* component = object.GetComponent<T>();
-    if (component == nullptr) {
-        throw std::runtime_error(where + ": screen object '" + object.Path() + "' lacks the expected widget");
-    }
-    return component;
 }
 
 void AddQuiz(QuizManager& quiz, GameObject* quizPanel) {
@@ -190,8 +170,7 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
 
     game.prizeMyTransacButton =
         RequireComponent<engine::Button>(panels.prizePanel, "prizeMyTransacButton", "GameplayManager");
-    GameObject* soundObject = screen.Root().FindDescendant("SoundManager");
-    game.soundManager = soundObject != nullptr ? soundObject->GetComponent<core::SoundManager>() : nullptr;
+    game.soundManager = shell.soundManager;
     game.numberTemplate = numberdraw::BuildDieTemplate(screen);
     if (game.soundManager != nullptr) {
         game.numberTemplate->GetComponent<DiceShowEffect>()->hitSoundTemplate = game.soundManager->fallAndHitSound;
@@ -306,28 +285,26 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
     }
 
     // The payment page over the payment panel; the account's add-cash button shows the balance.
-    if (GameObject* payment = screen.Root().FindDescendant("paymentPanel")) {
-        rooms.realPaymentManager = payment->AddComponent<RealPaymentManager>();
-        RealPaymentManager::Fields().Bind(*rooms.realPaymentManager, *payment, "RealPaymentManager");
-        RealPaymentManager* pay = rooms.realPaymentManager;
-        if (GameObject* addCash = screen.Root().FindDescendant("addCashButton"))
-            addCash->GetComponent<engine::Button>()->onClick += [pay] { pay->RefreshCashBalance(); };
-        if (GameObject* back = payment->FindDescendant("paymentBackButton"))
-            back->GetComponent<engine::Button>()->onClick += [pay] { pay->StopPayment(); };
-    }
+    GameObject& payment = Require(&screen.Root(), "paymentPanel", "RealPaymentManager");
+    rooms.realPaymentManager = payment.AddComponent<RealPaymentManager>();
+    RealPaymentManager::Fields().Bind(*rooms.realPaymentManager, payment, "RealPaymentManager");
+    RealPaymentManager* pay = rooms.realPaymentManager;
+    RequireComponent<engine::Button>(&screen.Root(), "addCashButton", "RealPaymentManager.RefreshCashBalance")
+        ->onClick += [pay] { pay->RefreshCashBalance(); };
+    RequireComponent<engine::Button>(&payment, "paymentBackButton", "RealPaymentManager.StopPayment")->onClick +=
+        [pay] { pay->StopPayment(); };
 
     // The how-to video: the home button opens the pop-up player.
-    if (GameObject* home = screen.Root().FindDescendant("gameTypePanel")) {
-        auto* player = home->AddComponent<QuickYoutubePlayerManager>();
-        player->soundManager = shell.soundManager;
-        player->youtubeId = core::Constraints::howToVideoId;
-        player->assetsDir = shell.assetsDir;
-        if (GameObject* message = home->FindDescendant("howToVideoMessage"))
-            player->messageText = message->GetComponent<engine::Label>();
-        if (GameObject* button = home->FindDescendant("howToVideoButton"))
-            button->GetComponent<engine::Button>()->onClick += [player] { player->OnFullYoutube(); };
-        rooms.youtubePlayerManager = player;
-    }
+    GameObject& home = Require(&screen.Root(), "gameTypePanel", "QuickYoutubePlayerManager");
+    auto* player = home.AddComponent<QuickYoutubePlayerManager>();
+    player->soundManager = shell.soundManager;
+    player->youtubeId = core::Constraints::howToVideoId;
+    player->assetsDir = shell.assetsDir;
+    player->messageText =
+        RequireComponent<engine::Label>(&home, "howToVideoMessage", "QuickYoutubePlayerManager.messageText");
+    RequireComponent<engine::Button>(&home, "howToVideoButton", "QuickYoutubePlayerManager.OnFullYoutube")->onClick +=
+        [player] { player->OnFullYoutube(); };
+    rooms.youtubePlayerManager = player;
 
     // Engagement.
     GameObject* splash = panels.offerSplashPanel;

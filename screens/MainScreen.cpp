@@ -19,6 +19,7 @@
 #include "profile/ProfileManager.h"
 #include "screens/GameRooms.h"
 #include "screens/Panels.h"
+#include "screens/Require.h"
 #include "screens/Widgets.h"
 #include "shell/UIManager.h"
 
@@ -33,10 +34,7 @@ constexpr float kMusicSeconds = 96;
 constexpr float kEffectSeconds = 0.6f;
 
 engine::Label* LabelAt(GameObject& root, const char* name) {
-    GameObject* o = root.FindDescendant(name);
-    auto* label = o != nullptr ? o->GetComponent<engine::Label>() : nullptr;
-    if (label == nullptr) throw std::runtime_error(std::string("main screen: no label '") + name + "'");
-    return label;
+    return RequireComponent<engine::Label>(&root, name, "main screen");
 }
 
 // Clip lengths from the sound folder's table ("name<TAB>seconds"); a missing table or line
@@ -115,6 +113,8 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
     PlayLimitsManager* playLimits = BuildPlayPanels(&root, data);
     rooms.offerSplashPanel = BuildOfferSplash(&root, data);
     rooms.pushPermissionPanel = BuildPushPermission(&root, data);
+    BuildServerTrouble(&root);
+    BuildServerSetup(&root);
     BuildLoading(&root);
     BuildErrorPopup(&root);
 
@@ -158,9 +158,8 @@ void BuildMainScreen(engine::Screen& screen, engine::Services&, const MainScreen
         controllersOfRooms.aasPaasGameplayManager->onLeave = [ui] { ui->OnGameAreaHome(); };
     }
     // The duel's add-coins button answers as the shell's does.
-    if (GameObject* addCoins = root.FindDescendant("duelAddCoinsButton")) {
-        addCoins->GetComponent<engine::Button>()->onClick += [ui] { ui->OnAddCoins(); };
-    }
+    RequireComponent<engine::Button>(&root, "duelAddCoinsButton", "UIManager.OnAddCoins")->onClick +=
+        [ui] { ui->OnAddCoins(); };
     screen.Fields().Register("UIManager", *ui, UIManager::Fields());
 }
 

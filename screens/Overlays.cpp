@@ -19,6 +19,44 @@ constexpr float kErrorNoticeSeconds = 3.0f;
 constexpr float kPopupTop = 680;
 constexpr float kPopupBottom = -790;
 
+void BuildServerTrouble(GameObject* canvas) {
+    // Over every panel and under the spinner: a retry shows its spinner over the card.
+    GameObject* panel = FillNode(canvas, "serverTroublePanel");
+    Paint(panel, theme::kDim, true);
+    GameObject* card = Node(panel, "serverTroubleCard", Box{0, 0, 940, 700});
+    Paint(card, theme::kCard, true, "popup");
+    KeyLabel(card, "serverTroubleTitle", Box{0, 230, 860, 150}, "^trouble_title", theme::kHeadingFont, theme::kText);
+    GameObject* causes = Node(card, "serverTroubleCauses", Box{0, 40, 860, 230});
+    for (core::ErrorMessage cause :
+         {core::ErrorMessage::NoNetwork, core::ErrorMessage::ServerDown, core::ErrorMessage::ServerError}) {
+        const int index = static_cast<int>(cause);
+        KeyLabel(causes, "serverTroubleCause" + std::to_string(index), Box{0, 0, 860, 230},
+                 std::string(core::ErrorMessageKey(cause)), theme::kBodyFont, theme::kText)
+            ->gameObject->SetActive(false);
+    }
+    MakeButton(card, "serverTroubleRetryButton", Box{-220, -220, 380, 130}, "^retry");
+    MakeButton(card, "serverTroubleCloseButton", Box{220, -220, 380, 130}, "^close", ButtonStyle::Secondary);
+    panel->SetActive(false);
+}
+
+void BuildServerSetup(GameObject* canvas) {
+    // A first start whose settings name no real game server asks for one before anything else.
+    GameObject* panel = FillNode(canvas, "serverSetupPanel");
+    Paint(panel, theme::kPage, true);
+    GameObject* card = Node(panel, "serverSetupCard", Box{0, 60, 980, 1200});
+    Paint(card, theme::kCard, true, "popup");
+    KeyLabel(card, "serverSetupTitle", Box{0, 480, 900, 130}, "^server_setup_title", theme::kTitleFont, theme::kText);
+    KeyLabel(card, "serverSetupText", Box{0, 250, 900, 330}, "^server_setup_text", theme::kBodyFont, theme::kText);
+    MakeInput(card, "serverAddressField", Box{0, 20, 900, 130}, "^server_setup_placeholder", 200);
+    ValueLabel(card, "serverSetupProblem", Box{0, -110, 900, 120}, "", theme::kSmallFont, theme::kGold);
+    KeyLabel(card, "serverSetupFile", Box{0, -285, 900, 200}, "^server_setup_file", theme::kSmallFont, theme::kText);
+    MakeButton(card, "serverSetupSaveButton", Box{0, -465, 560, 130}, "^server_setup_connect")->isDefault = true;
+    GameObject* languages = Node(panel, "serverSetupLanguages", Box{0, -720, 880, 110});
+    MakeButton(languages, "serverSetupEnButton", Box{-222, 0, 420, 110}, "^lang_en", ButtonStyle::Quiet);
+    MakeButton(languages, "serverSetupHiButton", Box{222, 0, 420, 110}, "^lang_hi", ButtonStyle::Quiet);
+    panel->SetActive(false);
+}
+
 void BuildLoading(GameObject* canvas) {
     GameObject* loading = FillNode(canvas, "loadingPanel");
     Paint(loading, theme::kDim, true);

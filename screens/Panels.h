@@ -18,6 +18,8 @@ void BuildHome(engine::GameObject* canvas, const core::QuickData& data);
 engine::GameObject* BuildGameArea(engine::GameObject* canvas, const core::QuickData& data);
 void BuildAccount(engine::GameObject* canvas, const core::QuickData& data);
 void BuildBonusAndQuit(engine::GameObject* canvas, const core::QuickData& data);
+void BuildServerTrouble(engine::GameObject* canvas);
+void BuildServerSetup(engine::GameObject* canvas);
 void BuildLoading(engine::GameObject* canvas);
 void BuildErrorPopup(engine::GameObject* canvas);
 

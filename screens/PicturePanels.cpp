@@ -93,8 +93,13 @@ PictureFolderPicker* BuildPickerPanel(engine::Screen& screen, GameObject* root) 
     content->rect.anchoredPosition = Vec2{0, -10};
     content->rect.sizeDelta = Vec2{0, 0};
     scroll->content = content;
-    KeyLabel(list, "emptyNotice", Box{0, -300, 900, 120}, "^picker_empty", theme::kBodyFont, theme::kMuted)
-        ->gameObject->SetActive(false);
+    // In the list's content, placed by the picker under the last row.
+    GameObject* empty =
+        KeyLabel(content, "emptyNotice", Box{0, 0, 900, 120}, "^picker_empty", theme::kBodyFont, theme::kMuted)
+            ->gameObject;
+    empty->rect.anchorMin = empty->rect.anchorMax = Vec2{0.5f, 1};
+    empty->rect.pivot = Vec2{0.5f, 1};
+    empty->SetActive(false);
     MakeButton(panel, "pickerCancelButton", Box{0, -820, 600, 130}, "^crop_cancel", ButtonStyle::Secondary);
 
     GameObject* entry = screen.CreateTemplate("pickerEntryTemplate");
@@ -105,6 +110,10 @@ PictureFolderPicker* BuildPickerPanel(engine::Screen& screen, GameObject* root) 
     Paint(entry, theme::kCardRaised, true, "rounded");
     entry->AddComponent<engine::Button>();
     Paint(Node(entry, "icon", Box{-420, 0, 64, 64}), theme::kGold, false, "icon_check");
+    // The picture's own small copy takes the icon's place once it has loaded.
+    GameObject* thumbnail = Node(entry, "thumbnail", Box{-420, 0, 84, 84});
+    thumbnail->AddComponent<engine::RawImage>()->raycastTarget = false;
+    thumbnail->SetActive(false);
     ValueLabel(entry, "label", Box{40, 0, 820, 90}, "", theme::kBodyFont, theme::kText, false);
 
     auto* picker = holder->AddComponent<PictureFolderPicker>();

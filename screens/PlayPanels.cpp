@@ -79,6 +79,14 @@ PlayLimitsManager* BuildPlayPanels(GameObject* canvas, const core::QuickData& da
     MakeButton(card, "breakConfirmNo", Box{-210, -210, 380, 120}, "^no", ButtonStyle::Secondary);
     MakeButton(card, "breakConfirmYes", Box{210, -210, 380, 120}, "^break_confirm_yes");
 
+    card = MakeDialogPanel(canvas, "ageDeclarePanel", data.outPos, Box{0, 0, 920, 760}, nullptr);
+    KeyLabel(card, "ageDeclareTitle", Box{0, 300, 860, 100}, "^age_needed_title", theme::kHeadingFont, theme::kGold);
+    KeyLabel(card, "ageDeclareText", Box{0, 140, 840, 220}, "^age_needed", theme::kBodyFont, theme::kText);
+    MakeCheckRow(card, "ageDeclareCheckBox", Box{0, -30, 840, 100}, "^age_declaration");
+    ValueLabel(card, "ageDeclareStatusText", Box{0, -140, 840, 100}, "", theme::kSmallFont, theme::kGreen);
+    MakeButton(card, "ageDeclareCloseButton", Box{-210, -280, 380, 120}, "^close", ButtonStyle::Secondary);
+    MakeButton(card, "ageDeclareButton", Box{210, -280, 380, 120}, "^age_declare");
+
     card = MakeDialogPanel(canvas, "sessionReminderPanel", data.outPos, Box{0, 0, 920, 640}, nullptr);
     KeyLabel(card, "sessionReminderTitle", Box{0, 230, 860, 100}, "^session_reminder_title", theme::kHeadingFont,
              theme::kGold);

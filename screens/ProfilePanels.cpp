@@ -74,9 +74,11 @@ void BuildProfile(GameObject* root, const core::QuickData& data) {
     dp->raycastTarget = false;
     dp->round = true;
     MakeButton(panel, "dpEditButton", Box{130, 380, 110, 90}, "^edit", ButtonStyle::Primary, 28);
-    // The last cut-out, shown small beside the picture while it is being saved.
-    GameObject* cropped = Node(panel, "croppedImageHolder", Box{-230, 380, 110, 110});
-    cropped->AddComponent<engine::RawImage>()->raycastTarget = false;
+    // The cut-out, in the picture's own place while it is being saved; gone once the save ends.
+    GameObject* cropped = Node(panel, "croppedImageHolder", Box{0, 500, 260, 260});
+    auto* preview = cropped->AddComponent<engine::RawImage>();
+    preview->raycastTarget = false;
+    preview->round = true;
     cropped->SetActive(false);
 
     Field(panel, "userName", "^username_placeholder", 240);

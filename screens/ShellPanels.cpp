@@ -3,6 +3,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "screens/ListSnap.h"
 #include "screens/Panels.h"
+#include "screens/Require.h"
 #include "screens/StateList.h"
 #include "screens/StateNameView.h"
 #include "screens/Widgets.h"
@@ -185,7 +186,7 @@ void BuildUserDetails(GameObject* canvas, const core::QuickData& data) {
     auto* view = state->gameObject->AddComponent<StateNameView>();
     view->value = chosen;
     view->shown = shown;
-    view->rows = panel->Find("statesListObject/viewport/content");
+    view->rows = &Require(panel, "statesListObject/viewport/content", "StateNameView.rows");
 }
 
 }  // namespace screens

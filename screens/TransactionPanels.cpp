@@ -94,6 +94,29 @@ GameObject* BallLine(GameObject* parent, const std::string& name, float y) {
     return line;
 }
 
+// The client's own check of the draw on `card` at `y`, and how the numbers follow from the day's
+// seed over the whole `view`. Names take `prefix` (a duel's detail has its own).
+void BuildDrawCheck(GameObject* card, GameObject* view, const std::string& prefix, float y) {
+    auto name = [&prefix](const char* n) {
+        std::string s = n;
+        if (!prefix.empty()) s = prefix + static_cast<char>(s[0] - 'a' + 'A') + s.substr(1);
+        return s;
+    };
+    ValueLabel(card, name("drawCheckText"), Box{0, y, 940, 100}, "", theme::kSmallFont, theme::kMuted);
+    engine::Button* details = MakeButton(card, name("drawDetailsButton"), Box{0, y - 90, 520, 76}, "^draw_details",
+                                         ButtonStyle::Quiet, theme::kSmallFont);
+    details->gameObject->SetActive(false);
+    GameObject* proof = FillNode(view, name("drawProofView"));
+    Paint(proof, theme::kPage, true);
+    MakeButton(proof, name("drawProofCloseButton"), Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
+    KeyLabel(proof, name("drawProofTitle"), Box{0, 740, 960, 120}, "^draw_proof_title", theme::kHeadingFont,
+             theme::kGold);
+    GameObject* proofCard = Node(proof, name("drawProofCard"), Box{0, -40, 1000, 1400});
+    Paint(proofCard, theme::kCard, false, "rounded");
+    ValueLabel(proofCard, name("drawProofText"), Box{0, 0, 940, 1360}, "", theme::kSmallFont, theme::kText, false);
+    proof->SetActive(false);
+}
+
 void BuildDetail(GameObject* view) {
     Paint(view, theme::kPage, true);
     MakeButton(view, "backButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
@@ -141,19 +164,7 @@ void BuildDetail(GameObject* view) {
               "ring");
     }
 
-    // The client's own check of the draw, and how the numbers follow from the day's seed.
-    ValueLabel(card, "drawCheckText", Box{0, -515, 940, 100}, "", theme::kSmallFont, theme::kMuted);
-    engine::Button* details = MakeButton(card, "drawDetailsButton", Box{0, -605, 520, 76}, "^draw_details",
-                                         ButtonStyle::Quiet, theme::kSmallFont);
-    details->gameObject->SetActive(false);
-    GameObject* proof = FillNode(view, "drawProofView");
-    Paint(proof, theme::kPage, true);
-    MakeButton(proof, "drawProofCloseButton", Box{-400, 850, 220, 100}, "^back", ButtonStyle::Quiet);
-    KeyLabel(proof, "drawProofTitle", Box{0, 740, 960, 120}, "^draw_proof_title", theme::kHeadingFont, theme::kGold);
-    GameObject* proofCard = Node(proof, "drawProofCard", Box{0, -40, 1000, 1400});
-    Paint(proofCard, theme::kCard, false, "rounded");
-    ValueLabel(proofCard, "drawProofText", Box{0, 0, 940, 1360}, "", theme::kSmallFont, theme::kText, false);
-    proof->SetActive(false);
+    BuildDrawCheck(card, view, "", -515);
 }
 
 void BuildContestDetail(GameObject* view) {
@@ -173,6 +184,7 @@ void BuildContestDetail(GameObject* view) {
     KeyLabel(card, "contestRefCaption", Box{-220, -300, 420, 56}, "^txn_reference", theme::kBodyFont, theme::kMuted,
              false);
     ValueLabel(card, "contestRefNo", Box{230, -300, 400, 56}, "", theme::kBodyFont, theme::kText, false);
+    BuildDrawCheck(card, view, "contest", -420);
 }
 
 }  // namespace

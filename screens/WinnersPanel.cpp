@@ -5,6 +5,7 @@
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
 #include "screens/GameRooms.h"
+#include "screens/Require.h"
 #include "screens/ShowWhenText.h"
 #include "screens/Widgets.h"
 
@@ -69,7 +70,7 @@ GameObject* BuildWinnersPanel(engine::Screen& screen, GameObject* canvas, const 
     Paint(noWinners, theme::kCard, false, "rounded");
     Paint(Node(noWinners, "picture", Box{0, 140, 300, 300}), theme::kGold, false, "coin");
     KeyLabel(noWinners, "text", Box{0, -170, 820, 260}, "^no_winners_yet", theme::kHeadingFont, theme::kText);
-    engine::Label* first = podium->Find("winner1/winnerName")->GetComponent<engine::Label>();
+    engine::Label* first = RequireComponent<engine::Label>(podium, "winner1/winnerName", "winners podium");
     ShowWhenText::Add(panel, first, podium);
     ShowWhenText::Add(panel, first, noWinners, true);
 

@@ -6,22 +6,27 @@
 #include <memory>
 #include <utility>
 
+#include "api/API.h"
 #include "api/Calls.h"
 #include "api/records/RemainingTime.h"
 #include "core/Constraints.h"
 #include "core/LoadingOverlay.h"
 #include "core/PrefKeys.h"
+#include "core/Settings.h"
 #include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "engage/OfferSplashManager.h"
 #include "engine/Input.h"
+#include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/services/Device.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/Utf8.h"
+#include "engine/ui/InputField.h"
 #include "i18n/I18N.h"
+#include "i18n/I18NRichText.h"
 #include "numberdraw/GameplayManager.h"
 #include "numberdraw/GameplaySetingManager.h"
 #include "profile/DPManager.h"
@@ -71,15 +76,20 @@ void UIManager::Awake() {
     });
     errorConnection =
         core::ErrorPopup::Connect([this](core::ErrorMessage message) { ShowErrorPoup(static_cast<int>(message)); });
+    troubleConnection = core::ServerTrouble::Connect(
+        [this](core::ErrorMessage cause, std::function<void()> retry) { ShowServerTrouble(cause, std::move(retry)); });
 }
 
 void UIManager::OnDestroy() {
     loadingConnection = {};
     errorConnection = {};
+    troubleConnection = {};
     if (instance == this) instance = nullptr;
 }
 
 void UIManager::Start() {
+    // Nothing is asked of a server that cannot exist: the player names the real one first.
+    if (AskForServer()) return;
     auto& prefs = *Services().prefs;
     prefs.SetInt(PrefKeys::GamePlayCountForReview, prefs.GetInt(PrefKeys::GamePlayCountForReview) + 1);
 
@@ -176,6 +186,79 @@ void UIManager::WireButtons() {
     userAccountButton->onClick += [this] { OnAccount(); };
     if (homeAccountButton != nullptr) homeAccountButton->onClick += [this] { OnAccount(); };
     retryButton->onClick += [this] { RetryEntry(); };
+    if (serverTroublePanel != nullptr) {
+        serverTroubleRetryButton->onClick += [this] {
+            auto retry = std::move(troubleRetry);
+            CloseServerTrouble();
+            if (retry) retry();
+        };
+        serverTroubleCloseButton->onClick += [this] { CloseServerTrouble(); };
+    }
+}
+
+bool UIManager::AskForServer() {
+    if (serverSetupPanel == nullptr || !core::Settings::IsPlaceholderServer(core::Constraints::serviceBaseURL))
+        return false;
+    Services().log->Warning("No game server is set (" + core::Constraints::serviceBaseURL +
+                            " is a stand-in): asking the player; or start with --server https://HOST");
+    serverSetupPanel->SetActive(true);
+    const std::string& file = core::Constraints::playerSettingsFile;
+    serverSetupFile->gameObject->SetActive(!file.empty());
+    // The path stays in the text when the language changes.
+    if (auto* localised = serverSetupFile->gameObject->GetComponent<i18n::I18NRichText>()) {
+        localised->_params = {file};
+        serverSetupFile->text = "^server_setup_file";
+        localised->updateTranslation(true);
+    }
+    serverSetupSaveButton->onClick += [this] { OnServerSetupSave(); };
+    serverSetupEnButton->onClick += [this] {
+        if (languageManager != nullptr) languageManager->setLanguage(std::string_view("EN"));
+    };
+    serverSetupHiButton->onClick += [this] {
+        if (languageManager != nullptr) languageManager->setLanguage(std::string_view("HI"));
+    };
+    return true;
+}
+
+void UIManager::OnServerSetupSave() {
+    std::string url = serverAddressField->Text();
+    while (!url.empty() && (url.back() == '/' || url.back() == ' ')) url.pop_back();
+    while (!url.empty() && url.front() == ' ') url.erase(0, 1);
+    std::string why = core::Settings::CheckServiceBaseUrl(url);
+    if (why.empty() && core::Settings::IsPlaceholderServer(url)) why = "it is a stand-in name that no server has";
+    if (why.empty()) why = core::Settings::SavePlayerServer(core::Constraints::playerSettingsFile, url);
+    if (!why.empty()) {
+        serverSetupProblem->text = i18n::Localised("^server_setup_bad", {why});
+        return;
+    }
+    Services().log->Info("Game server set to " + url);
+    core::Constraints::serviceBaseURL = url;
+    api::API::SetServiceBaseURL(url);
+    // The whole start again, now against the named server.
+    GetScreen()->RequestReload();
+}
+
+void UIManager::ShowServerTrouble(ErrorMessage cause, std::function<void()> retry) {
+    if (serverTroublePanel == nullptr) {
+        ShowError(cause);
+        return;
+    }
+    const std::string shown = "serverTroubleCause" + std::to_string(static_cast<int>(cause));
+    engine::GameObject* causes = serverTroublePanel->FindDescendant("serverTroubleCauses");
+    for (std::size_t i = 0; causes != nullptr && i < causes->ChildCount(); ++i) {
+        engine::GameObject* label = causes->GetChild(i);
+        label->SetActive(label->name == shown);
+    }
+    troubleRetry = std::move(retry);
+    // Without a way to ask again, Close is the only answer.
+    serverTroubleRetryButton->gameObject->SetActive(static_cast<bool>(troubleRetry));
+    serverTroublePanel->SetActive(true);
+    Services().log->Info("Server trouble shown: " + std::string(core::ErrorMessageKey(cause)));
+}
+
+void UIManager::CloseServerTrouble() {
+    troubleRetry = nullptr;
+    if (serverTroublePanel != nullptr) serverTroublePanel->SetActive(false);
 }
 
 void UIManager::WireSignInForms() {
@@ -245,6 +328,10 @@ void UIManager::Update() {
 
 void UIManager::OnBack() {
     // The topmost popup first, in the order the screen stacks them.
+    if (serverTroublePanel != nullptr && serverTroublePanel->ActiveSelf()) {
+        CloseServerTrouble();
+        return;
+    }
     engine::Animator* splash = offerSplashManager != nullptr ? offerSplashManager->splashPanelAnimator : nullptr;
     if (splash != nullptr && splash->IsInState("SplashShown")) {
         offerSplashManager->ShowOffersSplasah("Off");
@@ -326,8 +413,11 @@ engine::Task UIManager::DelayedCall(float seconds, std::function<void()> action)
     action();
 }
 
-void UIManager::OnEntryFailed(ErrorMessage message, bool offerRetry) {
-    ShowError(message);
+void UIManager::OnEntryFailed(ErrorMessage message, bool offerRetry, std::function<void()> retry) {
+    if (retry)
+        ShowServerTrouble(message, std::move(retry));
+    else
+        ShowError(message);
     if (offerRetry) retryButton->gameObject->SetActive(true);
 }
 
@@ -385,27 +475,37 @@ void UIManager::PlayNow() {
 engine::Task UIManager::ArriveHome(HomeForm form, bool offerRetry) {
     auto busy = core::LoadingOverlay::Hold();
     // After a language choice the coins are enough; every other arrival fetches the whole wallet.
+    auto again = [this, form, offerRetry] { StartTask(ArriveHome(form, offerRetry)); };
+    bool accepted = false;
     if (form == HomeForm::Language) {
         auto coins = co_await api::call::GetCoins(StoredUserId());
-        if (!Accepted(coins, offerRetry)) co_return;
+        accepted = Accepted(coins, again, offerRetry);
     } else {
         // Home names the coins: it shows the coin wallet, whichever game was played last.
         auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), 0);
-        if (!Accepted(wallet, offerRetry)) co_return;
+        accepted = Accepted(wallet, again, offerRetry);
+    }
+    if (!accepted) {
+        // Home behind the server panel keeps the last name and figures it had, not blanks.
+        FillProfile();
+        co_return;
     }
     HomeArrival(form);
+}
+
+void UIManager::FillProfile() {
+    if (profileManager == nullptr) return;
+    if (Services().prefs->GetInt(PrefKeys::PlayerType) == -1) {
+        profileManager->SetProfileDetailsForGuest();
+    } else {
+        profileManager->SetProfileDetailsForReal();
+    }
 }
 
 void UIManager::HomeArrival(HomeForm form) {
     Services().log->Info("Sign In Success");
     retryButton->gameObject->SetActive(false);
-    if (profileManager != nullptr) {
-        if (Services().prefs->GetInt(PrefKeys::PlayerType) == -1) {
-            profileManager->SetProfileDetailsForGuest();
-        } else {
-            profileManager->SetProfileDetailsForReal();
-        }
-    }
+    FillProfile();
     // Each check holds the overlay until its answer: home is usable once all have ended.
     CheckForJoinnigBonus();
     CheckForConsecutiveLostBonus();
@@ -441,7 +541,7 @@ engine::Task UIManager::FreeGameEntry() {
     auto busy = core::LoadingOverlay::Hold();
     // The game buttons stay on the home panel, so a failed entry can be tried again.
     auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), 0);
-    if (!Accepted(wallet)) co_return;
+    if (!Accepted(wallet, [this] { OnFreeGame(); })) co_return;
     auto& prefs = *Services().prefs;
     Services().log->Info("Sign In Success");
     data->gameType = core::QuickData::GamepType::Free;
@@ -466,7 +566,7 @@ engine::Task UIManager::CashGameEntry(int gameNo) {
     auto busy = core::LoadingOverlay::Hold();
     // The rupee wallet: its balance passes the game's gates and shows in the game's header.
     auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), 1);
-    if (!Accepted(wallet)) co_return;
+    if (!Accepted(wallet, [this, gameNo] { OnCashGame(gameNo); })) co_return;
     auto& prefs = *Services().prefs;
     data->gameType = core::QuickData::GamepType::Real;
     prefs.SetInt(PrefKeys::PlayerType, 1);
@@ -521,12 +621,13 @@ engine::Task UIManager::GuestEntry() {
         OnEntryFailed(ErrorMessage::UserNotExist, false);
         co_return;
     }
-    if (!Accepted(signIn)) co_return;
+    auto again = [this] { OnGuestGame(); };
+    if (!Accepted(signIn, again)) co_return;
     RequestSessionData();
     auto name = co_await api::call::GetUserNameForGuest(StoredUserId());
-    if (!Accepted(name)) co_return;
+    if (!Accepted(name, again)) co_return;
     auto wallet = co_await api::call::GetMyTransactions(StoredUserId(), 0);
-    if (!Accepted(wallet)) co_return;
+    if (!Accepted(wallet, again)) co_return;
 
     auto& prefs = *Services().prefs;
     Services().log->Info("Sign In Success");
@@ -585,6 +686,16 @@ const engine::FieldTable<UIManager>& UIManager::Fields() {
             .Field("errorPopupAnim", &UIManager::errorPopupAnim, "errorPopup")
             .Field("splashVideoPlayer", &UIManager::splashVideoPlayer, "splashPanel")
             .Field("retryButton", &UIManager::retryButton)
+            .Field("serverTroublePanel", &UIManager::serverTroublePanel)
+            .Field("serverTroubleRetryButton", &UIManager::serverTroubleRetryButton)
+            .Field("serverTroubleCloseButton", &UIManager::serverTroubleCloseButton)
+            .Field("serverSetupPanel", &UIManager::serverSetupPanel)
+            .Field("serverAddressField", &UIManager::serverAddressField)
+            .Field("serverSetupProblem", &UIManager::serverSetupProblem)
+            .Field("serverSetupFile", &UIManager::serverSetupFile)
+            .Field("serverSetupSaveButton", &UIManager::serverSetupSaveButton)
+            .Field("serverSetupEnButton", &UIManager::serverSetupEnButton)
+            .Field("serverSetupHiButton", &UIManager::serverSetupHiButton)
             .Field("advisoryButton", &UIManager::advisoryButton)
             .Field("bonusInfoButton", &UIManager::bonusInfoButton)
             .Field("bonusInfoAnim", &UIManager::bonusInfoAnim, "bonusInfo")

@@ -93,6 +93,18 @@ public:
     SplashVideoPlayer* splashVideoPlayer = nullptr;
     // Shown on the splash when a start-up call failed, so the player can run the entry again.
     engine::Button* retryButton = nullptr;
+    // Over every panel when a call that a screen needs got no usable answer: the cause and Retry.
+    engine::GameObject* serverTroublePanel = nullptr;
+    engine::Button* serverTroubleRetryButton = nullptr;
+    engine::Button* serverTroubleCloseButton = nullptr;
+    // A first start whose settings name no real server: the address is asked for here.
+    engine::GameObject* serverSetupPanel = nullptr;
+    engine::InputField* serverAddressField = nullptr;
+    engine::Label* serverSetupProblem = nullptr;
+    engine::Label* serverSetupFile = nullptr;
+    engine::Button* serverSetupSaveButton = nullptr;
+    engine::Button* serverSetupEnButton = nullptr;
+    engine::Button* serverSetupHiButton = nullptr;
 
     // Home panel.
     engine::Button* advisoryButton = nullptr;
@@ -255,14 +267,23 @@ private:
     // The OTP was sent: the OTP panel slides in with its header and a fresh countdown.
     void ShowOtpPanel(bool newUser);
     void HomeArrival(HomeForm form);
-    // A call failed: tell the player and, where asked, offer the retry button.
-    void OnEntryFailed(core::ErrorMessage message, bool offerRetry);
-    // True when the call was accepted; otherwise the player is told why (refused or no network).
+    // The profile labels (name, coins) from the records of the last answers.
+    void FillProfile();
+    // A call failed: tell the player and, where asked, offer the splash's retry button. A call
+    // that got no usable answer opens the server panel, whose Retry runs `retry`.
+    void OnEntryFailed(core::ErrorMessage message, bool offerRetry, std::function<void()> retry = {});
+    // True when the call was accepted; otherwise the player is told why (refused, no network, the
+    // server down or answering with an error).
     template <class Record>
-    bool Accepted(const api::Outcome<Record>& outcome, bool offerRetry = false) {
-        if (!outcome) OnEntryFailed(api::MessageFor(outcome), offerRetry);
+    bool Accepted(const api::Outcome<Record>& outcome, std::function<void()> retry = {}, bool offerRetry = false) {
+        if (!outcome) OnEntryFailed(api::MessageFor(outcome), offerRetry, outcome.Refused() ? nullptr : retry);
         return static_cast<bool>(outcome);
     }
+    void ShowServerTrouble(core::ErrorMessage cause, std::function<void()> retry);
+    // True (and the server question shown) when the settings name no server a player can reach.
+    bool AskForServer();
+    void OnServerSetupSave();
+    void CloseServerTrouble();
 
     // The round trips, each holding the loading overlay while it runs.
     // Shows the time to the next result, counting it down each second and asking again at zero.
@@ -296,6 +317,8 @@ private:
     // The overlay and the popup shown for every room's calls (core/LoadingOverlay, core/ErrorMessages).
     core::LoadingOverlay::Connection loadingConnection;
     core::ErrorPopup::Connection errorConnection;
+    core::ServerTrouble::Connection troubleConnection;
+    std::function<void()> troubleRetry;
     engine::TaskHandle otpTimerTask;
     std::function<void()> retryAction;
     // The choice that stood before the state picker opened (empty: none).

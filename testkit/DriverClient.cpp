@@ -171,6 +171,16 @@ int DriverClient::ShownError() {
     for (int i = 0; i < core::kErrorMessageCount; ++i) {
         if (Visible("UIManager.errorMessagesList[" + std::to_string(i) + "]")) return i;
     }
+    // A call a screen needs that got no usable answer names its cause on the server panel.
+    if (Visible("UIManager.serverTroublePanel")) {
+        for (core::ErrorMessage cause :
+             {core::ErrorMessage::NoNetwork, core::ErrorMessage::ServerDown, core::ErrorMessage::ServerError}) {
+            const int i = static_cast<int>(cause);
+            if (Visible("/Root/serverTroublePanel/serverTroubleCard/serverTroubleCauses/serverTroubleCause" +
+                        std::to_string(i)))
+                return i;
+        }
+    }
     return -1;
 }
 

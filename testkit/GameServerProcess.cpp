@@ -66,6 +66,11 @@ std::string GameServerProcess::Launch(const std::filesystem::path& folder, const
             break;
         }
     }
+    // A restart takes the same port again, so the client finds the server where it was.
+    std::vector<std::string> again = args;
+    for (std::size_t i = 0; i + 1 < again.size(); ++i)
+        if (again[i] == "--port") again[i + 1] = address.substr(address.rfind(':') + 1);
+    started.push_back({folder, again});
     // Keep reading its standard output so that it never blocks on a full pipe; the reading ends
     // when the server closes it on exit.
     drains.emplace_back([p] {
@@ -87,6 +92,17 @@ void GameServerProcess::Kill() {
         kill(p->Pid(), SIGKILL);
         p->WaitExit(10);
     }
+}
+
+void GameServerProcess::Restart() {
+    for (auto& d : drains) {
+        if (d.joinable()) d.join();
+    }
+    drains.clear();
+    processes.clear();
+    const std::vector<Started> before = std::move(started);
+    started.clear();
+    for (const Started& s : before) Launch(s.folder, s.args);
 }
 
 std::string GameServerProcess::LastOtpFor(const std::string& mobileNo) const {

@@ -29,11 +29,18 @@ public:
     std::string LastOtpFor(const std::string& mobileNo) const;
     // Ends it at once with SIGKILL, as a crash would, and waits for it.
     void Kill();
+    // Starts it again after Kill on the same address, folder and database: the server came back.
+    void Restart();
 
 private:
     // Starts one server process and answers the address it listens on.
     std::string Launch(const std::filesystem::path& folder, const std::vector<std::string>& args);
 
+    struct Started {
+        std::filesystem::path folder;
+        std::vector<std::string> args;  // with the port it took
+    };
+    std::vector<Started> started;
     std::filesystem::path otpLog;
     std::vector<std::string> wrapper;
     std::vector<std::unique_ptr<ChildProcess>> processes;

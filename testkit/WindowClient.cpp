@@ -15,7 +15,9 @@ namespace testkit {
 
 WindowClient::WindowClient(const std::filesystem::path& dataDir, const std::string& server,
                            const std::filesystem::path& logFile, const std::vector<std::string>& extraArgs) {
-    std::vector<std::string> args{"--driver", "--data-dir", dataDir.string(), "--server", server, "--seed", "7"};
+    std::vector<std::string> args{"--driver", "--data-dir", dataDir.string(), "--seed", "7"};
+    // No server: the packaged settings' address stands.
+    if (!server.empty()) args.insert(args.end(), {"--server", server});
     for (auto& arg : testkit::AssetsArguments()) args.push_back(arg);
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     // VANDREL_DISPLAY_LOOK (the display file's JSON, e.g. {"textSize":2}) starts a new player with

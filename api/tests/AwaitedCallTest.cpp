@@ -63,21 +63,21 @@ TEST_F(AwaitedCalls, EveryAnswerRouteGivesItsOutcome) {
          std::nullopt,
          404,
          std::nullopt,
-         core::ErrorMessage::NoNetwork},
+         core::ErrorMessage::ServerError},
         {"500",
          {500, "oops", "text/plain"},
          Route::NoNetwork,
          std::nullopt,
          500,
          std::nullopt,
-         core::ErrorMessage::NoNetwork},
+         core::ErrorMessage::ServerError},
         {"not JSON",
          {200, "<html>proxy</html>", "text/html"},
          Route::NotJson,
          std::nullopt,
          200,
          std::nullopt,
-         core::ErrorMessage::NoNetwork},
+         core::ErrorMessage::ServerError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,6 +105,16 @@ TEST_F(AwaitedCalls, EveryAnswerRouteGivesItsOutcome) {
     Run(AwaitCoins(unreachable));
     EXPECT_EQ(unreachable.route, Route::NoNetwork);
     EXPECT_EQ(unreachable.httpStatus, 0);
+    // Nothing listens there: the server is down, not this device offline.
+    EXPECT_EQ(unreachable.noAnswer, engine::NoAnswer::ServerDown);
+    EXPECT_EQ(MessageFor(unreachable), core::ErrorMessage::ServerDown);
+
+    ResetAll();
+    PointAt("https://vandrel-no-such-host.internal");
+    Outcome<Text> unresolved;
+    Run(AwaitCoins(unresolved));
+    EXPECT_EQ(unresolved.noAnswer, engine::NoAnswer::NoNetwork);
+    EXPECT_EQ(MessageFor(unresolved), core::ErrorMessage::NoNetwork);
 }
 
 engine::Task AwaitSignInThenTransactions(Outcome<call::SignedIn>& signedIn, Outcome<call::Transactions>& unsent) {

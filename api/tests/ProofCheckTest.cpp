@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include "core/RewardTable.h"
+#include "engine/services/DrawProof.h"
 
 namespace {
 
@@ -103,6 +107,67 @@ TEST(ProofCheck, ADaysSeenNumbersAreCheckedAgainstItsSeed) {
     std::string bad = good;
     bad.replace(bad.find("\"R1\":22"), 7, "\"R1\":23");
     EXPECT_EQ(ProofCheck::Day(bad).state, State::NotVerified);
+}
+
+// contest:7 of 2027-01-04 as the server stores it, each set from the seed, with `mine` the
+// player's numbers; Spoil changes one stored value.
+struct Contest {
+    int stake = 100;
+    int condition = 0;
+    int mine[3] = {10, 40, 61};
+    std::string seed = kSeed;
+    std::string Answer(const std::string& spoil = "") const {
+        const auto s = *engine::DrawProof::SeedFromHex(kSeed);
+        const std::string pattern = engine::DrawProof::DuelPattern(s, "2027-01-04", "contest:7");
+        const bool won = std::count(pattern.begin(), pattern.end(), 'W') >= 2;
+        std::string sets;
+        for (int no = 1; no <= 3; ++no) {
+            const bool setWon = pattern[no - 1] == 'W';
+            auto set =
+                engine::DrawProof::DuelSetFor(s, "2027-01-04", "contest:7", no, condition, mine[no - 1], setWon, 68);
+            if (spoil == "system" && no == 2) set.systemNo = set.systemNo % 68 + 1;
+            const bool shownWon = spoil == "won" && no == 3 ? !setWon : setWon;
+            sets += std::string(no > 1 ? "," : "") + R"({"SetNo":)" + std::to_string(spoil == "set" ? no + 3 : no) +
+                    R"(,"SystemNo":)" + std::to_string(set.systemNo) + R"(,"MyUserNo":)" +
+                    std::to_string(mine[no - 1]) + R"(,"OtherUserNo":)" + std::to_string(set.otherNo) +
+                    R"(,"IsGameWon":)" + (shownWon ? "true" : "false") + "}";
+        }
+        const int paid = (won ? core::rewards::DuelPayout(stake) : 0) + (spoil == "payout" ? 10 : 0);
+        return R"({"Status":"OK","Scheme":"vandrel-draw-1","Result":{"ContestId":7,"CoinValue":)" +
+               std::to_string(stake) + R"(,"GameType":0,"Condition":)" + std::to_string(condition) +
+               R"(,"AmountWon":)" + std::to_string(paid) +
+               R"(,"IsPaid":true,"IsGameCompleted":true,"DuelMax":68,"Subject":"contest:7","Numbers":{)" + Day(seed) +
+               R"(},"Sets":[)" + sets + "]}}";
+    }
+};
+
+TEST(ProofCheck, AContestsSetsAndPayoutFollowFromItsSeed) {
+    for (int condition : {0, 1}) {
+        Contest contest;
+        contest.condition = condition;
+        const auto v = ProofCheck::Contest(contest.Answer());
+        EXPECT_EQ(v.state, State::Verified) << condition << ": " << v.reason;
+        // The pattern line, then one line a set.
+        ASSERT_GE(v.steps.size(), 4u);
+        EXPECT_NE(v.steps[1].find("Sets of contest:7: "), std::string::npos) << v.steps[1];
+        EXPECT_NE(v.steps[4].find("Set 3: system "), std::string::npos) << v.steps[4];
+    }
+    const std::pair<const char*, const char*> spoiled[] = {
+        {"system", "Set 2: stored system"},
+        {"won", "Set 3: stored system"},
+        {"payout", "the contest paid"},
+        {"set", "a set numbered 4"},
+    };
+    for (const auto& [spoil, reason] : spoiled) {
+        const auto v = ProofCheck::Contest(Contest().Answer(spoil));
+        EXPECT_EQ(v.state, State::NotVerified) << spoil;
+        EXPECT_NE(v.reason.find(reason), std::string::npos) << spoil << ": " << v.reason;
+    }
+    Contest secret;
+    secret.seed = "null";
+    EXPECT_EQ(ProofCheck::Contest(secret.Answer()).state, State::NotYet);
+    secret.seed = "ff" + kSeed.substr(2);
+    EXPECT_EQ(ProofCheck::Contest(secret.Answer()).state, State::NotVerified);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -21,6 +22,7 @@
 #include "engage/PushDriverOp.h"
 #include "engage/PushPlatform.h"
 #include "engage/ReviewDriverOp.h"
+#include "engage/ServerPushService.h"
 #include "engage/WebViewDriverOp.h"
 #include "engage/WebViewPlatform.h"
 #include "engine/Engine.h"
@@ -28,6 +30,7 @@
 #include "engine/driver/Driver.h"
 #include "engine/services/FakeReviewService.h"
 #include "engine/services/Log.h"
+#include "engine/services/PreferenceStore.h"
 #include "frontend/Frontend.h"
 #include "frontend/FrontendOps.h"
 #include "frontend/web/WebPage.h"
@@ -44,6 +47,7 @@ struct Game {
     std::unique_ptr<frontend::Frontend> window;
     std::unique_ptr<core::Startup> startup;
     std::unique_ptr<frontend::web::WebPlatform> platform;
+    std::unique_ptr<ServerPushService> push;
     engine::FakeReviewService review;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::Driver> driver;
@@ -136,9 +140,31 @@ int main() {
     services.log = &log;
     services.audio = &game->window->Audio();
 
-    // The page's own web views, share, picker and push; the driver keeps the fakes it answers.
+    // The page's own web views, share, picker and push; the driver keeps the fakes it answers
+    // unless ?platform=page.
     game->platform = std::make_unique<web::WebPlatform>(*game->window, services, game->startup->settings);
-    if (!options.driver) game->platform->Install();
+    if (!options.driver || web::QueryParam("platform") == "page") game->platform->Install();
+
+    // Push messages: the game server's stream; under the driver its fake, unless ?push=server.
+    if (const std::string push = web::QueryParam("push"); push == "server" || (push.empty() && !options.driver)) {
+        ServerPushOptions pushOptions;
+        pushOptions.serviceBaseURL = game->startup->settings.deployment.serviceBaseURL;
+        pushOptions.dataDir = options.dataDir;
+        pushOptions.http = services.http;
+        pushOptions.prefs = services.prefs;
+        pushOptions.notifier = &game->platform->Notifier();
+        pushOptions.log = &log;
+        engine::PreferenceStore* prefs = services.prefs;
+        pushOptions.playerToken = [prefs]() -> std::optional<std::string> {
+            // A token only once the OTP has made it a session: a sign-in request alone stores one.
+            if (prefs->GetInt(core::PrefKeys::IsLoggedIn) != 1) return std::nullopt;
+            if (!prefs->HasKey(engine::PreferenceStore::kTokenKey)) return std::nullopt;
+            return prefs->GetString(engine::PreferenceStore::kTokenKey);
+        };
+        pushOptions.readyToAsk = [prefs] { return prefs->GetInt(core::PrefKeys::IsLoggedIn) == 1; };
+        game->push = std::make_unique<ServerPushService>(pushOptions);
+        PushPlatform::Install(game->push.get());
+    }
 
     engine::EngineOptions engineOptions;
     engineOptions.virtualTime = options.driver;

@@ -152,6 +152,38 @@ TEST(Settings, ServerOverride) {
     EXPECT_EQ(s.deployment.serviceBaseURL, "https://[2001:db8::1]");
 }
 
+TEST(Settings, TheStandInServerIsKnownAndARealOneIsKeptInThePlayersFile) {
+    EXPECT_TRUE(Settings::IsPlaceholderServer(Settings::Load(ShippedSettings()).deployment.serviceBaseURL))
+        << "the packaged address is a stand-in: a first start asks for the real one";
+    for (const char* standIn : {"https://game.vandrel.example", "https://EXAMPLE.com:8443", "https://a.b.invalid.",
+                                "https://x.test", "https://example.org"})
+        EXPECT_TRUE(Settings::IsPlaceholderServer(standIn)) << standIn;
+    for (const char* real : {"https://game.operator.in", "http://127.0.0.1:8080", "https://notexample.com",
+                             "https://example.in", "https://test.operator.in"})
+        EXPECT_FALSE(Settings::IsPlaceholderServer(real)) << real;
+
+    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-saved-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto player = dir / "settings.json";
+    EXPECT_NE(Settings::SavePlayerServer(player, "http://game.operator.in"), "");
+    EXPECT_FALSE(std::filesystem::exists(player)) << "a refused address writes nothing";
+    ASSERT_EQ(Settings::SavePlayerServer(player, "https://game.operator.in"), "");
+    EXPECT_EQ(Settings::Load(ShippedSettings(), player).deployment.serviceBaseURL, "https://game.operator.in");
+    // What else the player's file holds stays.
+    std::ofstream(player, std::ios::trunc) << R"({"deployment": {"requestTimeoutSeconds": 7}})";
+    ASSERT_EQ(Settings::SavePlayerServer(player, "https://play.operator.in:8443"), "");
+    const Settings kept = Settings::Load(ShippedSettings(), player);
+    EXPECT_EQ(kept.deployment.serviceBaseURL, "https://play.operator.in:8443");
+    EXPECT_EQ(kept.deployment.requestTimeoutSeconds, 7);
+    // A file that is not JSON is the player's to mend: never overwritten.
+    std::ofstream(player, std::ios::trunc) << "{ broken";
+    EXPECT_NE(Settings::SavePlayerServer(player, "https://game.operator.in"), "");
+    std::ostringstream text;
+    text << std::ifstream(player).rdbuf();
+    EXPECT_EQ(text.str(), "{ broken");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Settings, PlayerFileOverridesThePackagedOne) {
     const auto dir = std::filesystem::temp_directory_path() / ("vandrel-settings-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

@@ -23,16 +23,25 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
 # name and the quit question.
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_back_key_e2e
+# The server gone mid-play (home behind the server panel) and a first start that names no server.
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_server_trouble_e2e
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_push_notification_e2e
 # The duel: the stake panel, a set mid-reveal, the win and the loss, in English and Hindi.
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/duel_screens_e2e
+# The duel's strip (resting, flicked, a number chosen) and the running score, in English and Hindi.
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/duel_strip_window_e2e --gtest_filter='*Wheel*'
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_payment_e2e
 # The wallet: a duel row's detail (English, Hindi) and the end of a 1,000-row history.
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_wallet_e2e
+# The picture picker: thumbnails of a camera folder, a folder without pictures, the saved picture.
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_picture_picker_e2e --gtest_filter='*Thumbnails*'
 # Play responsibly (limits, the session reminder, a break and a refused stake) and the draw's
 # check of a played game (verified after its day, not verified once a stored number is changed).
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \

@@ -130,7 +130,7 @@ protected:
 
 TEST_F(DuelScreen, PlayGatesInTheirOrder) {
     Enter(Games::AasPaas);
-    auto& prefs = serviceSet->prefs;
+    auto& prefs = Prefs();
 
     api::AppVersionDetails::minimumAppVersion = data.appVersionCode + 1;
     duel->playButton->Click();
@@ -166,7 +166,7 @@ TEST_F(DuelScreen, PlayGatesInTheirOrder) {
 
 TEST_F(DuelScreen, StakeChoiceAndTheContinueGate) {
     Enter(Games::ByPaas);
-    auto& prefs = serviceSet->prefs;
+    auto& prefs = Prefs();
     stake->OnBack();  // closed: nothing happens
     EXPECT_EQ(stake->panelState, 0);
     duel->playButton->Click();
@@ -240,10 +240,10 @@ TEST_F(DuelScreen, BackDuringAPaidContestAsksFirst) {
     EXPECT_TRUE(duel->leavePaidPanel->ActiveSelf()) << "the stake is not returned: asked first";
     duel->leavePaidNoButton->Click();
     EXPECT_FALSE(duel->leavePaidPanel->ActiveSelf());
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 0);
+    EXPECT_EQ(Prefs().GetInt("IsFromHome"), 0);
     duel->duelHomeButton->Click();
     duel->leavePaidYesButton->Click();
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 1) << "home by a reload, which fetches the wallet";
+    EXPECT_EQ(Prefs().GetInt("IsFromHome"), 1) << "home by a reload, which fetches the wallet";
 }
 
 TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresAFourthGo) {
@@ -321,6 +321,80 @@ TEST_F(DuelScreen, AWholeContestRevealsEachSetInTwelveAndAHalfSecondsAndIgnoresA
     EXPECT_EQ(duel->contestPlayedImage->sprite, "aaspaas");
 }
 
+// The keyboard and a tap play a contest through; the cards keep each set's mark and the score.
+TEST_F(DuelScreen, EnterPlaysTheSetsATapEndsTheRevealAndTheCardsKeepTheScore) {
+    server.AnswerInTurn(kSave, {{200, Saved("40", "37", "45")},
+                                {200, Saved("10", "30", "12")},
+                                {200, Saved("60", "58", "20", R"(,"AmountWon":250)")}});
+    StartContest(Games::AasPaas, 0);
+    const auto enter = [this] {
+        engine::Input::QueueKeyDown(engine::Key::Return);
+        engine->Step(1);
+        engine::Input::QueueKeyUp(engine::Key::Return);
+        engine->Step(3);
+    };
+    const auto tapAnywhere = [this] {
+        engine::Input::QueuePointerDown({540, 1400});
+        engine::Input::QueuePointerUp({540, 1400});
+        engine->Step(2);
+    };
+    const std::string dash = "\u2013";
+    const struct {
+        int pick;
+        const char* mine;
+        const char* theirs;
+        bool won;
+    } sets[] = {{37, "1", "0", true}, {30, "1", "1", false}, {58, "2", "1", true}};
+    for (int set = 0; set < 3; ++set) {
+        SCOPED_TRACE(set + 1);
+        Pick(sets[set].pick);
+        EXPECT_EQ(duel->player1NumberText->text, std::to_string(sets[set].pick)) << "the pick shows on the card";
+        EXPECT_TRUE(duel->player1NumberText->gameObject->ActiveInHierarchy());
+        enter();
+        ASSERT_EQ(server.CountOf(kSave), set + 1) << "Enter presses Go";
+        engine->Advance(0.5);
+        tapAnywhere();
+        auto* overlay = set < 2 ? duel->nextRoundOverley : duel->resultOverley;
+        ASSERT_TRUE(overlay->ActiveSelf()) << "a tap ends the reveal's waits";
+        EXPECT_TRUE(duel->generatedDices.empty());
+        EXPECT_EQ(duel->player2NumberText->text, sets[set].won ? (set == 0 ? "45" : "20") : "12");
+
+        const std::string own = std::string(sets[set].mine) + dash + sets[set].theirs;
+        const std::string other = std::string(sets[set].theirs) + dash + sets[set].mine;
+        EXPECT_EQ(duel->player1ScoreText->text, own);
+        EXPECT_EQ(duel->player2ScoreText->text, other);
+        const bool level = std::string(sets[set].mine) == sets[set].theirs;
+        EXPECT_EQ(duel->player1ScoreText->color, level ? duel->levelColor : duel->tickColor);
+        EXPECT_EQ(duel->player2ScoreText->color, level ? duel->levelColor : duel->crossColor);
+        // Every set played keeps its mark, a tick in the winning colour and a cross in the losing one.
+        for (int k = 0; k <= set; ++k) {
+            engine::Image* mine = duel->player1SetMarks[static_cast<std::size_t>(k)];
+            engine::Image* theirs = duel->player2SetMarks[static_cast<std::size_t>(k)];
+            EXPECT_EQ(mine->sprite, sets[k].won ? duel->tickSprite : duel->crossSprite) << k;
+            EXPECT_EQ(theirs->sprite, sets[k].won ? duel->crossSprite : duel->tickSprite) << k;
+            EXPECT_EQ(mine->color, sets[k].won ? duel->tickColor : duel->crossColor) << k;
+        }
+        EXPECT_EQ(duel->player2TickImage->color, sets[set].won ? duel->crossColor : duel->tickColor)
+            << "the loser's cross is not green";
+        enter();  // Next, then Result
+        if (set < 2) {
+            EXPECT_FALSE(duel->nextRoundOverley->ActiveSelf());
+            EXPECT_EQ(duel->setInfoText->text, "Set " + std::to_string(set + 2));
+            EXPECT_EQ(duel->player1StatusImage->sprite, duel->blankSprite);
+            EXPECT_EQ(duel->player1SetMarks[static_cast<std::size_t>(set)]->sprite,
+                      sets[set].won ? duel->tickSprite : duel->crossSprite)
+                << "Next keeps the set's mark";
+        }
+    }
+    engine->Advance(data.winShowTime + 1);
+    EXPECT_TRUE(PanelIn(duel->endGamePanel)) << "Enter pressed Result";
+    EXPECT_TRUE(duel->aasPaasWinResultPanel->ActiveSelf());
+
+    // A tap while no set is revealed skips nothing of the next one.
+    duel->SkipReveal();
+    EXPECT_FALSE(duel->SetInProgress());
+}
+
 // The outcome is the server's, whatever the sets showed: the creation answer when the third set
 // carries none.
 TEST_F(DuelScreen, OutcomeFromTheCreationAnswerWhenTheThirdSetCarriesNone) {
@@ -350,7 +424,7 @@ TEST_F(DuelScreen, OutcomeFromTheCreationAnswerWhenTheThirdSetCarriesNone) {
             EXPECT_EQ(duel->winnerNameText->text, "Rival won");
         }
         // The next case plays on a fresh screen, as Replay would give it.
-        serviceSet->prefs.SetInt("IsReplay", 0);
+        Prefs().SetInt("IsReplay", 0);
         engine->MainScreen().RequestReload();
         engine->Step(2);
         ui = UIManager::instance;
@@ -365,7 +439,7 @@ TEST_F(DuelScreen, FailedCreationPaysNothingAndLeavesThePanelUsable) {
         int status;
         std::string body;
         int message;
-    } cases[] = {{500, "{}", 10}, {200, R"({"Status":"Error"})", 14}, {200, "not json", 10}};
+    } cases[] = {{500, "{}", 30}, {200, R"({"Status":"Error"})", 14}, {200, "not json", 30}};
     Enter(Games::AasPaas);
     duel->playButton->Click();
     stake->priceButtons[0]->Click();
@@ -375,6 +449,8 @@ TEST_F(DuelScreen, FailedCreationPaysNothingAndLeavesThePanelUsable) {
         stake->continueButton->Click();
         engine->Step(4);
         EXPECT_EQ(ShownMessage(), c.message) << c.body;
+        EXPECT_EQ(RetryOffered(), c.message == 30) << "nothing was paid: asking again is safe";
+        ui->serverTroubleCloseButton->Click();
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf()) << c.body;
         EXPECT_EQ(server.CountOf(kPay), 0) << c.body;
         EXPECT_TRUE(duel->playButtonOverley->ActiveSelf());
@@ -394,7 +470,7 @@ TEST_F(DuelScreen, FailedPaymentLowersTheOverlayAndStartsNoDuel) {
         std::string body;
         int message;
     } cases[] = {
-        {200, R"({"Status":"InsufficientBalance"})", 15}, {200, R"({"Status":"AlreadyPaid"})", 14}, {500, "{}", 10}};
+        {200, R"({"Status":"InsufficientBalance"})", 15}, {200, R"({"Status":"AlreadyPaid"})", 14}, {500, "{}", 30}};
     Enter(Games::AasPaas);
     duel->playButton->Click();
     stake->priceButtons[2]->Click();
@@ -403,6 +479,8 @@ TEST_F(DuelScreen, FailedPaymentLowersTheOverlayAndStartsNoDuel) {
         stake->continueButton->Click();
         engine->Step(6);
         EXPECT_EQ(ShownMessage(), c.message) << c.body;
+        // The stake may have been taken: no Retry that could pay a second time.
+        EXPECT_FALSE(RetryOffered()) << c.body;
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf()) << c.body;
         engine->Advance(6);
         EXPECT_FALSE(duel->userNumbersToggle[0]->interactable) << "no duel starts: " << c.body;
@@ -419,7 +497,7 @@ TEST_F(DuelScreen, FailedOrOffStripSaveIsNotCountedAndGoTriesAgain) {
         int status;
         std::string body;
         int message;
-    } cases[] = {{500, "{}", 10},
+    } cases[] = {{500, "{}", 30},
                  {200, R"({"Status":"StakeNotPaid"})", 14},
                  {200, Saved("0", "20", "30"), 14},
                  {200, Saved("40", "69", "30"), 14},
@@ -432,6 +510,7 @@ TEST_F(DuelScreen, FailedOrOffStripSaveIsNotCountedAndGoTriesAgain) {
         server.Answer(kSave, c.body, c.status);
         Go();
         EXPECT_EQ(ShownMessage(), c.message) << c.body;
+        ui->serverTroubleCloseButton->Click();
         EXPECT_EQ(duel->selectionTimes, 0) << c.body;
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
         EXPECT_FALSE(duel->blocker->ActiveSelf());

@@ -1,5 +1,7 @@
 #include "engine/services/HttpClient.h"
 
+#include <cerrno>
+
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -81,6 +83,23 @@ std::string HttpClient::CheckAddress(const std::string& url) {
     }
     curl_url_cleanup(u);
     return problem;
+}
+
+std::string HttpClient::SchemeAndHost(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return {};
+    std::string origin;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK)
+            origin = Lower(std::string(scheme) + "://" + host);
+        curl_free(scheme);
+        curl_free(host);
+    }
+    curl_url_cleanup(u);
+    return origin;
 }
 
 std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -199,6 +218,32 @@ void HttpClient::Cancel(TransferId id) {
     transfers.erase(it);
 }
 
+namespace {
+
+// Tells an offline device from a server that is not running: what the player can do differs.
+NoAnswer Unanswered(CURLcode result, CURL* easy) {
+    switch (result) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return NoAnswer::NoNetwork;
+        case CURLE_COULDNT_CONNECT: {
+            long osError = 0;
+            curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
+            return osError == ENETUNREACH || osError == ENETDOWN || osError == EHOSTUNREACH ? NoAnswer::NoNetwork
+                                                                                            : NoAnswer::ServerDown;
+        }
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            return NoAnswer::ServerDown;
+        default:
+            return NoAnswer::None;
+    }
+}
+
+}  // namespace
+
 void HttpClient::Finish(Transfer& t, int code) {
     const auto result = static_cast<CURLcode>(code);
     long status = 0;
@@ -210,6 +255,7 @@ void HttpClient::Finish(Transfer& t, int code) {
     } else if (result != CURLE_OK) {
         t.response.transportError = true;
         t.response.error = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(result));
+        t.response.noAnswer = Unanswered(result, t.easy);
     } else if (status >= 400) {
         t.response.error = t.statusLine.empty() ? "HTTP " + std::to_string(status) : t.statusLine;
     }

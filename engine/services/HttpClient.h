@@ -116,6 +116,8 @@ public:
     // Plain http goes only to these hosts: "localhost", "[::1]" and dotted 127.0.0.0/8
     // ("127.evil.com" is a name, not loopback).
     static bool IsLoopbackHost(std::string_view host);
+    // "scheme://host" of an address, lower case and without the port; empty when malformed.
+    static std::string SchemeAndHost(const std::string& url);
     static TextureResponse DecodePicture(HttpResponse response);
 
 private:

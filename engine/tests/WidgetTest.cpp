@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Event.h"
 #include "engine/Input.h"
 #include "engine/driver/Driver.h"
@@ -405,6 +407,127 @@ TEST(ScrollView, NormalisedPositionMovesTheContent) {
     Input::QueuePointerUp({600, 960});
     t.Step(1);
     EXPECT_NEAR(scroll->NormalizedPosition().x, 0.1f, 1e-5);
+}
+
+// A strip of 125-unit cells that rests on whole cells and lets a flick carry on.
+struct SnappingStrip : ::testing::Test {
+    TestScreen t;
+    ScrollView* scroll = nullptr;
+
+    void SetUp() override {
+        GameObject* view = t.Root().CreateChild("numberStrip");
+        view->rect.Place({0.5f, 0.5f}, {0, 0}, {1000, 200});
+        GameObject* content = view->CreateChild("content");
+        content->rect.anchorMin = content->rect.anchorMax = {0, 1};
+        content->rect.pivot = {0, 1};
+        content->rect.sizeDelta = {3000, 200};
+        view->AddComponent<Image>();
+        scroll = view->AddComponent<ScrollView>();
+        scroll->content = content;
+        scroll->horizontal = true;
+        scroll->vertical = false;
+        scroll->inertia = true;
+        scroll->snapStep = 125;
+    }
+    // Content units from the left end (the range is 2000).
+    float Offset() const { return scroll->NormalizedPosition().x * 2000; }
+    void Rest() {
+        for (int i = 0; i < 600 && scroll->Moving(); ++i) t.Step(1);
+        ASSERT_FALSE(scroll->Moving());
+    }
+    bool OnACell() const { return std::fabs(std::remainder(Offset(), 125.0f)) < 0.01f || Offset() == 2000; }
+};
+
+TEST_F(SnappingStrip, TheVerticalWheelMovesASidewaysStripOneCellANotch) {
+    Input::QueuePointerMove({540, 960});
+    Input::QueueScroll({0, -2});  // towards the player: onwards
+    t.Step(1);
+    ASSERT_NO_FATAL_FAILURE(Rest());
+    EXPECT_NEAR(Offset(), 250, 0.01);
+    // Notches that come while the last is still moving count from where it goes.
+    Input::QueueScroll({0, 1});
+    t.Step(2);
+    Input::QueueScroll({0, 1});
+    t.Step(1);
+    ASSERT_NO_FATAL_FAILURE(Rest());
+    EXPECT_NEAR(Offset(), 0, 0.01);
+    // Away from the strip the wheel scrolls nothing.
+    Input::QueuePointerMove({540, 1500});
+    Input::QueueScroll({0, -3});
+    t.Step(5);
+    EXPECT_EQ(Offset(), 0);
+}
+
+TEST_F(SnappingStrip, ASlowDragRestsOnTheNearestCellAndAFlickCarriesOn) {
+    // Held still before the lift: no coasting, the nearest cell.
+    Input::QueuePointerDown({800, 960});
+    t.Step(1);
+    for (int i = 1; i <= 9; ++i) {
+        Input::QueuePointerMove({800.0f - 20.0f * static_cast<float>(i), 960});
+        t.Step(1);
+    }
+    t.Step(20);
+    EXPECT_NEAR(Offset(), 180, 0.01) << "the content follows the finger while it is down";
+    Input::QueuePointerUp({620, 960});
+    t.Step(1);
+    ASSERT_NO_FATAL_FAILURE(Rest());
+    EXPECT_NEAR(Offset(), 125, 0.01);
+
+    // 300 units in a frame and off: it goes on well past the finger and stops on a cell.
+    Input::QueuePointerDown({800, 960});
+    Input::QueuePointerMove({650, 960});
+    Input::QueuePointerMove({500, 960});
+    Input::QueuePointerUp({500, 960});
+    t.Step(1);
+    const float released = Offset();
+    t.Step(10);
+    EXPECT_GT(Offset(), released + 50) << "a flick carries on";
+    ASSERT_NO_FATAL_FAILURE(Rest());
+    EXPECT_GT(Offset(), 425 + 125);
+    EXPECT_TRUE(OnACell()) << Offset();
+
+    // A finger on the moving strip stops it; the lift rests it on a cell.
+    scroll->SetNormalizedPosition({0, 1});
+    Input::QueuePointerDown({800, 960});
+    Input::QueuePointerMove({400, 960});
+    Input::QueuePointerUp({400, 960});
+    t.Step(3);
+    Input::QueuePointerDown({540, 960});
+    t.Step(1);
+    const float caught = Offset();
+    t.Step(10);
+    EXPECT_EQ(Offset(), caught);
+    Input::QueuePointerUp({540, 960});
+    t.Step(1);
+    ASSERT_NO_FATAL_FAILURE(Rest());
+    EXPECT_TRUE(OnACell()) << Offset();
+    // Set by its owner, it stays where it was put.
+    scroll->SetNormalizedPosition({0.33f, 1});
+    EXPECT_FALSE(scroll->Moving());
+}
+
+TEST(ScrollView, AListWithoutRestingPlacesTakesTheWheelAsBefore) {
+    TestScreen t;
+    GameObject* view = t.Root().CreateChild("list");
+    view->rect.Place({0.5f, 0.5f}, {0, 0}, {800, 1000});
+    GameObject* content = view->CreateChild("content");
+    content->rect.anchorMin = content->rect.anchorMax = {0, 1};
+    content->rect.pivot = {0, 1};
+    content->rect.sizeDelta = {800, 2200};
+    view->AddComponent<Image>();
+    auto* scroll = view->AddComponent<ScrollView>();
+    scroll->content = content;
+    Input::QueuePointerMove({540, 960});
+    Input::QueueScroll({0, -2});
+    t.Step(1);
+    EXPECT_NEAR(content->rect.anchoredPosition.y, 240, 0.01) << "two notches of 120 down the list";
+    // A drag's lift leaves it where the finger left it.
+    Input::QueuePointerDown({540, 900});
+    Input::QueuePointerMove({540, 1200});
+    Input::QueuePointerUp({540, 1200});
+    t.Step(5);
+    EXPECT_NEAR(content->rect.anchoredPosition.y, 540, 0.01);
+    EXPECT_FALSE(scroll->Moving());
 }
 
 TEST(Animator, TriggersMoveAlongTransitionsAsData) {

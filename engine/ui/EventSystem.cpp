@@ -81,6 +81,7 @@ void EventSystem::Process(Screen& screen) {
                 dragObject = dragTarget ? dragTarget->gameObject : nullptr;
                 pressPosition = lastPosition = e.position;
                 dragging = false;
+                if (dragTarget) dragTarget->PointerPressed();
                 if (h && h->IsInteractable()) h->OnPointerDown(e.position);
                 break;
             }
@@ -92,6 +93,7 @@ void EventSystem::Process(Screen& screen) {
                 if (e.kind == Input::PointerEvent::Move) break;
                 PointerHandler* h = pressed;
                 const bool wasDrag = dragging;
+                if (dragTarget) dragTarget->PointerReleased();
                 pressed = nullptr;
                 pressedObject = nullptr;
                 dragTarget = nullptr;
@@ -104,6 +106,10 @@ void EventSystem::Process(Screen& screen) {
                 break;
             }
         }
+    }
+    // The wheel scrolls what lies under the pointer.
+    if (const Vec2 wheel = Input::ScrollDelta(); wheel != Vec2{}) {
+        if (ScrollView* s = DragHandlerFor(HitTest(screen, Input::MousePosition()))) s->Wheel(wheel);
     }
 }
 

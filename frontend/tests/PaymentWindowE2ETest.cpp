@@ -230,12 +230,19 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     ASSERT_TRUE(prefs.HasMember("prefs") && prefs["prefs"].HasMember("userId"));
     const auto& id = prefs["prefs"]["userId"];
     const std::string userId = id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
+    // The page opens only with a ticket of the player's session, asked for as the game asks.
+    ASSERT_TRUE(prefs["prefs"].HasMember("token"));
+    const std::string ticket = Shell("curl -s -H 'Authorization: " + std::string(prefs["prefs"]["token"].GetString()) +
+                                     "' -H 'Content-Type: application/json' -d '{\"UserId\":" + userId +
+                                     ",\"Amount\":500}' " + server_->Url() + "/admin/api/Payment/GetTicket");
+    const auto at = ticket.find("/admin/pay.aspx?");
+    ASSERT_NE(at, std::string::npos) << ticket;
+    const std::string pagePath = ticket.substr(at, ticket.find('"', at) - at);
     const auto chromiumShot = out_ / "payment_page_chromium.png";
     std::filesystem::remove(chromiumShot);
     Shell(std::string("timeout 60 chromium --headless --disable-gpu --hide-scrollbars ") +
           (geteuid() == 0 ? "--no-sandbox " : "") + "--user-data-dir=" + FreshFolder("chromium").string() +
-          " --window-size=627,1070 --screenshot=" + chromiumShot.string() + " '" + server_->Url() +
-          "/admin/pay.aspx?id=" + userId + "&amount=500'");
+          " --window-size=627,1070 --screenshot=" + chromiumShot.string() + " '" + server_->Url() + pagePath + "'");
     ASSERT_TRUE(std::filesystem::exists(chromiumShot)) << "chromium made no screenshot";
     const std::string read = Ocr(chromiumShot);
     for (const char* words : {"add cash", "account", "asha_r", "500", "one-time code"})

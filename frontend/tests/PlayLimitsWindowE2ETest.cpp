@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -34,7 +35,8 @@ protected:
         setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
-        server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
+        serverFolder_ = FreshFolder("server");
+        server_ = std::make_unique<GameServerProcess>(serverFolder_);
         out_ = OutDir();
         std::filesystem::create_directories(out_);
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
@@ -67,6 +69,26 @@ protected:
         if (client_->OnScreen("UIManager.welcomeBonusPanel")) Press("UIManager.welcomeBonusClaimButton");
     }
 
+    std::string UserId() {
+        const auto prefs = client_->Send(R"({"op":"prefs"})");
+        const auto& id = prefs["prefs"]["userId"];
+        return id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
+    }
+
+    // The stored declaration's time, 0 for none.
+    std::string AgeDeclaredAt(const std::string& userId) {
+        const std::string sql = "SELECT age_declared_at FROM users WHERE id = " + userId;
+        std::string out;
+        if (FILE* p = popen(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str(), "r")) {
+            char line[64];
+            while (fgets(line, sizeof line, p) != nullptr) out += line;
+            pclose(p);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+
+    std::filesystem::path serverFolder_;
     std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
@@ -146,6 +168,64 @@ TEST_P(PlayLimitsWindowE2E, LimitsReminderAndBreakAsAPlayerSetsThem) {
     EXPECT_TRUE(c.Screenshot(out_ / ("play_refused_" + lang + ".png")));
 }
 
+// An account whose declaration the server does not hold (one made before it kept them): adding
+// cash and a rupee stake each ask for it, the box must be ticked by the player, and once
+// declared the server has it with its time.
+TEST_P(PlayLimitsWindowE2E, RupeePlayWaitsForTheAgeDeclarationAndThePlayerCanGiveIt) {
+    const std::string lang = GetParam();
+    const bool hindi = lang == "hi";
+    WindowClient& c = *client_;
+    ASSERT_EQ(SignUpToHome(c, *server_, hindi ? "9844400012" : "9844400011"), "");
+    ClaimWelcome();
+    if (hindi) Press("UIManager.homeLanguageButtons[1]");
+    ClaimWelcome();
+    const std::string userId = UserId();
+    ASSERT_NE(AgeDeclaredAt(userId), "0") << "sign-up's box is kept";
+    const std::string sql = "UPDATE users SET age_declared_at = 0 WHERE id = " + userId;
+    ASSERT_EQ(std::system(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str()), 0);
+
+    // Add cash: the declaration is asked for instead of a page the server would refuse.
+    Press("UIManager.realGameButton");
+    if (!c.OnScreen("UIManager.paymentPanel")) Press("UIManager.addCashButton");
+    ASSERT_TRUE(c.OnScreen("UIManager.paymentPanel"));
+    Press("RealPaymentManager.amountInputField");
+    ASSERT_TRUE(c.Ok(R"({"op":"sdl_push","events":[{"type":"text","text":"250"}]})"));
+    Press("RealPaymentManager.payButton");
+    ASSERT_TRUE(c.OnScreen(kManager + "ageDeclarePanel"));
+    const std::string needed = hindi ? "केवल 18 वर्ष या अधिक के लिए" : "18 or over only";
+    EXPECT_EQ(c.TextOf("RealPaymentManager.amountHintText"), needed) << "no page opened";
+    EXPECT_TRUE(c.Screenshot(out_ / ("age_needed_" + lang + ".png")));
+    Press(kManager + "ageDeclareCloseButton");
+    EXPECT_FALSE(c.OnScreen(kManager + "ageDeclarePanel"));
+
+    // A rupee stake: refused by the server with its own status, and the same panel.
+    c.Send(R"({"op":"call","api":"GetDrawNumberEnumerator","args":[100,1,1,)" + userId + "]}");
+    c.Settle();
+    const std::string entry = c.Send(R"({"op":"record","name":"UserDetails.userNumberId"})")["value"].GetString();
+    c.Send(R"({"op":"call","api":"SetCoinsEnumerator","args":[)" + userId + R"(,1,100,0,"Seen Game Played",")" + entry +
+           R"(",0,false]})");
+    c.Settle();
+    c.Step(40);
+    ASSERT_TRUE(c.OnScreen(kManager + "ageDeclarePanel"));
+    // Declare without the box: not sent.
+    Press(kManager + "ageDeclareButton");
+    EXPECT_NE(c.TextOf(kManager + "ageDeclareStatusText").find(hindi ? "टिक" : "Tick the box"), std::string::npos)
+        << c.TextOf(kManager + "ageDeclareStatusText");
+    EXPECT_EQ(AgeDeclaredAt(userId), "0");
+    Press(kManager + "ageDeclareCheckBox");
+    Press(kManager + "ageDeclareButton");
+    EXPECT_EQ(c.TextOf(kManager + "ageDeclareStatusText"),
+              hindi ? "घोषित। अब आप रुपये के लिए खेल सकते हैं।" : "Declared. You can play for rupees now.");
+    EXPECT_NE(AgeDeclaredAt(userId), "0");
+    EXPECT_TRUE(c.Screenshot(out_ / ("age_declared_" + lang + ".png")));
+    Press(kManager + "ageDeclareCloseButton");
+
+    // Now the page is opened.
+    Press("RealPaymentManager.payButton");
+    EXPECT_FALSE(c.OnScreen(kManager + "ageDeclarePanel"));
+    EXPECT_NE(c.TextOf("RealPaymentManager.amountHintText"), needed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, PlayLimitsWindowE2E, ::testing::Values("en", "hi"));
 
 // The check of a played game's draw. The server runs on a clock a minute or two before midnight
@@ -205,16 +285,44 @@ protected:
     }
     const std::string row0 = "QuizDetails.questionsDict.0.";
 
-    // Opens the newest row's detail; answers the detail view's path.
-    std::string OpenDetail() {
-        WindowClient& c = *client_;
-        c.Ok(R"({"op":"click","target":"ProfileManager.myTransactionButton"})");
-        c.Settle();
-        c.Step(30);
-        c.Ok(R"({"op":"click","target":"MyTransactionsManager.tempTransacElements[0]/moreDetailsButton"})");
-        c.Settle();
-        c.Step(10);
-        return "/Root/profilePanels/myTransactionPanel/transactionItem";
+    // A near duel at 100 coins, paid and its three sets played, as the duel's screens call them.
+    std::string PlayDuel(const std::string& userId) {
+        Call("CreateContest", "[100,0," + userId + ",0]");
+        const std::string contest = Record("CreatedContestDetails.contestId");
+        Call("SetCoinsEnumerator", "[" + userId + R"(,0,100,0,"AasPaas Game Played","0",)" + contest + ",false]");
+        for (const char* mine : {"12", "40", "63"}) Call("SaveContest", "[" + contest + "," + mine + "]");
+        return contest;
+    }
+
+    // Real SDL clicks, then the frames that bring the answers in.
+    void Press(const std::string& target) {
+        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":")" + target + R"("}]})"))
+            << target;
+        client_->Step(4);
+        client_->Settle();
+        client_->Step(10);
+    }
+
+    // The transactions list's row of the game entry (a Seen header) or of the duel.
+    std::string RowWith(const std::string& header) {
+        Press("ProfileManager.myTransactionButton");
+        client_->Step(20);
+        for (int k = 0; k < 6; ++k) {
+            const std::string row = "MyTransactionsManager.tempTransacElements[" + std::to_string(k) + "]";
+            if (client_->Visible(row + "/" + header)) return row;
+        }
+        return "";
+    }
+    std::string EntryRow() { return RowWith("freeGameSeenHeader"); }
+    std::string DuelRow() { return RowWith("aasPaasHeader"); }
+
+    // Opens a row's detail; answers the detail view's path.
+    std::string OpenDetail(const std::string& row) {
+        EXPECT_FALSE(row.empty()) << "no such row";
+        if (row.empty()) return "";
+        Press(row + "/moreDetailsButton");
+        const std::string panel = "/Root/profilePanels/myTransactionPanel/";
+        return client_->Visible(panel + "contestItem") ? panel + "contestItem" : panel + "transactionItem";
     }
 
     std::filesystem::path serverFolder_;
@@ -245,12 +353,14 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
     const std::string userId = id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
     const std::string entry = PlaySeen(userId);
     ASSERT_FALSE(entry.empty());
+    const std::string contest = PlayDuel(userId);
+    ASSERT_FALSE(contest.empty());
     c.Ok(R"({"op":"click","target":"UIManager.homeAccountButton"})");
     c.Settle();
     c.Step(30);
 
     // Until midnight on the server's clock the seed is secret: never a green mark.
-    std::string view = OpenDetail();
+    std::string view = OpenDetail(EntryRow());
     std::string mark = c.TextOf(view + "/detailCard/drawCheckText");
     const std::string verified = hindi ? "सत्यापित" : "Verified";
     for (int wait = 0; wait < 30 && mark != verified; ++wait) {
@@ -258,7 +368,7 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
         c.Ok(R"({"op":"click","target":")" + view + R"(/backButton"})");
         c.Step(4);
         std::this_thread::sleep_for(std::chrono::seconds(8));
-        view = OpenDetail();
+        view = OpenDetail(EntryRow());
         mark = c.TextOf(view + "/detailCard/drawCheckText");
     }
     ASSERT_EQ(mark, verified);
@@ -272,10 +382,22 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
     c.Ok(R"({"op":"click","target":")" + view + R"(/backButton"})");
     c.Step(4);
 
+    // The duel of the same day: its sets and payout checked here from the same seed.
+    view = OpenDetail(DuelRow());
+    ASSERT_EQ(view, "/Root/profilePanels/myTransactionPanel/contestItem");
+    EXPECT_EQ(c.TextOf(view + "/contestCard/contestDrawCheckText"), verified);
+    EXPECT_TRUE(c.Screenshot(out_ / ("contest_verified_" + lang + ".png")));
+    Press(view + "/contestCard/contestDrawDetailsButton");
+    const std::string sets = c.TextOf(view + "/contestDrawProofView/contestDrawProofCard/contestDrawProofText");
+    EXPECT_NE(sets.find("contest:" + contest), std::string::npos) << sets;
+    EXPECT_TRUE(c.Screenshot(out_ / ("contest_proof_" + lang + ".png")));
+    Press(view + "/contestDrawProofView/contestDrawProofCloseButton");
+    Press(view + "/contestBackButton");
+
     // One stored number changed behind the server's back: the check fails and says where.
     const std::string sql = "UPDATE entries SET b2 = CASE WHEN b2 = 68 THEN 1 ELSE b2 + 1 END WHERE id = " + entry;
     ASSERT_EQ(std::system(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str()), 0);
-    view = OpenDetail();
+    view = OpenDetail(EntryRow());
     mark = c.TextOf(view + "/detailCard/drawCheckText");
     EXPECT_NE(mark.find(hindi ? "सत्यापित नहीं" : "Not verified"), std::string::npos) << mark;
     EXPECT_NE(mark.find("the seed gives"), std::string::npos) << mark;

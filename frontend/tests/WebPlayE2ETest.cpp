@@ -7,10 +7,14 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/tests/web/Chromium.h"
@@ -33,13 +37,17 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::is_regular_file(WebDir() / "vandrel-web.wasm"))
             << "no browser build in " << WebDir() << ": run `make web`";
-        server = std::make_unique<GameServerProcess>(
-            FreshFolder("server"),
-            std::vector<std::string>{"--web", WebDir().string(), "--joining-bonus", "5000", "--seen-numbers",
-                                     kSeenNumbers, "--player-numbers", kWinningDraw});
+        std::vector<std::string> args{"--web",          WebDir().string(), "--joining-bonus",  "5000",
+                                      "--seen-numbers", kSeenNumbers,      "--player-numbers", kWinningDraw};
+        for (auto& arg : ExtraServerArgs()) args.push_back(arg);
+        server = std::make_unique<GameServerProcess>(FreshFolder("server"), args);
         browser = std::make_unique<webtest::Chromium>(FreshFolder("chromium"), webtest::Phone{});
+        BeforeOpen();
         Open();
     }
+    virtual std::vector<std::string> ExtraServerArgs() { return {}; }
+    virtual std::string ExtraQuery() { return ""; }
+    virtual void BeforeOpen() {}
 
     void TearDown() override {
         if (HasFailure() && browser) {
@@ -52,7 +60,7 @@ protected:
         if (reload)
             browser->Reload();
         else
-            browser->Navigate(server->Url() + "/play/?driver=1&seed=7");
+            browser->Navigate(server->Url() + "/play/?driver=1&seed=7" + ExtraQuery());
         ASSERT_TRUE(browser->WaitFor("document.documentElement.getAttribute('data-driver') === 'ready'", 90))
             << "the page's driver did not come: "
             << browser->Evaluate("document.getElementById('note').textContent").value_or("");
@@ -109,10 +117,10 @@ protected:
 
     // The server's ledger over HTTP with the page's own token: the amount of the newest row of
     // `description`, or -1.
-    int Ledger(const std::string& description) {
+    int Ledger(const std::string& description, int gameType = 0) {
         auto prefs = client->Prefs();
         httplib::Client http(server->Url());
-        const std::string body = R"({"UserId":)" + prefs["userId"] + R"(,"GameType":0})";
+        const std::string body = R"({"UserId":)" + prefs["userId"] + R"(,"GameType":)" + std::to_string(gameType) + "}";
         auto reply = http.Post("/admin/api/Transaction/GetMyCoins", httplib::Headers{{"Authorization", prefs["token"]}},
                                body, "application/json");
         if (!reply || reply->status != 200) {
@@ -262,6 +270,212 @@ TEST_F(WebPlay, SignUpNumberDrawDuelAndReloadOnAPhone) {
     EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << "home again after the reload";
 }
 
+// A phone turned and back, a desktop window, a pixel ratio that is not whole: the canvas fills the
+// viewport each time with a backing store at the pixel ratio, and a touch still lands where the
+// driver says the control is.
+TEST_F(WebPlay, TheCanvasFollowsRotationAndResize) {
+    client->DismissOffer();
+    struct Size {
+        int width, height;
+        double ratio;
+        bool mobile;
+        const char* shot;
+    } sizes[] = {{844, 390, 3, true, "web_signin_landscape_en.png"},
+                 {1280, 800, 1, false, "web_signin_window_en.png"},
+                 {412, 915, 2.625, true, ""},
+                 {390, 844, 3, true, ""}};
+    bool on = false;
+    for (const Size& size : sizes) {
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        browser->Resize(size.width, size.height, size.ratio, size.mobile);
+        ASSERT_TRUE(browser->WaitFor("innerWidth === " + std::to_string(size.width), 10)) << name;
+        // The page's resize event comes with its next rendering.
+        const std::string backing =
+            "canvas.width === Math.floor(innerWidth * devicePixelRatio) && canvas.height === "
+            "Math.floor(innerHeight * devicePixelRatio)";
+        EXPECT_TRUE(browser->WaitFor(backing, 10))
+            << name << ": the backing store is at the pixel ratio, not "
+            << browser->Evaluate("[canvas.width, canvas.height].join('x')").value_or("");
+        client->Step(3);
+        EXPECT_EQ(browser->Evaluate("(r => [r.width, r.height].join('x'))(canvas.getBoundingClientRect())"), name)
+            << "the canvas fills the viewport";
+        const auto tab = PageRect(on ? "UIManager.signInToggle" : "UIManager.signUpToggle");
+        ASSERT_EQ(tab.size(), 4u);
+        EXPECT_GE(tab[0], 0);
+        EXPECT_LE(tab[0] + tab[2], size.width);
+        EXPECT_LE(tab[1] + tab[3], size.height);
+        browser->Tap(tab[0] + tab[2] / 2, tab[1] + tab[3] / 2);
+        client->Step(3);
+        on = !on;
+        EXPECT_EQ(client->Get("UIManager.signUpToggle").Flag("isOn"), on) << name << ": the touch reached the tab";
+        if (*size.shot) Shot(size.shot);
+    }
+}
+
+// What the page says when the game cannot run here, in the browser's language: no WebAssembly, no
+// IndexedDB (a private window), the game's module not fetched (the server gone), and a page from
+// a name that is neither https nor loopback.
+TEST_F(WebPlay, ThePageSaysWhyTheGameCannotRun) {
+    struct Case {
+        const char* kind;
+        const char* script;   // run before the page's own
+        const char* blocked;  // an address the network refuses
+        const char* text;
+    } cases[] = {
+        {"nowasm", "delete window.WebAssembly;", "", "it has no WebAssembly"},
+        {"nostore",
+         "Object.defineProperty(window, 'indexedDB', {get() { throw new DOMException('denied', 'SecurityError'); }});",
+         "", "keeps no data for this page"},
+        {"down", "", "*vandrel-web.js", "The game server does not answer"},
+    };
+    const std::string problem = "document.documentElement.getAttribute('data-problem')";
+    const std::string note = "document.getElementById('note').firstChild.textContent";
+    for (const Case& c : cases) {
+        std::string script;
+        if (*c.script)
+            script = browser
+                         ->Command("Page.addScriptToEvaluateOnNewDocument",
+                                   R"({"source":)" + webtest::Chromium::Quote(c.script) + "}")["identifier"]
+                         .GetString();
+        if (*c.blocked) browser->Command("Network.setBlockedURLs", R"({"urls":[")" + std::string(c.blocked) + R"("]})");
+        browser->Navigate(server->Url() + "/play/");
+        EXPECT_TRUE(browser->WaitFor(problem + " === '" + c.kind + "'", 30))
+            << c.kind << ": " << browser->Evaluate(problem).value_or("") << " / "
+            << browser->Evaluate(note).value_or("");
+        EXPECT_NE(browser->Evaluate(note).value_or("").find(c.text), std::string::npos) << c.kind;
+        EXPECT_EQ(browser->Evaluate("getComputedStyle(document.getElementById('stage')).display"), "none");
+        if (!script.empty())
+            browser->Command("Page.removeScriptToEvaluateOnNewDocument",
+                             R"({"identifier":)" + webtest::Chromium::Quote(script) + "}");
+        browser->Command("Network.setBlockedURLs", R"({"urls":[]})");
+    }
+
+    // Plain http from a name that is not loopback: the game refuses to send a sign-in over it, and
+    // says so in Hindi to a Hindi browser.
+    webtest::Phone hindi;
+    hindi.language = "hi-IN";
+    hindi.hosts = {{"vandrel.test", "127.0.0.1"}};
+    webtest::Chromium other(FreshFolder("chromium-insecure"), hindi);
+    const std::string url = server->Url();
+    other.Navigate("http://vandrel.test" + url.substr(url.rfind(':')) + "/play/");
+    EXPECT_TRUE(other.WaitFor(problem + " === 'insecure'", 60)) << other.Evaluate(note).value_or("");
+    EXPECT_NE(other.Evaluate(note).value_or("").find("https"), std::string::npos);
+    EXPECT_NE(other.Evaluate(note).value_or("").find("पेज"), std::string::npos) << "in Hindi";
+    EXPECT_NE(other.Evaluate("document.querySelector('#note small').textContent").value_or("").find("vandrel.test"),
+              std::string::npos);
+}
+
+// The page's own platform under the driver: web views as frames over the canvas, the picker as a
+// file input.
+class WebPagePlatform : public WebPlay {
+protected:
+    std::string ExtraQuery() override { return "&platform=page"; }
+
+    bool WaitForPage(const std::string& expression, double seconds = 30) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            client->Step(3);
+            if (browser->Evaluate(expression) == "true") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // [x, y] in CSS pixels of the page of an element inside the frame over the canvas.
+    std::vector<double> InFrame(const std::string& selector) {
+        const auto at = browser->Evaluate(
+            "(f => { const e = f.contentDocument.querySelector(" + webtest::Chromium::Quote(selector) +
+            "); if (!e) return ''; const r = e.getBoundingClientRect(), o = f.getBoundingClientRect(); "
+            "return [o.left + r.left + r.width / 2, o.top + r.top + r.height / 2].join(','); })(" +
+            kFrame + ")");
+        std::vector<double> xy;
+        if (at && at->find(',') != std::string::npos)
+            xy = {std::stod(at->substr(0, at->find(','))), std::stod(at->substr(at->find(',') + 1))};
+        return xy;
+    }
+    static constexpr const char* kFrame = "document.querySelector('iframe.vandrel-view')";
+};
+
+TEST_F(WebPagePlatform, CashIsAddedThroughThePaymentPageFramedOverThePanel) {
+    client->DismissOffer();
+    const std::string number = "9123456784";
+    ASSERT_EQ(client->SignUpToHome(*server, {number, "web_meera", "Meera Shah", 3}), "");
+    ClaimWelcomeBonus();
+    client->DismissOffer();
+    Click("UIManager.realGameButton");
+    client->Settle();
+    Click("UIManager.addCashButton");
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("UIManager.paymentPanel")) << client->ShownError();
+    ASSERT_TRUE(client->Type("RealPaymentManager.amountInputField", "250").Ok()) << client->LastError();
+    Click("RealPaymentManager.payButton");
+    client->Settle();
+
+    // The page, from the game server with the session's ticket, in a frame where the panel keeps it.
+    const std::string frame = kFrame;
+    ASSERT_TRUE(
+        WaitForPage("(f => !!f && f.style.display === 'block' && !!f.contentDocument && "
+                    "f.contentDocument.body.innerText.includes('one-time code'))(" +
+                    frame + ")"))
+        << browser->Evaluate(frame + " && " + frame + ".src").value_or("no frame");
+    EXPECT_NE(browser->Evaluate(frame + ".src").value_or("").find("/admin/pay.aspx?"), std::string::npos);
+    EXPECT_NE(browser->Evaluate(frame + ".src").value_or("").find("ticket="), std::string::npos);
+    auto placed = [&] {
+        const auto area = PageRect("RealPaymentManager.refRect");
+        const auto r =
+            browser
+                ->Evaluate("(r => [r.left, r.top, r.width, r.height].join(','))(" + frame + ".getBoundingClientRect())")
+                .value_or("");
+        std::vector<double> got;
+        for (std::size_t at = 0; at < r.size();) {
+            const auto comma = r.find(',', at);
+            got.push_back(std::stod(r.substr(at, comma - at)));
+            at = comma == std::string::npos ? r.size() : comma + 1;
+        }
+        if (area.size() != 4 || got.size() != 4) return false;
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(area[i] - got[i]) > 1.5) return false;
+        return true;
+    };
+    EXPECT_TRUE(placed()) << "the frame stands over the panel's page area";
+    Shot("web_payment_page_en.png");
+    // Turned to landscape and back, the frame follows the panel.
+    browser->Resize(844, 390, 3);
+    ASSERT_TRUE(WaitForPage("innerWidth === 844 && canvas.width === 2532"));
+    client->Step(3);
+    EXPECT_TRUE(placed()) << "after the turn";
+    browser->Resize(390, 844, 3);
+    ASSERT_TRUE(WaitForPage("innerWidth === 390 && canvas.width === 1170"));
+    client->Step(3);
+    EXPECT_TRUE(placed()) << "turned back";
+
+    // Real touches on the page's buttons; the code sent to the phone is typed into its field.
+    const std::string signInCode = server->LastOtpFor(number);
+    const auto send = InFrame("#send");
+    ASSERT_EQ(send.size(), 2u);
+    browser->Tap(send[0], send[1]);
+    ASSERT_TRUE(WaitForPage("!!" + frame + ".contentDocument.querySelector('#otp')")) << "no code field";
+    const std::string code = server->LastOtpFor(number);
+    ASSERT_NE(code, signInCode) << "no code was sent";
+    const auto field = InFrame("#otp");
+    ASSERT_EQ(field.size(), 2u);
+    browser->Tap(field[0], field[1]);
+    browser->Command("Input.insertText", R"({"text":")" + code + "\"}");
+    const auto pay = InFrame("#pay");
+    ASSERT_EQ(pay.size(), 2u);
+    browser->Tap(pay[0], pay[1]);
+    ASSERT_TRUE(WaitForPage(frame + ".contentWindow.location.pathname === '/admin/PaySuccess'"));
+    client->Step(3);
+    Shot("web_payment_success_en.png");
+
+    // The game closes the page a few seconds after success and shows the credit.
+    client->Advance(6);
+    client->Settle();
+    EXPECT_EQ(browser->Evaluate("!!" + frame), "false") << "the frame is gone";
+    EXPECT_NE(client->TextOf("RealPaymentManager.cashBalanceText").find("250"), std::string::npos)
+        << client->TextOf("RealPaymentManager.cashBalanceText");
+    EXPECT_EQ(Ledger("Cash Added", 1), 250);
+}
+
 // The sign-in form and the OTP panel in Hindi on a phone whose browser speaks Hindi.
 TEST_F(WebPlay, HindiSignInOnAPhone) {
     client->DismissOffer();
@@ -269,6 +483,83 @@ TEST_F(WebPlay, HindiSignInOnAPhone) {
     client->Settle();
     Shot("web_signin_hi.png");
     EXPECT_NE(client->TextOf("UIManager.requestOtpButton/Text"), "Get OTP");
+}
+
+// The page on the game server's push channel (not the driver's fake): the stream is the
+// browser's EventSource, and a published message reaches the playing page and its notifications.
+class WebPush : public WebPlay {
+protected:
+    std::vector<std::string> ExtraServerArgs() override {
+        const auto key = FreshFolder("operator") / "operator.key";
+        std::ofstream(key) << kOperatorKey << "\n";
+        return {"--operator-key-file", key.string()};
+    }
+    std::string ExtraQuery() override { return "&push=server"; }
+    void BeforeOpen() override {
+        browser->BrowserCommand("Browser.grantPermissions", R"({"origin":)" + webtest::Chromium::Quote(server->Url()) +
+                                                                R"(,"permissions":["notifications"]})");
+        // What the page hands to the browser's notifications, kept for the test to read.
+        browser->Command("Page.addScriptToEvaluateOnNewDocument", R"({"source":)" + webtest::Chromium::Quote(R"(
+            window.shownNotifications = [];
+            const Real = window.Notification;
+            window.Notification = function(title, options) {
+                window.shownNotifications.push(title + ' | ' + ((options && options.body) || ''));
+                return new Real(title, options);
+            };
+            window.Notification.permission = Real.permission;
+            window.Notification.requestPermission = Real.requestPermission.bind(Real);
+        )") + "}");
+    }
+    static constexpr const char* kOperatorKey = "web-push-operator-key-0123456789";
+
+    // Frames with real pauses: the stream's events arrive between the driver's calls.
+    bool WaitForLog(const std::string& text, double seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            client->Step(5);
+            for (const auto& line : client->Logs())
+                if (line.find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    bool WaitForPage(const std::string& expression, double seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            client->Step(5);
+            if (browser->Evaluate(expression) == "true") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+};
+
+TEST_F(WebPush, APublishedMessageReachesThePlayingPage) {
+    client->DismissOffer();
+    ASSERT_EQ(client->SignUpToHome(*server, {"9123456783", "web_ravi", "Ravi Kumar", 3}), "");
+    ClaimWelcomeBonus();
+    client->DismissOffer();
+    ASSERT_TRUE(WaitForLog("SubscribeAsync completed")) << "the page's device did not subscribe";
+    // The game's own question, answered yes: the page may show what arrives.
+    bool asked = false;
+    for (int i = 0; i < 100 && !asked; ++i) {
+        client->Step(5);
+        asked = client->OnScreen("QuickFirebaseMessaging.permissionPanel");
+    }
+    ASSERT_TRUE(asked) << "the notification question did not come";
+    Click("QuickFirebaseMessaging.permissionAllowButton");
+    ASSERT_TRUE(WaitForPage("performance.getEntriesByType('resource').some(e => e.name.endsWith('/StreamTicket'))"))
+        << "no stream ticket was asked";
+
+    httplib::Client http(server->Url());
+    auto published = http.Post("/admin/api/Push/Publish", {{"X-Operator-Key", kOperatorKey}},
+                               R"({"Topic":"TestTopic","Title":"Jackpot night","Body":"The 500 jackpot is waiting"})",
+                               "application/json");
+    ASSERT_TRUE(published);
+    ASSERT_NE(published->body.find("\"Devices\":1"), std::string::npos) << published->body;
+    ASSERT_TRUE(WaitForLog("title: Jackpot night")) << "the message did not reach the page";
+    EXPECT_TRUE(WaitForPage("window.shownNotifications.includes('Jackpot night | The 500 jackpot is waiting')"))
+        << browser->Evaluate("JSON.stringify(window.shownNotifications)").value_or("");
 }
 
 }  // namespace

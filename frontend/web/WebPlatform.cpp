@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engage/WebViewPlatform.h"
@@ -21,6 +22,7 @@ void vandrel_view_show(int view, int shown);
 void vandrel_view_destroy(int view);
 void vandrel_share_text(int request, const char* text);
 int vandrel_pick_picture(int request, const char* title);
+void vandrel_notify(const char* title, const char* body);
 }
 
 namespace frontend::web {
@@ -55,7 +57,13 @@ public:
     }
 
     void SetFrame(const engine::WebViewFrame& frame) override {
-        const PixelRect p = window_.InputViewport().ToPixels(frame.x, frame.y, frame.width, frame.height);
+        frame_ = frame;
+        Place();
+    }
+    // Again after the page changed size: the reference screen moved and scaled with it.
+    void Place() {
+        if (!frame_) return;
+        const PixelRect p = window_.InputViewport().ToPixels(frame_->x, frame_->y, frame_->width, frame_->height);
         vandrel_view_frame(id_, p.x, p.y, p.w, p.h);
     }
     void Load(const std::string& url) override {
@@ -84,6 +92,8 @@ public:
     }
 
     void Loaded(int status, const std::string& url) {
+        // The frame went on by itself (a form sent, a redirect): the game reads where it is now.
+        if (!url.empty() && url != "about:blank" && url != "about:srcdoc") url_ = url;
         if (onPageFinished) onPageFinished(status, url);
     }
     void Message(const std::string& raw) {
@@ -94,6 +104,7 @@ private:
     SdlWindow& window_;
     int id_;
     std::string url_;
+    std::optional<engine::WebViewFrame> frame_;
 };
 
 }  // namespace
@@ -128,10 +139,19 @@ struct WebPlatform::Picker final : engine::ImagePicker {
     bool open = false;
 };
 
+struct WebPlatform::Notifications final : engine::DesktopNotifier {
+    void Show(const std::string& title, const std::string& body) override {
+        vandrel_notify(title.c_str(), body.c_str());
+    }
+};
+
 WebPlatform::WebPlatform(Frontend& window, engine::Services&, const core::Settings&)
     : views_(std::make_unique<Views>(window.Window())),
       share_(std::make_unique<Sharing>()),
-      picker_(std::make_unique<Picker>()) {}
+      picker_(std::make_unique<Picker>()),
+      notifications_(std::make_unique<Notifications>()) {}
+
+engine::DesktopNotifier& WebPlatform::Notifier() { return *notifications_; }
 
 WebPlatform::~WebPlatform() {
     if (!installed_) return;
@@ -159,6 +179,11 @@ EMSCRIPTEN_KEEPALIVE void vandrel_page_answer(int request, int ok, const char* t
     auto done = std::move(it->second);
     waiting.erase(it);
     done(ok, text != nullptr ? text : "");
+}
+
+// The page changed size (platform.js, a frame after the window's resize has reached SDL).
+EMSCRIPTEN_KEEPALIVE void vandrel_views_relayout() {
+    for (auto& [id, view] : frontend::web::LiveViews()) static_cast<frontend::web::PageView*>(view)->Place();
 }
 
 EMSCRIPTEN_KEEPALIVE void vandrel_view_event(int view, int kind, int status, const char* text) {

@@ -41,6 +41,13 @@ mergeInto(LibraryManager.library, {
   },
   vandrel_view_create__deps: ['$VandrelPage'],
   vandrel_view_create: function() {
+    if (!VandrelPage.relayout) {
+      // SDL takes the new size in its own resize listener; the frames follow a frame later.
+      VandrelPage.relayout = function() {
+        requestAnimationFrame(function() { Module.ccall('vandrel_views_relayout', null, [], []); });
+      };
+      window.addEventListener('resize', VandrelPage.relayout);
+    }
     var id = VandrelPage.nextView++;
     var frame = document.createElement('iframe');
     frame.className = 'vandrel-view';
@@ -91,6 +98,21 @@ mergeInto(LibraryManager.library, {
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(value).then(
         function() { done(true); }, function() { done(false); });
     else done(false);
+  },
+  // The browser's own notification, once the player has let the site show them; a browser that
+  // makes pages go through a service worker (Android's) has none here: the game logs every message.
+  vandrel_notify: function(title, body) {
+    if (typeof Notification === 'undefined') return;
+    var t = UTF8ToString(title), b = UTF8ToString(body);
+    var show = function() {
+      try {
+        new Notification(t, {body: b, icon: 'icon-192.png'});
+      } catch (e) {
+      }
+    };
+    if (Notification.permission === 'granted') show();
+    else if (Notification.permission === 'default' && Notification.requestPermission)
+      Promise.resolve(Notification.requestPermission()).then(function(p) { if (p === 'granted') show(); });
   },
   vandrel_pick_picture__deps: ['$VandrelPage'],
   vandrel_pick_picture: function(request, title) {

@@ -17,8 +17,8 @@ TEST_F(NumberDrawFaults, AFailedDrawRequestLowersTheOverlayAndMaySendAgain) {
         const char* body;
         int message;
     };
-    for (const Case& c : {Case{"transport", 500, "", 10}, Case{"refused", 200, R"({"Status":"Error"})", 11},
-                          Case{"not JSON", 200, "<html>busy</html>", 10}}) {
+    for (const Case& c : {Case{"server error", 500, "", 30}, Case{"refused", 200, R"({"Status":"Error"})", 11},
+                          Case{"not JSON", 200, "<html>busy</html>", 30}}) {
         SCOPED_TRACE(c.name);
         server.Answer(kDraw, c.body, c.status);
         const int draws = server.CountOf(kDraw);
@@ -27,11 +27,16 @@ TEST_F(NumberDrawFaults, AFailedDrawRequestLowersTheOverlayAndMaySendAgain) {
         EnterQuiz();
         EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
         EXPECT_EQ(ShownMessage(), c.message);
+        EXPECT_EQ(RetryOffered(), c.message != 11) << "a server that failed is asked again from its panel";
         EXPECT_FALSE(PanelIn(game->quizGameplayPanel));
         EXPECT_TRUE(settingsPanel->enterQuizButton->interactable);
         server.Answer(kDraw, Draw("3", "8", "15", "22", "40", "7"));
         engine->Advance(3.5);
-        EnterQuiz();
+        if (RetryOffered())
+            ui->serverTroubleRetryButton->Click();
+        else
+            EnterQuiz();
+        Settle();
         EXPECT_TRUE(PanelIn(game->quizGameplayPanel)) << "the second press reaches the quiz";
         EXPECT_EQ(server.CountOf(kDraw), draws + 2);
         NextRow();
@@ -86,8 +91,9 @@ TEST_F(NumberDrawFaults, AFailedDebitKeepsPickingShutUntilItIsPaid) {
         const char* body;
         int message;
     };
-    for (const Case& c : {Case{"transport", 500, "", 10}, Case{"short", 200, R"({"Status":"InsufficientBalance"})", 15},
-                          Case{"refused", 200, R"({"Status":"AlreadyPaid"})", 11}}) {
+    for (const Case& c :
+         {Case{"server error", 500, "", 30}, Case{"short", 200, R"({"Status":"InsufficientBalance"})", 15},
+          Case{"refused", 200, R"({"Status":"AlreadyPaid"})", 11}}) {
         SCOPED_TRACE(c.name);
         server.Answer(kCoins, c.body, c.status);
         const int debits = server.CountOf(kCoins);
@@ -139,7 +145,7 @@ TEST_F(NumberDrawFaults, AFailedBlindSubmitKeepsTheNumbersAndMaySendAgain) {
     game->numGoButton->Click();
     Settle();
     EXPECT_FALSE(ui->loadingPanel->ActiveSelf());
-    EXPECT_EQ(ShownMessage(), 10);
+    EXPECT_EQ(ShownMessage(), 30);
     EXPECT_TRUE(game->retryPanel->ActiveSelf());
     EXPECT_TRUE(game->blackEffectDices.empty());
     EXPECT_EQ(reports, 0);

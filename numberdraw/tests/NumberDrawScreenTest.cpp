@@ -9,6 +9,7 @@
 #include "api/records/GetTodayJackpot.h"
 #include "engine/Time.h"
 #include "engine/ui/AudioSource.h"
+#include "engine/ui/Image.h"
 #include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/PrizeManager.h"
 #include "numberdraw/tests/NumberDrawFixture.h"
@@ -119,7 +120,7 @@ TEST_F(NumberDrawScreen, EntryChecksAtThePlayButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         api::GetMyTransactions::totalCoin = c.balance;
-        serviceSet->prefs.SetInt("GuestGameCount", c.guestCount);
+        Prefs().SetInt("GuestGameCount", c.guestCount);
         data.guestGameCountLimit = c.guestLimit;
         api::AppVersionDetails::minimumAppVersion = c.minimumVersion;
         ui->errorPopupAnim->Play("PopUpIdle");
@@ -129,7 +130,7 @@ TEST_F(NumberDrawScreen, EntryChecksAtThePlayButton) {
         EXPECT_EQ(PanelIn(game->forceUpdaterPanel), c.forceUpdate);
         EXPECT_EQ(PanelIn(game->gameplaySettingPanel), c.message == -1 && !c.forceUpdate);
         if (c.message == 17) {
-            EXPECT_EQ(serviceSet->prefs.GetInt("GuestGameCount"), 0) << "the count starts again";
+            EXPECT_EQ(Prefs().GetInt("GuestGameCount"), 0) << "the count starts again";
         }
         settingsPanel->OnBack();
         game->ActivePanel(game->forceUpdaterPanel, false);
@@ -148,8 +149,8 @@ TEST_F(NumberDrawScreen, PricesStoreTheirStakeAndTable) {
     game->OnMainPlayButton();
     for (const Case& c : {Case{0, 100, 100}, Case{1, 200, 100}, Case{2, 500, 500}, Case{3, 1000, 500}}) {
         settingsPanel->priceButtons[static_cast<std::size_t>(c.button)]->Click();
-        EXPECT_EQ(serviceSet->prefs.GetInt("GameplayAmount"), c.amount);
-        EXPECT_EQ(serviceSet->prefs.GetInt("GamePrice"), c.price);
+        EXPECT_EQ(Prefs().GetInt("GameplayAmount"), c.amount);
+        EXPECT_EQ(Prefs().GetInt("GamePrice"), c.price);
         EXPECT_EQ(settingsPanel->GetGamePlayAmount(), c.amount);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(
@@ -158,10 +159,10 @@ TEST_F(NumberDrawScreen, PricesStoreTheirStakeAndTable) {
         }
     }
     settingsPanel->typeButtons[0]->Click();
-    EXPECT_EQ(serviceSet->prefs.GetInt("GameCategory"), 1);
+    EXPECT_EQ(Prefs().GetInt("GameCategory"), 1);
     settingsPanel->OnBack();
     settingsPanel->typeButtons[1]->Click();
-    EXPECT_EQ(serviceSet->prefs.GetInt("GameCategory"), 0);
+    EXPECT_EQ(Prefs().GetInt("GameCategory"), 0);
     EXPECT_EQ(GameplaySetingManager::StakeOf(static_cast<Price>(9)), 0) << "outside the table";
 }
 
@@ -203,7 +204,7 @@ TEST_F(NumberDrawScreen, TheSubPanelsWalkForwardAndBack) {
     EXPECT_EQ(data.gameplayPrice, Price::None);
     EXPECT_EQ(data.gameplayType, Type::None);
     EXPECT_EQ(data.gameplayTurn, Turn::None);
-    EXPECT_EQ(serviceSet->prefs.GetInt("GameplayAmount"), 100) << "stored choices keep their last values";
+    EXPECT_EQ(Prefs().GetInt("GameplayAmount"), 100) << "stored choices keep their last values";
     s.OnBack();
     EXPECT_EQ(s.panelState, State::None);
     engine->Advance(1);
@@ -411,6 +412,19 @@ TEST_F(NumberDrawScreen, DiceStartOneByOneAndTheWinFollows) {
     for (int press = 0; press < 5; ++press) game->singleClickBlackButton->Click();
     game->singleClickRedButton->Click();
     ASSERT_TRUE(game->isCombinationMatched);
+    // Each of the player's numbers and its tick carry its mark: three matched, the others not.
+    std::multiset<std::string> marks;
+    for (std::size_t i = 0; i < 6; ++i) {
+        engine::GameObject* entry = i < 5 ? game->yourBlackNumbers[i] : game->yourRedNumbers[0];
+        const auto number = i < 5 ? game->drawnBlackNumbers[i] : game->drawnRedNumbers[0];
+        EXPECT_EQ(entry->Find("label")->GetComponent<engine::Label>()->text, std::to_string(number));
+        const std::string mark = entry->Find("match")->GetComponent<engine::Image>()->sprite;
+        const auto* tick = game->tikObject->Find("tik" + std::to_string(i) + "/image")->GetComponent<engine::Image>();
+        EXPECT_EQ(tick->sprite, mark) << "tick " << i;
+        marks.insert(mark);
+    }
+    EXPECT_EQ(marks.count(game->matchSprite), 3u);
+    EXPECT_EQ(marks.count(game->unMatchSprite), 3u);
     ASSERT_EQ(game->blackEffectDices.size(), 5u);
     ASSERT_EQ(game->redEffectDices.size(), 1u);
     std::vector<DiceShowEffect*> dice = game->blackEffectDices;
@@ -474,7 +488,7 @@ TEST_F(NumberDrawScreen, SoundSwitchesFollowEachOtherAndTheStore) {
 
     game->menuPanelSoundToggle->SetIsOn(true);
     EXPECT_TRUE(game->soundToggle->IsOn());
-    EXPECT_EQ(serviceSet->prefs.GetString("SoundState"), "True");
+    EXPECT_EQ(Prefs().GetString("SoundState"), "True");
     EXPECT_TRUE(Logged("isOn= True"));
     game->PlaySoundImmediately(game->soundManager->dashboardSound);
     EXPECT_EQ(Played("dashboardSound"), before + 1);
@@ -484,7 +498,7 @@ TEST_F(NumberDrawScreen, SoundSwitchesFollowEachOtherAndTheStore) {
     const int wins = Played("winSound");
     game->soundToggle->SetIsOn(false);
     EXPECT_FALSE(game->menuPanelSoundToggle->IsOn());
-    EXPECT_EQ(serviceSet->prefs.GetString("SoundState"), "False");
+    EXPECT_EQ(Prefs().GetString("SoundState"), "False");
     EXPECT_TRUE(game->soundManager->gameMusicAS->IsPaused());
     engine->Advance(1.1);
     EXPECT_EQ(Played("winSound"), wins + 1);
@@ -531,17 +545,17 @@ TEST_F(NumberDrawScreen, HomeAndReplayReloadTheScreenWithTheirFlags) {
     Build();
     game->OnReplay();
     engine->Step(2);
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsReplay"), 1);
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 0);
+    EXPECT_EQ(Prefs().GetInt("IsReplay"), 1);
+    EXPECT_EQ(Prefs().GetInt("IsFromHome"), 0);
     Bind();
     game->OnHomeClick();
     engine->Step(2);
     EXPECT_TRUE(Logged("Start after Home")) << "the flag the reload read";
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 0) << "read once by the start it was for";
+    EXPECT_EQ(Prefs().GetInt("IsFromHome"), 0) << "read once by the start it was for";
     Bind();
     game->OnReplay();
     engine->Step(2);
-    EXPECT_EQ(serviceSet->prefs.GetInt("IsFromHome"), 0) << "Replay after Home goes back into the game";
+    EXPECT_EQ(Prefs().GetInt("IsFromHome"), 0) << "Replay after Home goes back into the game";
     EXPECT_EQ(engine->MainScreen().reloads, 3);
 }
 

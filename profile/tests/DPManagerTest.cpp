@@ -6,13 +6,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "profile/DPManager.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
 namespace {
 
 constexpr const char* kUpdateUserPath = "/admin/api/user/UpdateUser";
 
-class DPManagerTest : public RoomFixture {
+class DPManagerTest : public testkit::ScreenFixture {
 protected:
     void Build(bool signedIn) {
         Prefs().SetString("userId", "42");

@@ -56,7 +56,11 @@ TEST_F(PaymentPlay, PayOpensThePlayersOwnPageWithTheTypedAmountAndPressedAgainRe
     Answer views = Views();
     ASSERT_EQ(views.doc["views"].Size(), 1u) << views.raw;
     const auto& view = views.doc["views"][0];
-    EXPECT_EQ(std::string(view["url"].GetString()), server->Url() + "/admin/pay.aspx?id=" + userId + "&amount=250");
+    // The page's address with the ticket the signed-in session asked for.
+    const std::string url = view["url"].GetString();
+    const std::string page = server->Url() + "/admin/pay.aspx?id=" + userId + "&amount=250&ticket=";
+    EXPECT_EQ(url.substr(0, page.size()), page) << url;
+    EXPECT_EQ(url.size(), page.size() + 64) << url;
     EXPECT_TRUE(view["shown"].GetBool());
     EXPECT_FALSE(view["scroll_bars"].GetBool());
     EXPECT_FLOAT_EQ(view["fade_seconds"].GetFloat(), 0.4f);
@@ -99,14 +103,11 @@ TEST_F(PaymentPlay, SuccessWithAQueryClosesThePageFiveSecondsLaterAndShowsTheNew
     const std::string before = client->TextOf("RealPaymentManager.cashBalanceText");
 
     // The page itself, as the view's browser would walk it: send the code, enter it, pay.
+    const std::string url = Views().doc["views"][0]["url"].GetString();
     httplib::Client http(server->Url());
-    auto page = http.Get("/admin/pay.aspx?id=" + userId + "&amount=120");
-    ASSERT_TRUE(page && page->status == 200);
-    const auto at = page->body.find("name=\"nonce\" value=\"");
-    ASSERT_NE(at, std::string::npos) << page->body;
-    const auto start = at + 20;
-    const std::string form =
-        "id=" + userId + "&amount=120&nonce=" + page->body.substr(start, page->body.find('"', start) - start);
+    auto page = http.Get(url.substr(server->Url().size()));
+    ASSERT_TRUE(page && page->status == 200) << url;
+    const std::string form = url.substr(url.find('?') + 1);
     auto sent = http.Post("/admin/pay.aspx", form + "&step=send", "application/x-www-form-urlencoded");
     ASSERT_TRUE(sent && sent->status == 200);
     auto paid = http.Post("/admin/pay.aspx", form + "&step=pay&otp=" + server->LastOtpFor(kNumber),
@@ -135,6 +136,21 @@ TEST_F(PaymentPlay, SuccessWithAQueryClosesThePageFiveSecondsLaterAndShowsTheNew
     ASSERT_TRUE(client->Click("RealPaymentManager.payButton").Ok());
     client->Step(2);
     EXPECT_EQ(Views().doc["created"].GetInt(), 2);
+}
+
+TEST_F(PaymentPlay, WithoutATicketFromTheServerNoPageOpensAndTheGameSaysSo) {
+    SignUp();
+    // The session ended elsewhere (signed out on another device): the server gives no ticket.
+    httplib::Client http(server->Url());
+    auto out = http.Post("/admin/api/user/Logout", {{"Authorization", client->Prefs()["token"]}}, "UserId=" + userId,
+                         "application/x-www-form-urlencoded");
+    ASSERT_TRUE(out && out->status == 200);
+    Pay("200");
+    client->Settle();
+    EXPECT_EQ(Views().doc["created"].GetInt(), 0);
+    EXPECT_EQ(client->TextOf("RealPaymentManager.amountHintText"),
+              "The payment page could not be opened. Check your connection and press Pay again.");
+    for (const auto& line : client->Logs()) EXPECT_EQ(line.find("ticket="), std::string::npos) << line;
 }
 
 TEST_F(PaymentPlay, AViewThatCannotStartSaysSoInTheGameAndInTheLog) {

@@ -17,7 +17,7 @@
 #include "engine/ui/RawImage.h"
 #include "profile/DPManager.h"
 #include "profile/QuickPictureCropper.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ engine::Texture Gradient(int width, int height) {
     return t;
 }
 
-class PicturePathTest : public RoomFixture {
+class PicturePathTest : public testkit::ScreenFixture {
 protected:
     void Build() {
         Prefs().SetString("userId", "42");
@@ -141,6 +141,7 @@ TEST_F(PicturePathTest, APngAndAJpegArePickedBoundedCroppedAndShownOnBothWidgets
 
         cropper.Select({10, 20, 200, 200});
         EXPECT_TRUE(core::LoadingOverlay::Shown()) << "the upload holds the overlay";
+        EXPECT_TRUE(cropperBehaviour->croppedImageHolder->gameObject->ActiveSelf()) << "the cut-out while it is saved";
         Settle();
         EXPECT_FALSE(core::LoadingOverlay::Shown());
         const auto sent = Uploaded();
@@ -153,7 +154,8 @@ TEST_F(PicturePathTest, APngAndAJpegArePickedBoundedCroppedAndShownOnBothWidgets
         ASSERT_NE(dp->dpPicture->texture, nullptr);
         EXPECT_EQ(dp->dpPicture->texture->width, 200);
         EXPECT_EQ(dp->dpGamePanelImage->texture, dp->dpPicture->texture);
-        EXPECT_TRUE(cropperBehaviour->croppedImageHolder->gameObject->ActiveSelf());
+        EXPECT_FALSE(cropperBehaviour->croppedImageHolder->gameObject->ActiveSelf())
+            << "once saved, no second copy stays beside the frame";
         EXPECT_TRUE(Log().Contains("Image Set Success"));
     }
 }
@@ -232,6 +234,7 @@ TEST_F(PicturePathTest, AFailedUploadLowersTheOverlayTellsThePlayerAndKeepsTheOl
     EXPECT_EQ(errors, std::vector<int>{21});
     EXPECT_EQ(dp->dpPicture->texture, old);
     EXPECT_EQ(dp->dpGamePanelImage->texture, old);
+    EXPECT_FALSE(cropperBehaviour->croppedImageHolder->gameObject->ActiveSelf()) << "nor the refused cut-out";
 }
 
 }  // namespace

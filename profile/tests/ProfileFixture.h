@@ -19,9 +19,9 @@
 #include "engine/ui/ToggleGroup.h"
 #include "numberdraw/GameplayManager.h"
 #include "profile/ProfileManager.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
-class ProfileManagerTest : public RoomFixture {
+class ProfileManagerTest : public testkit::ScreenFixture {
 protected:
     // extra runs inside the builder, after the profile exists (a language manager, say).
     void Build(const std::function<void(engine::Screen&)>& extra = {}) {

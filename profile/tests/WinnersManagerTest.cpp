@@ -8,7 +8,7 @@
 #include "engine/ui/RawImage.h"
 #include "profile/WinnerItemManager.h"
 #include "profile/WinnersManager.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ WinnerItemManager* Entry(engine::GameObject* object) {
     return item;
 }
 
-class WinnersManagerTest : public RoomFixture {
+class WinnersManagerTest : public testkit::ScreenFixture {
 protected:
     void SetUp() override {
-        RoomFixture::SetUp();
+        ScreenFixture::SetUp();
         server.Answer("/pics/first.png", PngOf(2, 3), 200, "image/png");
         server.Answer("/pics/fourth.png", PngOf(4, 4), 200, "image/png");
         Start([this](engine::Screen& screen) {

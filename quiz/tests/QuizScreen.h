@@ -19,7 +19,7 @@
 #include "engine/ui/Label.h"
 #include "i18n/I18N.h"
 #include "quiz/QuizManager.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
 constexpr const char* kQuestionsPath = "/admin/api/Question/GetQuestion";
 constexpr const char* kSubmitPath = "/admin/api/UserNumber/SubmitQuiz";
@@ -44,7 +44,7 @@ inline std::string ThreeQuestions(const std::string& firstName = "Capital?") {
            kPlusHindi + R"(","Option1Hindi":"neela","Option2Hindi":"laal","Option3Hindi":"hara"}]})";
 }
 
-class QuizScreenTest : public RoomFixture {
+class QuizScreenTest : public testkit::ScreenFixture {
 protected:
     static constexpr int kRight[3] = {1, 2, 0};
 

@@ -23,16 +23,18 @@ public:
     // `attach` connects a window before the first frame (null: headless).
     RevealScene(const std::filesystem::path& assets, const std::function<void(engine::Engine&)>& attach,
                 engine::AudioBackend* audio = nullptr) {
-        screen.folder = std::filesystem::temp_directory_path() / ("vandrel-reveal-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(screen.folder);
+        screen.dataDir =
+            std::filesystem::temp_directory_path() / ("vandrel-reveal-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(screen.dataDir);
+        screen.seed = 1;
+        screen.requestTimeoutSeconds = 1;
         screens::testing::InProcessMainScreen::Options options;
-        options.assets = assets;
         options.server = "http://127.0.0.1:9";
-        options.requestTimeoutSeconds = 1;
         options.waitForTransfers = false;
         options.audio = audio;
         options.attach = attach;
-        screen.Open(options);
+        options.firstFrames = 2;
+        screen.OpenMain(assets, options);
         const core::QuickData& data = screen.data;
         GameplayManager& g = *UIManager::instance->gameplayManager;
         gameplay = &g;

@@ -1,63 +1,41 @@
 #pragma once
 
-// The main screen built in this process on the virtual clock, with the real services on a fresh
-// data folder, against a scripted game server: the ground of the shell's, the number-draw game's
-// and the duel's screen tests.
+// testkit::ScreenFixture with the whole main screen: the ground of the shell's, the number-draw
+// game's and the duel's screen tests.
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include "api/API.h"
-#include "core/UserDetails.h"
-#include "engine/Input.h"
+#include "core/QuickData.h"
+#include "core/Settings.h"
 #include "engine/services/PreferenceStore.h"
 #include "screens/tests/InProcessMainScreen.h"
 #include "shell/UIManager.h"
-#include "testkit/ScriptedServer.h"
+#include "testkit/ScreenFixture.h"
 
 namespace screens::testing {
 
-class MainScreenFixture : public ::testing::Test, protected InProcessMainScreen {
+class MainScreenFixture : public testkit::ScreenFixture {
 protected:
     void SetUp() override {
-        core::UserDetails::ResetAll();
-        api::API::ResetRecords();
-        engine::Input::Reset();
-        folder =
-            std::filesystem::temp_directory_path() / ("vandrel-main-screen-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
+        seed = 1;
+        ScreenFixture::SetUp();
         server.Answer("/admin/api/User/getRemainingTime", R"({"Status":"OK","RemainingTime":"01:02:03"})");
-    }
-
-    void TearDown() override {
-        Close();
-        engine::Input::Reset();
-    }
-
-    // Ends the screen a table's row built and the records its calls wrote, so that the next row
-    // builds its own from the same start.
-    void NextRow() {
-        Close();
-        engine::Input::Reset();
-        api::API::ResetRecords();
     }
 
     // Builds the screen and runs its first two frames; `before` runs on the preference store
     // before the first frame.
     void Build(const std::function<void(engine::PreferenceStore&)>& before = {}) {
+        if (before) before(Prefs());
         Options options;
-        options.assets = Assets();
         options.server = server.Url();
         options.waitForTransfers = WaitForTransfers();
-        options.before = before;
-        Open(options);
+        options.firstFrames = 2;
+        Open(MainScreenOf(Assets(), server.Url(), settings, data), options);
         ui = UIManager::instance;
         ASSERT_NE(ui, nullptr);
     }
@@ -74,17 +52,26 @@ protected:
         return panel->ActiveInHierarchy() && panel->rect.anchoredPosition == data.inPos;
     }
 
-    // The error popup's message on show, or -1.
+    // The message on show, or -1: the error popup's, or the cause on the server panel.
     int ShownMessage() const {
         for (std::size_t i = 0; i < ui->errorMessagesList.size(); ++i) {
             if (ui->errorMessagesList[i]->ActiveInHierarchy()) return static_cast<int>(i);
         }
+        if (ui->serverTroublePanel != nullptr && ui->serverTroublePanel->ActiveInHierarchy()) {
+            for (int i = 0; i < core::kErrorMessageCount; ++i) {
+                const auto* cause = ui->serverTroublePanel->FindDescendant("serverTroubleCause" + std::to_string(i));
+                if (cause != nullptr && cause->ActiveInHierarchy()) return i;
+            }
+        }
         return -1;
     }
+    // The server panel is up and its Retry is offered.
+    bool RetryOffered() const {
+        return ui->serverTroublePanel->ActiveInHierarchy() && ui->serverTroubleRetryButton->gameObject->ActiveSelf();
+    }
 
-    bool Logged(const std::string& text) const { return serviceSet->log.Contains(text); }
-
-    testkit::ScriptedServer server;
+    core::Settings settings;
+    core::QuickData data;
     UIManager* ui = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -8,10 +9,12 @@
 
 #include "engine/Input.h"
 #include "engine/services/Png.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScrollView.h"
 #include "profile/CropView.h"
 #include "profile/PictureFolderPicker.h"
 #include "screens/PicturePanels.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ std::shared_ptr<engine::Texture> Picture(int width, int height) {
     return t;
 }
 
-class PicturePanelsTest : public RoomFixture {
+class PicturePanelsTest : public testkit::ScreenFixture {
 protected:
     void Build() {
         Start([this](engine::Screen& screen) {
@@ -118,6 +121,120 @@ TEST_F(PicturePanelsTest, TheCropViewsRectangleTakesTheAspectRangeAndCancelAnswe
     EXPECT_EQ(got.cropped, nullptr);
 }
 
+// A folder without pictures says so under its folders, where it reads as the end of the list.
+TEST_F(PicturePanelsTest, NoPicturesIsSaidBelowTheFoldersNeverOverThem) {
+    Build();
+    setenv("VANDREL_FILE_CHOOSER", "none", 1);
+    const auto folder = dataDir / "Pictures";
+    // As many folders as a home folder has: more than the list shows at once.
+    for (const char* name : {"Camera", "Desktop", "Documents", "Downloads", "Holiday", "Music", "Projects",
+                             "Screenshots", "Videos", "Wallpapers", "Work"}) {
+        std::filesystem::create_directories(folder / name);
+    }
+    std::filesystem::create_directories(dataDir / "Empty");
+    std::ofstream(folder / "Work" / "a.png") << "x";
+    const struct {
+        std::filesystem::path folder;
+        std::size_t rows;
+        bool notice;
+    } cases[] = {{folder, 11, true}, {dataDir / "Empty", 0, true}, {folder / "Work", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        panels.picker->startFolder = c.folder;
+        ASSERT_TRUE(panels.picker->Show("Select Image", 1024, [](std::optional<std::string>) {}));
+        engine->Step(1);
+        ASSERT_EQ(panels.picker->Rows().size(), c.rows);
+        EXPECT_EQ(panels.picker->emptyNotice->ActiveInHierarchy(), c.notice);
+        const engine::Rect notice = panels.picker->emptyNotice->rect.ScreenRect();
+        for (engine::GameObject* row : panels.picker->Rows()) {
+            if (!c.notice) break;
+            EXPECT_LT(notice.max.y, row->rect.ScreenRect().min.y + 0.5f) << "the notice lies below " << row->name;
+        }
+        if (c.notice && c.rows > 0) {
+            // The list scrolls down to it.
+            panels.picker->pickerList->GetComponent<engine::ScrollView>()->SetNormalizedPosition({0, 0});
+            engine->Step(1);
+            EXPECT_TRUE(panels.picker->pickerList->rect.ScreenRect().Contains(
+                panels.picker->emptyNotice->rect.ScreenRect().Center()));
+        }
+        panels.picker->pickerCancelButton->Click();
+        engine->Step(1);
+    }
+}
+
+// Thumbnails come from the loader's thread, first for the rows in and near the view, and a
+// folder left before they land never gets the old folder's pictures.
+TEST_F(PicturePanelsTest, ThumbnailsLoadForTheRowsInViewAndStayWithTheirFolder) {
+    Build();
+    setenv("VANDREL_FILE_CHOOSER", "none", 1);
+    const auto folder = dataDir / "Photos";
+    std::filesystem::create_directories(folder / "Other");
+    const auto write = [](const std::filesystem::path& file, int width, int height, std::uint8_t red) {
+        engine::Texture t;
+        t.width = width;
+        t.height = height;
+        t.rgba.assign(static_cast<std::size_t>(width * height * 4), 255);
+        for (std::size_t i = 0; i < t.rgba.size(); i += 4) t.rgba[i] = red;
+        const auto png = engine::Png::Encode(t);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    };
+    // Forty pictures: the list's view shows ten rows, the loader reaches one view further.
+    for (int i = 0; i < 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%02d.png", i);
+        write(folder / name, i == 0 ? 1600 : 120, i == 0 ? 1200 : 80, 10);
+    }
+    std::ofstream(folder / "p05.png", std::ios::trunc) << "not a picture";
+    write(folder / "Other" / "only.png", 64, 64, 200);
+    panels.picker->startFolder = folder;
+    ASSERT_TRUE(panels.picker->Show("Select Image", 1024, [](std::optional<std::string>) {}));
+    const auto loaded = [this] {
+        for (int i = 0; i < 1000 && panels.picker->ThumbnailsLoading() > 0; ++i) {
+            engine->Step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        engine->Step(1);
+        return panels.picker->ThumbnailsLoading() == 0;
+    };
+    engine->Step(1);
+    ASSERT_TRUE(loaded());
+    const auto& rows = panels.picker->Rows();
+    ASSERT_EQ(rows.size(), 41u);
+    const auto thumbnail = [&](std::size_t row) { return rows[row]->FindDescendant("thumbnail"); };
+    const auto shown = [&](std::size_t row) { return thumbnail(row)->ActiveSelf(); };
+    EXPECT_TRUE(shown(1)) << "the large picture, made small";
+    const auto& big = thumbnail(1)->GetComponent<engine::RawImage>()->texture;
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->width, 96);
+    EXPECT_EQ(big->height, 72);
+    EXPECT_FALSE(shown(6)) << "a file that is no picture keeps its icon";
+    EXPECT_TRUE(rows[6]->FindDescendant("icon")->ActiveSelf());
+    EXPECT_TRUE(shown(20));
+    EXPECT_FALSE(shown(40)) << "rows far below the view wait until a scroll brings them near";
+    EXPECT_LT(panels.picker->ThumbnailsShown(), 39u);
+
+    auto* scroll = panels.picker->pickerList->GetComponent<engine::ScrollView>();
+    scroll->SetNormalizedPosition({0, 0});
+    engine->Step(1);
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(shown(40));
+    EXPECT_EQ(panels.picker->ThumbnailsShown(), 39u);
+
+    // Into another folder while the first one's are on their way: only its own picture shows.
+    scroll->SetNormalizedPosition({0, 1});
+    panels.picker->Open(folder);
+    engine->Step(1);
+    panels.picker->Rows()[0]->GetComponent<engine::Button>()->Click();
+    engine->Step(1);
+    ASSERT_TRUE(loaded());
+    ASSERT_EQ(panels.picker->Rows().size(), 1u);
+    engine::GameObject* only = panels.picker->Rows()[0]->FindDescendant("thumbnail");
+    ASSERT_TRUE(only->ActiveSelf());
+    EXPECT_EQ(only->GetComponent<engine::RawImage>()->source, "only.png");
+    EXPECT_EQ(only->GetComponent<engine::RawImage>()->texture->rgba[0], 200);
+}
+
 TEST_F(PicturePanelsTest, ThePickerListsFoldersThenPicturesAndAnswersThePickedPath) {
     Build();
     const auto folder = dataDir / "Pictures";
@@ -136,14 +253,14 @@ TEST_F(PicturePanelsTest, ThePickerListsFoldersThenPicturesAndAnswersThePickedPa
     EXPECT_FALSE(panels.picker->emptyNotice->ActiveSelf());
 
     // Into the folder, then the picture there.
-    engine::GameObject* holiday = panels.picker->entryContent->GetChild(0);
+    engine::GameObject* holiday = panels.picker->Rows()[0];
     holiday->GetComponent<engine::Button>()->Click();
     engine->Step(1);
     EXPECT_EQ(panels.picker->Entries(), std::vector<std::string>{"beach.png"});
     panels.picker->upButton->Click();
     engine->Step(1);
     EXPECT_EQ(panels.picker->Folder(), folder);
-    panels.picker->entryContent->GetChild(1)->GetComponent<engine::Button>()->Click();
+    panels.picker->Rows()[1]->GetComponent<engine::Button>()->Click();
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(std::filesystem::path(*picked).filename(), "a.png");
     EXPECT_FALSE(panels.picker->IsOpen());

@@ -18,11 +18,13 @@
 #include "profile/TransactionElementManager.h"
 #include "profile/TransactionItemManager.h"
 #include "screens/TransactionPanels.h"
-#include "testkit/RoomFixture.h"
+#include "testkit/ScreenFixture.h"
 
 namespace {
 
 constexpr const char* kDetailPath = "/admin/api/UserNumber/GetDetail/";
+// SHA-256 of 32 zero bytes.
+constexpr const char* kZeroSeedHash = "66687aadf862bd776c8fc18b8e9f8e20089714856ee233b3902a591d0d5f2925";
 
 const std::vector<std::string> kRowHeaders{"freeGameSeenHeader",
                                            "freeGameBlindHeader",
@@ -43,7 +45,7 @@ Row CoinRow(std::optional<std::string> description) {
                {"RefNumber", "R-77"}};
 }
 
-class TransactionsTest : public RoomFixture {
+class TransactionsTest : public testkit::ScreenFixture {
 protected:
     void Build() {
         services->dates.SetCulture("en-GB");
@@ -59,6 +61,10 @@ protected:
             list = panel->GetComponent<MyTransactionsManager>();
             errorConnection = core::ErrorPopup::Connect(
                 [this](core::ErrorMessage message) { errors.push_back(static_cast<int>(message)); });
+            troubleConnection = core::ServerTrouble::Connect([this](core::ErrorMessage cause, std::function<void()> r) {
+                errors.push_back(static_cast<int>(cause));
+                retry = std::move(r);
+            });
         });
         // After the language manager, which sets its language's culture when it starts.
         services->dates.SetCulture("en-GB");
@@ -124,6 +130,8 @@ protected:
     MyTransactionsManager* list = nullptr;
     std::vector<int> errors;
     core::ErrorPopup::Connection errorConnection;
+    core::ServerTrouble::Connection troubleConnection;
+    std::function<void()> retry;  // the server panel's Retry, when it was shown
 };
 
 TEST_F(TransactionsTest, EachDescriptionShowsItsOwnHeaders) {
@@ -281,6 +289,12 @@ TEST_F(TransactionsTest, ADuelRowsDetailShowsTheContest) {
                   R"({"SetNo":1,"SystemNo":40,"MyUserNo":37,"OtherUserNo":45,"IsWon":true},)"
                   R"({"SetNo":2,"SystemNo":10,"MyUserNo":12,"OtherUserNo":30,"IsWon":true},)"
                   R"({"SetNo":3,"SystemNo":60,"MyUserNo":23,"OtherUserNo":61,"IsWon":false}]}})");
+    server.Answer("/admin/api/Draw/GetContestProof/41",
+                  R"({"Status":"OK","Scheme":"vandrel-draw-1","Result":{"ContestId":41,"CoinValue":100,)"
+                  R"("Condition":0,"AmountWon":180,"IsGameCompleted":true,"DuelMax":68,"Subject":"contest:41",)"
+                  R"("Numbers":{"Date":"2026-12-23","Commitment":")" +
+                      std::string(64, 'c') + R"(","RevealsAt":"2026-12-24T00:00:00","Seed":")" + std::string(64, '0') +
+                      R"("},"Sets":[]}})");
     Fill({duel});
     ASSERT_TRUE(RowAt(0).moreDetailsButton->gameObject->ActiveSelf());
     RowAt(0).moreDetailsButton->Click();
@@ -297,6 +311,22 @@ TEST_F(TransactionsTest, ADuelRowsDetailShowsTheContest) {
     EXPECT_EQ(item->outcomeText->text, "Won 180 coins");
     EXPECT_TRUE(item->aasPaasTitle->ActiveSelf());
     EXPECT_FALSE(core::LoadingOverlay::Shown());
+
+    // Then the contest's own draw is checked here: a seed that is not the committed one is named.
+    EXPECT_EQ(server.Requests().back().path, "/admin/api/Draw/GetContestProof/41");
+    EXPECT_EQ(item->drawCheckText->text,
+              "Not verified: the seed of 2026-12-23 does not match its commitment (SHA-256 " +
+                  std::string(kZeroSeedHash) + ")");
+    ASSERT_TRUE(item->drawDetailsButton->gameObject->ActiveSelf());
+    item->drawDetailsButton->Click();
+    engine->Step(1);
+    EXPECT_TRUE(item->drawProofView->ActiveSelf());
+    EXPECT_NE(item->drawProofText->text.find("Commitment (published before the day): " + std::string(64, 'c')),
+              std::string::npos)
+        << item->drawProofText->text;
+    item->drawProofCloseButton->Click();
+    engine->Step(1);
+    EXPECT_FALSE(item->drawProofView->ActiveSelf());
 }
 
 TEST(FormattedAmountTest, TheStakeAsTheDetailShowsIt) {
@@ -375,11 +405,19 @@ TEST_F(TransactionsTest, AFailedDetailLowersTheOverlayAndSaysWhy) {
     EXPECT_FALSE(core::LoadingOverlay::Shown());
     EXPECT_EQ(errors, std::vector<int>{11});
 
+    EXPECT_FALSE(retry) << "a refusal is the server's answer: nothing to retry";
+
     server.Answer(std::string(kDetailPath) + "9", "down", 503, "text/plain");
     RowAt(0).moreDetailsButton->Click();
     Settle();
     EXPECT_FALSE(core::LoadingOverlay::Shown());
-    EXPECT_EQ(errors, (std::vector<int>{11, 10}));
+    EXPECT_EQ(errors, (std::vector<int>{11, 30}));
+    // Retry asks for the same entry again.
+    ASSERT_TRUE(retry);
+    const int asked = server.CountOf(std::string(kDetailPath) + "9");
+    retry();
+    Settle();
+    EXPECT_EQ(server.CountOf(std::string(kDetailPath) + "9"), asked + 1);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ constexpr Endpoint kEndpoints[] = {
     {true, "/admin/api/Contest/ContestCreate", true},
     {true, "/admin/api/Contest/SaveContest", true},
     {false, "/admin/api/Add/GetUrl", false},
+    {true, "/admin/api/Payment/GetTicket", true},
     {false, "/admin/pay.aspx", false},
     {true, "/admin/pay.aspx", false},
     {false, "/admin/PaySuccess", false},

@@ -4,7 +4,9 @@
 
 #include "server/db/Statement.h"
 #include "server/game/Accounts.h"
+#include "server/game/ApiError.h"
 #include "server/game/Crypto.h"
+#include "server/game/JsonOut.h"
 #include "server/game/PlayLimits.h"
 #include "server/game/RateLimits.h"
 #include "server/game/Wallet.h"
@@ -16,7 +18,8 @@ namespace vserver {
 
 namespace {
 
-constexpr std::int64_t pageLifetime = 3600;
+// Tickets one account holds at once: asking again retires the oldest.
+constexpr int ticketsPerAccount = 5;
 
 std::optional<std::int64_t> Number(const std::string& text) {
     if (text.empty() || text.size() > 12 ||
@@ -57,23 +60,22 @@ Reply Refused(int status, const std::string& why) {
     return Html(status, "Payment failed", "<p class=\"bad\">" + why + "</p>");
 }
 
-// A page's nonce is signed rather than stored, so showing the page writes nothing; only a
-// payment made with it is recorded.
-std::string PageNonce(const std::string& key, std::int64_t id, std::int64_t amount, std::int64_t issued,
-                      const std::string& random) {
-    std::string head = std::to_string(issued) + "-" + random;
-    return head + "-" + Crypto::HmacSha256Hex(key, std::to_string(id) + ":" + std::to_string(amount) + ":" + head);
+bool IsTicket(const std::string& text) {
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-bool NonceValid(const std::string& key, std::int64_t id, std::int64_t amount, const std::string& nonce,
-                std::int64_t now) {
-    std::size_t first = nonce.find('-');
-    std::size_t second = first == std::string::npos ? first : nonce.find('-', first + 1);
-    if (second == std::string::npos || nonce.size() > 200) return false;
-    auto issued = Number(nonce.substr(0, first));
-    if (!issued || now - *issued > pageLifetime || *issued > now) return false;
-    std::string expected = PageNonce(key, id, amount, *issued, nonce.substr(first + 1, second - first - 1));
-    return Crypto::EqualConstantTime(expected, nonce);
+// Said to whoever holds no valid ticket: nothing of the account, not even whether it exists.
+Reply NoTicket() {
+    return Html(403, "Payment page closed",
+                "<p class=\"bad\" id=\"closed\">This payment page opens only from the game, for a few minutes. "
+                "Press Pay in the game again.</p>");
+}
+
+Reply TooManyWrong() {
+    return Html(429, "Payment paused",
+                "<p class=\"bad\" id=\"paused\">Too many wrong codes were entered for this account. Adding cash "
+                "opens again within the hour.</p>");
 }
 
 // Only the last digits: enough for the owner to recognise, too few to be personal data.
@@ -97,12 +99,23 @@ std::optional<Payments::Account> Payments::Payer(std::int64_t id) {
     return a;
 }
 
-std::string Payments::Code(const std::string& nonce) const {
-    return Crypto::DerivedDigits(ctx.serverKey, "payment:" + nonce, ctx.settings.otpLength);
+std::string Payments::Code(const std::string& ticketHash) const {
+    return Crypto::DerivedDigits(ctx.serverKey, "payment:" + ticketHash, ctx.settings.paymentCodeLength);
 }
 
-std::optional<Reply> Payments::Check(const std::string& idText, const std::string& amountText, std::int64_t& id,
-                                     std::int64_t& amount, Account& account) {
+bool Payments::TicketValid(std::int64_t id, std::int64_t amount, const std::string& ticketHash) {
+    const std::int64_t now = ctx.clock.Now();
+    // The session that asked for it must still be signed in: signing out closes its pages.
+    auto q = ctx.db.Prepare(
+        "SELECT 1 FROM payment_tickets t JOIN tokens k ON k.hash = t.token_hash AND k.user_id = t.user_id "
+        "WHERE t.hash = ? AND t.user_id = ? AND t.amount = ? AND t.expires_at > ? AND k.last_used > ?");
+    q.Bind(ticketHash).Bind(id).Bind(amount).Bind(now).Bind(now - ctx.settings.tokenLifetimeSeconds);
+    return q.Step();
+}
+
+std::optional<Reply> Payments::Check(const std::string& idText, const std::string& amountText,
+                                     const std::string& ticket, std::int64_t& id, std::int64_t& amount,
+                                     Account& account) {
     auto i = Number(idText);
     auto a = Number(amountText);
     if (!i || !a) return Refused(400, "The payment address is not valid.");
@@ -110,6 +123,11 @@ std::optional<Reply> Payments::Check(const std::string& idText, const std::strin
         return Refused(400, "Amounts from &#8377;" + std::to_string(minAmount) + " to &#8377;" +
                                 std::to_string(maxAmount) + " can be added.");
     }
+    if (!IsTicket(ticket) || !TicketValid(*i, *a, Crypto::Sha256Hex(ticket))) return NoTicket();
+    // Wrong codes count for the account whichever of its pages they were typed on.
+    if (ctx.limits && !ctx.limits->Allows("payment-wrong:" + std::to_string(*i), ctx.settings.paymentWrongCodesPerHour,
+                                          ctx.clock.Now()))
+        return TooManyWrong();
     auto payer = Payer(*i);
     if (!payer) return Refused(404, "No such account.");
     if (payer->guest) return Refused(403, "Guest accounts cannot add cash. Sign up with your mobile number first.");
@@ -125,7 +143,7 @@ std::optional<Reply> Payments::Check(const std::string& idText, const std::strin
     return std::nullopt;
 }
 
-Reply Payments::Form(const Account& account, std::int64_t amount, const std::string& nonce, const std::string& step,
+Reply Payments::Form(const Account& account, std::int64_t amount, const std::string& ticket, const std::string& step,
                      const std::string& note) {
     const std::string a = std::to_string(amount);
     const std::string hidden = "<input type=\"hidden\" name=\"id\" value=\"" + std::to_string(account.id) +
@@ -133,8 +151,8 @@ Reply Payments::Form(const Account& account, std::int64_t amount, const std::str
                                "<input type=\"hidden\" name=\"amount\" value=\"" +
                                a +
                                "\">"
-                               "<input type=\"hidden\" name=\"nonce\" value=\"" +
-                               nonce + "\">";
+                               "<input type=\"hidden\" name=\"ticket\" value=\"" +
+                               ticket + "\">";
     std::string body =
         "<div class=\"card\"><div class=\"row\"><span>Account</span><span id=\"account\">" +
         HtmlEscape(account.name.empty() ? "Player " + std::to_string(account.id) : account.name) +
@@ -168,12 +186,49 @@ Reply Payments::Form(const Account& account, std::int64_t amount, const std::str
     return Html(200, "Add cash", body);
 }
 
-Reply Payments::Page(const std::string& idText, const std::string& amountText) {
+Reply Payments::Ticket(std::int64_t userId, const std::string& token, std::int64_t amount) {
+    if (amount < minAmount || amount > maxAmount)
+        throw ApiError::BadRequest("Amount must be whole rupees from " + std::to_string(minAmount) + " to " +
+                                   std::to_string(maxAmount));
+    auto payer = Payer(userId);
+    if (!payer) throw ApiError::NotFound("user");
+    if (payer->guest) throw ApiError(403, "GuestCannotPay", "guest accounts cannot add cash");
+    const std::string ticket = Crypto::RandomToken();
+    const std::int64_t now = ctx.clock.Now();
+    // Room for the new one first: tickets asked within one second cannot be told apart by age.
+    ctx.db
+        .Prepare(
+            "DELETE FROM payment_tickets WHERE user_id = ? AND hash NOT IN "
+            "(SELECT hash FROM payment_tickets WHERE user_id = ? ORDER BY expires_at DESC, hash LIMIT ?)")
+        .Bind(userId)
+        .Bind(userId)
+        .Bind(ticketsPerAccount - 1)
+        .Run();
+    ctx.db.Prepare("INSERT INTO payment_tickets (hash, user_id, amount, token_hash, expires_at) VALUES (?, ?, ?, ?, ?)")
+        .Bind(Crypto::Sha256Hex(ticket))
+        .Bind(userId)
+        .Bind(amount)
+        .Bind(Crypto::Sha256Hex(token))
+        .Bind(now + ctx.settings.paymentTicketSeconds)
+        .Run();
+    JsonOut out;
+    out.Begin().Field("Status", "OK").Key("Result").Begin();
+    out.Field("Url", "/admin/pay.aspx?id=" + std::to_string(userId) + "&amount=" + std::to_string(amount) +
+                         "&ticket=" + ticket);
+    out.Field("ExpiresIn", std::int64_t{ctx.settings.paymentTicketSeconds});
+    out.End().End();
+    return {200, out.Text()};
+}
+
+void Payments::Sweep() {
+    ctx.db.Prepare("DELETE FROM payment_tickets WHERE expires_at <= ?").Bind(ctx.clock.Now()).Run();
+}
+
+Reply Payments::Page(const std::string& idText, const std::string& amountText, const std::string& ticket) {
     std::int64_t id = 0, amount = 0;
     Account account;
-    if (auto refused = Check(idText, amountText, id, amount, account)) return *refused;
-    std::string nonce = PageNonce(ctx.serverKey, id, amount, ctx.clock.Now(), Crypto::RandomToken().substr(0, 32));
-    return Form(account, amount, nonce, "send", "");
+    if (auto refused = Check(idText, amountText, ticket, id, amount, account)) return *refused;
+    return Form(account, amount, ticket, "send", "");
 }
 
 Reply Payments::Submit(const FormFields& form) {
@@ -181,58 +236,55 @@ Reply Payments::Submit(const FormFields& form) {
         auto it = form.find(name);
         return it == form.end() ? std::string() : it->second;
     };
+    const std::string ticket = field("ticket");
+    const std::int64_t now = ctx.clock.Now();
+    // A ticket paid once ends on the success page again, whatever is sent with it (a reload,
+    // Pay pressed twice), even once the ticket has expired.
+    if (auto i = Number(field("id")), a = Number(field("amount")); i && a && IsTicket(ticket)) {
+        auto used = ctx.db.Prepare("SELECT 1 FROM payments WHERE nonce = ? AND user_id = ? AND amount = ?");
+        used.Bind(Crypto::Sha256Hex(ticket)).Bind(*i).Bind(*a);
+        if (used.Step()) {
+            Reply reply{303, "", "text/html; charset=utf-8"};
+            reply.location = "/admin/PaySuccess?id=" + std::to_string(*i) + "&amount=" + std::to_string(*a);
+            return reply;
+        }
+    }
     std::int64_t id = 0, amount = 0;
     Account account;
-    if (auto refused = Check(field("id"), field("amount"), id, amount, account)) return *refused;
-    const std::string nonce = field("nonce");
-    const std::int64_t now = ctx.clock.Now();
-    if (!NonceValid(ctx.serverKey, id, amount, nonce, now))
-        return Refused(400, "This payment page has expired. Open it again.");
+    if (auto refused = Check(field("id"), field("amount"), ticket, id, amount, account)) return *refused;
+    const std::string ticketHash = Crypto::Sha256Hex(ticket);
 
-    // A page paid once ends on the success page again, whatever is sent with it.
-    const std::string success = "/admin/PaySuccess?id=" + std::to_string(id) + "&amount=" + std::to_string(amount);
-    auto used = ctx.db.Prepare("SELECT 1 FROM payments WHERE nonce = ?");
-    used.Bind(nonce);
-    const bool paid = used.Step();
-    if (paid) {
-        Reply reply{303, "", "text/html; charset=utf-8"};
-        reply.location = success;
-        return reply;
-    }
-
-    const std::string wrongKey = "payment-code:" + nonce;
     const std::string step = field("step");
     if (step == "send") {
-        if (!Accounts(ctx).DeliverCode(account.mobileNo, Code(nonce)))
-            return Form(account, amount, nonce, "send",
+        if (!Accounts(ctx).DeliverCode(account.mobileNo, Code(ticketHash)))
+            return Form(account, amount, ticket, "send",
                         "<p class=\"bad\">Too many codes were sent to this number. Try again later.</p>");
-        return Form(account, amount, nonce, "pay", "");
+        return Form(account, amount, ticket, "pay", "");
     }
     if (step != "pay") return Refused(400, "The payment is not valid.");
 
-    // Guessing the code is bounded per page and per address, as at sign-in.
+    // Guessing is bounded per account (Check) and per address, as at sign-in.
+    const std::string accountKey = "payment-wrong:" + std::to_string(id);
     const std::string addressKey = "wrong-otp:" + ctx.clientAddress;
-    if (ctx.limits && (!ctx.limits->Allows(wrongKey, ctx.settings.otpMaxWrongTries, now) ||
-                       !ctx.limits->Allows(addressKey, ctx.settings.otpRequestsPerAddressPerHour, now))) {
-        return Refused(429, "Too many wrong codes. Open the payment page again later.");
-    }
+    if (ctx.limits && !ctx.limits->Allows(addressKey, ctx.settings.otpRequestsPerAddressPerHour, now))
+        return TooManyWrong();
     const std::string code = field("otp");
-    if (code.size() > 64 || !Crypto::EqualConstantTime(Code(nonce), code)) {
+    if (code.size() > 64 || !Crypto::EqualConstantTime(Code(ticketHash), code)) {
         if (ctx.limits) {
-            ctx.limits->Take(wrongKey, ctx.settings.otpMaxWrongTries, now);
+            ctx.limits->Take(accountKey, ctx.settings.paymentWrongCodesPerHour, now);
             ctx.limits->Take(addressKey, ctx.settings.otpRequestsPerAddressPerHour, now);
         }
-        return Form(account, amount, nonce, "pay", "<p class=\"bad\" id=\"wrong\">That code is not right.</p>");
+        return Form(account, amount, ticket, "pay", "<p class=\"bad\" id=\"wrong\">That code is not right.</p>");
     }
     ctx.db.Prepare("INSERT INTO payments (nonce, user_id, amount, created_at, used) VALUES (?, ?, ?, ?, 1)")
-        .Bind(nonce)
+        .Bind(ticketHash)
         .Bind(id)
         .Bind(amount)
         .Bind(now)
         .Run();
     Wallet(ctx).Post(id, 1, true, amount, "Cash Added", Wallet::Kind::Payment);
     Reply reply{303, "", "text/html; charset=utf-8"};
-    reply.location = success;
+    reply.location = "/admin/PaySuccess?id=" + std::to_string(id) + "&amount=" + std::to_string(amount);
     return reply;
 }
 

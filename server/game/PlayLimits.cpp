@@ -57,6 +57,7 @@ std::int64_t PlayLimits::PeriodEnd(const std::string& period, std::int64_t t) {
 }
 
 std::string PlayLimits::Refusal::Message() const {
+    if (status == "AgeNotDeclared") return "Rupee play is for players of 18 or over: declare your age first.";
     if (status == "SelfExcluded") return "Rupee play is closed: self-exclusion until " + Clock::Iso(until) + " UTC.";
     if (status == "CoolingOff") return "Rupee play is paused: cool-off until " + Clock::Iso(until) + " UTC.";
     std::string what = kind == "Deposit" ? "deposit" : "loss";
@@ -68,7 +69,9 @@ std::string PlayLimits::Refusal::Message() const {
 Reply PlayLimits::Refused(const Refusal& r) {
     JsonOut out;
     out.Begin().Field("Status", r.status).Field("Message", r.Message()).Key("Result").Begin();
-    if (!r.kind.empty()) {
+    if (r.status == "AgeNotDeclared") {
+        // Nothing to tell but the declaration itself.
+    } else if (!r.kind.empty()) {
         out.Field("Limit", r.kind).Field("Period", r.period).Field("Amount", r.limit).Field("Used", r.used);
         out.Field("ResetsAt", Clock::Iso(r.until));
     } else {
@@ -111,12 +114,14 @@ std::int64_t PlayLimits::Used(std::int64_t userId, const std::string& kind, std:
 }
 
 std::optional<PlayLimits::Refusal> PlayLimits::CheckBreaks(std::int64_t userId) {
-    auto q = ctx.db.Prepare("SELECT excluded_until, cool_off_until FROM users WHERE id = ?");
+    auto q = ctx.db.Prepare("SELECT excluded_until, cool_off_until, age_declared_at FROM users WHERE id = ?");
     q.Bind(userId);
     if (!q.Step()) return std::nullopt;
     const std::int64_t now = ctx.clock.Now();
     if (q.Int(0) > now) return Refusal{"SelfExcluded", "", "", 0, 0, q.Int(0)};
     if (q.Int(1) > now) return Refusal{"CoolingOff", "", "", 0, 0, q.Int(1)};
+    // A break is told first: declaring would not end it.
+    if (q.Int(2) == 0) return Refusal{"AgeNotDeclared", "", "", 0, 0, 0};
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@ namespace vserver {
 // What a player sets on rupee play: deposit and loss limits per day, week and month, a session
 // reminder, a cool-off and self-exclusion. The server holds every stake and payment to them.
 // Lowering a limit counts at once, raising or removing it after a day; a break only lengthens.
+// Rupee play and deposits wait for the player's 18+ declaration.
 class PlayLimits {
 public:
     static constexpr std::int64_t minLimit = 10;
@@ -19,7 +20,7 @@ public:
     static constexpr std::int64_t raiseDelay = 24 * 3600;
 
     struct Refusal {
-        std::string status;  // CoolingOff, SelfExcluded, DepositLimit, LossLimit
+        std::string status;  // AgeNotDeclared, CoolingOff, SelfExcluded, DepositLimit, LossLimit
         std::string kind;    // Deposit or Loss, for a limit
         std::string period;  // Day, Week or Month, for a limit
         std::int64_t limit = 0;

@@ -79,6 +79,52 @@ std::optional<std::int64_t> PushQueue::Device(const std::string& token) {
     return q.Int(0);
 }
 
+namespace {
+std::optional<std::string> TokenHash(Database& db, std::int64_t deviceId) {
+    auto q = db.Prepare("SELECT token_hash FROM push_devices WHERE id = ?");
+    q.Bind(deviceId);
+    if (!q.Step()) return std::nullopt;
+    return q.Text(0);
+}
+
+std::string TicketMac(const std::string& key, std::int64_t deviceId, std::int64_t expires, const std::string& hash) {
+    return Crypto::HmacSha256Hex(
+        key, "push-stream|" + std::to_string(deviceId) + "|" + std::to_string(expires) + "|" + hash);
+}
+
+std::optional<std::int64_t> Digits(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+}  // namespace
+
+std::string PushQueue::StreamTicket(std::int64_t deviceId) {
+    const auto hash = TokenHash(ctx.db, deviceId);
+    if (!hash) throw ApiError::Unauthorized();
+    const std::int64_t expires = ctx.clock.Now() + kTicketSeconds;
+    return std::to_string(deviceId) + "." + std::to_string(expires) + "." +
+           TicketMac(ctx.serverKey, deviceId, expires, *hash);
+}
+
+std::optional<std::int64_t> PushQueue::TicketDevice(const std::string& ticket) {
+    const auto first = ticket.find('.');
+    const auto second = first == std::string::npos ? first : ticket.find('.', first + 1);
+    if (second == std::string::npos) return std::nullopt;
+    const auto device = Digits(std::string_view(ticket).substr(0, first));
+    const auto expires = Digits(std::string_view(ticket).substr(first + 1, second - first - 1));
+    if (!device || !expires || *expires < ctx.clock.Now()) return std::nullopt;
+    const auto hash = TokenHash(ctx.db, *device);
+    if (!hash ||
+        !Crypto::EqualConstantTime(ticket.substr(second + 1), TicketMac(ctx.serverKey, *device, *expires, *hash)))
+        return std::nullopt;
+    return device;
+}
+
 void PushQueue::Subscribe(std::int64_t deviceId, const std::string& topic) {
     if (!IsTopic(topic)) throw ApiError::BadRequest("a topic is 1 to 900 letters, digits or -_.~%");
     auto count = ctx.db.Prepare("SELECT COUNT(*) FROM push_topics WHERE device_id = ? AND topic <> ?");

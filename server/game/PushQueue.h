@@ -53,6 +53,12 @@ public:
     // The device forgets its player (a logout); it keeps its topics.
     void Unlink(std::int64_t deviceId);
     std::optional<std::int64_t> Device(const std::string& token);
+    // A stream ticket: names the device for kTicketSeconds, for a client that cannot send the
+    // device token in a header (a browser's EventSource puts the ticket in the address, where
+    // proxies log it: hence short-lived, and worthless once the device's token changes).
+    static constexpr std::int64_t kTicketSeconds = 60;
+    std::string StreamTicket(std::int64_t deviceId);
+    std::optional<std::int64_t> TicketDevice(const std::string& ticket);
     void Subscribe(std::int64_t deviceId, const std::string& topic);
     // Stores the message once for every device on the topic; answers how many devices that is.
     int Publish(const std::string& topic, const PushMessage& message);

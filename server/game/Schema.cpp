@@ -503,6 +503,18 @@ CREATE INDEX entries_user_open ON entries(user_id, game_category, quiz_submitted
 ALTER TABLE otp_sends ADD COLUMN last_sent BIGINT NOT NULL DEFAULT 0;
 CREATE INDEX users_unverified ON users(verified, added_on);
 )sql"},
+        // A payment page opens only with a ticket its signed-in player asked for; the ticket
+        // dies with the session (token) that asked for it.
+        {9, R"sql(
+CREATE TABLE payment_tickets (
+  hash TEXT PRIMARY KEY,
+  user_id BIGINT NOT NULL REFERENCES users(id),
+  amount BIGINT NOT NULL,
+  token_hash TEXT NOT NULL,
+  expires_at BIGINT NOT NULL
+);
+CREATE INDEX payment_tickets_user ON payment_tickets(user_id, expires_at);
+)sql"},
     };
     return steps;
 }

@@ -13,9 +13,12 @@ struct ServerSettings {
     int otpLength = 6;
     int otpExpirySeconds = 300;
     int otpMaxWrongTries = 5;
-    int otpSendsPerHour = 5;                    // codes delivered to a number, resends included
-    int otpFirstWaitSeconds = 30;               // between a number's codes; doubles with each one
-    int otpRequestsPerAddressPerHour = 30;      // sign-in and sign-up requests from one client address
+    int otpSendsPerHour = 5;                // codes delivered to a number, resends included
+    int otpFirstWaitSeconds = 30;           // between a number's codes; doubles with each one
+    int otpRequestsPerAddressPerHour = 30;  // sign-in and sign-up requests from one client address
+    int paymentCodeLength = 8;
+    int paymentWrongCodesPerHour = 10;          // per account, over all its payment pages
+    int paymentTicketSeconds = 900;             // a payment page's ticket: opening it, the code, paying
     int guestsPerAddressPerHour = 10;           // guest accounts one client address may create
     int tokenLifetimeSeconds = 30 * 24 * 3600;  // since the token's last use
     int tokensPerAccount = 5;                   // the oldest beyond this are revoked when a new one is issued

@@ -112,6 +112,20 @@ ConnectionLimits LimitsOf(const GameServerOptions& o) {
 
 bool IsWildcard(const std::string& host) { return host.empty() || host == "0.0.0.0" || host == "::"; }
 
+// scheme://host[:port] of an address as a browser names its origin: lower case, without the
+// scheme's default port; empty when the address has none.
+std::string OriginOf(std::string_view url) {
+    const auto colon = url.find("://");
+    if (colon == std::string_view::npos || colon == 0) return {};
+    const auto end = url.find_first_of("/?#", colon + 3);
+    std::string origin(url.substr(0, end));
+    for (char& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (origin.size() == colon + 3 || origin.find('@') != std::string::npos) return {};
+    if (origin.starts_with("http://") && origin.ends_with(":80")) origin.resize(origin.size() - 3);
+    if (origin.starts_with("https://") && origin.ends_with(":443")) origin.resize(origin.size() - 4);
+    return origin;
+}
+
 // The notification channel on which a process tells the others that push messages wait.
 constexpr const char* kPushChannel = "vandrel_push";
 
@@ -191,6 +205,11 @@ struct GameServer::Impl {
         streamOptions.streamsPerAddress = options.pushStreamsPerAddress;
         streamOptions.requestDeadline = options.requestDeadline;
         streamOptions.publicUrl = options.pushPublicUrl;
+        streamOptions.pageOrigin = [this](std::string_view origin, const std::string& localAddress) {
+            return origin == PageOrigin(localAddress) ||
+                   (options.settings.publicUrl.empty() && IsLoopback(localAddress) &&
+                    origin == "http://localhost:" + std::to_string(port));
+        };
         push = std::make_unique<PushStream>(
             [this](bool readOnly, const std::function<void(GameContext&)>& work) { Transact(readOnly, work); }, workers,
             streamOptions);
@@ -199,12 +218,18 @@ struct GameServer::Impl {
     }
 
     // Never from the Host header: a client's header must not choose the addresses others are sent to.
-    std::string BaseUrl(const httplib::Request& req) const {
+    std::string BaseUrl(const httplib::Request& req) const { return BaseUrl(req.local_addr); }
+    std::string BaseUrl(const std::string& localAddress) const {
         if (!options.settings.publicUrl.empty()) return options.settings.publicUrl;
         // Bound to every interface: the address this connection reached, as the socket tells it.
-        std::string host = IsWildcard(options.host) ? req.local_addr : options.host;
+        std::string host = IsWildcard(options.host) ? localAddress : options.host;
         if (host.find(':') != std::string::npos) host = "[" + host + "]";
         return "http://" + host + ":" + std::to_string(port);
+    }
+    // Where the browser's page comes from: the game port's address as it was reached.
+    std::string PageOrigin(const std::string& localAddress) const { return OriginOf(BaseUrl(localAddress)); }
+    static bool IsLoopback(const std::string& address) {
+        return address == "::1" || address.rfind("127.", 0) == 0 || address == "::ffff:127.0.0.1";
     }
 
     static void Write(httplib::Response& res, const Reply& reply) {
@@ -256,6 +281,7 @@ struct GameServer::Impl {
             Entries(ctx).ExpireUnpaid();
             Accounts(ctx).RemoveUnverified();
             Contests(ctx).ExpireUnpaid();
+            Payments(ctx).Sweep();
             limits.Sweep(ctx.clock.Now());
         }
         Reply reply = work(ctx);
@@ -558,6 +584,24 @@ void GameServer::Impl::PushRoutes() {
         PushQueue(ctx).Subscribe(id, body.Text("Topic", 900));
         return ok();
     });
+    // A page's EventSource cannot send the device token: it opens the stream with a ticket asked
+    // here, saying what it already has ("LastEventId", as text), since a new EventSource sends no
+    // Last-Event-ID of its own.
+    Route("POST", base + "StreamTicket", [this, device](GameContext& ctx, Req req) {
+        std::int64_t id = device(ctx, req);
+        JsonBody body(req.body.empty() ? std::string("{}") : req.body);
+        const std::string last = body.OptionalText("LastEventId", 18);
+        if (!last.empty()) {
+            if (last.find_first_not_of("0123456789") != std::string::npos)
+                throw ApiError::BadRequest("LastEventId is a message id in digits");
+            PushQueue(ctx).Acknowledge(id, std::stoll(last), ctx.clock.Now());
+        }
+        JsonOut out;
+        out.Begin().Field("Status", "OK").Key("Result").Begin();
+        out.Field("Ticket", PushQueue(ctx).StreamTicket(id)).Field("ExpiresIn", int(PushQueue::kTicketSeconds));
+        out.Field("StreamUrl", push->Url()).End().End();
+        return Reply{200, out.Text()};
+    });
     Route("POST", base + "Publish", [](GameContext& ctx, Req req) {
         const std::string& key = ctx.settings.operatorKey;
         if (key.empty()) throw ApiError(403, "Forbidden", "publishing is off: the server has no operator key");
@@ -798,7 +842,13 @@ void GameServer::Impl::Routes() {
 
     Read("GET", "/admin/pay.aspx", [query](GameContext& ctx, Req req) {
         FormFields q = query(req);
-        return Payments(ctx).Page(q["id"], q["amount"]);
+        return Payments(ctx).Page(q["id"], q["amount"], q["ticket"]);
+    });
+    Route("POST", "/admin/api/Payment/GetTicket", [](GameContext& ctx, Req req) {
+        JsonBody body(req.body);
+        std::int64_t amount = body.Int("Amount");
+        std::int64_t self = Self(ctx, req, body.Int("UserId"));
+        return Payments(ctx).Ticket(self, req.get_header_value("Authorization"), amount);
     });
     Route("POST", "/admin/pay.aspx", [form](GameContext& ctx, Req req) {
         FormFields f = form(req);
@@ -859,6 +909,8 @@ int GameServer::Start() {
     impl->loops.Start();
     impl->listener.Start();
     impl->push->Start();
+    // The page reads its pushes from the stream's port: a second origin it may connect to.
+    if (std::string origin = OriginOf(impl->push->Url()); !origin.empty()) impl->playFiles.AllowConnect(origin);
     if (auto& admin = impl->admin) {
         const std::string& adminHost = impl->options.adminHost;
         const int adminPort = impl->options.adminPort;

@@ -11,9 +11,12 @@ namespace vserver {
 
 namespace {
 
-constexpr const char* kCsp =
-    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data: blob:; "
-    "media-src 'self' blob:; connect-src 'self'; frame-src 'self' https:; worker-src 'none'; object-src 'none'; "
+// connect-src is completed with the push stream's origin when it has one of its own.
+constexpr const char* kCspStart =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
+    "img-src 'self' data: blob:; media-src 'self' blob:; connect-src 'self'";
+constexpr const char* kCspEnd =
+    "; frame-src 'self' https:; worker-src 'none'; object-src 'none'; "
     "base-uri 'none'; form-action 'self'; frame-ancestors 'none'; manifest-src 'self'";
 
 struct Type {
@@ -91,9 +94,20 @@ PlayFiles::Answer Text(int status, const std::string& text) {
 
 }  // namespace
 
-PlayFiles::PlayFiles(std::filesystem::path dir) : dir_(std::move(dir)) {}
+PlayFiles::PlayFiles(std::filesystem::path dir) : dir_(std::move(dir)), csp_(std::string(kCspStart) + kCspEnd) {}
 
-const char* PlayFiles::ContentSecurityPolicy() { return kCsp; }
+void PlayFiles::AllowConnect(const std::string& origin) {
+    // An origin only: scheme, host and port, nothing a policy would read as more.
+    const auto scheme = origin.find("://");
+    if (scheme == std::string::npos || origin.find_first_of(" ;,'\"\r\n/", scheme + 3) != std::string::npos) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    csp_ = std::string(kCspStart) + " " + origin + kCspEnd;
+}
+
+std::string PlayFiles::ContentSecurityPolicy() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return csp_;
+}
 
 std::filesystem::path PlayFiles::Find(const std::filesystem::path& exeDir) {
     if (exeDir.empty()) return {};
@@ -161,7 +175,7 @@ PlayFiles::Answer PlayFiles::Serve(const std::string& path, const std::string& a
         }
     }
     a.contentType = type->contentType;
-    a.headers.emplace_back("Content-Security-Policy", kCsp);
+    a.headers.emplace_back("Content-Security-Policy", ContentSecurityPolicy());
     a.headers.emplace_back("X-Content-Type-Options", "nosniff");
     a.headers.emplace_back("Referrer-Policy", "no-referrer");
     a.headers.emplace_back("Cross-Origin-Opener-Policy", "same-origin");

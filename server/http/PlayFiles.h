@@ -30,7 +30,9 @@ public:
     Answer Serve(const std::string& path, const std::string& acceptEncoding, const std::string& ifNoneMatch) const;
 
     const std::filesystem::path& Dir() const { return dir_; }
-    static const char* ContentSecurityPolicy();
+    std::string ContentSecurityPolicy() const;
+    // Lets the page also connect to `origin` (scheme://host:port): the push stream's own port.
+    void AllowConnect(const std::string& origin);
     // The folder beside a build tree's or an installed server: <bin>/../../build-web/play from a
     // build tree's bin/, <prefix>/share/vandrel/play when installed. Empty when there is none.
     static std::filesystem::path Find(const std::filesystem::path& executableDir);
@@ -47,6 +49,7 @@ private:
     std::filesystem::path dir_;
     mutable std::mutex mutex_;
     mutable std::map<std::string, Entry> cache_;
+    std::string csp_;
 };
 
 }  // namespace vserver

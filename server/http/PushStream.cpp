@@ -45,6 +45,27 @@ std::int64_t ParseEventId(std::string_view text) {
     return value;
 }
 
+// The "ticket" field of a stream address's query; empty when absent or not a ticket's characters.
+std::string TicketOf(std::string_view target) {
+    const auto mark = target.find('?');
+    if (mark == std::string_view::npos) return {};
+    std::string_view query = target.substr(mark + 1);
+    while (!query.empty()) {
+        const auto end = query.find('&');
+        const std::string_view field = query.substr(0, end);
+        if (field.substr(0, 7) == "ticket=") {
+            const std::string_view value = field.substr(7);
+            if (value.empty() || value.size() > 128 ||
+                value.find_first_not_of("0123456789abcdef.") != std::string_view::npos)
+                return {};
+            return std::string(value);
+        }
+        if (end == std::string_view::npos) break;
+        query.remove_prefix(end + 1);
+    }
+    return {};
+}
+
 std::string Chunk(const std::string& text) {
     char size[20];
     std::snprintf(size, sizeof size, "%zx\r\n", text.size());
@@ -195,12 +216,16 @@ public:
         }
         owner.acks.push_back({device, acked, Now()});
         cursor = acked;
-        static const std::string head =
+        static const std::string fields =
             "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
-            "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
-            Chunk(": connected\nretry: 2000\n\n");
-        static const auto headBytes = std::make_shared<const std::string>(head);
-        Send(headBytes);
+            "Transfer-Encoding: chunked\r\nConnection: close\r\n";
+        static const std::string greeting = Chunk(": connected\nretry: 2000\n\n");
+        static const auto headBytes = std::make_shared<const std::string>(fields + "\r\n" + greeting);
+        if (pageOrigin.empty())
+            Send(headBytes);
+        else
+            Send(std::make_shared<const std::string>(fields + "Access-Control-Allow-Origin: " + pageOrigin +
+                                                     "\r\nVary: Origin\r\n\r\n" + greeting));
         Apply(pending, snapshot);
         Watch();
     }
@@ -241,14 +266,25 @@ private:
         std::string token;
         if (auth.size() > bearer.size() && auth.substr(0, bearer.size()) == bearer)
             token = std::string(auth.substr(bearer.size()));
+        const std::string ticket = token.empty() ? TicketOf(target) : std::string();
         const auto lastId = header["Last-Event-ID"];
         const std::int64_t claimed = ParseEventId(std::string_view(lastId.data(), lastId.size()));
+        const auto originField = header[http::field::origin];
+        const std::string origin(originField.data(), originField.size());
         request.reset();
         timer.cancel();
-        if (token.size() != 64)
+        if (!origin.empty()) {
+            // Another site's page must not read a stream (CORS would hide it; it is refused outright).
+            beast::error_code ignored;
+            const std::string local = socket.local_endpoint(ignored).address().to_string();
+            if (!owner.options.pageOrigin || !owner.options.pageOrigin(origin, local))
+                return Refuse(403, "Forbidden", "{\"Status\":\"Forbidden\",\"Message\":\"not the game's page\"}");
+            pageOrigin = origin;
+        }
+        if (token.size() != 64 && ticket.empty())
             return Refuse(401, "Unauthorized", "{\"Status\":\"Unauthorized\",\"Message\":\"unknown device token\"}");
         // The device is looked up by a worker; until it is known, nothing is held for it.
-        owner.workers.Submit([self = shared_from_this(), token, claimed] {
+        owner.workers.Submit([self = shared_from_this(), token, ticket, claimed] {
             std::optional<std::int64_t> found;
             std::int64_t acked = claimed, snapshot = 0;
             std::vector<PushQueue::Queued> pending;
@@ -256,7 +292,7 @@ private:
                 self->owner.transact(true, [&](GameContext& ctx) {
                     PushQueue queue(ctx);
                     snapshot = queue.LatestId();
-                    found = queue.Device(token);
+                    found = ticket.empty() ? queue.Device(token) : queue.TicketDevice(ticket);
                     if (!found) return;
                     acked = std::max(claimed, queue.Acknowledged(*found));
                     pending = queue.Pending(*found, acked, kPendingLimit);
@@ -366,6 +402,7 @@ private:
     std::optional<Request> request;  // while the request is read
     std::deque<std::shared_ptr<const std::string>> outbox;
     std::int64_t device = 0;
+    std::string pageOrigin;  // of a page allowed to read this stream
     bool closed = false, syncing = true, closingAfterWrite = false;
 };
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vserver {
 
@@ -15,8 +16,9 @@ class WorkerPool;
 // The push channel's streams: one long-lived server-sent-events answer per device, all on one
 // event loop of their own, so that a waiting stream costs a socket and a few hundred bytes,
 // never a thread. The device names itself with the token the game server issued
-// ("Authorization: Bearer …") and acknowledges what it has with "Last-Event-ID"; what it has not
-// acknowledged is sent again. A message is read from the database once per process and written
+// ("Authorization: Bearer …"), or, from a browser page, with a short-lived ticket in the address
+// ("?ticket=…", see PushQueue::StreamTicket), and acknowledges what it has with "Last-Event-ID";
+// what it has not acknowledged is sent again. A message is read from the database once per process and written
 // to every open stream it is for from memory.
 class PushStream {
 public:
@@ -31,6 +33,9 @@ public:
         int heartbeatSeconds = 15;
         std::chrono::milliseconds requestDeadline{10'000};
         std::string publicUrl;  // the stream address handed to devices; empty: this listener's
+        // Whether the game's page at `origin` may read a stream that reached `localAddress`; the
+        // answer then names that origin for CORS. Unset: a request from any page is refused.
+        std::function<bool(std::string_view origin, const std::string& localAddress)> pageOrigin;
     };
 
     PushStream(Transact transact, WorkerPool& workers, Options options);

@@ -271,6 +271,69 @@ TEST(Attack, StrangersAskingForCodesCannotLockTheOwnerOut) {
               "TooManyOtpRequests");
 }
 
+// Guessing another player's payment code: before, pages were free to open for any account and
+// each allowed 5 guesses, so a 6-digit code fell to about half a million guesses in minutes.
+TEST(Attack, GuessingAnotherPlayersPaymentCodeGetsTenTriesAnHour) {
+    TestServer s;
+    const std::string victimNumber = "9300000020";
+    Player victim = s.SignUp(victimNumber);
+    s.DeclareAge(victim);
+    Player attacker = s.SignUp("9300000021");
+    const std::string signInCode = s.LastOtp(victimNumber);
+    auto wrong = [](const Answer& a) { return a.http == 200 && a.body.find("id=\"wrong\"") != std::string::npos; };
+    auto guess = [](int i) { return std::to_string(10000000 + i * 7919); };
+
+    // A stranger without a ticket: the page shows nothing, sends nothing, judges nothing.
+    const std::string bare = "id=" + Id(victim.userId) + "&amount=50000";
+    int judged = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string from = "127.0.0." + std::to_string(10 + i % 50);
+        EXPECT_EQ(s.Get("/admin/pay.aspx?" + bare).http, 403);
+        s.PostFormFrom(from, "/admin/pay.aspx", bare + "&ticket=&step=send");
+        judged += wrong(s.PostFormFrom(from, "/admin/pay.aspx", bare + "&ticket=&step=pay&otp=" + guess(i)));
+    }
+    EXPECT_EQ(judged, 0);
+    EXPECT_EQ(s.LastOtp(victimNumber), signInCode) << "the victim's phone got no code";
+    // Signed in as themselves, the attacker cannot have a ticket for the victim's page.
+    EXPECT_EQ(s.PostJson("/admin/api/Payment/GetTicket", "{\"UserId\":" + Id(victim.userId) + ",\"Amount\":50000}",
+                         attacker.token)
+                  .http,
+              403);
+
+    // Worst case: the victim's own page addresses leak (a new one each round) and the attacker
+    // guesses on them from fifty addresses. Wrong codes count for the account: ten an hour.
+    auto attackHour = [&](int round) {
+        int judgedThisHour = 0;
+        for (int page = 0; page < 20; ++page) {
+            const std::string form = PageForm(PaymentPageUrl(s, victim, 50000));
+            s.PostFormFrom("127.0.0.200", "/admin/pay.aspx", form + "&step=send");
+            for (int i = 0; i < 10; ++i) {
+                const std::string from = "127.0.0." + std::to_string(10 + (page * 10 + i) % 50);
+                judgedThisHour += wrong(s.PostFormFrom(from, "/admin/pay.aspx",
+                                                       form + "&step=pay&otp=" + guess(round * 1000 + page * 10 + i)));
+            }
+        }
+        return judgedThisHour;
+    };
+    EXPECT_EQ(attackHour(0), 10);
+    EXPECT_EQ(s.Coins(victim, 1), 0);
+    // Paused for the account, even for its owner with the right code, until the hour is over.
+    const std::string owners = PageForm(PaymentPageUrl(s, victim, 100));
+    EXPECT_EQ(s.Get("/admin/pay.aspx?" + owners).http, 429);
+    EXPECT_EQ(s.PostForm("/admin/pay.aspx", owners + "&step=send").http, 429);
+    s.Advance(3600);
+    EXPECT_EQ(attackHour(1), 10);
+    EXPECT_EQ(s.Coins(victim, 1), 0);
+    EXPECT_EQ(s.Coins(attacker, 1), 0);
+    // 8 digits at 10 guesses an hour: one chance in 10^8 / 240 a day.
+    s.Advance(3600);
+    const std::string later = PageForm(PaymentPageUrl(s, victim, 100));
+    ASSERT_EQ(s.PostForm("/admin/pay.aspx", later + "&step=send").http, 200);
+    ASSERT_EQ(s.LastOtp(victimNumber).size(), 8u);
+    EXPECT_EQ(s.PostForm("/admin/pay.aspx", later + "&step=pay&otp=" + s.LastOtp(victimNumber)).http, 303);
+    EXPECT_EQ(s.Coins(victim, 1), 100) << "the owner pays once the hour is over";
+}
+
 // Codes delivered to one number in an hour, resends included, and sign-ups never verified.
 TEST(Attack, ACodeFloodReachesAPhoneAFewTimesAndUnverifiedSignUpsGo) {
     TestServer s;
@@ -394,9 +457,10 @@ TEST(Attack, UnauthenticatedRequestsMakeNoRowsAndUnpaidGamesExpire) {
     ServerSettings settings;
     TestServer s(7, settings);
     Player p = s.SignUp("9300000009");
+    s.DeclareAge(p);
     const std::string page = "/admin/pay.aspx?id=" + Id(p.userId) + "&amount=100";
     std::string before = s.StateOfRecord();
-    for (int i = 0; i < 500; ++i) ASSERT_EQ(s.Get(page).http, 200);
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(s.Get(page).http, 403) << "no ticket";
     for (const char* path :
          {"/admin/api/WinningNumber/GetBlindWinningNumber", "/admin/api/User/getRemainingTime",
           "/admin/api/Question/GetQuestion", "/admin/api/Add/GetUrl", "/admin/PaySuccess?id=1&amount=2"}) {
@@ -406,17 +470,15 @@ TEST(Attack, UnauthenticatedRequestsMakeNoRowsAndUnpaidGamesExpire) {
     EXPECT_EQ(s.StateOfRecord(), before) << "nobody confirmed anything";
     EXPECT_EQ(s.Rows("rate_limits"), 1) << "the sign-in requests of one address are one counter";
 
-    // A page still pays, once, with the code sent to the account's number.
-    std::smatch nonce;
-    std::string html = s.Get(page).body;
-    ASSERT_TRUE(std::regex_search(html, nonce, std::regex("name=\"nonce\" value=\"([^\"]+)\"")));
-    std::string form = "id=" + Id(p.userId) + "&amount=100&nonce=" + nonce[1].str();
+    // A page opened with its ticket still pays, once, with the code sent to the account's number.
+    const std::string form = PageForm(PaymentPageUrl(s, p, 100));
+    ASSERT_EQ(s.Get("/admin/pay.aspx?" + form).http, 200);
     ASSERT_EQ(s.PostForm("/admin/pay.aspx", form + "&step=send").http, 200);
     std::string pay = form + "&step=pay&otp=" + s.LastOtp("9300000009");
     EXPECT_EQ(s.PostForm("/admin/pay.aspx", pay).http, 303);
     EXPECT_EQ(s.PostForm("/admin/pay.aspx", pay).http, 303);
     EXPECT_EQ(s.Coins(p, 1), 100);
-    EXPECT_EQ(s.PostForm("/admin/pay.aspx", "id=" + Id(p.userId) + "&amount=100&nonce=1-2-3").http, 400);
+    EXPECT_EQ(s.PostForm("/admin/pay.aspx", "id=" + Id(p.userId) + "&amount=100&ticket=1-2-3").http, 403);
 
     // Games nobody paid for go once they are stale; a paid one stays.
     Entry unpaid = NewEntry(s, p, 100, 1);

@@ -155,13 +155,18 @@ std::vector<std::string> AllAtOnce(ServerFarm& farm, int copies, Send send) {
 TEST_P(Cluster, APaymentPageAndAContestsSetsCountOnce) {
     ServerFarm farm(GetParam());
     Player p = farm.SignUp("9500000099", 0);
+    farm.DeclareAge(p, 1);
 
-    // A page shown by one process, its Pay pressed on all of them at once: one credit.
-    auto page = FarmClient(farm.Url(0))->Get("/admin/pay.aspx?id=" + std::to_string(p.id) + "&amount=50");
+    // A ticket asked of one process, its page shown by another, its Pay pressed on all of them
+    // at once: one credit.
+    Reply ticket = PostJson(*FarmClient(farm.Url(1)), "/admin/api/Payment/GetTicket",
+                            "{\"UserId\":" + std::to_string(p.id) + ",\"Amount\":50}", p.token);
+    ASSERT_EQ(ticket.Status(), "OK");
+    const std::string url = ticket.Result()["Url"].GetString();
+    auto page = FarmClient(farm.Url(0))->Get(url);
     ASSERT_TRUE(page);
-    std::smatch nonce;
-    ASSERT_TRUE(std::regex_search(page->body, nonce, std::regex("name=\"nonce\" value=\"([^\"]+)\"")));
-    const std::string form = "id=" + std::to_string(p.id) + "&amount=50&nonce=" + nonce[1].str();
+    ASSERT_EQ(page->status, 200);
+    const std::string form = url.substr(url.find('?') + 1);
     // The code goes to the account's number through one process; any process takes it.
     auto sent =
         FarmClient(farm.Url(0))->Post("/admin/pay.aspx", form + "&step=send", "application/x-www-form-urlencoded");

@@ -67,6 +67,16 @@ inline Answer AddCoins(TestServer& s, const Player& p, int amount, int type, con
                       p.token);
 }
 
+// The payment page's address with a ticket, as the signed-in client asks for it; empty when refused.
+inline std::string PaymentPageUrl(TestServer& s, const Player& p, int amount) {
+    Answer a = s.PostJson("/admin/api/Payment/GetTicket",
+                          "{\"UserId\":" + Id(p.userId) + ",\"Amount\":" + Id(amount) + "}", p.token);
+    return a.Status() == "OK" ? a.Result()["Url"].GetString() : "";
+}
+
+// The form fields of a page's address: id, amount and ticket.
+inline std::string PageForm(const std::string& url) { return url.substr(url.find('?') + 1); }
+
 // A quiz on the first three bank questions: all answered right when `passed`, else all wrong.
 inline Answer Submit(TestServer& s, const Player& p, std::int64_t entry, bool passed) {
     const auto& bank = QuestionBank::All();

@@ -29,15 +29,12 @@ Answer Limits(TestServer& s, const Player& p, const std::string& extra = "") {
 
 // Adds cash through the payment page: the HTTP status of the last step (303 paid, 403 refused).
 int Deposit(TestServer& s, const Player& p, const std::string& number, int amount, std::string* page = nullptr) {
-    const std::string form = "id=" + Id(p.userId) + "&amount=" + std::to_string(amount);
+    const std::string form = PageForm(PaymentPageUrl(s, p, amount));
     Answer shown = s.Get("/admin/pay.aspx?" + form);
     if (page) *page = shown.body;
-    std::smatch nonce;
-    if (shown.http != 200 || !std::regex_search(shown.body, nonce, std::regex("name=\"nonce\" value=\"([^\"]+)\"")))
-        return shown.http;
-    const std::string signed_ = form + "&nonce=" + nonce[1].str();
-    s.PostForm("/admin/pay.aspx", signed_ + "&step=send");
-    Answer paid = s.PostForm("/admin/pay.aspx", signed_ + "&step=pay&otp=" + s.LastOtp(number));
+    if (shown.http != 200) return shown.http;
+    s.PostForm("/admin/pay.aspx", form + "&step=send");
+    Answer paid = s.PostForm("/admin/pay.aspx", form + "&step=pay&otp=" + s.LastOtp(number));
     if (page) *page = paid.body;
     return paid.http;
 }
@@ -59,7 +56,10 @@ struct Funded {
     TestServer s{7, LongTokens()};
     std::string number = "9400000001";
     Player p = s.SignUp(number);
-    Funded(int cash = 5000) { Deposit(s, p, number, cash); }
+    Funded(int cash = 5000) {
+        s.DeclareAge(p);
+        Deposit(s, p, number, cash);
+    }
 };
 
 TEST(PlayLimits, EachLossLimitRefusesTheStakeThatWouldPassIt) {
@@ -205,21 +205,38 @@ TEST(PlayLimits, ABreakEndsRupeeStakesAndPaymentsAndCannotBeShortened) {
     EXPECT_EQ(Stake(f.s, f.p, 100).Status(), "OK");
 }
 
-TEST(PlayLimits, TheAgeDeclarationIsKeptWithItsFirstTimeAndTheSessionNetIsTold) {
-    Funded f;
-    EXPECT_TRUE(Limits(f.s, f.p).Result()["AgeDeclaredAt"].IsNull());
+TEST(PlayLimits, RupeePlayAndDepositsWaitForTheAgeDeclarationWhichKeepsItsFirstTime) {
+    TestServer s{7, LongTokens()};
+    const std::string number = "9400000009";
+    Player p = s.SignUp(number);
+    EXPECT_TRUE(Limits(s, p).Result()["AgeDeclaredAt"].IsNull());
+    // Without it: no rupee stake and no payment page, each with its own status; coins play on.
+    const std::string before = s.Ledger();
+    Answer stake = Stake(s, p, 100);
+    EXPECT_EQ(stake.Status(), "AgeNotDeclared") << stake.body;
+    EXPECT_NE(std::string(stake.json["Message"].GetString()).find("18"), std::string::npos);
+    std::string page;
+    EXPECT_EQ(Deposit(s, p, number, 500, &page), 403);
+    EXPECT_NE(page.find("data-status=\"AgeNotDeclared\""), std::string::npos) << page;
+    EXPECT_EQ(s.Ledger(), before);
+    Entry coins = NewEntry(s, p, 100, 1, 0);
+    EXPECT_EQ(AddCoins(s, p, 100, 0, "Seen Game Played", coins.id, 0, false, 0).Status(), "OK");
+    // A "False" is no declaration.
     auto update = [&](const char* age) {
-        return f.s.PostForm("/admin/api/user/UpdateUser", "UserId=" + Id(f.p.userId) + "&Age=" + age, f.p.token);
+        return s.PostForm("/admin/api/user/UpdateUser", "UserId=" + Id(p.userId) + "&Age=" + age, p.token);
     };
-    ASSERT_EQ(update("True").Status(), "OK");
-    f.s.Advance(3600);
-    ASSERT_EQ(update("True").Status(), "OK");
-    EXPECT_EQ(std::string(Limits(f.s, f.p).Result()["AgeDeclaredAt"].GetString()), "2026-12-23T10:00:00");
+    ASSERT_EQ(update("False").Status(), "OK");
+    EXPECT_EQ(Stake(s, p, 100).Status(), "AgeNotDeclared");
 
-    ASSERT_EQ(Stake(f.s, f.p, 100).Status(), "OK");
-    Answer session = Limits(f.s, f.p, ",\"Since\":\"2026-12-23T10:30:00\"");
+    ASSERT_EQ(update("True").Status(), "OK");
+    s.Advance(3600);
+    ASSERT_EQ(update("True").Status(), "OK");
+    EXPECT_EQ(std::string(Limits(s, p).Result()["AgeDeclaredAt"].GetString()), "2026-12-23T10:00:00");
+    ASSERT_EQ(Deposit(s, p, number, 500), 303);
+    ASSERT_EQ(Stake(s, p, 100).Status(), "OK");
+    Answer session = Limits(s, p, ",\"Since\":\"2026-12-23T10:30:00\"");
     EXPECT_EQ(session.Result()["SessionNet"].GetInt(), -100);
-    EXPECT_EQ(Limits(f.s, f.p, ",\"Since\":\"yesterday\"").http, 400);
+    EXPECT_EQ(Limits(s, p, ",\"Since\":\"yesterday\"").http, 400);
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 // delivery to a device that comes back, and the Blind result sent to its owner alone.
 #include "server/tests/GameFlow.h"
 
+#include "server/game/PushQueue.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vserver::test {
 namespace {
@@ -29,7 +35,10 @@ struct Event {
 // One device's stream read on a thread of its own until it is closed or the test ends.
 class StreamReader {
 public:
-    StreamReader(const std::string& url, const std::string& deviceToken, std::int64_t lastEventId = 0) {
+    StreamReader(const std::string& url, const std::string& deviceToken, std::int64_t lastEventId = 0)
+        : StreamReader(url, Headers(deviceToken, lastEventId)) {}
+    // Any headers: a page's stream names itself in the address and says where it comes from.
+    StreamReader(const std::string& url, httplib::Headers headers) {
         const auto hostStart = url.find("//") + 2;
         const auto pathStart = url.find('/', hostStart);
         const std::string hostPort = url.substr(hostStart, pathStart - hostStart);
@@ -37,16 +46,15 @@ public:
         const std::string host = hostPort.substr(0, hostPort.find(':'));
         const int port = std::stoi(hostPort.substr(hostPort.find(':') + 1));
         client_ = std::make_unique<httplib::Client>(host, port);
-        thread_ = std::thread([this, path, deviceToken, lastEventId] {
+        thread_ = std::thread([this, path, headers] {
             httplib::Client& client = *client_;
             client.set_read_timeout(30, 0);
-            httplib::Headers headers{{"Authorization", "Bearer " + deviceToken}};
-            if (lastEventId > 0) headers.emplace("Last-Event-ID", std::to_string(lastEventId));
             auto result = client.Get(
                 path, headers,
                 [this](const httplib::Response& response) {
                     std::lock_guard guard(lock_);
                     status_ = response.status;
+                    allowedOrigin_ = response.get_header_value("Access-Control-Allow-Origin");
                     changed_.notify_all();
                     return response.status == 200;
                 },
@@ -86,8 +94,18 @@ public:
         changed_.wait_for(guard, std::chrono::duration<double>(seconds), [&] { return status_ != 0; });
         return status_;
     }
+    std::string AllowedOrigin() {
+        std::lock_guard guard(lock_);
+        return allowedOrigin_;
+    }
 
 private:
+    static httplib::Headers Headers(const std::string& deviceToken, std::int64_t lastEventId) {
+        httplib::Headers headers{{"Authorization", "Bearer " + deviceToken}};
+        if (lastEventId > 0) headers.emplace("Last-Event-ID", std::to_string(lastEventId));
+        return headers;
+    }
+
     void Parse() {
         for (auto end = buffer_.find("\n\n"); end != std::string::npos; end = buffer_.find("\n\n")) {
             const std::string block = buffer_.substr(0, end);
@@ -116,6 +134,7 @@ private:
     std::condition_variable changed_;
     std::string buffer_;
     std::vector<Event> events_;
+    std::string allowedOrigin_;
     int status_ = 0;
     bool ended_ = false;
     bool closing_ = false;
@@ -213,6 +232,90 @@ TEST(Push, StreamsAndPublishingNeedTheirOwnCredentials) {
     EXPECT_EQ(Publish(closed, "TestTopic", "").http, 403);
     // The same device registering again keeps its token.
     EXPECT_EQ(Register(s, p, device), device);
+}
+
+// A page's EventSource sends no header of its own: it opens the stream with a short-lived ticket
+// asked with the device token, and only from the game's own page.
+TEST(Push, APageOpensItsStreamWithAShortLivedTicket) {
+    TestServer s(1, WithOperatorKey());
+    const std::string device = Register(s, s.SignUp("9300000031"));
+    ASSERT_EQ(Subscribe(s, device, "TestTopic").Status(), "OK");
+    ASSERT_EQ(Publish(s, "TestTopic").Status(), "OK");
+    auto ticket = [&](const std::string& body = "{}", const std::string& token = "") {
+        return s.PostJsonWith("/admin/api/Push/StreamTicket", body,
+                              {{"X-Device-Token", token.empty() ? device : token}});
+    };
+    const std::string page = s.Url();
+    auto open = [&](const std::string& ticketText, const std::string& origin) {
+        return std::make_unique<StreamReader>(s.PushStreamUrl() + "?ticket=" + ticketText,
+                                              httplib::Headers{{"Origin", origin}});
+    };
+
+    Answer first = ticket();
+    ASSERT_EQ(first.Status(), "OK") << first.body;
+    const std::string t = first.Result()["Ticket"].GetString();
+    EXPECT_EQ(t.find(device), std::string::npos) << "the device token never travels in an address";
+    EXPECT_EQ(std::string(first.Result()["StreamUrl"].GetString()), s.PushStreamUrl());
+    std::int64_t last = 0;
+    {
+        auto reader = open(t, page);
+        ASSERT_EQ(reader->WaitForStatus(), 200);
+        EXPECT_EQ(reader->AllowedOrigin(), page) << "exactly the page's origin, never *";
+        const auto got = reader->WaitFor(1);
+        ASSERT_EQ(got.size(), 1u);
+        last = got[0].id;
+    }
+    // The next ticket says what the page already has: nothing comes twice, a new message does.
+    Answer again = ticket(R"({"LastEventId":")" + std::to_string(last) + "\"}");
+    ASSERT_EQ(again.Status(), "OK") << again.body;
+    {
+        auto reader = open(again.Result()["Ticket"].GetString(), "http://localhost:" + std::to_string(s.Port()));
+        ASSERT_EQ(reader->WaitForStatus(), 200) << "localhost is the loopback page too";
+        EXPECT_TRUE(reader->WaitFor(1, 0.5).empty());
+        ASSERT_EQ(Publish(s, "TestTopic").Status(), "OK");
+        EXPECT_EQ(reader->WaitFor(1).size(), 1u);
+    }
+
+    std::string tampered = t;
+    tampered.back() = tampered.back() == '0' ? '1' : '0';
+    std::string otherDevice = t;
+    otherDevice.insert(otherDevice.begin(), '1');
+    struct Refused {
+        std::string ticket, origin;
+        int status;
+    } refused[] = {
+        {t, "https://elsewhere.example", 403},
+        {t, "http://127.0.0.1:1", 403},
+        {tampered, page, 401},
+        {otherDevice, page, 401},
+        {"", page, 401},
+        {"1.2.3", page, 401},
+    };
+    for (const auto& r : refused) EXPECT_EQ(open(r.ticket, r.origin)->WaitForStatus(), r.status) << r.ticket;
+    s.Advance(PushQueue::kTicketSeconds + 1);
+    EXPECT_EQ(open(t, page)->WaitForStatus(), 401) << "expired";
+
+    EXPECT_EQ(ticket("{}", std::string(64, 'a')).http, 401);
+    EXPECT_EQ(s.PostJson("/admin/api/Push/StreamTicket", "{}").http, 401);
+    EXPECT_EQ(ticket(R"({"LastEventId":"12x"})").http, 400);
+}
+
+// The page may connect to the stream's own port and nowhere else.
+TEST(Push, ThePagesPolicyNamesTheStreamsOrigin) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-play-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "index.html") << "<!doctype html>";
+    TestServer s(1, {}, [&](GameServerOptions& o) { o.webDir = dir.string(); });
+    httplib::Client http(s.Url());
+    auto page = http.Get("/play/");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->status, 200);
+    const std::string stream = s.PushStreamUrl();
+    const std::string origin = stream.substr(0, stream.find('/', stream.find("//") + 2));
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("connect-src 'self' " + origin + ";"),
+              std::string::npos)
+        << page->get_header_value("Content-Security-Policy");
+    std::filesystem::remove_all(dir);
 }
 
 // And, once the owner has signed out, no device at all: signing out unlinks the account's devices.

@@ -153,4 +153,13 @@ FarmPlayer ServerFarm::SignUp(const std::string& mobileNo, std::size_t on) {
     return {mobileNo, otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString()};
 }
 
+void ServerFarm::DeclareAge(const FarmPlayer& p, std::size_t on) {
+    auto c = FarmClient(Url(on));
+    FarmReply r = Send([&] {
+        return c->Post("/admin/api/user/UpdateUser", httplib::Headers{{"Authorization", p.token}},
+                       "UserId=" + std::to_string(p.id) + "&Age=True", "application/x-www-form-urlencoded");
+    });
+    if (r.Status() != "OK") throw std::runtime_error("age declaration of " + p.mobileNo + " refused: " + r.Status());
+}
+
 }  // namespace vserver::test

@@ -62,6 +62,8 @@ public:
     std::string Otp(const std::string& mobileNo) const;
     // Signs up on process `on` and confirms the code on the next one; throws if refused.
     FarmPlayer SignUp(const std::string& mobileNo, std::size_t on);
+    // The details form's 18+ declaration, which rupee play and deposits wait for.
+    void DeclareAge(const FarmPlayer& p, std::size_t on);
     // Starts process `i` anew on the same database (after Kill, say).
     void Restart(std::size_t i);
 

@@ -134,6 +134,11 @@ Player TestServer::SignUp(const std::string& mobileNo) {
     return {otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString(), ""};
 }
 
+void TestServer::DeclareAge(const Player& p) {
+    Answer a = PostForm("/admin/api/user/UpdateUser", "UserId=" + std::to_string(p.userId) + "&Age=True", p.token);
+    if (a.Status() != "OK") throw std::runtime_error("age declaration failed: " + a.body);
+}
+
 Player TestServer::Guest(const std::string& deviceToken, const std::string& deviceSecret) {
     Answer in = PostForm("/admin/api/user/Login", "MobileNo=&DeviceType=ANDROID&DeviceToken=" + deviceToken +
                                                       "&IsPlayStore=false&IsGuest=True&DeviceSecret=" + deviceSecret);

@@ -54,6 +54,8 @@ public:
     Answer PostJsonWith(const std::string& path, const std::string& body, const httplib::Headers& headers);
     std::string LastOtp(const std::string& mobileNo);
     Player SignUp(const std::string& mobileNo);  // sign-up plus OTP: a verified player
+    // The details form's 18+ declaration, which rupee play and deposits wait for.
+    void DeclareAge(const Player& p);
     Player Guest(const std::string& deviceToken, const std::string& deviceSecret = "");
     std::int64_t Coins(const Player& p, int gameType = 0);
 

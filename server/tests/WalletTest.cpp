@@ -46,6 +46,7 @@ TEST(Wallet, JoiningBonusStakeAndRefusedOverdraft) {
     EXPECT_EQ(s.Coins(p), 500);
     // The rupee wallet is separate and empty.
     EXPECT_EQ(s.Coins(p, 1), 0);
+    s.DeclareAge(p);
     EXPECT_EQ(AddCoins(s, p, 100, 0, "AasPaas Game Played", 0, 0, false, 1).Status(), "InsufficientBalance");
 }
 
@@ -211,36 +212,38 @@ TEST(Wallet, LossBonusOnlyWhenTheServerCountedTheLosses) {
     EXPECT_EQ(AddCoins(s, p, 500, 1, "Bonus", e.id, 0, true).Status(), "BonusNotDue");
 }
 
-// The payment page over real HTTP, as the client's web view walks it.
+// The payment page over real HTTP, as the client's web view walks it: the address with its
+// ticket comes from the signed-in player's session.
 class PaymentPage {
 public:
-    PaymentPage(TestServer& server, std::int64_t userId, int amount) : s(server) {
-        form = "id=" + Id(userId) + "&amount=" + std::to_string(amount);
-        page = s.Get("/admin/pay.aspx?" + form);
-        std::smatch nonce;
-        if (std::regex_search(page.body, nonce,
-                              std::regex("name=\"nonce\" value=\"([0-9]+-[0-9a-f]{32}-[0-9a-f]{64})\"")))
-            form += "&nonce=" + nonce[1].str();
+    PaymentPage(TestServer& server, const Player& p, int amount) : s(server) {
+        url = PaymentPageUrl(s, p, amount);
+        form = PageForm(url);
+        page = s.Get(url);
     }
     Answer Send() { return s.PostForm("/admin/pay.aspx", form + "&step=send"); }
     Answer Pay(const std::string& code) { return s.PostForm("/admin/pay.aspx", form + "&step=pay&otp=" + code); }
 
     TestServer& s;
-    Answer page;
+    std::string url;
     std::string form;
+    Answer page;
 };
 
 TEST(Wallet, PaymentPageCreditsOnceAndOnlyWithTheCodeSentToTheAccountsNumber) {
     TestServer s;
     const std::string number = "9100000003";
     Player p = s.SignUp(number);
+    s.DeclareAge(p);
     const std::string signInCode = s.LastOtp(number);
-    std::string before = s.Digest();
-    PaymentPage page(s, p.userId, 250);
+    PaymentPage page(s, p, 250);
+    ASSERT_EQ(page.url.rfind("/admin/pay.aspx?id=" + Id(p.userId) + "&amount=250&ticket=", 0), 0u) << page.url;
     ASSERT_EQ(page.page.http, 200);
     EXPECT_NE(page.page.body.find("&#8377;250"), std::string::npos);
     EXPECT_NE(page.page.body.find("******0003"), std::string::npos) << "the account's number, masked";
     EXPECT_EQ(page.page.body.find(number), std::string::npos);
+    std::string before = s.Digest();
+    EXPECT_EQ(s.Get(page.url).http, 200);
     EXPECT_EQ(s.Digest(), before) << "showing the page stores nothing";
 
     // No code sent yet, or a wrong one: nothing is credited.
@@ -253,6 +256,7 @@ TEST(Wallet, PaymentPageCreditsOnceAndOnlyWithTheCodeSentToTheAccountsNumber) {
     EXPECT_NE(sent.body.find("id=\"otp\""), std::string::npos);
     const std::string code = s.LastOtp(number);
     ASSERT_NE(code, signInCode);
+    EXPECT_EQ(code.size(), 8u);
     Answer paid = page.Pay(code);
     EXPECT_EQ(paid.http, 303);
     EXPECT_NE(paid.location.find("PaySuccess"), std::string::npos) << paid.location;
@@ -260,68 +264,100 @@ TEST(Wallet, PaymentPageCreditsOnceAndOnlyWithTheCodeSentToTheAccountsNumber) {
     EXPECT_EQ(s.Coins(p, 1), 250);
     EXPECT_EQ(s.Coins(p, 0), 1000);
 
-    // Submitted again (Pay pressed twice, a reload): the success page again, no second credit.
+    // Submitted again (Pay pressed twice, a reload), even after the ticket expired: the success
+    // page again, no second credit.
     EXPECT_EQ(page.Pay(code).http, 303);
+    s.Advance(3600);
     EXPECT_EQ(page.Send().http, 303);
     EXPECT_EQ(s.Coins(p, 1), 250);
-    // The nonce is bound to its account and amount.
-    std::string tampered = page.form;
+    // The ticket is bound to its account and amount.
+    PaymentPage another(s, p, 250);
+    std::string tampered = another.form;
     tampered.replace(tampered.find("amount=250"), 10, "amount=9999");
-    EXPECT_EQ(s.PostForm("/admin/pay.aspx", tampered + "&step=pay&otp=" + code).http, 400);
+    EXPECT_EQ(s.PostForm("/admin/pay.aspx", tampered + "&step=send").http, 403);
     EXPECT_EQ(s.Coins(p, 1), 250);
 }
 
-TEST(Wallet, AnotherPlayersPageCannotBePaidWithoutThatPlayersCode) {
+TEST(Wallet, APaymentTicketIsTheSignedInPlayersOwnAndShortLived) {
     TestServer s;
     Player owner = s.SignUp("9100000004");
+    s.DeclareAge(owner);
     Player other = s.SignUp("9100000005");
     const std::string othersCode = s.LastOtp("9100000005");
-    PaymentPage page(s, owner.userId, 100);
+    // Another player's session asks for the owner's page: refused.
+    EXPECT_EQ(
+        s.PostJson("/admin/api/Payment/GetTicket", "{\"UserId\":" + Id(owner.userId) + ",\"Amount\":100}", other.token)
+            .http,
+        403);
+    EXPECT_EQ(s.PostJson("/admin/api/Payment/GetTicket", "{\"UserId\":" + Id(owner.userId) + ",\"Amount\":100}").http,
+              401);
+    // Nor does the other player's ticket open the owner's page.
+    const std::string othersForm = PageForm(PaymentPageUrl(s, other, 100));
+    std::string swapped = othersForm;
+    swapped.replace(0, swapped.find('&'), "id=" + Id(owner.userId));
+    EXPECT_EQ(s.Get("/admin/pay.aspx?" + swapped).http, 403);
+
+    PaymentPage page(s, owner, 100);
     ASSERT_EQ(page.Send().http, 200);
     EXPECT_EQ(s.LastOtp("9100000005"), othersCode) << "the code goes to the owner's number only";
-    const std::string ownersCode = s.LastOtp("9100000004");
-
-    // Guessing is bounded: after the limit even the right code no longer pays on this page.
-    int refused = 0;
-    for (int i = 0; i < 8; ++i) {
-        const std::string guess = std::to_string(100000 + i);
-        if (guess == ownersCode) continue;
-        Answer a = page.Pay(guess);
-        EXPECT_NE(a.http, 303);
-        refused += a.http == 429;
-    }
-    EXPECT_GT(refused, 0);
-    EXPECT_EQ(page.Pay(ownersCode).http, 429);
-    EXPECT_EQ(s.Coins(owner, 1), 0);
-    EXPECT_EQ(s.Coins(other, 1), 0);
-    // A new page is a new code and new tries.
-    PaymentPage again(s, owner.userId, 100);
-    ASSERT_EQ(again.Send().http, 200);
-    EXPECT_EQ(again.Pay(s.LastOtp("9100000004")).http, 303);
+    EXPECT_EQ(page.Pay(s.LastOtp("9100000004")).http, 303);
     EXPECT_EQ(s.Coins(owner, 1), 100);
+    EXPECT_EQ(s.Coins(other, 1), 0);
+
+    // A ticket lives for minutes, and only as long as the session that asked for it.
+    PaymentPage late(s, owner, 100);
+    s.Advance(901);
+    EXPECT_EQ(s.Get(late.url).http, 403);
+    EXPECT_EQ(late.Send().http, 403);
+    PaymentPage signedOut(s, owner, 100);
+    ASSERT_EQ(signedOut.Send().http, 200);
+    const std::string code = s.LastOtp("9100000004");
+    ASSERT_EQ(s.PostForm("/admin/api/user/Logout", "UserId=" + Id(owner.userId), owner.token).Status(), "OK");
+    const std::string ledger = s.Ledger();
+    EXPECT_EQ(signedOut.Pay(code).http, 403);
+    EXPECT_EQ(s.Get(signedOut.url).http, 403);
+    EXPECT_EQ(s.Ledger(), ledger);
 }
 
-TEST(Wallet, PaymentPageRefusesGuestsOddAmountsAndUnknownAccounts) {
+TEST(Wallet, PaymentPageRefusesGuestsOddAmountsAndAddressesWithoutATicket) {
     TestServer s;
     Player p = s.SignUp("9100000006");
+    s.DeclareAge(p);
     Player guest = s.Guest("guest-device-pay1");
     const struct {
-        std::string query;
+        const Player* player;
+        std::string amount;
         int http;
-    } cases[] = {
-        {"id=" + Id(guest.userId) + "&amount=100", 403},
-        {"id=" + Id(p.userId) + "&amount=9", 400},
-        {"id=" + Id(p.userId) + "&amount=50001", 400},
-        {"id=" + Id(p.userId) + "&amount=-5", 400},
-        {"id=" + Id(p.userId) + "&amount=12.5", 400},
-        {"id=" + Id(p.userId) + "&amount=", 400},
-        {"id=424242&amount=100", 404},
-        {"id=" + Id(p.userId) + "&amount=10", 200},
-        {"id=" + Id(p.userId) + "&amount=50000", 200},
+    } tickets[] = {
+        {&guest, "100", 403}, {&p, "9", 400},    {&p, "50001", 400}, {&p, "-5", 400},
+        {&p, "12.5", 400},    {&p, "\"\"", 400}, {&p, "10", 200},    {&p, "50000", 200},
     };
-    for (const auto& c : cases) EXPECT_EQ(s.Get("/admin/pay.aspx?" + c.query).http, c.http) << c.query;
-    // Nor can a guest pay by posting the form.
-    EXPECT_EQ(s.PostForm("/admin/pay.aspx", "id=" + Id(guest.userId) + "&amount=100&nonce=1-2-3&step=send").http, 403);
+    for (const auto& c : tickets) {
+        Answer a = s.PostJson("/admin/api/Payment/GetTicket",
+                              "{\"UserId\":" + Id(c.player->userId) + ",\"Amount\":" + c.amount + "}", c.player->token);
+        EXPECT_EQ(a.http, c.http) << c.amount << " " << a.body;
+    }
+    // Without a valid ticket the page says nothing of any account, not even whether it exists.
+    const std::string form = PageForm(PaymentPageUrl(s, p, 100));
+    const std::string ticket = form.substr(form.find("ticket="));
+    const std::string refused[] = {
+        "id=" + Id(p.userId) + "&amount=100",
+        "id=" + Id(p.userId) + "&amount=100&ticket=",
+        "id=" + Id(p.userId) + "&amount=100&" + std::string(ticket).replace(10, 1, ticket[10] == 'a' ? "b" : "a"),
+        "id=" + Id(p.userId) + "&amount=200&" + ticket,
+        "id=" + Id(guest.userId) + "&amount=100&" + ticket,
+        "id=424242&amount=100&" + ticket,
+    };
+    for (const auto& query : refused) {
+        Answer a = s.Get("/admin/pay.aspx?" + query);
+        EXPECT_EQ(a.http, 403) << query;
+        EXPECT_EQ(a.body.find("id=\"account\""), std::string::npos) << query;
+        EXPECT_EQ(a.body.find("0006"), std::string::npos) << query;
+        EXPECT_EQ(a.body, s.Get("/admin/pay.aspx?id=424242&amount=100").body) << "the same for every account";
+        EXPECT_EQ(s.PostForm("/admin/pay.aspx", query + "&step=send").http, 403) << query;
+    }
+    EXPECT_EQ(s.Get("/admin/pay.aspx?" + form).http, 200);
+    EXPECT_EQ(s.Get("/admin/pay.aspx?id=" + Id(p.userId) + "&amount=9&" + ticket).http, 400);
     EXPECT_EQ(s.Coins(guest, 1), 0);
 }
 

@@ -112,8 +112,8 @@ TEST_F(MainScreenLiveTest, HomeIsCoveredUntilEveryCheckOfTheArrivalHasAnswered) 
     server.AnswerInTurn("/admin/api/Transaction/GetWinner",
                         {{200, R"({"Status":"OK","Results":[{"UserName":"ravi","Amount":"900"}]})", "application/json",
                           std::chrono::milliseconds(700)}});
-    serviceSet->prefs.SetInt("IsLoggedIn", 1);
-    serviceSet->prefs.SetString("userId", "7");
+    Prefs().SetInt("IsLoggedIn", 1);
+    Prefs().SetString("userId", "7");
     ui->PlayNow();
 
     // The joining-bonus check has answered; the winners check is still on its way.

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "screens/StateList.h"
@@ -184,18 +186,114 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ShellRefusal,
     ::testing::Values(Refusal{"UnknownUser", false, kLogin, R"({"Status":"UserNotExist"})", 200, 1},
                       Refusal{"ExistingUserAtSignUp", true, kSignup, R"({"Status":"UserExists"})", 200, 2},
-                      Refusal{"SignInServerError", false, kLogin, R"({"Status":"OK"})", 500, 10},
-                      Refusal{"SignUpServerError", true, kSignup, "", 503, 10},
+                      Refusal{"SignInServerError", false, kLogin, R"({"Status":"OK"})", 500, 30},
+                      Refusal{"SignUpServerError", true, kSignup, "", 503, 30},
                       // A refusal for any other reason is the server's answer, not a lost connection.
                       Refusal{"SignUpRefusedOtherwise", true, kSignup, R"({"Status":"Blocked"})", 200, 11}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(ShellScripted, NoNetworkShowsMessage10) {
-    // Nothing listens on this port, so every request fails in transport.
-    Start({}, "http://127.0.0.1:9");
+TEST_F(ShellScripted, NoAnswerNamesItsCause) {
+    struct Case {
+        const char* server;
+        int message;
+    };
+    // Nothing listens on port 9: the server is down. A name that does not resolve: no network.
+    for (const Case& c : {Case{"http://127.0.0.1:9", 29}, Case{"https://vandrel-no-such-host.internal", 10}}) {
+        SCOPED_TRACE(c.server);
+        Start({}, c.server);
+        EXPECT_TRUE(client->OnScreen("UIManager.userPanel"));
+        RequestOtp(false);
+        ExpectShown(c.message);
+    }
+}
+
+TEST_F(ShellScripted, AFirstStartWithoutAServerAsksForOneAndKeepsIt) {
+    // No --server: the packaged settings' stand-in address, which no server can have.
+    dataDir = FreshFolder("client");
+    auto launchPackaged = [this] {
+        client.reset();
+        DriverClient::Options options;
+        options.dataDir = dataDir;
+        options.requestTimeout = 5;
+        client = std::make_unique<DriverClient>(options);
+        client->Settle();
+    };
+    launchPackaged();
+    ASSERT_TRUE(client->Visible("UIManager.serverSetupPanel"));
+    EXPECT_FALSE(client->OnScreen("UIManager.userPanel"));
+    EXPECT_FALSE(client->LoadingShown()) << "nothing is asked of the stand-in";
+    // Where the answer is kept, named exactly.
+    const std::string file = client->TextOf("UIManager.serverSetupFile");
+    const std::size_t at = file.find('/');
+    ASSERT_NE(at, std::string::npos) << file;
+    const std::filesystem::path settingsFile = file.substr(at, file.find(" as ") - at);
+    EXPECT_EQ(settingsFile.filename(), "settings.json");
+
+    struct Refused {
+        const char* typed;
+        const char* why;
+    };
+    for (const Refused& r : {Refused{"http://game.operator.in", "loopback"}, Refused{"game.operator.in", "https"},
+                             Refused{"https://game.vandrel.example", "stand-in"}}) {
+        SCOPED_TRACE(r.typed);
+        ASSERT_TRUE(client->Type("UIManager.serverAddressField", r.typed).Ok()) << client->LastError();
+        ASSERT_TRUE(client->Click("UIManager.serverSetupSaveButton").Ok()) << client->LastError();
+        client->Settle();
+        EXPECT_TRUE(client->Visible("UIManager.serverSetupPanel"));
+        EXPECT_NE(client->TextOf("UIManager.serverSetupProblem").find(r.why), std::string::npos)
+            << client->TextOf("UIManager.serverSetupProblem");
+    }
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
+
+    ASSERT_TRUE(client->Type("UIManager.serverAddressField", server.Url() + "/").Ok()) << client->LastError();
+    ASSERT_TRUE(client->Click("UIManager.serverSetupSaveButton").Ok()) << client->LastError();
+    client->Settle();
+    EXPECT_FALSE(client->Visible("UIManager.serverSetupPanel"));
     EXPECT_TRUE(client->OnScreen("UIManager.userPanel"));
     RequestOtp(false);
-    ExpectShown(10);
+    EXPECT_EQ(server.CountOf(kLogin), 1) << "the named server is asked at once";
+    std::ostringstream kept;
+    kept << std::ifstream(settingsFile).rdbuf();
+    const std::string keptText = kept.str();
+    EXPECT_NE(keptText.find("\"serviceBaseURL\": \"" + server.Url() + "\""), std::string::npos) << keptText;
+
+    // The next start goes there without asking.
+    EXPECT_EQ(client->Quit(), 0);
+    launchPackaged();
+    EXPECT_FALSE(client->Visible("UIManager.serverSetupPanel"));
+    EXPECT_TRUE(client->OnScreen("UIManager.userPanel"));
+}
+
+TEST_F(ShellScripted, HomeWithTheServerDownSaysSoKeepsItsFiguresAndRetries) {
+    Start(SignedIn);
+    ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+    const std::string coins = client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText");
+    ASSERT_FALSE(coins.empty());
+    // The game and back home, with the server gone meanwhile: home reloads against nothing.
+    ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+    server.Answer(kMyCoins, "", 503);
+    ASSERT_TRUE(client->Click("GameplayManager.gameHomeButton").Ok()) << client->LastError();
+    client->Settle();
+    ExpectShown(30);
+    EXPECT_TRUE(client->Visible("UIManager.serverTroubleRetryButton"));
+    EXPECT_EQ(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText"), coins)
+        << "home keeps the last figures it had";
+    EXPECT_FALSE(client->TextOf("/Root/gameTypePanel/homeHeader/homePlayerNameText").empty());
+
+    // The number-draw button says the same, and Retry there opens the game once the server is back.
+    ASSERT_TRUE(client->Click("UIManager.serverTroubleCloseButton").Ok()) << client->LastError();
+    client->Step(2);
+    EXPECT_FALSE(client->Visible("UIManager.serverTroublePanel"));
+    ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
+    client->Settle();
+    ExpectShown(30);
+    server.Answer(kMyCoins, Wallet());
+    ASSERT_TRUE(client->Click("UIManager.serverTroubleRetryButton").Ok()) << client->LastError();
+    client->Settle();
+    EXPECT_FALSE(client->Visible("UIManager.serverTroublePanel"));
+    EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
 }
 
 TEST_F(ShellScripted, OtpCountdownShowsMinutesAndSeconds) {
@@ -317,7 +415,7 @@ TEST_F(ShellScripted, UserDetailsFailuresShowTheirMessage) {
         int message;
     };
     for (const Case& c :
-         {Case{R"({"Status":"UserNameTaken"})", 200, 27}, Case{R"({"Status":"Error"})", 200, 11}, Case{"", 500, 10}}) {
+         {Case{R"({"Status":"UserNameTaken"})", 200, 27}, Case{R"({"Status":"Error"})", 200, 11}, Case{"", 500, 30}}) {
         SCOPED_TRACE(c.message);
         server.Answer(kUpdateUser, c.body, c.status);
         Start();
@@ -416,13 +514,18 @@ TEST_F(ShellScripted, FailedHomeArrivalLowersTheOverlayAndCanBeRetried) {
         int status;
         int message;
     };
-    for (const Case& c : {Case{"", 500, 10}, Case{R"({"Status":"Unauthorized"})", 200, 11}}) {
+    for (const Case& c : {Case{"", 500, 30}, Case{R"({"Status":"Unauthorized"})", 200, 11}}) {
         SCOPED_TRACE(c.message);
         server.Answer(kMyCoins, c.body, c.status);
         Start(SignedIn);
         ExpectShown(c.message);
         EXPECT_FALSE(client->OnScreen("UIManager.gameTypePanel"));
         ASSERT_TRUE(client->Visible("UIManager.retryButton"));
+        // The server panel lies over the splash; closed, the splash's own Retry stays.
+        if (client->Visible("UIManager.serverTroublePanel")) {
+            ASSERT_TRUE(client->Click("UIManager.serverTroubleCloseButton").Ok()) << client->LastError();
+            client->Step(2);
+        }
 
         server.Answer(kMyCoins, Wallet());
         ASSERT_TRUE(client->Click("UIManager.retryButton").Ok()) << client->LastError();
@@ -439,8 +542,10 @@ TEST_F(ShellScripted, FailedGameEntryLowersTheOverlayAndStaysRepeatable) {
     server.Answer(kMyCoins, "", 502);
     ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
     client->Settle();
-    ExpectShown(10);
+    ExpectShown(30);
     EXPECT_FALSE(client->OnScreen("UIManager.gameLoadPanel"));
+    ASSERT_TRUE(client->Click("UIManager.serverTroubleCloseButton").Ok()) << client->LastError();
+    client->Step(2);
 
     server.Answer(kMyCoins, Wallet());
     ASSERT_TRUE(client->Click("UIManager.gamesTypeButtons[0]").Ok()) << client->LastError();
@@ -479,11 +584,11 @@ TEST_P(ShellGuestFailure, LowersTheOverlayAndShowsItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShellGuestFailure,
-    ::testing::Values(GuestFailure{"SignInTransport", kLogin, "", 500, 10},
+    ::testing::Values(GuestFailure{"SignInServerError", kLogin, "", 500, 30},
                       GuestFailure{"SignInRefused", kLogin, R"({"Status":"UserNotExist"})", 200, 1},
                       GuestFailure{"NameRefused", kUpdateUser, R"({"Status":"Nope"})", 200, 11},
-                      GuestFailure{"NameTransport", kUpdateUser, "", 500, 10},
-                      GuestFailure{"WalletTransport", kMyCoins, "", 500, 10},
+                      GuestFailure{"NameServerError", kUpdateUser, "", 500, 30},
+                      GuestFailure{"WalletServerError", kMyCoins, "", 500, 30},
                       GuestFailure{"WalletRefused", kMyCoins, R"({"Status":"Unauthorized"})", 200, 11}),
     [](const auto& param) { return std::string(param.param.name); });
 

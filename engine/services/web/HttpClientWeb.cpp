@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/services/HttpClient.h"
@@ -62,27 +64,44 @@ HttpClient::~HttpClient() {
         if (!t->refused) vandrel_http_cancel(static_cast<unsigned>(id));
 }
 
-std::string HttpClient::CheckAddress(const std::string& url) {
+namespace {
+struct Address {
+    std::string scheme, authority, host;
+};
+// The parts the rules read; none when the address is malformed (userinfo included: curl would
+// take the host after the '@', and the rules must see the same host).
+std::optional<Address> Split(const std::string& url) {
     const auto colon = url.find("://");
-    if (colon == std::string::npos || colon == 0) return "malformed address: " + url;
-    const std::string scheme = Lower(url.substr(0, colon));
+    if (colon == std::string::npos || colon == 0) return std::nullopt;
+    Address a;
+    a.scheme = Lower(url.substr(0, colon));
     const std::size_t hostStart = colon + 3;
     const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
-    std::string authority =
-        Lower(url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart));
-    if (authority.empty() || authority.find_first_of(" \t\r\n@\\") != std::string::npos)
-        return "malformed address: " + url;
-    std::string host = authority;
-    if (host.front() == '[') {
-        host = host.substr(0, host.find(']') + 1);
-    } else if (const auto port = host.rfind(':'); port != std::string::npos) {
-        host = host.substr(0, port);
+    a.authority = Lower(url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart));
+    if (a.authority.empty() || a.authority.find_first_of(" \t\r\n@\\") != std::string::npos) return std::nullopt;
+    a.host = a.authority;
+    if (a.host.front() == '[') {
+        a.host = a.host.substr(0, a.host.find(']') + 1);
+    } else if (const auto port = a.host.rfind(':'); port != std::string::npos) {
+        a.host = a.host.substr(0, port);
     }
-    if (scheme == "https") return {};
-    if (scheme != "http") return "refused: unsupported scheme " + scheme;
+    return a;
+}
+}  // namespace
+
+std::string HttpClient::CheckAddress(const std::string& url) {
+    const auto a = Split(url);
+    if (!a) return "malformed address: " + url;
+    if (a->scheme == "https") return {};
+    if (a->scheme != "http") return "refused: unsupported scheme " + a->scheme;
     // The page's own origin is what served the game; the browser applies its own rules to it.
-    if (IsLoopbackHost(host) || authority == TakeText(vandrel_page_host())) return {};
-    return "refused: plain http is allowed only to a loopback host, not " + host;
+    if (IsLoopbackHost(a->host) || a->authority == TakeText(vandrel_page_host())) return {};
+    return "refused: plain http is allowed only to a loopback host, not " + a->host;
+}
+
+std::string HttpClient::SchemeAndHost(const std::string& url) {
+    const auto a = Split(url);
+    return a ? a->scheme + "://" + a->host : std::string();
 }
 
 HttpClient::TransferId HttpClient::Start(HttpRequest request, Completion done) {
@@ -140,6 +159,9 @@ void HttpClient::Finish(Transfer& t, int status) {
     if (!error.empty()) {
         t.response.transportError = true;
         t.response.error = std::move(error);
+        // A fetch that failed tells nothing more; the browser knows whether it is offline.
+        const bool online = EM_ASM_INT({ return typeof navigator == 'undefined' || navigator.onLine ? 1 : 0; }) != 0;
+        t.response.noAnswer = online ? NoAnswer::ServerDown : NoAnswer::NoNetwork;
     } else {
         t.response.body.resize(static_cast<std::size_t>(vandrel_http_body_length(id)));
         if (!t.response.body.empty()) vandrel_http_body(id, t.response.body.data());

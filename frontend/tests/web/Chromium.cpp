@@ -58,6 +58,12 @@ Chromium::Chromium(const std::filesystem::path& profileDir, const Phone& phone) 
                                   "--enable-unsafe-swiftshader",
                                   "--lang=" + phone.language,
                                   "about:blank"};
+    if (!phone.hosts.empty()) {
+        std::string rules = "--host-resolver-rules=";
+        for (const auto& [name, address] : phone.hosts) rules += "MAP " + name + " " + address + ",";
+        rules.pop_back();
+        args.insert(args.end() - 1, rules);
+    }
     // The sandbox needs an unprivileged user; as root the browser refuses to start with it.
     if (geteuid() == 0) args.insert(args.begin() + 1, "--no-sandbox");
     const std::filesystem::path log = profileDir / "chromium.log";
@@ -89,9 +95,7 @@ Chromium::Chromium(const std::filesystem::path& profileDir, const Phone& phone) 
     const std::string targetId = target["targetId"].GetString();
     auto attached = Send("Target.attachToTarget", R"({"targetId":)" + Quote(targetId) + R"(,"flatten":true})", false);
     session_ = attached["sessionId"].GetString();
-    Command("Emulation.setDeviceMetricsOverride", R"({"width":)" + std::to_string(phone.width) + R"(,"height":)" +
-                                                      std::to_string(phone.height) + R"(,"deviceScaleFactor":)" +
-                                                      std::to_string(phone.pixelRatio) + R"(,"mobile":true})");
+    Resize(phone.width, phone.height, phone.pixelRatio);
     Command("Emulation.setTouchEmulationEnabled", R"({"enabled":true,"maxTouchPoints":5})");
     Command("Emulation.setLocaleOverride", R"({"locale":)" + Quote(phone.language) + "}");
     Command("Network.enable");
@@ -189,6 +193,19 @@ rapidjson::Document Chromium::Send(const std::string& method, const std::string&
 
 rapidjson::Document Chromium::Command(const std::string& method, const std::string& paramsJson) {
     return Send(method, paramsJson, true);
+}
+
+void Chromium::Resize(int width, int height, double pixelRatio, bool mobile) {
+    const bool landscape = width > height;
+    Command("Emulation.setDeviceMetricsOverride",
+            R"({"width":)" + std::to_string(width) + R"(,"height":)" + std::to_string(height) +
+                R"(,"deviceScaleFactor":)" + std::to_string(pixelRatio) + R"(,"mobile":)" +
+                (mobile ? "true" : "false") + R"(,"screenOrientation":{"type":)" +
+                (landscape ? R"("landscapePrimary","angle":90)" : R"("portraitPrimary","angle":0)") + "}}");
+}
+
+rapidjson::Document Chromium::BrowserCommand(const std::string& method, const std::string& paramsJson) {
+    return Send(method, paramsJson, false);
 }
 
 void Chromium::Navigate(const std::string& url, double seconds) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace webtest {
@@ -18,6 +19,9 @@ struct Phone {
     int height = 844;
     double pixelRatio = 3;
     std::string language = "en-US";
+    // Host names the browser resolves to an address of ours ("vandrel.test" -> 127.0.0.1): a page
+    // from a name that is not loopback.
+    std::vector<std::pair<std::string, std::string>> hosts;
 };
 
 class Chromium {
@@ -30,6 +34,8 @@ public:
 
     // One command of the page's session; the answer's "result", or throws with the error.
     rapidjson::Document Command(const std::string& method, const std::string& paramsJson = "{}");
+    // One command of the browser itself (Browser.*, e.g. granting a permission).
+    rapidjson::Document BrowserCommand(const std::string& method, const std::string& paramsJson = "{}");
     // Navigates and waits (up to `seconds`) for the load event.
     void Navigate(const std::string& url, double seconds = 60);
     void Reload(double seconds = 60);
@@ -37,6 +43,8 @@ public:
     std::optional<std::string> Evaluate(const std::string& expression, double seconds = 120);
     // Waits until the expression is true; false on time-out.
     bool WaitFor(const std::string& expression, double seconds);
+    // The page's viewport in CSS pixels and its pixel ratio: a phone turned, a window resized.
+    void Resize(int width, int height, double pixelRatio, bool mobile = true);
     // A real touch: start and end at (x, y) in CSS pixels of the page.
     void Tap(double x, double y);
     // The page as the phone shows it (device pixels), as PNG.

@@ -86,10 +86,13 @@ engine::HttpRequest LoginRequest(const Text& mobileNo, bool isGuest) {
         {"IsGuest", isGuest ? "True" : "False"},
     };
     // The identifier alone does not open a guest account: the device also shows the secret
-    // the server gave it at its first guest sign-in.
+    // the server gave it at its first sign-in. For a number the secret, and a token still
+    // stored, prove the device is the owner's, which gets its code however strangers asked.
     std::string secret = Services().prefs->GetString(engine::PreferenceStore::kDeviceSecretKey);
-    if (isGuest && !secret.empty()) fields.emplace_back("DeviceSecret", std::move(secret));
-    return ServerRequest::Form(Path(core::Constraints::userBaseURL, "Login"), fields);
+    if (!secret.empty()) fields.emplace_back("DeviceSecret", std::move(secret));
+    auto request = ServerRequest::Form(Path(core::Constraints::userBaseURL, "Login"), fields);
+    if (!isGuest) ServerRequest::AuthorizeWithStoredToken(request);
+    return request;
 }
 
 void Deliver(const SeenWinningNumberDelegate& callback, const std::array<Text, 6>& n) {
@@ -149,7 +152,7 @@ Call<SignedIn> SignIn(Text mobileNo, bool isGuest) {
                 core::UserDetails::logInToken = core::UserDetails::token;
                 Services().prefs->SetString(core::PrefKeys::userId, core::UserDetails::userId.value_or(""));
                 Services().prefs->SetString(core::PrefKeys::token, core::UserDetails::token.value_or(""));
-                // Only a guest's first sign-in is answered with the device's secret.
+                // Only a device's first sign-in is answered with its secret.
                 if (auto secret = result["DeviceSecret"].AsText(); secret && !secret->empty())
                     Services().prefs->SetString(engine::PreferenceStore::kDeviceSecretKey, *secret);
             }};
@@ -177,10 +180,11 @@ Call<Tokened> SignUp(Text mobileNo) {
 }
 
 Call<Tokened> VerifyOtp(Text mobileNo, Text otp) {
-    auto request = ServerRequest::Form(Path(core::Constraints::userBaseURL, "OTP"), {
-                                                                                        {"MobileNo", mobileNo},
-                                                                                        {"Otp", otp},
-                                                                                    });
+    std::vector<ServerRequest::Field> fields{{"MobileNo", mobileNo}, {"Otp", otp}};
+    // The device's secret becomes its proof of owning this number; a device without one is given one.
+    std::string held = Services().prefs->GetString(engine::PreferenceStore::kDeviceSecretKey);
+    if (!held.empty()) fields.emplace_back("DeviceSecret", std::move(held));
+    auto request = ServerRequest::Form(Path(core::Constraints::userBaseURL, "OTP"), fields);
     return {std::move(request), accountReading, [](const ServerAnswer& answer, Outcome<Tokened>& o) {
                 if (o.Failed()) {
                     core::UserDetails::otpStatus = noInternet;
@@ -192,6 +196,8 @@ Call<Tokened> VerifyOtp(Text mobileNo, Text otp) {
                 UserRecordReader::Read(result, Keys::WithEmail);
                 o.record.token = result["Token"].AsText();
                 core::UserDetails::otpVerifiedToken = o.record.token;
+                if (auto secret = result["DeviceSecret"].AsText(); secret && !secret->empty())
+                    Services().prefs->SetString(engine::PreferenceStore::kDeviceSecretKey, *secret);
                 core::UserManager::SetUserDetailsToPrefs();
             }};
 }

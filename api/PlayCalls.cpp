@@ -1,8 +1,12 @@
 #include "api/PlayCalls.h"
 
+#include "api/ApiServices.h"
 #include "api/CallSupport.h"
 #include "api/ServerAnswer.h"
 #include "core/UserDetails.h"
+#include "engine/services/PreferenceStore.h"
+
+#include <algorithm>
 
 namespace api {
 
@@ -29,6 +33,50 @@ void PlayRefusal::Read(const engine::JsonValue& answer) {
     used = r["Used"].AsInt();
     until = r[r["ResetsAt"].IsAbsent() ? "Until" : "ResetsAt"].AsText().value_or("");
     onRefused.Invoke();
+}
+
+namespace {
+
+bool IsDate(std::string_view s) {
+    return s.size() == 10 && s[4] == '-' && s[7] == '-' &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
+}
+
+bool IsCommitment(std::string_view s) {
+    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
+}
+
+}  // namespace
+
+ProofCheck::Commitments SeenCommitments::Load() {
+    ProofCheck::Commitments known;
+    engine::PreferenceStore& prefs = *ApiServices::Get().prefs;
+    for (const std::string& key : prefs.Keys()) {
+        if (!key.starts_with(keyPrefix)) continue;
+        const std::string date = key.substr(keyPrefix.size());
+        const std::string commitment = prefs.GetString(key);
+        if (IsDate(date) && IsCommitment(commitment)) known[date] = commitment;
+    }
+    return known;
+}
+
+void SeenCommitments::Remember(const engine::JsonValue& listing) {
+    engine::PreferenceStore& prefs = *ApiServices::Get().prefs;
+    const engine::JsonValue days = listing["Results"];
+    for (std::size_t i = 0; i < days.Count(); ++i) {
+        const std::string date = days[i]["Date"].AsText().value_or("");
+        const std::string commitment = days[i]["Commitment"].AsText().value_or("");
+        if (!IsDate(date) || !IsCommitment(commitment)) continue;
+        const std::string key = std::string(keyPrefix) + date;
+        if (!prefs.HasKey(key)) prefs.SetString(key, commitment);
+    }
+    std::vector<std::string> kept;
+    for (const std::string& key : prefs.Keys())
+        if (key.starts_with(keyPrefix)) kept.push_back(key);
+    std::sort(kept.begin(), kept.end());
+    for (std::size_t i = 0; i + keptDays < kept.size(); ++i) prefs.DeleteKey(kept[i]);
 }
 
 namespace call {
@@ -133,7 +181,7 @@ Call<PlayLimits> TakePlayBreak(std::int32_t userId, std::string kind, std::strin
 namespace {
 
 // The proofs are the player's own: the session's token, or the stored one.
-template <ProofVerdict (*Check)(const engine::JsonValue&)>
+template <ProofVerdict (*Check)(const engine::JsonValue&, const ProofCheck::Commitments*)>
 Call<ProofVerdict> CheckDraw(const char* path, std::optional<std::string> id, std::string_view reading) {
     auto request = ServerRequest::Read(Path(path, ServerRequest::Segment(std::move(id))));
     const auto& sessionToken = core::UserDetails::token;
@@ -143,7 +191,8 @@ Call<ProofVerdict> CheckDraw(const char* path, std::optional<std::string> id, st
         ServerRequest::AuthorizeWithStoredToken(request);
     return {std::move(request), Reading{reading}, [](const ServerAnswer& answer, Outcome<ProofVerdict>& o) {
                 if (!o.Accepted()) return;
-                o.record = Check(answer.Json());
+                const ProofCheck::Commitments known = SeenCommitments::Load();
+                o.record = Check(answer.Json(), &known);
             }};
 }
 
@@ -152,6 +201,13 @@ Call<ProofVerdict> CheckDraw(const char* path, std::optional<std::string> id, st
 Call<> DeclareAge(std::int32_t userId) {
     auto request = UpdateUserRequest({{"UserId", std::to_string(userId)}, {"Age", "True"}});
     return {std::move(request), accountReading, [](const ServerAnswer&, Outcome<>&) {}};
+}
+
+Call<> RememberCommitments() {
+    auto request = ServerRequest::Read(Path("/admin/api/Draw/GetSeeds"));
+    return {std::move(request), Reading{"Seeds Response="}, [](const ServerAnswer& answer, Outcome<>& o) {
+                if (o.Accepted()) SeenCommitments::Remember(answer.Json());
+            }};
 }
 
 Call<ProofVerdict> CheckEntryDraw(std::optional<std::string> userNumberId) {

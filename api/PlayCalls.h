@@ -44,7 +44,11 @@ Call<PlayLimits> TakePlayBreak(std::int32_t userId, std::string kind, std::strin
 // The details form's 18+ declaration, for an account that has none stored (rupee play waits for it).
 Call<> DeclareAge(std::int32_t userId);
 
-// The entry's proof, checked here: the verdict is this client's own.
+// The public listing of day commitments (GET /admin/api/Draw/GetSeeds), kept by SeenCommitments.
+Call<> RememberCommitments();
+
+// The entry's proof, checked here against the commitments seen before: the verdict is this
+// client's own.
 Call<ProofVerdict> CheckEntryDraw(std::optional<std::string> userNumberId);
 // GetContestProof of a duel's contest, checked here the same way.
 Call<ProofVerdict> CheckContestDraw(std::optional<std::string> contestId);
@@ -52,6 +56,17 @@ Call<ProofVerdict> CheckContestDraw(std::optional<std::string> contestId);
 }  // namespace api::call
 
 namespace api {
+
+// The day commitments this client has seen in the public listing, one key a day in its
+// preference store. A kept day is never replaced: a proof that later brings another commitment
+// for it is not verified.
+struct SeenCommitments {
+    static constexpr std::string_view keyPrefix = "drawCommitment.";
+    static constexpr std::size_t keptDays = 120;
+    static ProofCheck::Commitments Load();
+    // Keeps each day of the listing not kept yet; days past the last keptDays are let go.
+    static void Remember(const engine::JsonValue& listing);
+};
 
 // The last stake the server refused for a limit or a break, for the screens to say which and
 // until when; `onRefused` fires as it is read.

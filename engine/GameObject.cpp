@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Behaviour.h"
 #include "engine/Screen.h"
@@ -244,30 +245,56 @@ Vec3 GameObject::WorldScale() const {
     return parent ? parent->WorldScale() * localScale : localScale;
 }
 
-GameObject::Placement GameObject::Place(const Placement* up) const {
+namespace {
+std::atomic<std::uint64_t> placementsWorkedOut{0};
+}
+
+std::uint64_t GameObject::PlacementsWorkedOut() { return placementsWorkedOut.load(std::memory_order_relaxed); }
+
+GameObject::LayoutInputs GameObject::Inputs() const {
+    return {localPosition,         localScale,    rect.anchorMin, rect.anchorMax, rect.pivot,
+            rect.anchoredPosition, rect.sizeDelta};
+}
+
+const GameObject::Placement& GameObject::Place(const Placement* up) const {
+    const LayoutInputs inputs = Inputs();
+    // A placement is kept for the parent's placement it came from; without one (an object
+    // drawn apart from its ancestors) it is worked out afresh each time.
+    const bool fromParent = parent != nullptr && up != nullptr;
+    const bool keepable = parent == nullptr || (fromParent && up->stamp != 0);
+    const std::uint64_t parentStamp = fromParent ? up->stamp : 0;
+    if (keepable && placed.stamp != 0 && placedParent == parent && placedParentStamp == parentStamp &&
+        placedFrom == inputs)
+        return placed;
     Placement p;
-    if (parent == nullptr || up == nullptr) {
+    if (!fromParent) {
         p.size = rect.LocalSize();
         p.worldScale = WorldScale();
         p.worldPosition = WorldPosition();
         const Rect r = LocalRect();
         p.rectMin = r.min;
         p.root = parent == nullptr;
-        return p;
+    } else {
+        p.root = false;
+        p.size = up->size * (rect.anchorMax - rect.anchorMin) + rect.sizeDelta;
+        p.rectMin = -(p.size * rect.pivot);
+        p.worldScale = up->worldScale * localScale;
+        // PositionInParent() from the parent's rectangle as placed.
+        const Rect pr{up->rectMin, up->rectMin + up->size};
+        const Vec2 ps = pr.Size();
+        const Vec2 refNorm{LerpUnclamped(rect.anchorMin.x, rect.anchorMax.x, rect.pivot.x),
+                           LerpUnclamped(rect.anchorMin.y, rect.anchorMax.y, rect.pivot.y)};
+        const Vec2 anchorRef = pr.min + ps * refNorm;
+        const Vec2 q = anchorRef + rect.anchoredPosition + localPosition.XY();
+        p.worldPosition = up->worldPosition + up->worldScale * Vec3{q.x, q.y, localPosition.z};
     }
-    p.root = false;
-    p.size = up->size * (rect.anchorMax - rect.anchorMin) + rect.sizeDelta;
-    p.rectMin = -(p.size * rect.pivot);
-    p.worldScale = up->worldScale * localScale;
-    // PositionInParent() from the parent's rectangle as placed.
-    const Rect pr{up->rectMin, up->rectMin + up->size};
-    const Vec2 ps = pr.Size();
-    const Vec2 refNorm{LerpUnclamped(rect.anchorMin.x, rect.anchorMax.x, rect.pivot.x),
-                       LerpUnclamped(rect.anchorMin.y, rect.anchorMax.y, rect.pivot.y)};
-    const Vec2 anchorRef = pr.min + ps * refNorm;
-    const Vec2 q = anchorRef + rect.anchoredPosition + localPosition.XY();
-    p.worldPosition = up->worldPosition + up->worldScale * Vec3{q.x, q.y, localPosition.z};
-    return p;
+    p.stamp = placementsWorkedOut.fetch_add(1, std::memory_order_relaxed) + 1;
+    placed = p;
+    // Not keepable: its stamp is new, but no later call takes it as unchanged.
+    placedParent = keepable ? parent : nullptr;
+    placedParentStamp = parentStamp;
+    placedFrom = inputs;
+    return placed;
 }
 
 Rect GameObject::Placement::ScreenRect() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,10 +77,17 @@ public:
         Vec2 size;     // RectTransform::LocalSize()
         Vec2 rectMin;  // the lower left corner of its rectangle, from its pivot, unscaled
         bool root = true;
+        // Which working-out this is; 0 for one made by hand, which is never taken as unchanged.
+        std::uint64_t stamp = 0;
         Rect ScreenRect() const;
     };
-    // `parentPlacement` is the parent's (null for an object without one).
-    Placement Place(const Placement* parentPlacement) const;
+    // `parentPlacement` is the parent's (null for an object without one). An object keeps its
+    // last placement and answers it again while its own layout values, its parent and the
+    // parent's placement (by stamp) are those it was worked out from: an unchanged tree is not
+    // worked out again, and any change (whoever writes the public values) is seen.
+    const Placement& Place(const Placement* parentPlacement) const;
+    // How many placements have been worked out in this process (not answered from the cache).
+    static std::uint64_t PlacementsWorkedOut();
 
     template <class T, class... A>
     T* AddComponent(A&&... args) {
@@ -161,6 +169,17 @@ private:
     std::vector<std::unique_ptr<Component>> components;
     // GetComponent's answers by type, null ones too; cleared when a component is added.
     mutable std::vector<std::pair<Matcher, Component*>> found;
+    // The last placement and what it was worked out from.
+    struct LayoutInputs {
+        Vec3 localPosition, localScale;
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        bool operator==(const LayoutInputs&) const = default;
+    };
+    LayoutInputs Inputs() const;
+    mutable Placement placed;
+    mutable LayoutInputs placedFrom{};
+    mutable const GameObject* placedParent = nullptr;
+    mutable std::uint64_t placedParentStamp = 0;
 };
 
 }  // namespace engine

@@ -61,6 +61,8 @@ void ContestItemManager::CheckDraw(std::string contestId) {
 }
 
 engine::Task ContestItemManager::Check(std::string contestId) {
+    // The listing first: a day seen now is kept before any proof of it is read.
+    co_await api::call::RememberCommitments();
     auto proof = co_await api::call::CheckContestDraw(contestId);
     if (!proof) {
         DrawCheck().Unreachable();

@@ -17,6 +17,14 @@ std::string Localised(const std::string& key, std::vector<std::string> parameter
     return parameters.empty() ? language->getValue(key) : language->getValue(key, &parameters);
 }
 
+// A line of the check in the player's language; its key parameters too.
+std::string Line(const api::ProofLine& line) {
+    if (i18n::I18N::instance() == nullptr) return line.English();
+    std::vector<std::string> parameters;
+    for (const std::string& p : line.params) parameters.push_back(p.starts_with('^') ? Localised(p) : p);
+    return Localised(line.key, std::move(parameters));
+}
+
 }  // namespace
 
 void DrawCheckView::Wire() const {
@@ -44,11 +52,11 @@ void DrawCheckView::Show(const api::ProofVerdict& v) const {
             checkText->color = kVerifiedText;
             break;
         case api::ProofVerdict::State::NotYet:
-            checkText->text = Localised("^draw_not_yet", {v.reason});
+            checkText->text = Localised("^draw_not_yet", {Line(v.reasonLine)});
             checkText->color = kMutedText;
             break;
         case api::ProofVerdict::State::NotVerified:
-            checkText->text = Localised("^draw_not_verified", {v.reason});
+            checkText->text = Localised("^draw_not_verified", {Line(v.reasonLine)});
             checkText->color = kFaultText;
             break;
     }
@@ -56,7 +64,7 @@ void DrawCheckView::Show(const api::ProofVerdict& v) const {
     if (!v.commitment.empty()) text += Localised("^draw_proof_commitment", {v.commitment}) + "\n\n";
     if (!v.seed.empty()) text += Localised("^draw_proof_seed", {v.seed}) + "\n\n";
     text += Localised("^draw_proof_how") + "\n";
-    for (const std::string& step : v.steps) text += "\n" + step;
+    for (const api::ProofLine& step : v.stepLines) text += "\n" + Line(step);
     if (!v.reason.empty()) text += "\n\n" + checkText->text;
     proofText->text = text;
     detailsButton->gameObject->SetActive(true);

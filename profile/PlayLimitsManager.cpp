@@ -185,12 +185,16 @@ void PlayLimitsManager::StartSession() {
     if (!sessionStart) {
         sessionStart = engine::Time::time;
         sessionStartIso = UtcNow();
+        // The day commitments are kept as soon as they are seen, before their days' proofs.
+        StartTask(RememberCommitments(), "day commitments");
     }
     reminderTask.Stop();
     reminderTask = StartTask(Remind(), "session reminder");
 }
 
 double PlayLimitsManager::SessionSeconds() const { return sessionStart ? engine::Time::time - *sessionStart : 0.0; }
+
+engine::Task PlayLimitsManager::RememberCommitments() { co_await api::call::RememberCommitments(); }
 
 engine::Task PlayLimitsManager::Load() {
     auto busy = core::LoadingOverlay::Hold();

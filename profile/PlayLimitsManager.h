@@ -81,6 +81,7 @@ public:
 
 private:
     engine::Task Load();
+    engine::Task RememberCommitments();
     engine::Task SetLimit();
     engine::Task SetReminder(std::int32_t minutes);
     engine::Task TakeBreak(std::string kind, std::string length);

@@ -45,6 +45,8 @@ void TransactionItemManager::CheckDraw(std::string userNumberId) {
 }
 
 engine::Task TransactionItemManager::Check(std::string userNumberId) {
+    // The listing first: a day seen now is kept before any proof of it is read.
+    co_await api::call::RememberCommitments();
     auto proof = co_await api::call::CheckEntryDraw(userNumberId);
     if (!proof) {
         DrawCheck().Unreachable();

@@ -96,15 +96,15 @@ GameObject* BallLine(GameObject* parent, const std::string& name, float y) {
 
 // The client's own check of the draw on `card` at `y`, and how the numbers follow from the day's
 // seed over the whole `view`. Names take `prefix` (a duel's detail has its own).
-void BuildDrawCheck(GameObject* card, GameObject* view, const std::string& prefix, float y) {
+void BuildDrawCheck(GameObject* card, GameObject* view, const std::string& prefix, float y, float height) {
     auto name = [&prefix](const char* n) {
         std::string s = n;
         if (!prefix.empty()) s = prefix + static_cast<char>(s[0] - 'a' + 'A') + s.substr(1);
         return s;
     };
-    ValueLabel(card, name("drawCheckText"), Box{0, y, 940, 100}, "", theme::kSmallFont, theme::kMuted);
-    engine::Button* details = MakeButton(card, name("drawDetailsButton"), Box{0, y - 90, 520, 76}, "^draw_details",
-                                         ButtonStyle::Quiet, theme::kSmallFont);
+    ValueLabel(card, name("drawCheckText"), Box{0, y, 940, height}, "", theme::kSmallFont, theme::kMuted);
+    engine::Button* details = MakeButton(card, name("drawDetailsButton"), Box{0, y - height / 2 - 40, 520, 76},
+                                         "^draw_details", ButtonStyle::Quiet, theme::kSmallFont);
     details->gameObject->SetActive(false);
     GameObject* proof = FillNode(view, name("drawProofView"));
     Paint(proof, theme::kPage, true);
@@ -164,7 +164,7 @@ void BuildDetail(GameObject* view) {
               "ring");
     }
 
-    BuildDrawCheck(card, view, "", -515);
+    BuildDrawCheck(card, view, "", -515, 100);
 }
 
 void BuildContestDetail(GameObject* view) {
@@ -184,7 +184,7 @@ void BuildContestDetail(GameObject* view) {
     KeyLabel(card, "contestRefCaption", Box{-220, -300, 420, 56}, "^txn_reference", theme::kBodyFont, theme::kMuted,
              false);
     ValueLabel(card, "contestRefNo", Box{230, -300, 400, 56}, "", theme::kBodyFont, theme::kText, false);
-    BuildDrawCheck(card, view, "contest", -420);
+    BuildDrawCheck(card, view, "contest", -440, 160);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ std::vector<Operation> Operations() {
          "POST",
          "/admin/api/user/Login",
          form,
-         false,
+         true,  // a token still stored proves the device is the number's owner's
          "MobileNo=9876543210&DeviceType=ANDROID&DeviceToken={device}&IsPlayStore=false&IsGuest=False",
          R"({"Status":"OK","Result":{"UserId":42,"Token":"tok-new"}})",
          {"SignInSuccessAction"},
@@ -196,7 +196,7 @@ std::vector<Operation> Operations() {
          "POST",
          "/admin/api/user/Login",
          form,
-         false,
+         true,  // a token still stored proves the device is the number's owner's
          "MobileNo=9876543210&DeviceType=ANDROID&DeviceToken={device}&IsPlayStore=false&IsGuest=False",
          R"({"Status":"OK","Result":{"UserId":42,"Token":"tok-other"}})",
          {"ResendSuccessAction"},

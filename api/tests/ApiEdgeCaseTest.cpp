@@ -230,7 +230,7 @@ TEST_F(ApiEdgeCases, TransactionDetailPrefersTheSessionTokenThenTheStoredOne) {
     EXPECT_EQ(calls.Trace(), Trace{"detailAction(detail 555)"});
 }
 
-TEST_F(ApiEdgeCases, AGuestKeepsTheDeviceSecretAndShowsItOnlyAsAGuest) {
+TEST_F(ApiEdgeCases, TheDeviceKeepsOneSecretAndShowsItAtEverySignIn) {
     server.AnswerAll({200, R"({"Status":"OK","Result":{"UserId":7,"Token":"tok-g","DeviceSecret":"sec-1"}})"});
     Prefs().DeleteKey("deviceSecret");
     Run(API::SignInEnumerator("", true, {}, {}, {}));
@@ -243,9 +243,18 @@ TEST_F(ApiEdgeCases, AGuestKeepsTheDeviceSecretAndShowsItOnlyAsAGuest) {
     EXPECT_EQ(body.substr(body.size() - 19), "&DeviceSecret=sec-1") << body;
     EXPECT_EQ(Prefs().GetString("deviceSecret"), "sec-1") << "an answer without a secret keeps the one held";
 
+    // A number's sign-in shows it too: with it the owner's device gets a code however strangers asked.
     Run(API::SignInEnumerator("9876543210", false, {}, {}, {}));
-    EXPECT_EQ(server.Requests().back().body.find("DeviceSecret"), std::string::npos)
-        << "a number's sign-in does not show it";
+    EXPECT_NE(server.Requests().back().body.find("&DeviceSecret=sec-1"), std::string::npos);
+    Run(API::VerifyOtpEnumerator("9876543210", "1234", {}, {}, {}));
+    EXPECT_NE(server.Requests().back().body.find("&DeviceSecret=sec-1"), std::string::npos);
+
+    // A device without a secret is given one when it verifies a number, and keeps it.
+    Prefs().DeleteKey("deviceSecret");
+    server.AnswerAll({200, R"({"Status":"OK","Result":{"UserId":8,"Token":"tok-n","DeviceSecret":"sec-2"}})"});
+    Run(API::VerifyOtpEnumerator("9876543210", "1234", {}, {}, {}));
+    EXPECT_EQ(server.Requests().back().body.find("DeviceSecret"), std::string::npos);
+    EXPECT_EQ(Prefs().GetString("deviceSecret"), "sec-2");
 }
 
 TEST_F(ApiEdgeCases, PathValuesStayInsideTheirSegment) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "core/RewardTable.h"
@@ -154,7 +157,7 @@ TEST(ProofCheck, AContestsSetsAndPayoutFollowFromItsSeed) {
     }
     const std::pair<const char*, const char*> spoiled[] = {
         {"system", "Set 2: stored system"},
-        {"won", "Set 3: stored system"},
+        {"won", "Set 3: stored as won by"},
         {"payout", "the contest paid"},
         {"set", "a set numbered 4"},
     };
@@ -168,6 +171,54 @@ TEST(ProofCheck, AContestsSetsAndPayoutFollowFromItsSeed) {
     EXPECT_EQ(ProofCheck::Contest(secret.Answer()).state, State::NotYet);
     secret.seed = "ff" + kSeed.substr(2);
     EXPECT_EQ(ProofCheck::Contest(secret.Answer()).state, State::NotVerified);
+}
+
+// A commitment other than the one seen published before the day is a changed one: the seed that
+// matches the new commitment does not make it good.
+TEST(ProofCheck, ACommitmentOtherThanTheOneSeenBeforeIsNotVerified) {
+    const ProofCheck::Commitments same{{"2027-01-04", kCommitment}}, other{{"2027-01-04", std::string(64, 'b')}},
+        elsewhere{{"2027-01-03", std::string(64, 'b')}};
+    EXPECT_EQ(ProofCheck::Entry(Entry().Answer(), &same).state, State::Verified);
+    EXPECT_EQ(ProofCheck::Entry(Entry().Answer(), &elsewhere).state, State::Verified) << "another day's is no matter";
+    for (const std::string& seed : {kSeed, std::string("null")}) {
+        Entry changed;
+        changed.seed = changed.winningSeed = seed;
+        const auto v = ProofCheck::Entry(changed.Answer(), &other);
+        EXPECT_EQ(v.state, State::NotVerified) << seed;
+        EXPECT_EQ(v.reason,
+                  "the commitment of 2027-01-04 is not the one published before it (" + std::string(16, 'b') + "…)");
+        EXPECT_EQ(v.reasonLine.key, "^proof_commitment_changed");
+    }
+    EXPECT_EQ(ProofCheck::Contest(Contest().Answer(), &other).state, State::NotVerified);
+}
+
+// The lines a check writes are rows of the language table, with the same English; the player
+// reads them in either language.
+TEST(ProofCheck, EveryLineIsARowOfTheLanguageTable) {
+    const char* assets = std::getenv("VANDREL_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    std::ifstream file(std::string(assets) + "/lang/strings.tsv");
+    ASSERT_TRUE(file) << assets;
+    std::map<std::string, std::pair<std::string, std::string>> rows;
+    for (std::string line; std::getline(file, line);) {
+        const auto a = line.find('\t'), b = line.find('\t', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        rows[line.substr(0, a)] = {line.substr(a + 1, b - a - 1), line.substr(b + 1)};
+    }
+    for (const auto& t : ProofCheck::Texts()) {
+        ASSERT_TRUE(rows.count(t.key)) << t.key;
+        EXPECT_EQ(rows[t.key].first, t.english) << t.key;
+        EXPECT_FALSE(rows[t.key].second.empty()) << t.key;
+    }
+    // And each line of a verdict has a key of them, its English the line's English.
+    const auto v = ProofCheck::Contest(Contest().Answer());
+    ASSERT_EQ(v.steps.size(), v.stepLines.size());
+    for (std::size_t i = 0; i < v.steps.size(); ++i) {
+        EXPECT_TRUE(rows.count(v.stepLines[i].key)) << v.stepLines[i].key;
+        EXPECT_EQ(v.stepLines[i].English(), v.steps[i]);
+    }
+    EXPECT_EQ((api::ProofLine{"^proof_numbers", {"^proof_label_seen", "1 2 3 4 5 + 6"}}.English()),
+              "The day's Seen numbers: 1 2 3 4 5 + 6");
 }
 
 }  // namespace

@@ -9,52 +9,14 @@
 #include <string>
 
 #include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
 
-std::filesystem::path OutDir() {
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
-    return FreshFolder("duel-screens");
-}
-
-class DuelScreensE2E : public ::testing::Test {
+class DuelScreensE2E : public WindowFixture {
 protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
-        display = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display->Running()) << display->Error();
-        out = OutDir();
-        std::filesystem::create_directories(out);
-    }
-
-    bool Press(WindowClient& c, const std::string& target) {
-        const bool ok = c.Ok(R"({"op":"sdl_push","events":[{"type":"click","target":")" + target + R"("}]})");
-        c.Step(3);
-        return ok;
-    }
-
-    void Shot(WindowClient& c, const std::string& file) {
-        const auto png = out / file;
-        ASSERT_TRUE(c.Screenshot(png)) << file;
-        EXPECT_GT(std::filesystem::file_size(png), 10000u) << file;
-    }
-
-    // What greets an arrival home: the joining bonus of the day and the offer splash.
-    void ClearHome(WindowClient& c) {
-        for (int i = 0; i < 2; ++i) {
-            if (c.OnScreen("UIManager.welcomeBonusPanel")) {
-                EXPECT_TRUE(Press(c, "UIManager.welcomeBonusClaimButton"));
-                c.Settle();
-            }
-            if (c.Visible("OfferSplashManager.closeButton")) {
-                EXPECT_TRUE(Press(c, "OfferSplashManager.closeButton"));
-                c.Settle();
-            }
-        }
-    }
+    DuelScreensE2E() : WindowFixture("duel-screens", false) {}
 
     // Home, the variant, Play, the stake, Continue, to the first pick; the stake panel is shot.
     void EnterAndPay(WindowClient& c, int variant, int stakeButton, const std::string& stakeShot) {
@@ -159,9 +121,6 @@ protected:
         }
         EXPECT_TRUE(shotWin && shotLoss) << language;
     }
-
-    std::unique_ptr<XvfbDisplay> display;
-    std::filesystem::path out;
 };
 
 TEST_F(DuelScreensE2E, StakeRevealWinAndLossInEnglishAndHindi) {

@@ -14,78 +14,16 @@
 #include <utility>
 
 #include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
 
-std::filesystem::path OutDir() {
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
-    return FreshFolder("duel-strip-screens");
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-        pclose(p);
-    }
-    return out;
-}
-
 constexpr const char* kDuel = "AasPaasGameplayManager.";
 
-class DuelStripWindowE2E : public ::testing::Test {
+class DuelStripWindowE2E : public WindowFixture {
 protected:
-    void SetUp() override {
-        if (Shell("which xdotool").empty()) GTEST_SKIP() << "xdotool missing";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The window is centred on the screen: 180, 320 is its top left.
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
-        display = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display->Running()) << display->Error();
-        out = OutDir();
-        std::filesystem::create_directories(out);
-    }
-
-    bool Press(WindowClient& c, const std::string& target) {
-        const bool ok = c.Ok(R"({"op":"sdl_push","events":[{"type":"click","target":")" + target + R"("}]})");
-        c.Step(3);
-        return ok;
-    }
-
-    std::string Xdo(const std::string& arguments) {
-        return Shell("DISPLAY=" + display->Display() + " xdotool " + arguments + " 2>&1");
-    }
-
-    // The centre of `target` on the X screen, from the driver's pageRect (window pixels).
-    std::pair<int, int> ScreenCentre(WindowClient& c, const std::string& target) {
-        auto got = c.Send(R"({"op":"get","target":")" + target + R"("})");
-        if (!got.HasMember("pageRect")) return {-1, -1};
-        const auto& r = got["pageRect"];
-        return {180 + static_cast<int>(r[0].GetDouble() + r[2].GetDouble() / 2),
-                320 + static_cast<int>(r[1].GetDouble() + r[3].GetDouble() / 2)};
-    }
-
-    void Shot(WindowClient& c, const std::string& file) {
-        const auto png = out / file;
-        ASSERT_TRUE(c.Screenshot(png)) << file;
-        EXPECT_GT(std::filesystem::file_size(png), 10000u) << file;
-    }
-
-    void ClearHome(WindowClient& c) {
-        for (int i = 0; i < 2; ++i) {
-            if (c.OnScreen("UIManager.welcomeBonusPanel")) {
-                Press(c, "UIManager.welcomeBonusClaimButton");
-                c.Settle();
-            }
-            if (c.Visible("OfferSplashManager.closeButton")) {
-                Press(c, "OfferSplashManager.closeButton");
-                c.Settle();
-            }
-        }
-    }
+    DuelStripWindowE2E() : WindowFixture("duel-strip-screens", true) {}
 
     float StripX(WindowClient& c) {
         auto got = c.Send(std::string(R"({"op":"get","target":")") + kDuel + R"(numberStrip"})");
@@ -161,9 +99,6 @@ protected:
         }
         return seconds;
     }
-
-    std::unique_ptr<XvfbDisplay> display;
-    std::filesystem::path out;
 };
 
 // The wheel, a slow drag and a flick in English and in Hindi; the number pressed is the one

@@ -4,11 +4,15 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engage/ServerPushService.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/PreferenceStore.h"
 
 namespace {
 
@@ -131,6 +135,115 @@ TEST(ServerPushService, RegistrationBacksOffAndNeverRetriesARefusedToken) {
     }
     server.stop();
     serving.join();
+    std::filesystem::remove_all(dir);
+}
+
+// A stand-in of the game server's push routes: registration, one event per stream connection,
+// and unlinking, with what the device sent kept for the test.
+class PushServer {
+public:
+    explicit PushServer(std::string eventId) : eventId_(std::move(eventId)) {
+        server_.Post("/admin/api/Push/Register", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                R"({"Status":"OK","Result":{"DeviceToken":"dev-1","StreamUrl":")" + Url() + R"(/push/stream"}})",
+                "application/json");
+        });
+        server_.Get("/push/stream", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard guard(lock_);
+                lastEventIds_.push_back(req.get_header_value("Last-Event-ID"));
+            }
+            const std::string event = "id: " + eventId_ + "\ndata: {\"Data\":{\"Kind\":\"BlindResult\"}}\n\n";
+            res.set_content(event, "text/event-stream");
+        });
+        server_.Post("/admin/api/Push/Unlink", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard guard(lock_);
+                unlinked_.push_back(req.get_header_value("X-Device-Token"));
+            }
+            res.set_content(R"({"Status":"OK"})", "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        serving_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~PushServer() {
+        server_.stop();
+        serving_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::vector<std::string> LastEventIds() {
+        std::lock_guard guard(lock_);
+        return lastEventIds_;
+    }
+    std::vector<std::string> Unlinked() {
+        std::lock_guard guard(lock_);
+        return unlinked_;
+    }
+
+private:
+    std::string eventId_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread serving_;
+    std::mutex lock_;
+    std::vector<std::string> lastEventIds_;
+    std::vector<std::string> unlinked_;
+};
+
+// Event ids beyond 32 bits are kept whole, through a restart; signing out unlinks the device.
+TEST(ServerPushService, KeepsSixtyFourBitEventIdsAndUnlinksTheDeviceAtSignOut) {
+    PushServer server("9999999999");
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("vandrel-push-ids-" + std::to_string(rd()));
+    engine::PreferenceStore prefs(dir);
+    engine::HttpClient http;
+    std::string token = "player-token";
+    ServerPushOptions options;
+    options.serviceBaseURL = server.Url();
+    options.dataDir = dir;
+    options.http = &http;
+    options.prefs = &prefs;
+    options.playerToken = [&] { return std::optional<std::string>(token); };
+    options.retryFirstSeconds = 0.05;
+    options.retryMaxSeconds = 0.05;
+    auto pumpUntil = [&](ServerPushService& service, const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            service.Pump();
+            http.Poll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+
+    // A store from before kept the id as a 32-bit integer: it is still read.
+    prefs.SetInt("push_last_event_id", 17);
+    {
+        ServerPushService service(options);
+        std::vector<std::string> ids;
+        service.SetHandlers([&](const std::string&, const engine::PushMessage& m) { ids.push_back(m.messageId); }, {});
+        ASSERT_TRUE(pumpUntil(service, [&] { return !ids.empty(); })) << "no message came";
+        EXPECT_EQ(ids.front(), "9999999999");
+        EXPECT_EQ(server.LastEventIds().front(), "17");
+        EXPECT_EQ(prefs.GetString("push_last_event_id"), "9999999999");
+        // The stream sends it again on each reconnect: handled once.
+        ASSERT_TRUE(pumpUntil(service, [&] { return server.LastEventIds().size() >= 3; }));
+        EXPECT_EQ(server.LastEventIds().back(), "9999999999") << "not 1410065407";
+        EXPECT_EQ(ids.size(), 1u);
+
+        token.clear();
+        ASSERT_TRUE(pumpUntil(service, [&] { return !server.Unlinked().empty(); })) << "signed out, still linked";
+        EXPECT_EQ(server.Unlinked(), std::vector<std::string>{"dev-1"});
+    }
+    // After a restart the stream goes on from the last id.
+    token = "player-token";
+    {
+        const std::size_t before = server.LastEventIds().size();
+        ServerPushService service(options);
+        ASSERT_TRUE(pumpUntil(service, [&] { return server.LastEventIds().size() > before; }));
+        EXPECT_EQ(server.LastEventIds()[before], "9999999999");
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/LayoutRectExtensions.h"
 #include "engine/tests/TestScreen.h"
 
@@ -158,6 +160,82 @@ TEST(Layout, PlacingDownTheTreeGivesWhatEachObjectResolves) {
         EXPECT_EQ(placed[i].worldScale, o.WorldScale()) << o.name;
         EXPECT_EQ(placed[i].worldPosition, o.WorldPosition()) << o.name;
     }
+}
+
+// Placements kept from the last walk: an unchanged tree is answered without working anything out,
+// and each kind of change works out again the changed object and what it holds, nothing else,
+// giving what the object resolves by itself.
+TEST(Layout, KeptPlacementsFollowEveryChangeAndOnlyIt) {
+    test::TestScreen t;
+    GameObject* panel = t.Root().CreateChild("panel");
+    panel->rect.Place({0.5f, 0.5f}, {10, 20}, {600, 400});
+    GameObject* row = panel->CreateChild("row");
+    row->rect.Place({0, 1}, {30, -40}, {200, 50});
+    GameObject* label = row->CreateChild("label");
+    label->rect.Stretch();
+    GameObject* other = t.Root().CreateChild("other");
+    other->rect.Place({0, 0}, {5, 5}, {50, 50});
+    GameObject* elsewhere = other->CreateChild("elsewhere");
+
+    // Placed as the renderer does: each object from its parent's placement, down the tree.
+    struct Walk {
+        std::vector<std::pair<const GameObject*, GameObject::Placement>> placed;
+        void Down(const GameObject& o, const GameObject::Placement* up) {
+            const GameObject::Placement p = o.Place(up);
+            placed.emplace_back(&o, p);
+            for (std::size_t i = 0; i < o.ChildCount(); ++i) Down(*o.GetChild(i), &p);
+        }
+    };
+    auto walk = [&] {
+        Walk w;
+        const std::uint64_t before = GameObject::PlacementsWorkedOut();
+        w.Down(t.Root(), nullptr);
+        for (const auto& [o, p] : w.placed) EXPECT_EQ(p.ScreenRect(), o->rect.ScreenRect()) << o->name;
+        return GameObject::PlacementsWorkedOut() - before;
+    };
+    walk();
+    EXPECT_EQ(walk(), 0u) << "an unchanged tree is not worked out again";
+
+    const Rect labelWas = label->rect.ScreenRect();
+    panel->rect.anchoredPosition.x += 100;
+    EXPECT_EQ(walk(), 3u) << "the panel and the two it holds";
+    EXPECT_EQ(label->rect.ScreenRect().min.x, labelWas.min.x + 100) << "moving a parent moves what it holds";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::uint64_t workedOut;
+    } changes[] = {
+        {"position", [&] { row->localPosition.y = 7; }, 2},
+        {"scale",
+         [&] {
+             panel->localScale = {1.5f, 1.5f, 1};
+         },
+         3},
+        {"size", [&] { row->rect.sizeDelta.x = 260; }, 2},
+        {"anchor",
+         [&] {
+             label->rect.anchorMin = {0.25f, 0};
+         },
+         1},
+        {"pivot",
+         [&] {
+             row->rect.pivot = {0, 0};
+         },
+         2},
+        {"another parent", [&] { row->SetParent(other, false); }, 2},
+        {"the root's scale",
+         [&] {
+             t.Root().localScale = {0.5f, 0.5f, 1};
+         },
+         6},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        EXPECT_EQ(walk(), c.workedOut) << c.what;
+        EXPECT_EQ(walk(), 0u) << "after " << c.what;
+    }
+    (void)elsewhere;
 }
 
 }  // namespace

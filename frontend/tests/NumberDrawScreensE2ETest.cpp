@@ -12,7 +12,7 @@
 
 #include "testkit/QuizKey.h"
 #include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
@@ -21,20 +21,12 @@ const char* const kSeenNumbers = "8,15,22,50,61,9";
 const char* const kWinningDraw = "3,8,15,22,40,7";
 const char* const kLosingDraw = "1,2,3,4,5,6";
 
-std::filesystem::path OutDir() {
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
-    return FreshFolder("screens");
-}
-
-class NumberDrawScreensE2E : public ::testing::TestWithParam<const char*> {
+class NumberDrawScreensE2E : public WindowFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
+    NumberDrawScreensE2E() : WindowFixtureOn("screens", false) {}
+
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
-        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display_->Running()) << display_->Error();
-        out_ = OutDir();
-        std::filesystem::create_directories(out_);
+        WindowFixtureOn::SetUp();
         language_ = GetParam();
     }
 
@@ -67,7 +59,7 @@ protected:
     void Advance(double seconds) { client_->Step(static_cast<int>(seconds * 60)); }
 
     void Shot(const std::string& name) {
-        const auto png = out_ / (name + "_" + language_ + ".png");
+        const auto png = out / (name + "_" + language_ + ".png");
         EXPECT_TRUE(client_->Screenshot(png)) << png;
         EXPECT_GT(std::filesystem::file_size(png), 10000u) << png;
     }
@@ -126,10 +118,8 @@ protected:
         ASSERT_TRUE(client_->OnScreen("GameplayManager.endGamePanel"));
     }
 
-    std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
-    std::filesystem::path out_;
     std::string language_;
 };
 

@@ -244,6 +244,9 @@ protected:
         gmtime_r(&now, &tm);
         char start[64];
         std::strftime(start, sizeof start, "FAKETIME=@%Y-%m-%d 23:58:00", &tm);
+        char day[16];
+        std::strftime(day, sizeof day, "%Y-%m-%d", &tm);
+        day_ = day;
         serverFolder_ = FreshFolder("server");
         server_ = std::make_unique<GameServerProcess>(
             serverFolder_, std::vector<std::string>{}, "",
@@ -325,6 +328,12 @@ protected:
         return client_->Visible(panel + "contestItem") ? panel + "contestItem" : panel + "transactionItem";
     }
 
+    void Sql(const std::string& sql) {
+        ASSERT_EQ(std::system(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str()), 0)
+            << sql;
+    }
+
+    std::string day_;  // the game's day on the server's clock
     std::filesystem::path serverFolder_;
     std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
@@ -395,14 +404,31 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
     Press(view + "/contestBackButton");
 
     // One stored number changed behind the server's back: the check fails and says where.
-    const std::string sql = "UPDATE entries SET b2 = CASE WHEN b2 = 68 THEN 1 ELSE b2 + 1 END WHERE id = " + entry;
-    ASSERT_EQ(std::system(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str()), 0);
+    Sql("UPDATE entries SET b2 = CASE WHEN b2 = 68 THEN 1 ELSE b2 + 1 END WHERE id = " + entry);
     view = OpenDetail(EntryRow());
     mark = c.TextOf(view + "/detailCard/drawCheckText");
     EXPECT_NE(mark.find(hindi ? "सत्यापित नहीं" : "Not verified"), std::string::npos) << mark;
-    EXPECT_NE(mark.find("the seed gives"), std::string::npos) << mark;
+    EXPECT_NE(mark.find(hindi ? "बीज से" : "the seed gives"), std::string::npos) << mark;
     EXPECT_NE(mark, verified);
     EXPECT_TRUE(c.Screenshot(out_ / ("draw_not_verified_" + lang + ".png")));
+    Press(view + "/detailCard/drawDetailsButton");
+    EXPECT_TRUE(c.Screenshot(out_ / ("draw_not_verified_proof_" + lang + ".png")));
+    Press(view + "/drawProofView/drawProofCloseButton");
+    Press(view + "/backButton");
+
+    // The server swaps the day's commitment, with a seed that fits the new one, after this phone
+    // listed the old: the duel's check fails on the commitment it kept.
+    const std::string zeroSeedHash = "66687aadf862bd776c8fc18b8e9f8e20089714856ee233b3902a591d0d5f2925";
+    Sql("UPDATE day_seeds SET seed = '" + std::string(64, '0') + "', commitment = '" + zeroSeedHash +
+        "' WHERE draw_date = '" + day_ + "'");
+    view = OpenDetail(DuelRow());
+    mark = c.TextOf(view + "/contestCard/contestDrawCheckText");
+    EXPECT_NE(
+        mark.find(hindi ? "की प्रतिबद्धता वह नहीं है जो उससे पहले प्रकाशित हुई थी" : "is not the one published before it"),
+        std::string::npos)
+        << mark;
+    EXPECT_NE(mark.find(day_), std::string::npos) << mark;
+    EXPECT_TRUE(c.Screenshot(out_ / ("commitment_changed_" + lang + ".png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DrawCheckWindowE2E, ::testing::Values("en", "hi"));

@@ -17,17 +17,12 @@
 
 #include "testkit/QuizKey.h"
 #include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
 
 constexpr const char* kQuestion0 = "QuizManager.quizQuestionsPanel[0]/Question0";
-
-std::filesystem::path OutDir() {
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
-    return FreshFolder("quiz-screens");
-}
 
 // Light letters on dark cards: tesseract reads dark on light far better, so it is given the
 // frame in grey, inverted. Answers the path of that copy (empty when the frame does not load).
@@ -102,16 +97,9 @@ std::string Field(rapidjson::Document& d, const char* name) {
     return d.HasMember(name) && d[name].IsString() ? d[name].GetString() : "";
 }
 
-class QuizScreensE2E : public ::testing::Test {
+class QuizScreensE2E : public WindowFixture {
 protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
-        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display_->Running()) << display_->Error();
-        out_ = OutDir();
-        std::filesystem::create_directories(out_);
-    }
+    QuizScreensE2E() : WindowFixture("quiz-screens", false) {}
 
     // A new player at home, in the language of home's language button `language`. Each player
     // has a server of its own: the sign-up takes the same user name.
@@ -168,9 +156,7 @@ protected:
         ASSERT_TRUE(c.OnScreen(kQuestion0));
     }
 
-    std::unique_ptr<XvfbDisplay> display_;
     std::vector<std::unique_ptr<GameServerProcess>> servers_;
-    std::filesystem::path out_;
 };
 
 TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
@@ -178,7 +164,7 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
         auto c = AtHome("quiz-en", "9123456701", 0);
         FetchUntilOrdinaryFirst(*c);
         EnterQuiz(*c);
-        const auto png = out_ / "quiz_en.png";
+        const auto png = out / "quiz_en.png";
         ASSERT_TRUE(c->Screenshot(png));
         std::vector<std::string> words = WordsOf(c->TextOf(kQuestion0));
         for (int o = 0; o < 3; ++o) {
@@ -211,7 +197,7 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
             EXPECT_EQ(Field(d, "sprite"), o == wrong ? "option_wrong" : "card") << o;
             EXPECT_FALSE(d["interactable"].GetBool()) << "option " << o;
         }
-        ASSERT_TRUE(c->Screenshot(out_ / "quiz_answered_en.png"));
+        ASSERT_TRUE(c->Screenshot(out / "quiz_answered_en.png"));
     }
 
     auto c = AtHome("quiz-hi", "9123456702", 1);
@@ -229,7 +215,7 @@ TEST_F(QuizScreensE2E, AQuestionReadsInEnglishAndInDevanagari) {
     ASSERT_GE(words.size(), 2u) << unicode;
     EXPECT_NE(c->TextOf(kQuestion0), unicode) << "the label keeps the Krutidev text";
 
-    const auto hindi = out_ / "quiz_hi.png";
+    const auto hindi = out / "quiz_hi.png";
     ASSERT_TRUE(c->Screenshot(hindi));
     const std::string readHindi = OcrHindi(hindi);
     EXPECT_GE(Found(words, readHindi) * 3, static_cast<int>(words.size()) * 2) << unicode << "\nread:\n" << readHindi;

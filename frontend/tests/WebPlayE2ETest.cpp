@@ -270,6 +270,90 @@ TEST_F(WebPlay, SignUpNumberDrawDuelAndReloadOnAPhone) {
     EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << "home again after the reload";
 }
 
+// Adding cash in the browser version: the client asks the server for its session's payment
+// ticket and opens the page address it comes with. Under the driver the client's web views are
+// stand-ins, so the test puts that address in a frame as the page's platform does (same sandbox,
+// over the panel's page area) and walks it with real touches; then it tells the stand-in where the
+// frame went, and the client closes the view five seconds after success.
+TEST_F(WebPlay, CashAddedThroughThePaymentPageInAFrameOnAPhone) {
+    client->DismissOffer();
+    const std::string number = "9123456783";
+    ASSERT_EQ(client->SignUpToHome(*server, {number, "web_pay", "Asha Pay", 3}), "");
+    ClaimWelcomeBonus();
+    client->DismissOffer();
+    Click("UIManager.realGameButton");
+    client->Settle();
+    Click("UIManager.addCashButton");
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("UIManager.paymentPanel"));
+    ASSERT_TRUE(client->Type("RealPaymentManager.amountInputField", "300").Ok()) << client->LastError();
+    Click("RealPaymentManager.payButton");
+    client->Settle();
+
+    Answer views = client->Send(R"({"op":"webview"})");
+    ASSERT_EQ(views.doc["views"].Size(), 1u) << views.raw;
+    const std::string url = views.doc["views"][0]["url"].GetString();
+    const std::string expected =
+        server->Url() + "/admin/pay.aspx?id=" + client->Prefs()["userId"] + "&amount=300&ticket=";
+    ASSERT_EQ(url.substr(0, expected.size()), expected) << url;
+    const auto area = PageRect("RealPaymentManager.refRect");
+    ASSERT_EQ(area.size(), 4u);
+    ASSERT_EQ(browser->Evaluate("(() => { const f = document.createElement('iframe'); f.id = 'pay';"
+                                "f.setAttribute('sandbox', 'allow-scripts allow-forms allow-popups allow-same-origin');"
+                                "f.style.cssText = 'position:fixed;border:0;z-index:5;left:" +
+                                std::to_string(area[0]) + "px;top:" + std::to_string(area[1]) +
+                                "px;width:" + std::to_string(area[2]) + "px;height:" + std::to_string(area[3]) +
+                                "px'; f.src = " + webtest::Chromium::Quote(url) +
+                                "; document.body.appendChild(f); return 'ok'; })()"),
+              "ok");
+    const std::string page = "document.getElementById('pay').contentDocument";
+    ASSERT_TRUE(browser->WaitFor(page + " && " + page + ".getElementById('send') !== null", 30))
+        << "the page did not load in its frame: "
+        << browser->Evaluate(page + " ? " + page + ".body.innerText : '(no document)'").value_or("");
+    EXPECT_NE(browser->Evaluate(page + ".getElementById('account').textContent").value_or(""), "");
+    // Where an element of the page is on the phone's screen, in CSS pixels.
+    auto tap = [&](const std::string& id) {
+        const std::string at =
+            browser
+                ->Evaluate("(() => { const f = document.getElementById('pay').getBoundingClientRect(); const r = " +
+                           page + ".getElementById('" + id +
+                           "').getBoundingClientRect(); return (f.left + r.left + r.width / 2) + ',' + (f.top + "
+                           "r.top + r.height / 2); })()")
+                .value_or("");
+        const auto comma = at.find(',');
+        ASSERT_NE(comma, std::string::npos) << id << ": " << at;
+        browser->Tap(std::stod(at.substr(0, comma)), std::stod(at.substr(comma + 1)));
+    };
+    Shot("web_payment_page_en.png");
+    const std::string signInCode = server->LastOtpFor(number);
+    tap("send");
+    ASSERT_TRUE(browser->WaitFor(page + " && " + page + ".getElementById('otp') !== null", 30)) << "no code form";
+    const std::string code = server->LastOtpFor(number);
+    ASSERT_NE(code, signInCode) << "no payment code was sent";
+    EXPECT_EQ(code.size(), 8u);
+    tap("otp");
+    browser->Command("Input.insertText", "{\"text\":\"" + code + "\"}");
+    EXPECT_EQ(browser->Evaluate(page + ".getElementById('otp').value"), code);
+    Shot("web_payment_code_en.png");
+    tap("pay");
+    ASSERT_TRUE(
+        browser->WaitFor("document.getElementById('pay').contentWindow.location.href.indexOf('PaySuccess') >= 0", 30));
+    const std::string success =
+        browser->Evaluate("document.getElementById('pay').contentWindow.location.href").value_or("");
+    Shot("web_payment_success_en.png");
+    browser->Evaluate("document.getElementById('pay').remove()");
+
+    ASSERT_TRUE(client->Send(R"({"op":"webview","navigate":)" + webtest::Chromium::Quote(success) + "}").Ok());
+    client->Advance(4.5);
+    EXPECT_EQ(client->Send(R"({"op":"webview"})").doc["views"].Size(), 1u) << "closed too early";
+    client->Advance(1);
+    client->Settle();
+    EXPECT_EQ(client->Send(R"({"op":"webview"})").doc["views"].Size(), 0u) << "closed five seconds after success";
+    EXPECT_NE(client->TextOf("RealPaymentManager.cashBalanceText").find("300"), std::string::npos)
+        << client->TextOf("RealPaymentManager.cashBalanceText");
+    Shot("web_payment_done_en.png");
+}
+
 // A phone turned and back, a desktop window, a pixel ratio that is not whole: the canvas fills the
 // viewport each time with a backing store at the pixel ratio, and a touch still lands where the
 // driver says the control is.

@@ -140,6 +140,7 @@ TEST_F(PaymentPlay, SuccessWithAQueryClosesThePageFiveSecondsLaterAndShowsTheNew
 
 TEST_F(PaymentPlay, WithoutATicketFromTheServerNoPageOpensAndTheGameSaysSo) {
     SignUp();
+    Pay("5");  // on the panel; an amount it refuses opens nothing
     // The session ended elsewhere (signed out on another device): the server gives no ticket.
     httplib::Client http(server->Url());
     auto out = http.Post("/admin/api/user/Logout", {{"Authorization", client->Prefs()["token"]}}, "UserId=" + userId,

@@ -316,7 +316,7 @@ TEST_F(TransactionsTest, ADuelRowsDetailShowsTheContest) {
     EXPECT_EQ(server.Requests().back().path, "/admin/api/Draw/GetContestProof/41");
     EXPECT_EQ(item->drawCheckText->text,
               "Not verified: the seed of 2026-12-23 does not match its commitment (SHA-256 " +
-                  std::string(kZeroSeedHash) + ")");
+                  std::string(kZeroSeedHash).substr(0, 16) + "…)");
     ASSERT_TRUE(item->drawDetailsButton->gameObject->ActiveSelf());
     item->drawDetailsButton->Click();
     engine->Step(1);
@@ -346,9 +346,11 @@ TEST_F(TransactionsTest, ASeenDetailShowsTheStakeTheQuizAndThePositionByPosition
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(core::LoadingOverlay::Shown());
     const auto requests = server.Requests();
-    ASSERT_GE(requests.size(), 2u);
-    EXPECT_EQ(requests[requests.size() - 2].path, std::string(kDetailPath) + "9");
-    // Then the client's own check of the entry's draw; a proof that does not come is never a pass.
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests[requests.size() - 3].path, std::string(kDetailPath) + "9");
+    // Then the client's own check of the entry's draw, the day listing first; a proof that does
+    // not come is never a pass.
+    EXPECT_EQ(requests[requests.size() - 2].path, "/admin/api/Draw/GetSeeds");
     EXPECT_EQ(requests.back().path, "/admin/api/Draw/GetEntryProof/9");
     EXPECT_NE(item->drawCheckText->text, "Verified");
     EXPECT_EQ(item->amountText->text, "100+2x");
@@ -377,6 +379,41 @@ TEST_F(TransactionsTest, ASeenDetailShowsTheStakeTheQuizAndThePositionByPosition
     item->backButton->Click();
     engine->Step(1);
     EXPECT_EQ(list->tempTransacElements.size(), 1u);
+}
+
+// A server that publishes one commitment for a day and later answers a proof with another (and a
+// seed that fits the new one): the commitment kept from the listing decides.
+TEST_F(TransactionsTest, ACommitmentChangedAfterItWasListedIsNotVerified) {
+    Build();
+    const std::string listed = std::string(64, 'a');
+    auto listing = [](const std::string& commitment) {
+        return R"({"Status":"OK","Scheme":"vandrel-draw-1","Results":[{"Date":"2026-12-23","Commitment":")" +
+               commitment + R"(","RevealsAt":"2026-12-24T00:00:00","Seed":null}]})";
+    };
+    server.Answer("/admin/api/Draw/GetSeeds", listing(listed));
+    server.Answer(std::string(kDetailPath) + "9", DetailAnswer("1", "200", "true", "null"));
+    server.Answer("/admin/api/Draw/GetEntryProof/9",
+                  R"({"Status":"OK","Scheme":"vandrel-draw-1","Result":{"UserNumberId":9,"GameCategory":1,)"
+                  R"("Subject":"entry:9","B1":5,"B2":12,"B3":30,"B4":41,"B5":60,"R1":7,"Numbers":{)"
+                  R"("Date":"2026-12-23","Commitment":")" +
+                      std::string(kZeroSeedHash) + R"(","RevealsAt":"2026-12-24T00:00:00","Seed":")" +
+                      std::string(64, '0') + R"("},"Winning":null}})");
+    Fill({CoinRow("Seen Game Played")});
+    const std::string changed =
+        "Not verified: the commitment of 2026-12-23 is not the one published before it (" + listed.substr(0, 16) + "…)";
+    TransactionItemManager* item = OpenDetail();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->drawCheckText->text, changed);
+    EXPECT_EQ(services->prefs.GetString("drawCommitment.2026-12-23"), listed);
+
+    // The listing changed too: the day seen first is kept, and the check still fails.
+    server.Answer("/admin/api/Draw/GetSeeds", listing(kZeroSeedHash));
+    item->backButton->Click();
+    engine->Step(1);
+    item = OpenDetail();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->drawCheckText->text, changed);
+    EXPECT_EQ(services->prefs.GetString("drawCommitment.2026-12-23"), listed);
 }
 
 TEST_F(TransactionsTest, AWrongAnswerLeavesTheNumbersAsAuthored) {

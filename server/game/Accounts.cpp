@@ -109,6 +109,15 @@ std::string NameProblem(const std::string& utf8) {
 }
 
 std::string TokenHash(const std::string& token) { return Crypto::Sha256Hex(token); }
+
+// A secret as the server makes them; anything else is no proof and is never stored.
+bool IsSecret(const std::string* text) {
+    return text && text->size() == 64 && std::all_of(text->begin(), text->end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+constexpr int deviceProofsPerAccount = 10;
 }  // namespace
 
 std::int64_t Accounts::CreateUser(const std::string* mobileNo, bool guest, const FormFields& form) {
@@ -297,7 +306,8 @@ Reply Accounts::Login(const FormFields& form, const std::string& proofToken) {
     q.Bind(mobileNo);
     if (!q.Step()) return StatusReply("UserNotExist");
     std::int64_t userId = q.Int(0);
-    const bool proven = !proofToken.empty() && Authenticate(proofToken) == std::optional<std::int64_t>(userId);
+    const bool proven = (!proofToken.empty() && Authenticate(proofToken) == std::optional<std::int64_t>(userId)) ||
+                        DeviceProves(userId, form);
     if (!SendOtp(mobileNo, proven)) return StatusReply("TooManyOtpRequests");
     JsonOut out;
     out.Begin().Field("Status", "OK").Key("Result").Begin();
@@ -327,8 +337,13 @@ Reply Accounts::GuestLogin(const FormFields& form) {
     } else {
         if (!AddressAllows("guest", ctx.settings.guestsPerAddressPerHour)) return StatusReply("TooManyGuests");
         userId = CreateUser(nullptr, true, form);
-        newSecret = Crypto::RandomToken();
-        ctx.db.Prepare("UPDATE users SET guest_secret = ? WHERE id = ?").Bind(TokenHash(newSecret)).Bind(userId).Run();
+        // A device that already holds a secret (from a numbered sign-in) keeps it for its guest.
+        const bool keeps = IsSecret(secret);
+        newSecret = keeps ? std::string() : Crypto::RandomToken();
+        ctx.db.Prepare("UPDATE users SET guest_secret = ? WHERE id = ?")
+            .Bind(TokenHash(keeps ? *secret : newSecret))
+            .Bind(userId)
+            .Run();
     }
     Activate(userId);
     std::string token = IssueToken(userId);
@@ -396,7 +411,41 @@ Reply Accounts::VerifyOtp(const FormFields& form) {
     std::int64_t userId = user.Int(0);
     Activate(userId);
     std::string token = IssueToken(userId);
-    return {200, UserRecord(userId, token)};
+    const std::string secret = KeepDeviceProof(userId, form);
+    return {200, UserRecord(userId, token, secret)};
+}
+
+std::string Accounts::KeepDeviceProof(std::int64_t userId, const FormFields& form) {
+    // The device keeps one secret: the one it shows (a guest's too), or a new one.
+    const std::string* shown = Find(form, "DeviceSecret");
+    const std::string secret = IsSecret(shown) ? *shown : Crypto::RandomToken();
+    // Room first: proofs made within one second cannot be told apart by age.
+    ctx.db
+        .Prepare(
+            "DELETE FROM device_proofs WHERE user_id = ? AND hash NOT IN "
+            "(SELECT hash FROM device_proofs WHERE user_id = ? ORDER BY created_at DESC, hash LIMIT ?)")
+        .Bind(userId)
+        .Bind(userId)
+        .Bind(deviceProofsPerAccount - 1)
+        .Run();
+    ctx.db.Prepare("DELETE FROM device_proofs WHERE user_id = ? AND hash = ?")
+        .Bind(userId)
+        .Bind(TokenHash(secret))
+        .Run();
+    ctx.db.Prepare("INSERT INTO device_proofs (hash, user_id, created_at) VALUES (?, ?, ?)")
+        .Bind(TokenHash(secret))
+        .Bind(userId)
+        .Bind(ctx.clock.Now())
+        .Run();
+    return IsSecret(shown) ? std::string() : secret;
+}
+
+bool Accounts::DeviceProves(std::int64_t userId, const FormFields& form) {
+    const std::string* secret = Find(form, "DeviceSecret");
+    if (!IsSecret(secret)) return false;
+    auto q = ctx.db.Prepare("SELECT 1 FROM device_proofs WHERE hash = ? AND user_id = ?");
+    q.Bind(TokenHash(*secret)).Bind(userId);
+    return q.Step();
 }
 
 std::string Accounts::GuestName() {
@@ -479,7 +528,7 @@ Reply Accounts::TokenCheck(std::int64_t userId) {
     return {200, out.Text()};
 }
 
-std::string Accounts::UserRecord(std::int64_t userId, const std::string& token) {
+std::string Accounts::UserRecord(std::int64_t userId, const std::string& token, const std::string& deviceSecret) {
     auto q = ctx.db.Prepare(
         "SELECT user_name, full_name, COALESCE(mobile_no, ''), state, ref_code, age, device_type, device_token, "
         "added_on, updated_on, last_login, sms, emailer, is_play_store, is_deleted, email, is_guest "
@@ -508,6 +557,8 @@ std::string Accounts::UserRecord(std::int64_t userId, const std::string& token) 
         .Field("Email", q.Text(15))
         .Field("ProfilePic", ctx.UserPictureUrl(userId))
         .FlagField("IsGuest", q.Int(16) != 0);
+    // Only when the device had none: it keeps this one for good.
+    if (!deviceSecret.empty()) out.Field("DeviceSecret", deviceSecret);
     out.End().End();
     return out.Text();
 }

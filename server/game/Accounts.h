@@ -17,8 +17,9 @@ class Accounts {
 public:
     explicit Accounts(GameContext& context) : ctx(context) {}
 
-    // `proofToken`: the request's Authorization; a valid token of the number's own account proves
-    // the device is the owner's, which always gets a code.
+    // `proofToken`: the request's Authorization. A valid token of the number's own account, or the
+    // device secret ("DeviceSecret") it was given when it signed in to it, proves the device is
+    // the owner's, which always gets a code.
     Reply Login(const FormFields& form, const std::string& proofToken = "");
     // Removes sign-ups whose number was never verified within a day.
     void RemoveUnverified();
@@ -49,7 +50,10 @@ private:
     bool CountSend(const std::string& mobileNo, bool proven = false);
     std::string IssueToken(std::int64_t userId);
     void Activate(std::int64_t userId);
-    std::string UserRecord(std::int64_t userId, const std::string& token);
+    std::string UserRecord(std::int64_t userId, const std::string& token, const std::string& deviceSecret = "");
+    // Binds the device's secret (or a new one, answered) to the account it just proved it owns.
+    std::string KeepDeviceProof(std::int64_t userId, const FormFields& form);
+    bool DeviceProves(std::int64_t userId, const FormFields& form);
     std::string GuestName();
 
     GameContext& ctx;

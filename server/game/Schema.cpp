@@ -515,6 +515,17 @@ CREATE TABLE payment_tickets (
 );
 CREATE INDEX payment_tickets_user ON payment_tickets(user_id, expires_at);
 )sql"},
+        // A device that signed in to a numbered account keeps a secret that proves it is the
+        // owner's when it asks for a code again, signed out or not.
+        {10, R"sql(
+CREATE TABLE device_proofs (
+  hash TEXT NOT NULL,
+  user_id BIGINT NOT NULL REFERENCES users(id),
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY (hash, user_id)
+);
+CREATE INDEX device_proofs_user ON device_proofs(user_id, created_at);
+)sql"},
     };
     return steps;
 }

@@ -131,6 +131,10 @@ std::vector<Wallet::Difference> Wallet::MendFromLedger(Database& db) {
             db.Commit();
             return found;
         } catch (const TransactionConflict&) {
+            // The lost transaction is still open (aborted) until rolled back: the next BEGIN would fail.
+            try {
+                db.Rollback();
+            } catch (const DatabaseError&) {}
             if (attempt >= 5) throw;
         } catch (...) {
             try {

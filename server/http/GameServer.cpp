@@ -44,6 +44,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -157,8 +158,9 @@ struct GameServer::Impl {
     const std::string serverKey;
     int port = 0;
     std::atomic<std::int64_t> heldDraw{-1};  // the latest draw known to be held, to skip the check
-    std::string opponentPictures[8];
-    std::string offerPicture;
+    // Drawn and compressed beside the start (most of its time otherwise); the first to ask waits.
+    std::shared_future<std::array<std::string, 8>> opponentPictures;
+    std::shared_future<std::string> offerPicture;
     bool stopped = false;
     std::unique_ptr<PushStream> push;
     std::unique_ptr<PostgresListener> pushHeard;  // messages queued by other processes
@@ -196,8 +198,14 @@ struct GameServer::Impl {
         for (int i = postgres ? 1 : 0; i < options.dbConnections; ++i) {
             pool.Add(postgres ? Database::Open(options.dbPath) : Database::OpenReader(options.dbPath));
         }
-        for (int i = 0; i < 8; ++i) opponentPictures[i] = Pictures::Avatar(i);
-        offerPicture = Pictures::Offer(options.fontsDir, RewardTable::TopPrize(100), RewardTable::TopPrize(500));
+        opponentPictures = std::async(std::launch::async, [] {
+                               std::array<std::string, 8> pictures;
+                               for (int i = 0; i < 8; ++i) pictures[static_cast<std::size_t>(i)] = Pictures::Avatar(i);
+                               return pictures;
+                           }).share();
+        offerPicture = std::async(std::launch::async, [fonts = options.fontsDir] {
+                           return Pictures::Offer(fonts, RewardTable::TopPrize(100), RewardTable::TopPrize(500));
+                       }).share();
         PushStream::Options streamOptions;
         streamOptions.host = options.host;
         streamOptions.port = options.pushPort;
@@ -864,10 +872,11 @@ void GameServer::Impl::Routes() {
     });
     // Generated pictures need neither the lock nor the database.
     http.Get(R"(/admin/pic/opponent/([0-7])\.png)", [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(opponentPictures[std::stoi(req.matches[1].str())], "image/png");
+        res.set_content(opponentPictures.get()[static_cast<std::size_t>(std::stoi(req.matches[1].str()))], "image/png");
     });
-    http.Get("/admin/pic/offer.png",
-             [this](const httplib::Request&, httplib::Response& res) { res.set_content(offerPicture, "image/png"); });
+    http.Get("/admin/pic/offer.png", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(offerPicture.get(), "image/png");
+    });
     // The browser version: static files, no lock, no database.
     http.Get(R"(/play(/[^/]*)?)", [this](const httplib::Request& req, httplib::Response& res) {
         PlayFiles::Answer a =

@@ -260,9 +260,23 @@ TEST(Attack, StrangersAskingForCodesCannotLockTheOwnerOut) {
     ASSERT_EQ(again.Status(), "OK");
     Answer in = s.PostForm("/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + s.LastOtp("9300000004"));
     EXPECT_EQ(in.Status(), "OK") << "the owner signs in after the strangers' attempts";
-    // A token of another account proves nothing.
+    // Signed out (no token any more), the owner's device still proves itself with the secret it
+    // was given at its sign-in.
+    ASSERT_FALSE(owner.deviceSecret.empty());
+    ASSERT_EQ(s.PostForm("/admin/api/user/Logout", "", in.Result()["Token"].GetString()).Status(), "OK");
+    ASSERT_EQ(s.PostFormFrom("127.0.0.40", loginPath, login + "&DeviceSecret=" + owner.deviceSecret).Status(), "OK");
+    Answer back = s.PostForm("/admin/api/user/OTP", "MobileNo=9300000004&Otp=" + s.LastOtp("9300000004") +
+                                                        "&DeviceSecret=" + owner.deviceSecret);
+    ASSERT_EQ(back.Status(), "OK");
+    EXPECT_FALSE(back.Result().HasMember("DeviceSecret")) << "the device keeps the secret it has";
+    // A token or a device secret of another account proves nothing, nor does a made-up secret.
     Player stranger = s.SignUp("9300000005");
     EXPECT_EQ(s.PostForm(loginPath, login, stranger.token).Status(), "TooManyOtpRequests");
+    ASSERT_FALSE(stranger.deviceSecret.empty());
+    EXPECT_EQ(s.PostFormFrom("127.0.0.41", loginPath, login + "&DeviceSecret=" + stranger.deviceSecret).Status(),
+              "TooManyOtpRequests");
+    EXPECT_EQ(s.PostFormFrom("127.0.0.42", loginPath, login + "&DeviceSecret=" + std::string(64, 'a')).Status(),
+              "TooManyOtpRequests");
 
     // One address asking on and on is held back, sign-ups included.
     for (int i = 0; i < 8; ++i) s.PostFormFrom("127.0.0.30", loginPath, login);

@@ -131,7 +131,9 @@ Player TestServer::SignUp(const std::string& mobileNo) {
     if (up.Status() != "OK") throw std::runtime_error("sign-up failed: " + up.body);
     Answer otp = PostForm("/admin/api/user/OTP", "MobileNo=" + mobileNo + "&Otp=" + LastOtp(mobileNo));
     if (otp.Status() != "OK") throw std::runtime_error("OTP failed: " + otp.body);
-    return {otp.Result()["UserId"].GetInt64(), otp.Result()["Token"].GetString(), ""};
+    const auto& r = otp.Result();
+    return {r["UserId"].GetInt64(), r["Token"].GetString(),
+            r.HasMember("DeviceSecret") ? r["DeviceSecret"].GetString() : ""};
 }
 
 void TestServer::DeclareAge(const Player& p) {

@@ -29,7 +29,7 @@ struct Answer {
 struct Player {
     std::int64_t userId = 0;
     std::string token;
-    std::string deviceSecret;  // a guest's, answered at its first sign-in
+    std::string deviceSecret;  // answered at a device's first sign-in (guest, or OTP of a number)
 };
 
 // An in-process server on a free loopback port with its own database, a clock the test moves,

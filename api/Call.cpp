@@ -7,7 +7,8 @@ namespace api {
 
 core::ErrorMessage MessageFor(Route route, long httpStatus, engine::NoAnswer noAnswer) {
     using core::ErrorMessage;
-    if (route == Route::Refused) return ErrorMessage::Refused;
+    // A session the server no longer accepts (signed out elsewhere) is its refusal, not its failure.
+    if (route == Route::Refused || httpStatus == 401 || httpStatus == 403) return ErrorMessage::Refused;
     if (route == Route::NotJson || httpStatus >= 400) return ErrorMessage::ServerError;
     return noAnswer == engine::NoAnswer::NoNetwork ? ErrorMessage::NoNetwork : ErrorMessage::ServerDown;
 }

@@ -42,9 +42,9 @@ struct Outcome {
     const Record& operator*() const { return record; }
 };
 
-// The message for a call that did not succeed, naming its cause: a refusal is the server's
-// answer (11); an error status or an answer that is no JSON is the server's error (30); no
-// answer is this device offline (10) or the server down (29).
+// The message for a call that did not succeed, naming its cause: a refusal (or a session the
+// server refuses, 401/403) is the server's answer (11); another error status or an answer that is
+// no JSON is the server's error (30); no answer is this device offline (10) or the server down (29).
 core::ErrorMessage MessageFor(Route route, long httpStatus, engine::NoAnswer noAnswer);
 
 template <class Record>
@@ -55,8 +55,13 @@ core::ErrorMessage MessageFor(const Outcome<Record>& outcome) {
 // Tells the player why a call a screen needs did not succeed: a refusal in the popup; no usable
 // answer in the server panel, whose Retry runs `retry`.
 template <class Record>
+bool NoUsableAnswer(const Outcome<Record>& outcome) {
+    return MessageFor(outcome) != core::ErrorMessage::Refused;
+}
+
+template <class Record>
 void TellFailure(const Outcome<Record>& outcome, std::function<void()> retry) {
-    if (outcome.Refused())
+    if (!NoUsableAnswer(outcome))
         core::ErrorPopup::Show(MessageFor(outcome));
     else
         core::ServerTrouble::Show(MessageFor(outcome), std::move(retry));

@@ -25,7 +25,7 @@ enum class ErrorMessage : int {
     NoNetwork = 10,  // a call got no answer
     Refused = 11,    // the server refused
     ContestsComing = 12,
-    BuyCoinsComing = 13,
+    HowCoinsCome = 13,  // coins are not sold: how they are added
     SomethingWrong = 14,
     NotEnoughCoins = 15,
     TryLater = 16,
@@ -51,7 +51,7 @@ inline constexpr int kErrorMessageCount = static_cast<int>(ErrorMessage::ServerE
 constexpr bool IsNotice(ErrorMessage message) {
     switch (message) {
         case ErrorMessage::ContestsComing:
-        case ErrorMessage::BuyCoinsComing:
+        case ErrorMessage::HowCoinsCome:
         case ErrorMessage::Guest:
         case ErrorMessage::DocumentsComing:
         case ErrorMessage::ReferComing:

@@ -95,10 +95,25 @@ std::shared_ptr<const PushOperation> ServerPushService::Subscribe(const std::str
 }
 
 std::shared_ptr<const PushOperation> ServerPushService::RequestPermission() {
-    if (allowed_ || !prompt_) return Finished(PushOperation::State::Completed);
+    // An answer given (either way) stands at start; the settings' switch asks again.
+    if (allowed_.has_value() || !prompt_) return Finished(PushOperation::State::Completed);
     // Asked once the player has signed in (the device registers then), not over the sign-in form.
     permission_ = std::make_shared<PushOperation>();
     return permission_;
+}
+
+std::shared_ptr<const PushOperation> ServerPushService::AskPermissionAgain() {
+    if (!prompt_) return Finished(PushOperation::State::Completed);
+    // Asked at once: the player is in the settings, not on a form.
+    permission_ = std::make_shared<PushOperation>();
+    auto op = permission_;
+    AskPermission();
+    return op;
+}
+
+void ServerPushService::RefusePermission() {
+    allowed_ = false;
+    if (options_.prefs != nullptr) options_.prefs->SetInt(kAllowedKey, 0);
 }
 
 void ServerPushService::AskPermission() {

@@ -68,6 +68,9 @@ public:
     void ClearHandlers() override;
     std::shared_ptr<const engine::PushOperation> Subscribe(const std::string& topic) override;
     std::shared_ptr<const engine::PushOperation> RequestPermission() override;
+    std::optional<bool> PermissionAnswer() const override { return allowed_; }
+    std::shared_ptr<const engine::PushOperation> AskPermissionAgain() override;
+    void RefusePermission() override;
     bool TokenRegistrationOnInitEnabled() const override;
     void SetTokenRegistrationOnInitEnabled(bool enabled) override;
     void Pump() override;

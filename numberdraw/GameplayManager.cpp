@@ -454,7 +454,7 @@ void GameplayManager::OnContinueGame() {
 
 void GameplayManager::OnAccount() { ActivePanel(accountPanel, true); }
 void GameplayManager::OnWinners() { ActivePanel(winnersListPanel, true); }
-void GameplayManager::OnAddCoins() { core::ErrorPopup::Show(core::ErrorMessage::BuyCoinsComing); }
+void GameplayManager::OnAddCoins() { core::ErrorPopup::Show(core::ErrorMessage::HowCoinsCome); }
 void GameplayManager::OnTryRealGame() { OpenLink(core::Constraints::pemmoMainURL); }
 void GameplayManager::OnContest() { core::ErrorPopup::Show(core::ErrorMessage::ContestsComing); }
 

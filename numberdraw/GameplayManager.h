@@ -171,6 +171,8 @@ public:
     engine::GameObject* blindResultPanel = nullptr;
     engine::GameObject* blindRightAnswerPanel = nullptr;
     engine::GameObject* blindWrongAnswerPanel = nullptr;
+    // The end panel of a saved Blind game names the draw that will settle it.
+    void ShowBlindDraw();
     engine::GameObject* aasPaasOverPanel = nullptr;
     engine::GameObject* aasPaasWinPanel = nullptr;
     // Shown instead of a result when the day's Seen numbers could not be had.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "core/QuickData.h"
 #include "core/Theme.h"
 #include "engine/GameObject.h"
+#include "engine/services/DateTime.h"
 #include "engine/ui/Label.h"
 
 namespace numberdraw {
@@ -35,6 +38,34 @@ inline std::optional<int> ParseInt(const Text& text) {
     auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc{} || end != last) return std::nullopt;
     return value;
+}
+
+// The server's time to the next result, "07:25:19", in seconds.
+inline std::optional<int> ClockSeconds(const std::string& text) {
+    int hours = 0, minutes = 0, seconds = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%d:%2d:%2d%c", &hours, &minutes, &seconds, &end) != 3) return std::nullopt;
+    if (hours < 0 || hours > 24 * 366 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+        return std::nullopt;
+    return (hours * 60 + minutes) * 60 + seconds;
+}
+
+// A wall-clock time some seconds on, across days, months and years.
+inline engine::DateTime SecondsLater(const engine::DateTime& at, int seconds) {
+    using namespace std::chrono;
+    const sys_days day{year{at.year} / month{static_cast<unsigned>(at.month)} /
+                       std::chrono::day{static_cast<unsigned>(at.day)}};
+    const sys_seconds later = day + hours{at.hour} + minutes{at.minute} + std::chrono::seconds{at.second + seconds};
+    const sys_days laterDay = floor<days>(later);
+    const year_month_day ymd{laterDay};
+    const hh_mm_ss clock{later - laterDay};
+    return engine::DateTime{static_cast<int>(ymd.year()),
+                            static_cast<int>(static_cast<unsigned>(ymd.month())),
+                            static_cast<int>(static_cast<unsigned>(ymd.day())),
+                            static_cast<int>(clock.hours().count()),
+                            static_cast<int>(clock.minutes().count()),
+                            static_cast<int>(clock.seconds().count()),
+                            0};
 }
 
 inline void Show(engine::GameObject* object, bool shown) {

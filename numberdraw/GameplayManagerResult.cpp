@@ -18,6 +18,7 @@
 #include "api/records/GetMyTransactions.h"
 #include "api/records/GetTodayJackpot.h"
 #include "api/records/QuizDetails.h"
+#include "api/records/RemainingTime.h"
 #include "api/records/SetCoinsTransaction.h"
 #include "api/records/TransactionRows.h"
 #include "api/records/UserDrawNumbers.h"
@@ -35,6 +36,7 @@
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/SoundPlayer.h"
+#include "engine/services/Dates.h"
 #include "engine/services/Device.h"
 #include "engine/services/Log.h"
 #include "engine/services/PreferenceStore.h"
@@ -368,6 +370,27 @@ void GameplayManager::AfterSubmitUserNumberOnBlind() {
     show(yourBlackNumbers, drawnBlackNumbers);
     show(yourRedNumbers, drawnRedNumbers);
     SetDiceOnNumber(drawnBlackNumbers, drawnRedNumbers);
+    ShowBlindDraw();
+}
+
+void GameplayManager::ShowBlindDraw() {
+    if (endGamePanel == nullptr) return;
+    // Today's Seen numbers decide nothing here: the row gives way to the draw that will.
+    for (const char* seen : {"endTodaysTitle", "winBlackNumbers", "winRedNumbers"}) {
+        if (engine::GameObject* part = endGamePanel->FindDescendant(seen)) part->SetActive(false);
+    }
+    engine::GameObject* text = endGamePanel->FindDescendant("blindDrawText");
+    if (text == nullptr) return;
+    const std::optional<int> left = numberdraw::ClockSeconds(api::RemainingTime::remainingTime.value_or(std::string{}));
+    auto* localised = text->GetComponent<i18n::I18NRichText>();
+    auto* label = text->GetComponent<engine::Label>();
+    if (!left || localised == nullptr || label == nullptr) return;
+    const engine::Dates& dates = *Services().dates;
+    localised->_params = {dates.ShortDate(numberdraw::SecondsLater(dates.Now(), *left))};
+    // Enabled first: enabling translates what the label holds, and the key is put back after.
+    text->SetActive(true);
+    label->text = "^blind_draw_of";
+    localised->updateTranslation(true);
 }
 
 void GameplayManager::ShowEndGamePanel(float waitTime) { ActivePanelAfterWait(endGamePanel, true, waitTime); }

@@ -112,7 +112,7 @@ void PictureFolderPicker::OnDestroy() {
 
 // The rows on the screen and a view's height either side of it: what a scroll reaches next.
 void PictureFolderPicker::RequestThumbnailsInView() {
-    if (pickerList == nullptr) return;
+    if (pickerList == nullptr || unasked_ == 0) return;
     const engine::Rect view = pickerList->rect.ScreenRect();
     const float reach = view.Height();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -120,6 +120,7 @@ void PictureFolderPicker::RequestThumbnailsInView() {
         const engine::Rect row = rows_[i]->rect.ScreenRect();
         if (row.max.y < view.min.y - reach || row.min.y > view.max.y + reach) continue;
         asked_[i] = true;
+        --unasked_;
         thumbnails_.Request(i, files_[i]);
     }
 }
@@ -213,6 +214,7 @@ void PictureFolderPicker::AddEntry(const std::filesystem::path& path, bool folde
     names_.push_back(name);
     files_.push_back(folder ? std::filesystem::path{} : path);
     asked_.push_back(false);
+    if (!folder) ++unasked_;
 }
 
 void PictureFolderPicker::Clear() {
@@ -222,6 +224,7 @@ void PictureFolderPicker::Clear() {
     names_.clear();
     files_.clear();
     asked_.clear();
+    unasked_ = 0;
     entryContent->rect.sizeDelta.y = 0;
 }
 

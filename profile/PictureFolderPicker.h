@@ -70,6 +70,7 @@ private:
     // Per row: the picture file (empty for a folder) and whether its thumbnail was asked for.
     std::vector<std::filesystem::path> files_;
     std::vector<bool> asked_;
+    std::size_t unasked_ = 0;  // picture rows not yet asked for: none, and a frame looks at no row
     ThumbnailLoader thumbnails_;
     Done done_;
     DesktopFileChooser desktop_;

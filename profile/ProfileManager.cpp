@@ -13,6 +13,7 @@
 #include "core/PrefKeys.h"
 #include "core/QuickData.h"
 #include "core/QuickUtil.h"
+#include "engage/PushPlatform.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/Device.h"
@@ -306,9 +307,35 @@ void ProfileManager::DrawSwitch(engine::Button* button, engine::GameObject* onTe
     Show(offText, !on);
 }
 
+bool ProfileManager::NotificationsAllowed() { return PushPlatform::Service().PermissionAnswer().value_or(false); }
+
 void ProfileManager::OnNotificationAlerts() {
-    userDetails.isSMSAllowed = !userDetails.isSMSAllowed;
+    engine::PushService& push = PushPlatform::Service();
+    if (NotificationsAllowed()) {
+        push.RefusePermission();
+        OnNotificationAnswer();
+        return;
+    }
+    // Turning them on asks the desktop again, whatever it was told before.
+    auto asked = push.AskPermissionAgain();
+    if (asked->Done()) {
+        OnNotificationAnswer();
+    } else {
+        StartTask(AwaitNotificationAnswer(std::move(asked)), "notification question");
+    }
+}
+
+engine::Task ProfileManager::AwaitNotificationAnswer(std::shared_ptr<const engine::PushOperation> asked) {
+    while (!asked->Done()) co_await engine::NextFrame();
+    OnNotificationAnswer();
+}
+
+void ProfileManager::OnNotificationAnswer() {
     SetNotificationsAndMarketingAlerts();
+    // The account's notification consent follows the answer the device was given.
+    const bool allowed = NotificationsAllowed();
+    if (userDetails.isSMSAllowed == allowed) return;
+    userDetails.isSMSAllowed = allowed;
     StartTask(SendConsent(true));
 }
 
@@ -319,7 +346,8 @@ void ProfileManager::OnMarketingAlerts() {
 }
 
 void ProfileManager::SetNotificationsAndMarketingAlerts() {
-    DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, userDetails.isSMSAllowed);
+    // The device's answer to the notification question, which is what decides whether any is shown.
+    DrawSwitch(notificationsButton, onNotificationsText, offNotificationsText, NotificationsAllowed());
     DrawSwitch(marketingAlertsButton, onMarketingText, offMarketingText, userDetails.isEmailAllowed);
 }
 

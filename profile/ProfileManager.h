@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/services/PicturePlugins.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/PushService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
@@ -117,6 +119,8 @@ public:
     void OnKYCBack();
     void ResetKYCPanel();
     void OnNotificationAlerts();
+    // The push service's answer: notifications allowed on this device.
+    static bool NotificationsAllowed();
     void OnMarketingAlerts();
     void SetNotificationsAndMarketingAlerts();
     void OpenLink(const std::string& link);
@@ -135,6 +139,8 @@ private:
     engine::Task SetNewUserName(std::string newName);
     engine::Task FetchTransactions();
     engine::Task SendConsent(bool notifications);
+    engine::Task AwaitNotificationAnswer(std::shared_ptr<const engine::PushOperation> asked);
+    void OnNotificationAnswer();
     // The terms consent to send: the one the player gave on the details form, or none.
     static std::optional<std::string> TermsConsent(engine::PreferenceStore& prefs);
     // The balance of a wallet as the server last told it.

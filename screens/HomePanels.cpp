@@ -25,8 +25,10 @@ void BuildWayIn(GameObject* panel, const std::string& name, float x, const std::
                 const std::string& subtitleKey, const std::string& sign, engine::Color accent) {
     engine::Button* way = MakeButton(panel, name, Box{x, -395, 470, 190}, "", ButtonStyle::Card);
     Paint(Node(way->gameObject, "sign", Box{-165, 0, 90, 90}), accent, false, sign);
-    KeyLabel(way->gameObject, "label", Box{55, 30, 340, 80}, titleKey, theme::kButtonFont, theme::kText, false);
-    KeyLabel(way->gameObject, "subtitle", Box{55, -40, 340, 60}, subtitleKey, theme::kSmallFont, theme::kMuted, false);
+    // The title keeps to the upper part and the subtitle to the lower, with room between them on
+    // a small phone, where the smallest readable type makes every text wider.
+    KeyLabel(way->gameObject, "label", Box{55, 35, 340, 80}, titleKey, theme::kButtonFont, theme::kText, false);
+    KeyLabel(way->gameObject, "subtitle", Box{55, -50, 340, 56}, subtitleKey, theme::kSmallFont, theme::kMuted, false);
 }
 
 void BuildBonusInfo(GameObject* panel) {

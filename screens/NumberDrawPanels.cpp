@@ -117,14 +117,15 @@ engine::Toggle* SoundSwitch(GameObject* parent, const std::string& name, Box box
 
 // A grid of number buttons named by their numbers, in number order.
 void NumberGrid(GameObject* parent, const std::string& name, Box box, int count, int columns, float cell,
-                const std::string& sprite) {
+                const std::string& sprite, float rowPitch = 0) {
     GameObject* grid = Node(parent, name, box);
     const int rows = (count + columns - 1) / columns;
+    if (rowPitch <= 0) rowPitch = cell;
     for (int n = 1; n <= count; ++n) {
         const int row = (n - 1) / columns;
         const int column = (n - 1) % columns;
         const float x = (static_cast<float>(column) - static_cast<float>(columns - 1) / 2) * cell;
-        const float y = (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * cell;
+        const float y = (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * rowPitch;
         GameObject* button = Node(grid, std::to_string(n), Box{x, y, cell - 8, cell - 8});
         Paint(button, kWhite, true, sprite);
         button->AddComponent<engine::Button>();
@@ -248,7 +249,9 @@ void BuildBoard(GameObject* area) {
     go->gameObject->SetActive(false);
 
     // The touchpad: a button for every number the server can hand out, the button of n at n - 1.
-    NumberGrid(board, "blackNumberButtons", Box{0, -50, 1040, 440}, kBlackNumbers, 12, 82, "ball_black");
+    // Six rows closer together and lower, so that the Draw buttons and Go above them (down to
+    // y 167) never cover the top row.
+    NumberGrid(board, "blackNumberButtons", Box{0, -62, 1040, 456}, kBlackNumbers, 12, 82, "ball_black", 76);
     NumberGrid(board, "redNumberButtons", Box{0, -380, 1040, 160}, kRedNumbers, 13, 78, "ball_red");
     // The dice land on these, over the dashboard slots: children 0 to 4 black, 5 red. Drawn after
     // the touchpad, so that a die flies over the buttons.
@@ -366,6 +369,9 @@ void BuildEndPanel(GameObject* area, const core::QuickData& data) {
 
     KeyLabel(panel, "endTodaysTitle", Box{0, 650, 960, 60}, "^todays_numbers", theme::kSmallFont, theme::kMuted);
     BuildCombination(panel, "winBlackNumbers", "winRedNumbers", 560, 110);
+    // A Blind game is settled by a later draw, never by today's Seen numbers: its place names that draw.
+    KeyLabel(panel, "blindDrawText", Box{0, 590, 960, 150}, "^blind_draw_of", theme::kHeadingFont, theme::kText)
+        ->gameObject->SetActive(false);
 
     // The player's numbers, each with its match mark, and a tick row that animates on a loss.
     KeyLabel(panel, "yourNumbersTitle", Box{0, 460, 960, 60}, "^your_numbers", theme::kSmallFont, theme::kMuted);

@@ -31,7 +31,6 @@ void BuildAccountMenu(GameObject* root, const core::QuickData& data) {
         {"settingsButton", "^settings_title"},
         {"myTransactionButton", "^my_transactions"},
         {"kycButton", "^kyc_title"},
-        {"referEarnButton", "^refer_earn"},
         {"rateUsButton", "^rate_us"},
         {"shareAppButton", "^share_app"},
         {"contactUsButton", "^contact_us"},
@@ -44,6 +43,9 @@ void BuildAccountMenu(GameObject* root, const core::QuickData& data) {
         MakeButton(panel, name, Box{0, y, 900, 112}, key, ButtonStyle::Card, theme::kBodyFont);
         y -= 126;
     }
+    // No referral earns anything on the server yet: the button is built for its controller, never shown.
+    MakeButton(panel, "referEarnButton", Box{0, y, 900, 112}, "^refer_earn", ButtonStyle::Card, theme::kBodyFont)
+        ->gameObject->SetActive(false);
     ValueLabel(panel, "versionText", Box{0, -880, 900, 60}, "", theme::kSmallFont, theme::kMuted);
 
     // Logging out deletes what the device holds of the player: it is asked first.

@@ -177,6 +177,11 @@ void UIManager::WireButtons() {
     for (engine::Button* b : {bonusInfoSkipButton, bonusInfoAvailButton, bonusInfoCloseButton}) {
         b->onClick += [this] { bonusInfoAnim->SetTrigger("Off"); };
     }
+    // The bonuses are earned in the number-draw game: Avail takes the player there.
+    bonusInfoAvailButton->onClick += [this] {
+        OnFreeGame();
+        SetGame(1);
+    };
     for (std::size_t i = 0; i < gamesTypeButtons.size(); ++i) {
         const int gameNo = static_cast<int>(i) + 1;
         gamesTypeButtons[i]->onClick += [this] { OnFreeGame(); };
@@ -659,8 +664,8 @@ void UIManager::OnGameAreaHome() {
 void UIManager::OnAccountsBack() { ActivePanel(userAccountPanel, false); }
 
 void UIManager::OnAddCoins() {
-    // Coins cannot be bought yet; a button that answers nothing looks broken.
-    ShowError(ErrorMessage::BuyCoinsComing);
+    // Coins are not sold: the button tells the ways they are added.
+    ShowError(ErrorMessage::HowCoinsCome);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -276,7 +276,8 @@ private:
     // server down or answering with an error).
     template <class Record>
     bool Accepted(const api::Outcome<Record>& outcome, std::function<void()> retry = {}, bool offerRetry = false) {
-        if (!outcome) OnEntryFailed(api::MessageFor(outcome), offerRetry, outcome.Refused() ? nullptr : retry);
+        if (!outcome)
+            OnEntryFailed(api::MessageFor(outcome), offerRetry, api::NoUsableAnswer(outcome) ? retry : nullptr);
         return static_cast<bool>(outcome);
     }
     void ShowServerTrouble(core::ErrorMessage cause, std::function<void()> retry);

@@ -3,6 +3,7 @@
 #include "testkit/PostgresCluster.h"
 #include "testkit/TestFolders.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -34,6 +35,13 @@ GameServerProcess::GameServerProcess(const std::filesystem::path& folder, const 
         std::ofstream(folder / "key") << "pair-key-0123456789abcdef0123456789abcdef-" << std::random_device{}()
                                       << std::random_device{}() << std::random_device{}() << "\n";
         args.insert(args.end(), {"--key-file", (folder / "key").string()});
+    }
+    // A test that sets one of the code limits itself keeps its own value (the server refuses an
+    // option given twice).
+    for (const char* own : {"--otp-first-wait", "--otp-per-hour"}) {
+        if (std::find(extraArgs.begin(), extraArgs.end(), own) == extraArgs.end()) continue;
+        const auto at = std::find(args.begin(), args.end(), own);
+        if (at != args.end()) args.erase(at, at + 2);
     }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     url = Launch(folder, args);

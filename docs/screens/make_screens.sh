@@ -26,6 +26,9 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
 # The server gone mid-play (home behind the server panel) and a first start that names no server.
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_server_trouble_e2e
+# The Settings panel's Notifications switch after "Not now", asking again, and after "Allow".
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_notification_switch_e2e
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_push_notification_e2e
 # The duel: the stake panel, a set mid-reveal, the win and the loss, in English and Hindi.

@@ -22,6 +22,7 @@ public:
 
     int dependencyChecks = 0;
     int permissionRequests = 0;
+    std::optional<bool> permissionGiven;  // the player's answer, once given
     std::vector<std::string> subscriptions;
 
     bool HasHandlers() const { return static_cast<bool>(onMessage_) || static_cast<bool>(onToken_); }
@@ -59,8 +60,25 @@ public:
     }
     std::shared_ptr<const PushOperation> RequestPermission() override {
         ++permissionRequests;
-        return Answer(permissionAnswer);
+        auto op = Answer(permissionAnswer);
+        // A phone that completes the request has been allowed to notify.
+        if (op->state == PushOperation::State::Completed) permissionGiven = true;
+        if (op->state == PushOperation::State::Cancelled) permissionGiven = false;
+        return op;
     }
+    std::optional<bool> PermissionAnswer() const override { return permissionGiven; }
+    std::shared_ptr<const PushOperation> AskPermissionAgain() override {
+        if (!prompt_) return RequestPermission();
+        ++permissionRequests;
+        auto op = std::make_shared<PushOperation>();
+        prompt_([this, op](bool allowed) {
+            permissionGiven = allowed;
+            op->state = PushOperation::State::Completed;
+        });
+        return op;
+    }
+    void RefusePermission() override { permissionGiven = false; }
+    void SetPermissionPrompt(PermissionPrompt prompt) override { prompt_ = std::move(prompt); }
     bool TokenRegistrationOnInitEnabled() const override { return tokenRegistrationOnInit; }
     void SetTokenRegistrationOnInitEnabled(bool enabled) override { tokenRegistrationOnInit = enabled; }
 
@@ -104,6 +122,7 @@ private:
     std::deque<Event> pending_;
     MessageHandler onMessage_;
     TokenHandler onToken_;
+    PermissionPrompt prompt_;
 };
 
 }  // namespace engine

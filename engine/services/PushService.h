@@ -88,7 +88,15 @@ public:
     virtual void SetHandlers(MessageHandler onMessage, TokenHandler onToken) = 0;
     virtual void ClearHandlers() = 0;
     virtual std::shared_ptr<const PushOperation> Subscribe(const std::string& topic) = 0;
+    // Asks once: a question already answered is not asked again at each start.
     virtual std::shared_ptr<const PushOperation> RequestPermission() = 0;
+    // The player's answer to the notification question: allowed, refused, or not asked yet.
+    virtual std::optional<bool> PermissionAnswer() const { return std::nullopt; }
+    // The player turned notifications on in the settings: the question is asked again now,
+    // whatever was answered before.
+    virtual std::shared_ptr<const PushOperation> AskPermissionAgain() { return RequestPermission(); }
+    // The player turned notifications off: none is shown until they are allowed again.
+    virtual void RefusePermission() {}
     virtual bool TokenRegistrationOnInitEnabled() const = 0;
     virtual void SetTokenRegistrationOnInitEnabled(bool enabled) = 0;
     // Delivers what arrived since the last frame to the handlers.

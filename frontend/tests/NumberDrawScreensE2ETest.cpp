@@ -172,9 +172,20 @@ TEST_P(NumberDrawScreensE2E, BlindByTouchpad) {
     Shot("numberdraw_touchpad");
     for (int n : {48, 68}) Press("GameplayManager.balckDiceButtonsList[" + std::to_string(n - 1) + "]");
     Press("GameplayManager.redDiceButtonsList[11]");
+    // Go stands above the touchpad, clear of its top row.
+    ASSERT_TRUE(client_->Visible("GameplayManager.numGoButton"));
+    Shot("numberdraw_touchpad_go");
     Press("GameplayManager.numGoButton");
     AwaitEndPanel();
     EXPECT_TRUE(client_->Visible("GameplayManager.blindResultPanel"));
+    // Today's Seen numbers decide nothing here: the panel names the draw that will.
+    EXPECT_FALSE(client_->Visible("GameplayManager.endGamePanel/endTodaysTitle"));
+    const std::string draw = client_->TextOf("GameplayManager.endGamePanel/blindDrawText");
+    EXPECT_NE(draw.find(language_ == "en" ? "Settled by the Blind draw of " : "के ब्लाइंड ड्रॉ से तय होगा"),
+              std::string::npos)
+        << draw;
+    EXPECT_NE(draw.find_first_of("0123456789"), std::string::npos) << "the draw's date: " << draw;
+    EXPECT_EQ(draw.find("Translation missing"), std::string::npos) << draw;
     Shot("numberdraw_blind");
 }
 

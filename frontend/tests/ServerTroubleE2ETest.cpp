@@ -23,7 +23,7 @@ class ServerTrouble : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "540x960", 1);
+        setenv("VANDREL_WINDOW_SIZE", "540x960", 0);  // a size given from outside is kept
         display_ = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display_->Running()) << display_->Error();
         language_ = GetParam();
@@ -39,9 +39,9 @@ protected:
         client_->Settle();
     }
     void Press(const std::string& target) {
-        ASSERT_TRUE(client_->Ok(R"({"op":"sdl_push","events":[{"type":"click","target":)" +
-                                WindowClient::Quote(target) + "}]}"))
-            << target;
+        const std::string click =
+            R"({"op":"sdl_push","events":[{"type":"click","target":)" + WindowClient::Quote(target) + "}]}";
+        ASSERT_TRUE(client_->Ok(click)) << target;
         client_->Step(4);
         client_->Settle();
     }

@@ -236,6 +236,27 @@ TEST_F(WebPlay, SignUpNumberDrawDuelAndReloadOnAPhone) {
     Click("AasPaasGameplaySettingsManager.continueButton");
     client->Settle();
     client->Advance(6);
+    {
+        // A finger's flick on the strip: it carries on and rests on whole numbers.
+        const auto strip = PageRect("AasPaasGameplayManager.numberStrip");
+        ASSERT_EQ(strip.size(), 4u);
+        const double y = strip[1] + strip[3] / 2;
+        browser->Swipe(strip[0] + strip[2] * 0.8, y, strip[0] + strip[2] * 0.4, y, 3);
+        client->Step(2);
+        const auto stripX = [this] {
+            const auto a = client->Get("AasPaasGameplayManager.numberStrip");
+            return a.doc.HasMember("scroll") ? a.doc["scroll"][0].GetDouble() : -1.0;
+        };
+        const double lifted = stripX();
+        client->Advance(3);
+        const double rested = stripX();
+        const double offset = rested * 8 * 125 / 0.13;  // content units from the strip's left end
+        EXPECT_GT(lifted, 0) << "the strip followed the finger";
+        EXPECT_GT(rested, lifted) << "and carried on";
+        EXPECT_NEAR(std::remainder(offset, 125.0), 0, 0.5) << "resting on a number";
+        Shot("web_duel_strip_en.png");
+        client->Scroll("AasPaasGameplayManager.numberStrip", 0, 1);
+    }
     for (int set = 0; set < 3; ++set) {
         Click("AasPaasGameplayManager.userNumbersToggle[" + std::to_string(4 + set) + "]");
         Click("AasPaasGameplayManager.goButton");

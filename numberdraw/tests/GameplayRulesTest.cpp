@@ -10,6 +10,7 @@
 #include "numberdraw/DiceShowEffect.h"
 #include "numberdraw/GameplayDataManager.h"
 #include "numberdraw/GameplayManager.h"
+#include "numberdraw/GameplayManagerHelpers.h"
 
 namespace {
 
@@ -198,6 +199,32 @@ TEST(GameplayRulesTest, ADieStartedBeforeItsFirstFrameStaysLarge) {
     scene.screen.Step(120);
     EXPECT_FLOAT_EQ(scene.die->initialDistFromTarget, 0);
     EXPECT_GT(scene.die->gameObject->localScale.x, 1.8f) << "it never measured how far it had to go";
+}
+
+}  // namespace
+
+namespace {
+
+// The Blind end panel names the date of the draw from the server's time to it.
+TEST(BlindDrawDate, TheTimeToTheResultGivesTheDrawsDate) {
+    EXPECT_EQ(numberdraw::ClockSeconds("07:25:19"), 7 * 3600 + 25 * 60 + 19);
+    EXPECT_EQ(numberdraw::ClockSeconds("30:00:00"), 30 * 3600) << "more than a day ahead";
+    for (const char* bad : {"", "7:61:00", "07:25", "07:25:19x", "-1:00:00", "soon"})
+        EXPECT_EQ(numberdraw::ClockSeconds(bad), std::nullopt) << bad;
+
+    struct Case {
+        engine::DateTime at;
+        int seconds;
+        engine::DateTime want;
+    };
+    for (const Case& c : {Case{{2027, 1, 4, 17, 50, 0}, 6 * 3600 + 10 * 60, {2027, 1, 5, 0, 0, 0}},
+                          Case{{2026, 12, 31, 23, 59, 59}, 1, {2027, 1, 1, 0, 0, 0}},
+                          Case{{2028, 2, 28, 12, 0, 0}, 86400, {2028, 2, 29, 12, 0, 0}},
+                          Case{{2027, 2, 28, 12, 0, 0}, 86400, {2027, 3, 1, 12, 0, 0}},
+                          Case{{2027, 1, 4, 9, 0, 0}, 0, {2027, 1, 4, 9, 0, 0}}}) {
+        SCOPED_TRACE(c.at.ToIso());
+        EXPECT_EQ(numberdraw::SecondsLater(c.at, c.seconds).ToIso(), c.want.ToIso());
+    }
 }
 
 }  // namespace

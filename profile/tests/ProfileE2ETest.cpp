@@ -152,6 +152,8 @@ protected:
         ASSERT_TRUE(client->Click("UIManager.userAccountButton").Ok()) << client->LastError();
         client->Settle();
         ASSERT_TRUE(client->OnScreen("ProfileManager.accountPanel"));
+        // No referral earns anything yet: the menu offers none.
+        EXPECT_FALSE(client->Visible("ProfileManager.referEarnButton"));
     }
 
     void OpenTransactions() {
@@ -304,11 +306,19 @@ TEST_F(ProfileE2E, NameSwitchesLanguageAndLogout) {
     ASSERT_TRUE(c.Click("ProfileManager.profileBackButton").Ok()) << c.LastError();
     c.Settle();
 
-    // The notification switch reaches the server, and the language switch redraws the screens.
+    // The notification switch shows the device's answer (the start's question was allowed), turned
+    // on it asks again, and the answer reaches the server; the language switch redraws the screens.
     ASSERT_TRUE(c.Click("ProfileManager.settingsButton").Ok()) << c.LastError();
+    c.Settle();
+    EXPECT_TRUE(c.Visible("ProfileManager.onNotificationsText"));
+    ASSERT_TRUE(c.Click("ProfileManager.notificationsButton").Ok()) << c.LastError();
     c.Settle();
     EXPECT_TRUE(c.Visible("ProfileManager.offNotificationsText"));
     ASSERT_TRUE(c.Click("ProfileManager.notificationsButton").Ok()) << c.LastError();
+    c.Settle();
+    ASSERT_TRUE(c.OnScreen("QuickFirebaseMessaging.permissionPanel")) << "turned on, the question comes again";
+    EXPECT_TRUE(c.Visible("ProfileManager.offNotificationsText")) << "not on before the answer";
+    ASSERT_TRUE(c.Click("QuickFirebaseMessaging.permissionAllowButton").Ok()) << c.LastError();
     c.Settle();
     EXPECT_TRUE(c.Visible("ProfileManager.onNotificationsText"));
     EXPECT_EQ(nameOnServer()[1], "True");

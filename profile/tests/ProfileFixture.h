@@ -11,6 +11,7 @@
 #include "api/records/GetMyTransactions.h"
 #include "core/ErrorMessages.h"
 #include "core/QuickData.h"
+#include "engage/PushPlatform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -25,6 +26,10 @@ class ProfileManagerTest : public testkit::ScreenFixture {
 protected:
     // extra runs inside the builder, after the profile exists (a language manager, say).
     void Build(const std::function<void(engine::Screen&)>& extra = {}) {
+        // The process-wide push stand-in: nobody has answered its question yet.
+        PushPlatform::Fake().permissionGiven.reset();
+        PushPlatform::Fake().permissionAnswer = "ok";
+        PushPlatform::Fake().SetPermissionPrompt(nullptr);
         Prefs().SetString("userName", "Ravi");
         Prefs().SetString("fullName", "Ravi Kumar");
         Prefs().SetString("mobileNo", "9876543210");

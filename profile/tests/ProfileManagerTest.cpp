@@ -106,6 +106,48 @@ TEST_F(ProfileManagerTest, TheSwitchesFlipAndShowTheirWords) {
     EXPECT_FALSE(profile->userDetails.isEmailAllowed) << "the other switch stays";
 }
 
+TEST_F(ProfileManagerTest, TheNotificationsSwitchShowsTheAnswerGivenAndAsksAgainWhenTurnedOn) {
+    Prefs().SetString("userId", "42");
+    server.Answer("/admin/api/user/UpdateUser", R"({"Status":"OK","Result":{"UserId":"42"}})");
+    Build();
+    engine::FakePushService& push = PushPlatform::Fake();
+    std::function<void(bool)> answer;
+    push.SetPermissionPrompt([&answer](std::function<void(bool)> reply) { answer = std::move(reply); });
+    auto shownOn = [&] { return profile->onNotificationsText->ActiveSelf(); };
+
+    // "Not now" at the start's question reads Off, "Allow" reads On.
+    for (bool given : {false, true}) {
+        push.permissionGiven = given;
+        profile->OnSettings();
+        EXPECT_EQ(shownOn(), given);
+        EXPECT_NE(shownOn(), profile->offNotificationsText->ActiveSelf());
+    }
+    // Turned off: no question, the device stops showing them, the account is told.
+    const int asked = push.permissionRequests;
+    profile->notificationsButton->Click();
+    Settle();
+    EXPECT_FALSE(shownOn());
+    EXPECT_EQ(push.permissionGiven, std::optional<bool>(false));
+    EXPECT_EQ(push.permissionRequests, asked);
+    // Turned on: asked again; the switch waits for the answer and shows it.
+    for (bool reply : {false, true}) {
+        SCOPED_TRACE(reply);
+        answer = nullptr;
+        profile->notificationsButton->Click();
+        ASSERT_TRUE(answer) << "turning notifications on asks the desktop again";
+        EXPECT_FALSE(shownOn()) << "nothing is shown as allowed before the answer";
+        answer(reply);
+        engine->Step(1);  // the switch hears the answer at the next frame
+        Settle();
+        EXPECT_EQ(shownOn(), reply);
+        EXPECT_EQ(profile->userDetails.isSMSAllowed, reply);
+    }
+    EXPECT_EQ(push.permissionRequests, asked + 2);
+    ASSERT_EQ(server.CountOf("/admin/api/user/UpdateUser"), 1) << "one change of the consent: the final Allow";
+    EXPECT_NE(server.Requests().back().body.find("SMS=True"), std::string::npos) << server.Requests().back().body;
+    EXPECT_TRUE(shownErrors.empty());
+}
+
 httplib::Params FormOf(const std::string& body) {
     httplib::Params params;
     httplib::detail::parse_query_text(body, params);
@@ -123,7 +165,8 @@ TEST_F(ProfileManagerTest, TheSwitchesStartFromTheRecordAndAChangeIsSent) {
     EXPECT_TRUE(profile->userDetails.isSMSAllowed);
     EXPECT_FALSE(profile->userDetails.isEmailAllowed);
     profile->OnSettings();
-    EXPECT_TRUE(profile->onNotificationsText->ActiveSelf());
+    // The notifications switch shows the device's answer, which nobody has given yet.
+    EXPECT_TRUE(profile->offNotificationsText->ActiveSelf());
     EXPECT_TRUE(profile->offMarketingText->ActiveSelf());
 
     profile->marketingAlertsButton->Click();
@@ -174,19 +217,19 @@ TEST_F(ProfileManagerTest, ARefusedChangePutsTheSwitchBackAndSaysSo) {
     profile->notificationsButton->Click();
     EXPECT_TRUE(profile->userDetails.isSMSAllowed);
     Settle();
+    // The account keeps its old consent; the device keeps the answer it was given.
     EXPECT_FALSE(profile->userDetails.isSMSAllowed);
-    EXPECT_TRUE(profile->offNotificationsText->ActiveSelf());
+    EXPECT_TRUE(profile->onNotificationsText->ActiveSelf());
     EXPECT_EQ(shownErrors, std::vector<int>{11});
 }
 
 TEST_F(ProfileManagerTest, ButtonsWithNothingBehindThemYetSayThatItIsComing) {
     Build();
-    profile->referEarnButton->Click();
     profile->uploadPanButton->Click();
     profile->uploadAadharButton->Click();
     EXPECT_TRUE(profile->uploadAadharFrontButton->gameObject->ActiveSelf());
     profile->uploadAadharFrontButton->Click();
-    EXPECT_EQ(shownErrors, (std::vector<int>{19, 18, 18}));
+    EXPECT_EQ(shownErrors, (std::vector<int>{18, 18}));
 }
 
 TEST_F(ProfileManagerTest, ShareLogsTheOutcomeAndTheClipboardGetsANotice) {

@@ -157,6 +157,57 @@ TEST_F(ShellPlay, LogoutEndsTheSessionOnTheServerToo) {
         << "a token copied before the logout no longer opens the account";
 }
 
+// Strangers who asked the owner's number for codes until its hour's share was used do not keep
+// the owner's own phone out: it shows the secret it was given at its first sign-in.
+TEST_F(ShellPlay, TheOwnersPhoneSignsInAfterStrangersUsedTheNumbersCodes) {
+    StartServer({"--otp-per-hour", "3"});
+    const std::string number = "9123456781";
+    const auto phone = FreshFolder("phone");
+    auto client = Launch(phone);
+    ASSERT_EQ(client->SignUpToHome(*server, {number, "meera_s", "Meera S"}), "");  // the first code
+    EXPECT_FALSE(client->Prefs()["deviceSecret"].empty()) << "the phone keeps its proof";
+    if (client->OnScreen("UIManager.welcomeBonusPanel")) {
+        ASSERT_TRUE(client->Click("UIManager.welcomeBonusClaimButton").Ok()) << client->LastError();
+        client->Settle();
+    }
+    client->DismissOffer();
+    ASSERT_TRUE(client->Click("UIManager.homeAccountButton").Ok()) << client->LastError();
+    client->Settle();
+    ASSERT_TRUE(client->Click("ProfileManager.logoutButton").Ok()) << client->LastError();
+    client->Step(2);
+    ASSERT_TRUE(client->Click("ProfileManager.logoutConfirmYesButton").Ok()) << client->LastError();
+    client->Settle();
+    ASSERT_TRUE(client->Prefs()["token"].empty());
+
+    httplib::Client stranger(server->Url());
+    const std::string login =
+        "MobileNo=" + number + "&DeviceType=ANDROID&DeviceToken=stranger-1&IsPlayStore=false&IsGuest=False";
+    std::string said;
+    for (int i = 0; i < 4; ++i) {
+        auto r = stranger.Post("/admin/api/user/Login", login, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        said = r->body;
+    }
+    EXPECT_NE(said.find("TooManyOtpRequests"), std::string::npos) << "the number's codes are used: " << said;
+
+    ASSERT_TRUE(client->OnScreen("UIManager.userPanel"));
+    ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", number).Ok()) << client->LastError();
+    ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok()) << client->LastError();
+    client->Settle();
+    // The code goes out again (the pending one, resent) although the number's share is used.
+    ASSERT_TRUE(client->OnScreen("UIManager.OTPPanel")) << client->ShownError();
+    EnterOtp(*client, server->LastOtpFor(number));
+    client->DismissOffer();
+    EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel")) << client->ShownError();
+
+    // Another phone, without the proof, is held to the number's share.
+    auto other = Launch(FreshFolder("other-phone"));
+    ASSERT_TRUE(other->Type("UIManager.mobileNoInputField", number).Ok()) << other->LastError();
+    ASSERT_TRUE(other->Click("UIManager.requestOtpButton").Ok()) << other->LastError();
+    other->Settle();
+    EXPECT_FALSE(other->OnScreen("UIManager.OTPPanel"));
+}
+
 TEST_F(ShellPlay, BackKeyAsksBeforeQuitting) {
     const auto phone = FreshFolder("phone");
     {

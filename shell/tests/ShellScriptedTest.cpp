@@ -753,6 +753,29 @@ TEST_F(ShellScripted, ANewMessageGetsItsFullTimeOnShow) {
     EXPECT_EQ(client->ShownError(), -1) << "the notice leaves by itself";
 }
 
+TEST_F(ShellScripted, TheBonusInfosAvailOpensTheGameTheBonusesComeFrom) {
+    Start(SignedIn);
+    ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+    ASSERT_TRUE(client->Click("UIManager.bonusInfoButton").Ok()) << client->LastError();
+    client->Settle();
+    ASSERT_TRUE(client->Visible("UIManager.bonusInfoAvailButton"));
+    ASSERT_TRUE(client->Click("UIManager.bonusInfoAvailButton").Ok()) << client->LastError();
+    client->Settle();
+    EXPECT_FALSE(client->Visible("UIManager.bonusInfoAvailButton"));
+    EXPECT_TRUE(client->OnScreen("UIManager.gameLoadPanel"));
+    EXPECT_TRUE(client->Visible("UIManager.gamesPanel[0]")) << "the number-draw game";
+    EXPECT_EQ(client->Prefs()["GameTypeNo"], "1");
+    // Skip only closes.
+    ASSERT_TRUE(client->Click("GameplayManager.gameHomeButton").Ok()) << client->LastError();
+    client->Settle();
+    ASSERT_TRUE(client->Click("UIManager.bonusInfoButton").Ok()) << client->LastError();
+    client->Settle();
+    ASSERT_TRUE(client->Click("UIManager.bonusInfoSkipButton").Ok()) << client->LastError();
+    client->Settle();
+    EXPECT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+    EXPECT_FALSE(client->OnScreen("UIManager.gameLoadPanel"));
+}
+
 TEST_F(ShellScripted, CashAccountButtonsAnswer) {
     Start(SignedIn);
     ASSERT_TRUE(client->Click("UIManager.realGameButton").Ok()) << client->LastError();

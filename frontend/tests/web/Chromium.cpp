@@ -244,6 +244,19 @@ bool Chromium::WaitFor(const std::string& expression, double seconds) {
     return false;
 }
 
+void Chromium::Swipe(double fromX, double fromY, double toX, double toY, int moves) {
+    const auto point = [](double x, double y) {
+        return R"([{"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) + "}]";
+    };
+    Command("Input.dispatchTouchEvent", R"({"type":"touchStart","touchPoints":)" + point(fromX, fromY) + "}");
+    for (int i = 1; i <= moves; ++i) {
+        const double t = static_cast<double>(i) / moves;
+        Command("Input.dispatchTouchEvent", R"({"type":"touchMove","touchPoints":)" +
+                                                point(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t) + "}");
+    }
+    Command("Input.dispatchTouchEvent", R"({"type":"touchEnd","touchPoints":[]})");
+}
+
 void Chromium::Tap(double x, double y) {
     const std::string point = R"([{"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) + "}]";
     Command("Input.dispatchTouchEvent", R"({"type":"touchStart","touchPoints":)" + point + "}");

@@ -47,6 +47,8 @@ public:
     void Resize(int width, int height, double pixelRatio, bool mobile = true);
     // A real touch: start and end at (x, y) in CSS pixels of the page.
     void Tap(double x, double y);
+    // A finger's stroke from one point to another in `moves` steps, lifted while still moving.
+    void Swipe(double fromX, double fromY, double toX, double toY, int moves);
     // The page as the phone shows it (device pixels), as PNG.
     void Screenshot(const std::filesystem::path& file);
     // Messages the page wrote to its console and its uncaught exceptions, oldest first.

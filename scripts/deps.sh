@@ -13,7 +13,7 @@ build_pkgs=(
 )
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng
   tesseract-ocr-hin hunspell-hi desktop-file-utils appstream systemd dunst dbus-x11 imagemagick
-  libsimdjson-dev chromium xdotool postgresql nginx openssl jq faketime sqlite3)
+  libsimdjson-dev chromium xdotool openbox postgresql nginx openssl jq faketime sqlite3)
 package_pkgs=(dpkg-dev lintian debootstrap)
 fuzz_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev)
 # The browser build: the compiler, and what builds its libraries from Debian's sources (web-deps.sh).

@@ -50,11 +50,13 @@ public:
 
 private:
     void Finish(std::optional<std::string> path);
+    void ShowOwnList(const std::string& title, const std::filesystem::path& folder);
     void Clear();
     void AddEntry(const std::filesystem::path& path, bool folder);
     std::filesystem::path folder_;
     std::vector<std::string> names_;
     std::vector<engine::GameObject*> rows_;
     Done done_;
+    std::string title_;
     DesktopFileChooser desktop_;
 };

@@ -31,8 +31,6 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-
-
 #ifdef VANDREL_HAS_PORTAL
 // The portal's answer, kept apart from the chooser: a call still out when the chooser goes
 // finds it marked and only frees it.
@@ -71,8 +69,7 @@ void OnPortalAnswer(GObject* source, GAsyncResult* result, gpointer data) {
 
 // Runs what the portal's answers queued, without waiting.
 void Dispatch() {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
 }
 #endif
 
@@ -117,9 +114,8 @@ bool DesktopFileChooser::PortalRuns() {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (bus == nullptr) return false;
     const auto ask = [bus](const char* method, GVariant* args) {
-        return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                           "org.freedesktop.DBus", method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, 1000,
-                                           nullptr, nullptr);
+        return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                           method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
     };
     constexpr const char* kName = "org.freedesktop.portal.Desktop";
     bool runs = false;
@@ -203,8 +199,8 @@ bool DesktopFileChooser::StartPortal() {
     g_variant_builder_add_value(&filters, filter);
     portal_->cancel = g_cancellable_new();
     portal_->reply = new PortalReply();
-    xdp_portal_open_file(portal_->portal, nullptr, title_.c_str(), g_variant_builder_end(&filters), nullptr,
-                         nullptr, XDP_OPEN_FILE_FLAG_NONE, portal_->cancel, OnPortalAnswer, portal_->reply);
+    xdp_portal_open_file(portal_->portal, nullptr, title_.c_str(), g_variant_builder_end(&filters), nullptr, nullptr,
+                         XDP_OPEN_FILE_FLAG_NONE, portal_->cancel, OnPortalAnswer, portal_->reply);
     return true;
 #else
     return false;

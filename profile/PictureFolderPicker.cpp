@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/Screen.h"
+#include "engine/Services.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"

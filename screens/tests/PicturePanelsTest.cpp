@@ -368,6 +368,9 @@ protected:
         Answer("cancel");
     }
     void TearDown() override {
+        // Neither ends with its input: both are stopped.
+        for (auto* child : {portal.get(), bus.get()})
+            if (child != nullptr) child->Terminate();
         portal.reset();
         bus.reset();
         DesktopChooserTest::TearDown();

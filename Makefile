@@ -52,7 +52,7 @@ bench: build
 	@scripts/bench.sh
 
 # The Debian packages (vandrel, vandrel-server, vandrel-data) in $(BUILD)/package/, checked by lintian.
-package: build
+package: build web
 	@scripts/deps.sh package
 	@rm -f $(BUILD)/package/*.deb
 	@cd $(BUILD) && cpack -G DEB

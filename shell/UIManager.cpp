@@ -140,8 +140,8 @@ engine::Task UIManager::ResultTime() {
         const std::string text = TextOrEmpty(api::RemainingTime::remainingTime);
         const std::optional<int> seconds = ParseClock(text);
         if (!answer || !seconds) {
-            // Shown as it came; asked again a little later.
-            ShowResultTime(text);
+            // Shown as it came (a dash for none, never a blank); asked again a little later.
+            ShowResultTime(text.empty() ? std::string(kNoResultTime) : text);
             co_await engine::Wait(kResultTimeRetrySeconds);
             continue;
         }

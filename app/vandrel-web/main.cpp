@@ -143,7 +143,8 @@ int main() {
     // The page's own web views, share, picker and push; the driver keeps the fakes it answers
     // unless ?platform=page.
     game->platform = std::make_unique<web::WebPlatform>(*game->window, services, game->startup->settings);
-    if (!options.driver || web::QueryParam("platform") == "page") game->platform->Install();
+    const bool pagePlatform = !options.driver || web::QueryParam("platform") == "page";
+    if (pagePlatform) game->platform->Install();
 
     // Push messages: the game server's stream; under the driver its fake, unless ?push=server.
     if (const std::string push = web::QueryParam("push"); push == "server" || (push.empty() && !options.driver)) {

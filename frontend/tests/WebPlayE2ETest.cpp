@@ -581,6 +581,50 @@ TEST_F(WebPagePlatform, CashIsAddedThroughThePaymentPageFramedOverThePanel) {
     EXPECT_EQ(Ledger("Cash Added", 1), 250);
 }
 
+// A picture from the phone: the browser's file chooser, opened by a real tap, hands the file to
+// the game, which opens the cropper on it (here the driver's) and sends the cut-out to the server.
+TEST_F(WebPagePlatform, AProfilePictureIsPickedWithTheBrowsersFileChooser) {
+    client->DismissOffer();
+    ASSERT_EQ(client->SignUpToHome(*server, {"9123456785", "web_kabir", "Kabir Rao", 3}), "");
+    ClaimWelcomeBonus();
+    client->DismissOffer();
+    Click("UIManager.gamesTypeButtons[0]");
+    client->Settle();
+    ClaimWelcomeBonus();
+    Click("UIManager.userAccountButton");
+    client->Settle();
+    Click("ProfileManager.profileButton");
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("ProfileManager.profilePanel")) << client->ShownError();
+    Click("DPManager.dpEditButton");
+    client->Settle();
+    browser->InterceptFileChooser();
+    // A file chooser opens only on a person's gesture: a touch, not the driver's click.
+    const auto button = PageRect("DPManager.newImageButton");
+    ASSERT_EQ(button.size(), 4u);
+    browser->Tap(button[0] + button[2] / 2, button[1] + button[3] / 2);
+    client->Step(3);
+    ASSERT_TRUE(browser->ChooseFile(WebDir() / "icon-512.png")) << "no file chooser opened";
+    bool cropping = false;
+    for (int i = 0; i < 50 && !cropping; ++i) {
+        client->Step(3);
+        cropping = client->Send(R"({"op":"crop"})").Flag("open");
+        if (!cropping) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(cropping) << "the cropper opens on the picked picture";
+    Answer shown = client->Send(R"({"op":"crop"})");
+    ASSERT_TRUE(shown.doc.HasMember("image") && shown.doc["image"].IsArray());
+    EXPECT_EQ(shown.doc["image"][0].GetDouble(), shown.doc["image"][1].GetDouble()) << "the square icon, read";
+    EXPECT_GT(shown.doc["image"][0].GetDouble(), 0);
+    ASSERT_TRUE(client->Send(R"({"op":"crop","result":"ok"})").Ok());
+    client->Settle();
+    EXPECT_FALSE(client->Visible("UIManager.errorMessagesList[21]")) << "the server took the picture";
+    httplib::Client http(server->Url());
+    auto picture = http.Get("/admin/pic/user/" + client->Prefs()["userId"] + ".png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200) << "the cut-out is on the server";
+}
+
 // The sign-in form and the OTP panel in Hindi on a phone whose browser speaks Hindi.
 TEST_F(WebPlay, HindiSignInOnAPhone) {
     client->DismissOffer();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/services/Base64.h"
 
@@ -154,6 +155,10 @@ void Chromium::Note(const rapidjson::Document& event) {
             if (arg.HasMember("value"))
                 line += (arg["value"].IsString() ? arg["value"].GetString() : ToJson(arg["value"])) + std::string(" ");
         console_.push_back(line);
+    } else if (method == "Page.fileChooserOpened") {
+        const auto& params = event["params"];
+        if (params.HasMember("backendNodeId") && params["backendNodeId"].IsInt())
+            fileChooser_ = params["backendNodeId"].GetInt();
     } else if (method == "Runtime.exceptionThrown") {
         const auto& d = event["params"]["exceptionDetails"];
         console_.push_back("exception: " + (d.HasMember("exception") && d["exception"].HasMember("description")
@@ -193,6 +198,17 @@ rapidjson::Document Chromium::Send(const std::string& method, const std::string&
 
 rapidjson::Document Chromium::Command(const std::string& method, const std::string& paramsJson) {
     return Send(method, paramsJson, true);
+}
+
+void Chromium::InterceptFileChooser() { Command("Page.setInterceptFileChooserDialog", R"({"enabled":true})"); }
+
+bool Chromium::ChooseFile(const std::filesystem::path& file, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!fileChooser_ && std::chrono::steady_clock::now() < until) Evaluate("0");
+    if (!fileChooser_) return false;
+    Command("DOM.setFileInputFiles", R"({"files":[)" + Quote(file.string()) + R"(],"backendNodeId":)" +
+                                         std::to_string(*std::exchange(fileChooser_, std::nullopt)) + "}");
+    return true;
 }
 
 void Chromium::Resize(int width, int height, double pixelRatio, bool mobile) {

@@ -45,6 +45,10 @@ public:
     bool WaitFor(const std::string& expression, double seconds);
     // The page's viewport in CSS pixels and its pixel ratio: a phone turned, a window resized.
     void Resize(int width, int height, double pixelRatio, bool mobile = true);
+    // The page's file choosers are answered from here instead of a dialog.
+    void InterceptFileChooser();
+    // Answers the next (or the open) file chooser with `file`; false when none opens in time.
+    bool ChooseFile(const std::filesystem::path& file, double seconds = 10);
     // A real touch: start and end at (x, y) in CSS pixels of the page.
     void Tap(double x, double y);
     // A finger's stroke from one point to another in `moves` steps, lifted while still moving.
@@ -75,6 +79,7 @@ private:
     std::vector<std::string> events_;  // methods of events seen since the last wait
     std::vector<std::string> console_;
     double bytes_ = 0;
+    std::optional<int> fileChooser_;  // the input of the file chooser that opened last
 };
 
 }  // namespace webtest

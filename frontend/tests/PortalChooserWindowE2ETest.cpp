@@ -41,9 +41,9 @@ protected:
         display = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display->Running()) << display->Error();
         folder = FreshFolder("portal");
-        bus = std::make_unique<ChildProcess>(
-            "/usr/bin/dbus-daemon", std::vector<std::string>{"--session", "--nofork", "--print-address=1"},
-            folder / "bus.err");
+        bus = std::make_unique<ChildProcess>("/usr/bin/dbus-daemon",
+                                             std::vector<std::string>{"--session", "--nofork", "--print-address=1"},
+                                             folder / "bus.err");
         const auto address = bus->ReadLine(10);
         ASSERT_TRUE(address.has_value());
         setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
@@ -78,7 +78,8 @@ protected:
         auto got = c.Send(R"({"op":"get","target":")" + target + R"("})");
         ASSERT_TRUE(got.HasMember("pageRect")) << target;
         const auto& r = got["pageRect"];
-        Shell("DISPLAY=" + display->Display() + " xdotool search --onlyvisible --name '^Vandrel$' mousemove --window %1 " +
+        Shell("DISPLAY=" + display->Display() +
+              " xdotool search --onlyvisible --name '^Vandrel$' mousemove --window %1 " +
               std::to_string(static_cast<int>(r[0].GetDouble() + r[2].GetDouble() / 2)) + " " +
               std::to_string(static_cast<int>(r[1].GetDouble() + r[3].GetDouble() / 2)) + " click 1");
         for (int i = 0; i < 6; ++i) c.Step(5);

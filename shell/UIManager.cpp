@@ -16,6 +16,7 @@
 #include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "engage/OfferSplashManager.h"
+#include "engage/PushPlatform.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
@@ -239,6 +240,7 @@ void UIManager::OnServerSetupSave() {
     Services().log->Info("Game server set to " + url);
     core::Constraints::serviceBaseURL = url;
     api::API::SetServiceBaseURL(url);
+    PushPlatform::Service().SetServer(url);
     // The whole start again, now against the named server.
     GetScreen()->RequestReload();
 }

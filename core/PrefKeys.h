@@ -35,6 +35,8 @@ struct PrefKeys {
     static constexpr std::string_view IsLanguageSet = "IsLanguageSet";
     static constexpr std::string_view game_language = "game_language";
     static constexpr std::string_view SoundState = "SoundState";
+    // "False" silences the music only (Settings); SoundState "False" silences everything.
+    static constexpr std::string_view MusicState = "MusicState";
     static constexpr std::string_view GamePlayCountForReview = "GamePlayCountForReview";
     static constexpr std::string_view ConsecutiveLostCount = "ConsecutiveLostCount";
     static constexpr std::string_view GuestGameCount = "GuestGameCount";
@@ -67,7 +69,7 @@ struct PrefKeys {
         std::string_view key;
         bool isInt;
     };
-    static constexpr std::array<Entry, 41> all = {{
+    static constexpr std::array<Entry, 42> all = {{
         {userId, false},
         {token, false},
         {userName, false},
@@ -96,6 +98,7 @@ struct PrefKeys {
         {IsLanguageSet, true},
         {game_language, false},
         {SoundState, false},
+        {MusicState, false},
         {GamePlayCountForReview, true},
         {ConsecutiveLostCount, true},
         {GuestGameCount, true},

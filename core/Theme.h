@@ -91,6 +91,41 @@ struct Theme {
 
 inline constexpr Theme kTheme{};
 
+// The high-contrast look (Settings): black ground, white text, yellow actions, every card,
+// field and button ringed, so that nothing is told apart by a shade of indigo alone.
+constexpr Theme HighContrastTheme() {
+    Theme t;
+    Theme::Palette& c = t.color;
+    c.background = c.backgroundLow = c.letterbox = c.splash = Hex(0x000000);
+    c.surface = Hex(0x000000);
+    c.surfaceRaised = Hex(0x1C1C1C);
+    c.outline = Hex(0xFFFFFF);
+    c.paper = Hex(0xFFFFFF);
+    c.paperOutline = Hex(0x000000);
+    c.placeholder = Hex(0x4D4D4D);
+    c.textPrimary = c.textSecondary = Hex(0xFFFFFF);
+    c.textOnPaper = Hex(0x000000);
+    c.primary = c.primaryLight = Hex(0xFFE000);
+    c.primaryDark = Hex(0xB39D00);
+    c.onPrimary = Hex(0x000000);
+    c.success = c.successLight = Hex(0x3DFF8A);
+    c.successDark = Hex(0x00A040);
+    c.danger = c.dangerLight = Hex(0xFF6B6B);
+    c.dangerDark = Hex(0xC00000);
+    c.disabled = Hex(0x8C8C8C);
+    c.disabledDark = Hex(0x5E5E5E);
+    c.onDisabled = Hex(0x000000);
+    c.caret = Hex(0xFFE000);
+    c.focusRing = Hex(0x00E5FF);
+    c.dim = Hex(0x000000, 200);
+    c.toast = Hex(0x8B0000);
+    c.noticeToast = Hex(0x00502A);
+    c.marker = Hex(0xFFE000, 90);
+    t.outlineWidth = 5;
+    return t;
+}
+inline constexpr Theme kHighContrastTheme = HighContrastTheme();
+
 // A theme colour as the engine's widgets take it.
 constexpr engine::Color ToColor(Rgba c) {
     return engine::Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};

@@ -290,25 +290,25 @@ void Self::OnUserNumberSelection(engine::Toggle* toggle, bool isOn) {
 
 void Self::OnGoClick() {
     if (selectionTimes > kSets - 1) return;
+    StartSave();
+}
+
+void Self::StartSave() {
     // A second press while the set is saved would save the same number twice.
     if (SetInProgress() || selectedNumber.empty()) return;
-    StartTask(SaveSet(), "save set");
+    saveRound = StartTask(SaveSet(), "save set");
 }
 
 engine::Task Self::SaveSet() {
-    saving = true;
     auto busy = core::LoadingOverlay::Hold();
     const auto saved = co_await api::call::SaveContest(contest.contestId, selectedNumber[0]);
     busy.Release();
-    saving = false;
     if (!saved) {
         // The pick stays, so Go saves it again; the set is not counted.
         if (saved.Refused())
             core::ErrorPopup::Show(core::ErrorMessage::SomethingWrong);
         else
-            api::TellFailure(saved, [this] {
-                if (!SetInProgress() && !selectedNumber.empty()) StartTask(SaveSet(), "save set");
-            });
+            api::TellFailure(saved, [this] { StartSave(); });
         co_return;
     }
     if (!OnStrip(saved->systemNo) || !OnStrip(saved->myUserNo) || !OnStrip(saved->otherUserNo)) {
@@ -323,11 +323,10 @@ engine::Task Self::SaveSet() {
     blocker->SetActive(true);
     selectionTimes += 1;
     ClearAllSelections();
-    StartTask(ShowNumbersAnim(), "reveal");
+    revealRound = StartTask(ShowNumbersAnim(), "reveal");
 }
 
 engine::Task Self::ShowNumbersAnim() {
-    revealing = true;
     skipReveal = false;
     SetDiceOnSelected(0);
     co_await RevealWait(3.0);
@@ -360,7 +359,6 @@ engine::Task Self::ShowNumbersAnim() {
     DestroyDice();
     co_await RevealWait(3.0);
 
-    revealing = false;
     skipReveal = false;
     (selectionTimes != kSets ? nextRoundOverley : resultOverley)->SetActive(true);
 }
@@ -372,7 +370,7 @@ engine::Task Self::RevealWait(double seconds) {
 }
 
 void Self::SkipReveal() {
-    if (revealing) skipReveal = true;
+    if (revealRound.Running()) skipReveal = true;
 }
 
 void Self::SetDiceOnSelected(int playerIndex) {

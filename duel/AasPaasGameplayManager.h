@@ -208,7 +208,7 @@ public:
     std::int32_t ContestAmountWon() const;
 
     // True while a set is being saved or revealed (Go does nothing then).
-    bool SetInProgress() const { return saving || revealing; }
+    bool SetInProgress() const { return saveRound.Running() || revealRound.Running(); }
     // Sets won so far by each player in this contest.
     int Player1Sets() const { return player1Sets; }
     int Player2Sets() const { return player2Sets; }
@@ -216,6 +216,7 @@ public:
     void SkipReveal();
 
 private:
+    void StartSave();
     engine::Task SaveSet();
     engine::Task ShowNumbersAnim();
     engine::Task EnablePlayer1();
@@ -241,8 +242,8 @@ private:
 
     api::CreatedContest contest;  // as its creation answered
     api::SavedSet lastSet;        // as the last accepted save answered
-    bool saving = false;
-    bool revealing = false;
+    engine::TaskHandle saveRound;
+    engine::TaskHandle revealRound;
     bool skipReveal = false;
     int player1Sets = 0;
     int player2Sets = 0;

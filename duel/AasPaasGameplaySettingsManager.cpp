@@ -125,12 +125,11 @@ void Self::OnContinue() {
 void Self::SetCoinToServer() {
     // A second press while the contest is being made would create and pay a second one, and a
     // press while the paid panel slides away would start another contest.
-    if (entering || stakePaid) return;
-    StartTask(CreateAndPay(), "contest entry");
+    if (entryRound.Running() || stakePaid) return;
+    entryRound = StartTask(CreateAndPay(), "contest entry");
 }
 
 engine::Task Self::CreateAndPay() {
-    entering = true;
     auto& prefs = *Services().prefs;
     const int amount = prefs.GetInt("GameplayAmount");
     const int gameType = prefs.GetInt("GameType");
@@ -141,7 +140,6 @@ engine::Task Self::CreateAndPay() {
     if (!created) {
         // Nothing is paid on a contest that was not made: the previous one's record is stale.
         busy.Release();
-        entering = false;
         if (created.Refused())
             core::ErrorPopup::Show(core::ErrorMessage::SomethingWrong);
         else
@@ -153,7 +151,6 @@ engine::Task Self::CreateAndPay() {
     const auto paid =
         co_await api::call::SetCoins(userId, gameType, amount, 0, description, noEntry, created->contestId, false);
     busy.Release();
-    entering = false;
     if (!paid) {
         if (paid.Refused())
             core::ErrorPopup::Show(paid.status == "InsufficientBalance" ? core::ErrorMessage::NotEnoughCoins

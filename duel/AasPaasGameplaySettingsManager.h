@@ -57,7 +57,7 @@ public:
     void ResetGamePriceSetting();
 
     // True while the contest is being created and paid (Continue does nothing then).
-    bool Entering() const { return entering; }
+    bool Entering() const { return entryRound.Running(); }
 
 private:
     engine::Task CreateAndPay();
@@ -65,7 +65,7 @@ private:
     static int Balance();
     engine::PanelPositions Positions() const;
 
-    bool entering = false;
+    engine::TaskHandle entryRound;
     // A duel takes one stake: the screen reloads before the next one.
     bool stakePaid = false;
 };

@@ -71,6 +71,8 @@ public:
     std::optional<bool> PermissionAnswer() const override { return allowed_; }
     std::shared_ptr<const engine::PushOperation> AskPermissionAgain() override;
     void RefusePermission() override;
+    // Called on the frame thread, as every request of the channel is made there.
+    void SetServer(const std::string& serviceBaseURL) override { options_.serviceBaseURL = serviceBaseURL; }
     bool TokenRegistrationOnInitEnabled() const override;
     void SetTokenRegistrationOnInitEnabled(bool enabled) override;
     void Pump() override;

@@ -8,7 +8,7 @@ namespace engine {
 void HeadlessAudio::Play(const AudioSource& source) {
     if (source.loop) {
         music = &source;
-        lastMusic = MusicState{true, false, source.mute, source.clip.name};
+        lastMusic = MusicState{true, false, source.Silent(), source.clip.name};
     } else {
         sounds.push_back(source.gameObject ? source.gameObject->name : source.clip.name);
     }
@@ -30,7 +30,7 @@ void HeadlessAudio::Forget(const AudioSource& source) {
 // Read from the live source, so a mute set straight on the field shows too.
 HeadlessAudio::MusicState HeadlessAudio::Music() const {
     if (!music) return lastMusic;
-    return MusicState{music->IsPlaying(), music->IsPaused(), music->mute, music->clip.name};
+    return MusicState{music->IsPlaying(), music->IsPaused(), music->Silent(), music->clip.name};
 }
 
 }  // namespace engine

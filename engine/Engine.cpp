@@ -5,6 +5,7 @@
 
 #include "engine/Input.h"
 #include "engine/NetworkPump.h"
+#include "engine/services/DisplayChoices.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -25,6 +26,10 @@ Engine::Engine(Services services_, ScreenBuilder builder_, EngineOptions options
     if (!services.sound) {
         ownSound = std::make_unique<FixedSoundSwitch>(true);
         services.sound = ownSound.get();
+    }
+    if (!services.display) {
+        ownDisplay = std::make_unique<DisplayChoices>();
+        services.display = ownDisplay.get();
     }
     Log* log = services.log;
     tasks.onError = [log](const std::string& line) { log->Error(line); };

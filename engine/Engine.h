@@ -18,6 +18,7 @@
 #include "engine/Task.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "engine/services/DisplayChoices.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {
@@ -85,6 +86,7 @@ private:
     ScreenBuilder builder;
     std::unique_ptr<HeadlessAudio> ownAudio;
     std::unique_ptr<FixedSoundSwitch> ownSound;
+    std::unique_ptr<DisplayChoices> ownDisplay;
     TaskScheduler tasks;
     TweenManager tweens;
     EventSystem eventSystem;

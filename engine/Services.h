@@ -12,9 +12,10 @@ class Platform;
 class AudioBackend;
 class NetworkPump;
 class SoundSwitch;
+class DisplayChoices;
 
 // The application's services. The app fills in what it has; the engine supplies defaults for
-// log, audio and sound switch when they are left null.
+// log, audio, sound switch and display choices when they are left null.
 struct Services {
     PreferenceStore* prefs = nullptr;
     HttpClient* http = nullptr;
@@ -24,8 +25,9 @@ struct Services {
     Dates* dates = nullptr;
     Platform* platform = nullptr;
     AudioBackend* audio = nullptr;
-    NetworkPump* network = nullptr;  // polled every frame; usually the HTTP client
-    SoundSwitch* sound = nullptr;    // read by the sound helpers
+    NetworkPump* network = nullptr;     // polled every frame; usually the HTTP client
+    SoundSwitch* sound = nullptr;       // read by the sound helpers
+    DisplayChoices* display = nullptr;  // fullscreen, text size, contrast (Settings)
 };
 
 }  // namespace engine

@@ -43,6 +43,28 @@ bool WritePng(const std::filesystem::path& path, int width, int height, const un
     return true;
 }
 
+namespace {
+// The window's own display choices: fullscreen is the window's state, the look the renderer's.
+class WindowDisplay final : public engine::DisplayChoices {
+public:
+    WindowDisplay(std::filesystem::path file, SdlWindow& window, SdlRenderer& renderer)
+        : DisplayChoices(std::move(file)), window_(window), renderer_(renderer) {
+        WindowDisplay::Apply(Look());
+    }
+    bool Fullscreen() const override { return window_.Fullscreen(); }
+    void SetFullscreen(bool on) override {
+        if (on != window_.Fullscreen()) window_.ToggleFullscreen();
+    }
+
+protected:
+    void Apply(const engine::DisplayLook& look) override { renderer_.SetLook(look.textSize, look.highContrast); }
+
+private:
+    SdlWindow& window_;
+    SdlRenderer& renderer_;
+};
+}  // namespace
+
 std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& options, std::string& error) {
     std::unique_ptr<Frontend> f(new Frontend());
     WindowOptions windowOptions = options.window;
@@ -69,11 +91,13 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& options, std::st
     if (!f->fonts_) return nullptr;
     f->audio_ = std::make_unique<SdlAudio>(options.assets / "sounds");
     f->renderer_ = std::make_unique<SdlRenderer>(*f->window_, *f->fonts_);
+    f->display_ = std::make_unique<WindowDisplay>(options.displayFile, *f->window_, *f->renderer_);
     return f;
 }
 
 // The engine must be gone first: its audio sources tell this backend when they go.
 Frontend::~Frontend() {
+    display_.reset();
     input_.reset();
     renderer_.reset();
     audio_.reset();

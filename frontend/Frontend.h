@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/services/DisplayChoices.h"
 #include "frontend/SdlWindow.h"
 
 namespace engine {
@@ -22,7 +23,8 @@ class SdlRenderer;
 
 struct FrontendOptions {
     WindowOptions window;
-    std::filesystem::path assets;  // fonts/ and sounds/ are found under it
+    std::filesystem::path assets;       // fonts/ and sounds/ are found under it
+    std::filesystem::path displayFile;  // the player's text size and contrast; empty: not kept
 };
 
 // The game in a window: what app/ creates instead of the headless backends. Made before the
@@ -49,6 +51,8 @@ public:
     SdlInput* Input() { return input_.get(); }
     FontSet& Fonts() { return *fonts_; }
     SdlAudio& AudioBackend() { return *audio_; }
+    // Settings' fullscreen, text size and contrast, applied to this window at once.
+    engine::DisplayChoices& Display() { return *display_; }
 
 private:
     Frontend() = default;
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<engine::DisplayChoices> display_;
     engine::Engine* engine_ = nullptr;
     bool ttf_ = false;
 };

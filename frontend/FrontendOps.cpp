@@ -159,6 +159,19 @@ void FrontendOps::Register(Frontend& frontend, engine::Driver& driver) {
         reply.String("renderer", f->Window().RendererName());
     });
 
+    // What the window shows as Settings chose it; "textSize" and "highContrast" set them as
+    // Settings does (kept for the next start), so every screen can be shot at every look.
+    driver.RegisterOp("display", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
+        engine::DisplayLook look = f->Display().Look();
+        if (req.Has("textSize")) look.textSize = static_cast<int>(req.Int("textSize"));
+        if (req.Has("highContrast")) look.highContrast = req.Bool("highContrast");
+        if (req.Has("textSize") || req.Has("highContrast")) f->Display().SetLook(look);
+        reply.Bool("fullscreen", f->Window().Fullscreen())
+            .Int("textSize", f->Display().Look().textSize)
+            .Number("textScale", f->Renderer().TextScale())
+            .Bool("highContrast", f->Renderer().HighContrast());
+    });
+
     // The Krutidev labels' decoder, on by default; off shows what such a label held before.
     driver.RegisterOp("krutidev_decoding", [f](engine::DriverRequest& req, engine::DriverReply& reply) {
         if (req.Has("on")) f->Renderer().SetKrutidevDecoding(req.Bool("on"));

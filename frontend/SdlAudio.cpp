@@ -19,7 +19,7 @@ void SdlAudio::Play(const engine::AudioSource& source) {
     if (source.loop && (musicOwner_ == nullptr || OwnsMusic(source))) {
         mixer_.StopMusic();
         if (mixer_.PlayMusic(source.clip.name, true)) musicOwner_ = &source;
-        mixer_.MuteMusic(source.mute);
+        mixer_.MuteMusic(source.Silent());
         return;
     }
     Stop(source);
@@ -27,7 +27,8 @@ void SdlAudio::Play(const engine::AudioSource& source) {
     if (channel < 0) return;
     channels_[&source] = Voice{channel, Mix_GetChunk(channel)};
     if (mixer_.HasDevice())
-        Mix_Volume(channel, source.mute ? 0 : static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        Mix_Volume(channel,
+                   source.Silent() ? 0 : static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 void SdlAudio::Pause(const engine::AudioSource& source) {
@@ -64,10 +65,10 @@ void SdlAudio::Stop(const engine::AudioSource& source) {
 void SdlAudio::MuteChanged(const engine::AudioSource& source) {
     recorder_.MuteChanged(source);
     if (OwnsMusic(source)) {
-        mixer_.MuteMusic(source.mute);
+        mixer_.MuteMusic(source.Silent());
     } else if (auto it = channels_.find(&source); it != channels_.end() && StillOurs(it->second)) {
         Mix_Volume(it->second.channel,
-                   source.mute ? 0 : static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+                   source.Silent() ? 0 : static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }
 }
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <set>
+#include <string_view>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -36,6 +38,17 @@ namespace {
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 Rgba ToRgba(const engine::Color& c) { return Rgba{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+// The ring drawn over a card, field or button sprite in high contrast, by its corner radius.
+const char* RingOf(std::string_view sprite) {
+    if (sprite == "panel" || sprite == "popup") return "outline_large";
+    if (sprite == "row") return "outline_small";
+    if (sprite.starts_with("chip")) return "outline_pill";
+    if (sprite == "card" || sprite.starts_with("input") || sprite.starts_with("button") ||
+        sprite.starts_with("option_"))
+        return "outline_medium";
+    return nullptr;
+}
 
 Rgba Shade(Rgba c, float k) {
     return Rgba{Byte(c.r / 255.0f * k), Byte(c.g / 255.0f * k), Byte(c.b / 255.0f * k), c.a};
@@ -118,8 +131,10 @@ void WarnOnce(const std::string& spriteName) {
 SdlRenderer::SdlRenderer(SdlWindow& window, FontSet& fonts, const Theme& theme)
     : window_(window),
       fonts_(fonts),
-      theme_(theme),
+      normalTheme_(theme),
+      theme_(&theme),
       sprites_(theme),
+      contrastSprites_(core::kHighContrastTheme),
       spritePainter_(window.Renderer(), sprites_),
       textPainter_(window.Renderer(), fonts),
       keepsBackBuffer_(window.RendererName() == "software") {
@@ -188,7 +203,7 @@ void SdlRenderer::Record(const engine::Screen& screen) {
     const PixelRect content = viewport_.Content();
     SetClip(content);
     // A flat ground: the panels cover it, and a stretched picture would cost a full-screen blit.
-    Fill(content, theme_.color.background);
+    Fill(content, theme_->color.background);
 
     pressed_ = nullptr;
     focused_ = nullptr;
@@ -607,7 +622,7 @@ void SdlRenderer::Replay() {
                               {0, inside.y, inside.x, inside.h},
                               {inside.x + inside.w, inside.y, W - inside.x - inside.w, inside.h}};
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, theme_.color.letterbox.r, theme_.color.letterbox.g, theme_.color.letterbox.b, 255);
+    SDL_SetRenderDrawColor(r, theme_->color.letterbox.r, theme_->color.letterbox.g, theme_->color.letterbox.b, 255);
     for (const SDL_Rect& bar : bars) {
         if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(r, &bar);
     }
@@ -710,8 +725,8 @@ void SdlRenderer::DrawObject(const engine::GameObject& o, const PixelRect& clip,
 void SdlRenderer::DrawFocusRing(const PixelRect& p, const PixelRect& clip, float alpha) {
     // Drawn over the widget's own edge, so a neighbour never hides it.
     SetClip(clip);
-    const float w = std::max(2.0f, theme_.focusRingWidth * viewport_.Scale());
-    Rgba c = theme_.color.focusRing;
+    const float w = std::max(2.0f, theme_->focusRingWidth * viewport_.Scale());
+    Rgba c = theme_->color.focusRing;
     c.a = static_cast<std::uint8_t>(c.a * alpha);
     for (const PixelRect& side : {PixelRect{p.x, p.y, p.w, w}, PixelRect{p.x, p.y + p.h - w, p.w, w},
                                   PixelRect{p.x, p.y, w, p.h}, PixelRect{p.x + p.w - w, p.y, w, p.h}})
@@ -746,7 +761,7 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, con
         DrawTexture(img, *img->texture, img->color, p, pop.alpha);
         return;
     }
-    Rgba tint = ToRgba(img->color);
+    Rgba tint = Shown(ToRgba(img->color));
     tint.a = static_cast<std::uint8_t>(std::lround(tint.a * pop.alpha));
     if (tint.a == 0) return;
     ++stats_.images;
@@ -783,7 +798,8 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, con
         SetClip(Intersect(currentClip_, PixelRect{p.x, p.y, p.w * fill, p.h}));
     }
     const float unitScale = viewport_.Scale() * std::abs(worldScaleY) * pop.scale;
-    const Sprite* sprite = name.empty() ? nullptr : sprites_.Find(name);
+    SpriteLibrary& library = HighContrast() ? contrastSprites_ : sprites_;
+    const Sprite* sprite = name.empty() ? nullptr : library.Find(name);
     if (sprite == nullptr) {
         if (!name.empty()) WarnOnce(name);
         Fill(dst, tint);
@@ -795,11 +811,52 @@ void SdlRenderer::DrawImage(const engine::GameObject& o, const PixelRect& p, con
         c.sprite = sprite;
         c.unitScale = unitScale;
         c.angle = sprite->spins
-                      ? static_cast<float>(std::fmod(engine::Time::time * 360.0 * theme_.spinnerTurnsPerSecond, 360.0))
+                      ? static_cast<float>(std::fmod(engine::Time::time * 360.0 * theme_->spinnerTurnsPerSecond, 360.0))
                       : 0.0f;
         c.preserveAspect = img->preserveAspect;
         commands_.push_back(c);
+        if (HighContrast()) {
+            if (const char* ringName = RingOf(sprite->name); ringName != nullptr) {
+                if (const Sprite* ring = library.Find(ringName)) {
+                    Command ringed = c;
+                    ringed.sprite = ring;
+                    ringed.angle = 0;
+                    ringed.preserveAspect = false;
+                    const bool action = sprite->name.starts_with("button") || sprite->name.starts_with("option");
+                    ringed.color = action ? theme_->color.primary : theme_->color.outline;
+                    ringed.color.a = tint.a;
+                    commands_.push_back(ringed);
+                }
+            }
+        }
     }
+}
+
+void SdlRenderer::SetLook(int textSize, bool highContrast) {
+    textScale_ = kTextScales[std::clamp(textSize, 0, static_cast<int>(std::size(kTextScales)) - 1)];
+    theme_ = highContrast ? &core::kHighContrastTheme : &normalTheme_;
+    Invalidate();
+}
+
+Rgba SdlRenderer::Shown(Rgba c) const {
+    if (!HighContrast()) return c;
+    // The screens colour their widgets from the normal palette: each such colour takes the
+    // high-contrast one of the same role, whatever its alpha.
+    using P = Theme::Palette;
+    static constexpr Rgba P::*kRoles[] = {
+        &P::background,   &P::backgroundLow, &P::letterbox,    &P::splash,      &P::surface,     &P::surfaceRaised,
+        &P::outline,      &P::paper,         &P::paperOutline, &P::placeholder, &P::textPrimary, &P::textSecondary,
+        &P::textOnPaper,  &P::primary,       &P::primaryLight, &P::primaryDark, &P::onPrimary,   &P::success,
+        &P::successLight, &P::successDark,   &P::danger,       &P::dangerLight, &P::dangerDark,  &P::disabled,
+        &P::disabledDark, &P::onDisabled,    &P::toast,        &P::noticeToast};
+    for (Rgba P::*role : kRoles) {
+        const Rgba from = normalTheme_.color.*role;
+        if (from.r == c.r && from.g == c.g && from.b == c.b) {
+            const Rgba to = theme_->color.*role;
+            return Rgba{to.r, to.g, to.b, c.a};
+        }
+    }
+    return c;
 }
 
 const std::string& SdlRenderer::Decoded(const std::string& krutidev) {
@@ -815,22 +872,20 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
     const bool krutidev = krutidevDecoding_ && FontSet::IsKrutidevName(label.font);
     const std::string& text = krutidev ? Decoded(labelText) : labelText;
     const float unitScale = viewport_.Scale() * worldScale;
-    const float px = label.fontSize * unitScale;
     const auto owner = fieldLabels_.find(label.gameObject);
     const bool caret = focused_ != nullptr && owner != fieldLabels_.end() && owner->second->gameObject == focused_;
-    if (px < 1 || (text.empty() && !caret)) return;
+    if (label.fontSize * unitScale < 1 || (text.empty() && !caret)) return;
     TextStyle style;
-    style.pixelSize = px;
-    style.unitScale = unitScale;
     style.bold = FontSet::IsBoldName(label.font);
-    style.color = ToRgba(label.color);
-    style.lineGap = label.lineSpacing * 0.01f * px;
+    style.color = Shown(ToRgba(label.color));
     style.rich = label.richText && !caret;
     float vertical = 0.5f;
     Alignment(label.alignment, style.align, vertical);
     // What was typed stays on one line inside its field, scrolled so that the caret shows.
     const engine::InputField* field = owner != fieldLabels_.end() ? owner->second : nullptr;
-    const TextBlock& block = textPainter_.Layout(text, style, label.wrap && field == nullptr ? r.w : 0);
+    const bool wraps = label.wrap && !label.shrinkToFit && field == nullptr;
+    const float px = FittedSize(label, text, r, unitScale, style, wraps);
+    const TextBlock& block = textPainter_.Layout(text, style, wraps ? r.w : 0);
     const float hx = style.align == HorizontalAlign::Left ? 0.0f : style.align == HorizontalAlign::Center ? 0.5f : 1.0f;
     const float lineHeight = block.lines > 0 ? block.height / static_cast<float>(block.lines) : px * 1.35f;
     const float height = block.runs.empty() ? lineHeight : block.height;
@@ -846,13 +901,13 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
     if (field != nullptr) {
         caretX = caret ? widthOf(field->CaretPosition()) : block.width;
         if (block.width > r.w) {
-            const float caretRoom = std::max(2.0f, theme_.caretWidth * unitScale) + 2;
+            const float caretRoom = std::max(2.0f, theme_->caretWidth * unitScale) + 2;
             x = r.x - std::clamp(caretX - r.w + caretRoom, 0.0f, block.width - r.w + caretRoom);
         }
         SetClip(Intersect(outerClip, r));
         if (caret && field->HasSelection()) {
             const float a = widthOf(field->SelectionStart()), b = widthOf(field->SelectionEnd());
-            Rgba c = theme_.color.selection;
+            Rgba c = theme_->color.selection;
             c.a = static_cast<std::uint8_t>(c.a * alpha);
             Fill(PixelRect{x + a, y, b - a, lineHeight}, c);
         }
@@ -863,8 +918,8 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
     if (label.material) {
         glow.dilate = label.material->GetFloat("_UnderlayDilate");
         glow.softness = label.material->GetFloat("_UnderlaySoftness");
-        glow.radius = theme_.glowRadius * unitScale;
-        glow.color = theme_.color.glow;
+        glow.radius = theme_->glowRadius * unitScale;
+        glow.color = theme_->color.glow;
         if (label.material->HasProperty("_UnderlayColorR")) {
             glow.color = Rgba{
                 Byte(label.material->GetFloat("_UnderlayColorR")), Byte(label.material->GetFloat("_UnderlayColorG")),
@@ -874,20 +929,63 @@ void SdlRenderer::DrawLabel(const engine::Label& label, const std::string& label
     }
     Text(block, x, y, alpha, glowPtr);
 
-    if (caret && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
+    if (caret && std::fmod(engine::Time::time, 2.0 * theme_->caretBlinkSeconds) < theme_->caretBlinkSeconds) {
         float cx = x + caretX, cy = y;
         if (block.runs.empty()) {
             cx = r.x + r.w * hx;
         } else {
             cy = y + block.runs.front().y;
         }
-        Rgba c = theme_.color.caret;
+        Rgba c = theme_->color.caret;
         c.a = static_cast<std::uint8_t>(c.a * alpha);
-        Fill(PixelRect{cx + 1, cy + lineHeight * 0.12f, std::max(1.0f, theme_.caretWidth * unitScale),
+        Fill(PixelRect{cx + 1, cy + lineHeight * 0.12f, std::max(1.0f, theme_->caretWidth * unitScale),
                        lineHeight * 0.76f},
              c);
     }
     if (field != nullptr) SetClip(outerClip);
+}
+
+float SdlRenderer::FittedSize(const engine::Label& label, const std::string& text, const PixelRect& r, float unitScale,
+                              TextStyle& style, bool wraps) {
+    const auto at = [&](float scale) {
+        style.pixelSize = label.fontSize * unitScale * scale;
+        style.unitScale = unitScale * scale;
+        style.lineGap = label.lineSpacing * 0.01f * style.pixelSize;
+        return style.pixelSize;
+    };
+    if (text.empty()) return at(1.0f);
+    if (label.shrinkToFit) {
+        const float px = at(textScale_);
+        const TextBlock& block = textPainter_.Layout(text, style, 0);
+        if (block.width <= r.w + 0.5f) return px;
+        return at(std::max(0.5f, textScale_ * r.w / block.width));
+    }
+    if (textScale_ <= 1.0f) return at(1.0f);
+    at(1.0f);
+    const int authoredLines = textPainter_.Layout(text, style, wraps ? r.w : 0).lines;
+    // Larger steps first, down to the authored size, which is kept even where it overflows.
+    for (float scale : {textScale_, (textScale_ + 1.0f) / 2}) {
+        const float px = at(scale);
+        const TextBlock& block = textPainter_.Layout(text, style, wraps ? r.w : 0);
+        if (block.width > r.w + 0.5f || block.height > r.h + 0.5f) continue;
+        // More lines are fine for a paragraph, not for a word cut in two.
+        if (block.lines > authoredLines && !WordsFit(text, style, r.w)) continue;
+        return px;
+    }
+    return at(1.0f);
+}
+
+bool SdlRenderer::WordsFit(const std::string& text, const TextStyle& style, float width) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start &&
+            textPainter_.Layout(std::string_view(text).substr(start, end - start), style, 0).width > width + 0.5f)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::InputField& field, const PixelRect& r,
@@ -895,21 +993,21 @@ void SdlRenderer::DrawInputField(const engine::GameObject& o, const engine::Inpu
     // A field built without a text label still shows what was typed, in the theme's body type.
     const bool focused = focused_ == &o;
     if (field.Text().empty() && !focused) return;
-    const float pad = theme_.space.m * viewport_.Scale() * scale;
+    const float pad = theme_->space.m * viewport_.Scale() * scale;
     const PixelRect inner{r.x + pad, r.y, std::max(0.0f, r.w - 2 * pad), r.h};
-    const float px = theme_.type.body * viewport_.Scale() * scale;
+    const float px = theme_->type.body * viewport_.Scale() * scale * textScale_;
     TextStyle style;
     style.pixelSize = px;
-    style.color = theme_.color.textPrimary;
+    style.color = theme_->color.textPrimary;
     style.rich = false;
     const TextBlock& block = textPainter_.Layout(field.Text(), style, 0);
     const float lineHeight = block.lines > 0 ? block.height / static_cast<float>(block.lines) : px * 1.35f;
     const float y = inner.y + (inner.h - lineHeight) / 2;
     Text(block, inner.x, y, alpha, nullptr);
-    if (focused && std::fmod(engine::Time::time, 2.0 * theme_.caretBlinkSeconds) < theme_.caretBlinkSeconds) {
+    if (focused && std::fmod(engine::Time::time, 2.0 * theme_->caretBlinkSeconds) < theme_->caretBlinkSeconds) {
         Fill(PixelRect{inner.x + block.width + 2, y + lineHeight * 0.12f,
-                       std::max(1.0f, theme_.caretWidth * viewport_.Scale()), lineHeight * 0.76f},
-             theme_.color.caret);
+                       std::max(1.0f, theme_->caretWidth * viewport_.Scale()), lineHeight * 0.76f},
+             theme_->color.caret);
     }
 }
 

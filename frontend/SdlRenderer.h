@@ -93,6 +93,14 @@ public:
     // Krutidev font ships, so they are decoded to Unicode and drawn with the Devanagari face.
     // Off shows the codes as they stand, in Latin letters.
     void SetKrutidevDecoding(bool on) { krutidevDecoding_ = on; }
+
+    // The player's look (Settings): text grows by a step where its box has room for it (never
+    // past its box, never below its authored size); high contrast draws with its own theme,
+    // recolours what the screens coloured from the normal palette and rings cards and buttons.
+    static constexpr float kTextScales[] = {1.0f, 1.15f, 1.3f};
+    void SetLook(int textSize, bool highContrast);
+    float TextScale() const { return textScale_; }
+    bool HighContrast() const { return theme_ != &normalTheme_; }
     bool KrutidevDecoding() const { return krutidevDecoding_; }
 
     // How long a panel's entrance lasts when its animator leaves its idle state (the error
@@ -159,8 +167,19 @@ private:
 
     SdlWindow& window_;
     FontSet& fonts_;
-    const Theme& theme_;
+    // The colour the look shows for one the screens set from the normal palette.
+    Rgba Shown(Rgba c) const;
+    // The label's size at the text scale that still fits its box.
+    float FittedSize(const engine::Label& label, const std::string& text, const PixelRect& r, float unitScale,
+                     TextStyle& style, bool wraps);
+    // Every word of the text on a line of its own fits `width`.
+    bool WordsFit(const std::string& text, const TextStyle& style, float width);
+
+    const Theme& normalTheme_;
+    const Theme* theme_;
+    float textScale_ = 1.0f;
     SpriteLibrary sprites_;
+    SpriteLibrary contrastSprites_;
     SpritePainter spritePainter_;
     TextPainter textPainter_;
     Viewport viewport_;

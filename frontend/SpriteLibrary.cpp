@@ -351,6 +351,23 @@ const std::vector<std::pair<std::string, Builder>>& Builders() {
         {"panel", [](const Theme& t) { return Card(kWhite, kRim, t.radius.large, t.outlineWidth, true); }},
         {"card", [](const Theme& t) { return Card(kWhite, kRim, t.radius.medium, t.outlineWidth, false); }},
         {"row", [](const Theme& t) { return Card(kWhite, Rgba{}, t.radius.small, 0, false); }},
+        // Rings alone, drawn over cards and buttons in high contrast.
+        {"outline_small",
+         [](const Theme& t) {
+             return Card(Rgba{0, 0, 0, 0}, kWhite, t.radius.small, t.outlineWidth, false);
+         }},
+        {"outline_medium",
+         [](const Theme& t) {
+             return Card(Rgba{0, 0, 0, 0}, kWhite, t.radius.medium, t.outlineWidth, false);
+         }},
+        {"outline_pill",
+         [](const Theme& t) {
+             return Pill(Rgba{0, 0, 0, 0}, kWhite, 88, t.outlineWidth);
+         }},
+        {"outline_large",
+         [](const Theme& t) {
+             return Card(Rgba{0, 0, 0, 0}, kWhite, t.radius.large, t.outlineWidth, false);
+         }},
         {"popup", [](const Theme& t) { return Card(kWhite, kRim, t.radius.large, t.outlineWidth, true); }},
         {"input", [](const Theme& t) { return Card(kWhite, kRim, t.radius.medium, t.outlineWidth, false); }},
         {"input_focused",

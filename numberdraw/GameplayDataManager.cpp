@@ -7,6 +7,7 @@
 
 #include "api/API.h"
 #include "api/Calls.h"
+#include "api/requests/ServerRequest.h"
 #include "engine/Services.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
@@ -40,8 +41,9 @@ void GameplayDataManager::Awake() {
 }
 
 void GameplayDataManager::Start() {
-    // Both go out at once; each answer reaches its own callback.
-    StartTask(FetchSeenWinningNumber(), "GetSeenWinningNumber");
+    // Both go out at once; each answer reaches its own callback. Today's Seen numbers need a
+    // session: before a sign-in the server refuses them, and the sign-in asks for them.
+    if (api::ServerRequest::HasStoredToken()) StartTask(FetchSeenWinningNumber(), "GetSeenWinningNumber");
     StartTask(FetchBlindWinningNumber(), "GetBlindWinningNumber");
 }
 

@@ -21,6 +21,7 @@
 #include "api/records/SetCoinsTransaction.h"
 #include "api/records/TransactionRows.h"
 #include "api/records/UserDrawNumbers.h"
+#include "api/requests/ServerRequest.h"
 #include "core/Amounts.h"
 #include "core/Constraints.h"
 #include "core/ErrorMessages.h"
@@ -165,8 +166,9 @@ const engine::FieldTable<GameplayManager>& GameplayManager::Fields() {
 // Creation
 
 void GameplayManager::Start() {
-    // Fields are wired once every object exists, so the creation steps run here.
-    GetJackpotAmount();
+    // Fields are wired once every object exists, so the creation steps run here. The jackpots
+    // need a session: before a sign-in the server refuses them, and the sign-in asks for them.
+    if (api::ServerRequest::HasStoredToken()) GetJackpotAmount();
 
     SetTouchpadNumbers();
     ClearDashboardNumbers();

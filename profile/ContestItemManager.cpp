@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/PlayCalls.h"
+#include "core/Theme.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/services/Dates.h"
@@ -115,12 +116,17 @@ void ContestItemManager::Show(const api::ContestDetail& detail) {
     }
     setsText->text = sets.empty() ? Localised("^contest_no_sets") : sets;
     const long long won = Number(detail.amountWon);
+    // A loss must not look like a win: the outcome takes the colour of what it says.
+    const auto& palette = core::kTheme.color;
     if (!detail.completed) {
         outcomeText->text = Localised("^contest_not_over");
+        outcomeText->color = core::ToColor(palette.textPrimary);
     } else if (won > 0) {
         outcomeText->text = Localised("^contest_won", {i18n::MoneyText(won, wallet)});
+        outcomeText->color = core::ToColor(palette.success);
     } else {
         outcomeText->text = Localised("^contest_lost");
+        outcomeText->color = core::ToColor(palette.dangerLight);
     }
     refNo->text = detail.refNumber.value_or(std::string{});
 }

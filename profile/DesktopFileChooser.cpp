@@ -11,6 +11,11 @@
 #include <sstream>
 #include <vector>
 
+#ifdef VANDREL_HAS_PORTAL
+#include <gio/gio.h>
+#include <libportal/portal.h>
+#endif
+
 extern char** environ;
 
 namespace {
@@ -26,31 +31,220 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
+#ifdef VANDREL_HAS_PORTAL
+// The portal's answer, kept apart from the chooser: a call still out when the chooser goes
+// finds it marked and only frees it.
+struct PortalReply {
+    enum class Kind { Waiting, Picked, Closed, Failed } kind = Kind::Waiting;
+    bool abandoned = false;
+    std::string path;
+    std::string error;
+};
+
+void OnPortalAnswer(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* reply = static_cast<PortalReply*>(data);
+    GError* error = nullptr;
+    GVariant* answer = xdp_portal_open_file_finish(XDP_PORTAL(source), result, &error);
+    if (answer != nullptr) {
+        reply->kind = PortalReply::Kind::Closed;
+        const gchar** uris = nullptr;
+        if (g_variant_lookup(answer, "uris", "^a&s", &uris) && uris != nullptr && uris[0] != nullptr) {
+            if (gchar* path = g_filename_from_uri(uris[0], nullptr, nullptr)) {
+                reply->path = path;
+                reply->kind = PortalReply::Kind::Picked;
+                g_free(path);
+            }
+        }
+        g_free(uris);
+        g_variant_unref(answer);
+    } else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        reply->kind = PortalReply::Kind::Closed;
+    } else {
+        reply->kind = PortalReply::Kind::Failed;
+        reply->error = error != nullptr ? error->message : "no answer";
+    }
+    if (error != nullptr) g_error_free(error);
+    if (reply->abandoned) delete reply;
+}
+
+// Runs what the portal's answers queued, without waiting.
+void Dispatch() {
+    while (g_main_context_iteration(nullptr, FALSE)) {}
+}
+#endif
+
 }  // namespace
+
+struct DesktopFileChooser::Portal {
+#ifdef VANDREL_HAS_PORTAL
+    XdpPortal* portal = nullptr;
+    GCancellable* cancel = nullptr;
+    PortalReply* reply = nullptr;
+    ~Portal() {
+        if (portal != nullptr) g_object_unref(portal);
+    }
+#endif
+};
+
+void DesktopFileChooser::StopPortal() {
+#ifdef VANDREL_HAS_PORTAL
+    if (portal_ == nullptr || portal_->reply == nullptr) return;
+    portal_->reply->abandoned = true;
+    portal_->reply = nullptr;  // freed by its callback
+    g_cancellable_cancel(portal_->cancel);
+    g_object_unref(portal_->cancel);
+    portal_->cancel = nullptr;
+    Dispatch();
+#endif
+}
+
+DesktopFileChooser::DesktopFileChooser() : portal_(std::make_unique<Portal>()) {}
 
 DesktopFileChooser::~DesktopFileChooser() { Stop(); }
 
-std::string DesktopFileChooser::Find() {
+bool DesktopFileChooser::PortalRuns() {
+#ifdef VANDREL_HAS_PORTAL
+    // Only a bus the session names: GLib would otherwise start one of its own for the display.
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    if ((address == nullptr || *address == '\0') &&
+        (runtime == nullptr || !std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec)))
+        return false;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus == nullptr) return false;
+    const auto ask = [bus](const char* method, GVariant* args) {
+        return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                           method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    };
+    constexpr const char* kName = "org.freedesktop.portal.Desktop";
+    bool runs = false;
+    if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", kName))) {
+        g_variant_get(owned, "(b)", &runs);
+        g_variant_unref(owned);
+    }
+    // Not yet running but started on the first call, as a desktop session has it.
+    if (!runs) {
+        if (GVariant* names = ask("ListActivatableNames", nullptr)) {
+            const gchar** list = nullptr;
+            g_variant_get(names, "(^a&s)", &list);
+            for (const gchar** n = list; n != nullptr && *n != nullptr && !runs; ++n) runs = g_strcmp0(*n, kName) == 0;
+            g_free(list);
+            g_variant_unref(names);
+        }
+    }
+    g_object_unref(bus);
+    return runs;
+#else
+    return false;
+#endif
+}
+
+std::vector<std::string> DesktopFileChooser::Find() {
     if (const char* choice = std::getenv("VANDREL_FILE_CHOOSER"); choice != nullptr && std::string(choice) == "none") {
         return {};
     }
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) return {};
+    std::vector<std::string> found;
+    if (PortalRuns()) found.push_back("portal");
     for (const char* program : {"zenity", "kdialog"}) {
-        if (OnPath(program)) return program;
+        if (OnPath(program)) found.push_back(program);
     }
-    return {};
+    return found;
 }
 
-bool DesktopFileChooser::Start(const std::string& program, const std::string& title,
-                               const std::filesystem::path& folder) {
+bool DesktopFileChooser::Start(const std::string& title, const std::filesystem::path& folder) {
     Stop();
-#ifdef __EMSCRIPTEN__
-    // A page starts no programs: its picker is the browser's own.
-    (void)program, (void)title, (void)folder;
+    title_ = title;
+    folder_ = folder;
+    unavailable_ = false;
+    left_ = Find();
+    return StartNext();
+}
+
+bool DesktopFileChooser::StartNext() {
+    while (!left_.empty()) {
+        const std::string next = left_.front();
+        left_.erase(left_.begin());
+        if (next == "portal" ? StartPortal() : StartProgram(next)) {
+            using_ = next;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DesktopFileChooser::Running() const {
+#ifdef VANDREL_HAS_PORTAL
+    if (portal_->reply != nullptr) return true;
+#endif
+    return pid_ > 0;
+}
+
+bool DesktopFileChooser::StartPortal() {
+#ifdef VANDREL_HAS_PORTAL
+    if (portal_->portal == nullptr) portal_->portal = xdp_portal_new();
+    if (portal_->portal == nullptr) return false;
+    // Pictures by name and by type, as the portal's filters take them: a(sa(us)).
+    GVariantBuilder patterns;
+    g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
+    for (const char* glob : {"*.png", "*.jpg", "*.jpeg", "*.PNG", "*.JPG", "*.JPEG"})
+        g_variant_builder_add(&patterns, "(us)", 0u, glob);
+    for (const char* type : {"image/png", "image/jpeg"}) g_variant_builder_add(&patterns, "(us)", 1u, type);
+    GVariant* filter = g_variant_new("(sa(us))", "Pictures", &patterns);
+    GVariantBuilder filters;
+    g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
+    g_variant_builder_add_value(&filters, filter);
+    portal_->cancel = g_cancellable_new();
+    portal_->reply = new PortalReply();
+    xdp_portal_open_file(portal_->portal, nullptr, title_.c_str(), g_variant_builder_end(&filters), nullptr, nullptr,
+                         XDP_OPEN_FILE_FLAG_NONE, portal_->cancel, OnPortalAnswer, portal_->reply);
+    return true;
+#else
     return false;
 #endif
+}
+
+std::optional<std::optional<std::string>> DesktopFileChooser::Poll() {
+#ifdef VANDREL_HAS_PORTAL
+    if (portal_->reply != nullptr) return PollPortal();
+#endif
+    if (pid_ > 0) {
+        auto answer = PollProgram();
+        return answer;
+    }
+    return std::optional<std::string>{};
+}
+
+std::optional<std::optional<std::string>> DesktopFileChooser::PollPortal() {
+#ifdef VANDREL_HAS_PORTAL
+    Dispatch();
+    PortalReply* reply = portal_->reply;
+    if (reply->kind == PortalReply::Kind::Waiting) return std::nullopt;
+    portal_->reply = nullptr;
+    g_object_unref(portal_->cancel);
+    portal_->cancel = nullptr;
+    const PortalReply answer = *reply;
+    delete reply;
+    if (answer.kind == PortalReply::Kind::Picked) return std::optional<std::string>{answer.path};
+    if (answer.kind == PortalReply::Kind::Closed) return std::optional<std::string>{};
+    // The portal runs but cannot show a chooser: the next one on the list, else our own.
+    if (StartNext()) return std::nullopt;
+    unavailable_ = true;
+#endif
+    return std::optional<std::string>{};
+}
+
+bool DesktopFileChooser::StartProgram(const std::string& program) {
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs: its picker is the browser's own.
+    (void)program;
+    return false;
+#endif
+    const std::string& title = title_;
+    const std::filesystem::path& folder = folder_;
     std::vector<std::string> args{program};
     if (program == "kdialog") {
         args.insert(args.end(), {"--title", title, "--getopenfilename", folder.string() + "/",
@@ -82,7 +276,7 @@ bool DesktopFileChooser::Start(const std::string& program, const std::string& ti
     return true;
 }
 
-std::optional<std::optional<std::string>> DesktopFileChooser::Poll() {
+std::optional<std::optional<std::string>> DesktopFileChooser::PollProgram() {
     if (pid_ <= 0) return std::optional<std::string>{};
     char buffer[4096];
     for (;;) {
@@ -112,6 +306,8 @@ std::optional<std::optional<std::string>> DesktopFileChooser::Poll() {
 }
 
 void DesktopFileChooser::Stop() {
+    left_.clear();
+    StopPortal();
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         int status = 0;

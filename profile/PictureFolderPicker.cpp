@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "engine/Screen.h"
+#include "engine/Services.h"
+#include "engine/services/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 
@@ -83,21 +85,33 @@ void PictureFolderPicker::Start() {
 bool PictureFolderPicker::Show(const std::string& title, int, Done done) {
     if (IsOpen()) return false;
     done_ = std::move(done);
+    title_ = title;
     const std::filesystem::path folder = startFolder.empty() ? PicturesFolder() : startFolder;
     // The one the player knows from the desktop, when it starts; else the screen's own.
-    if (const std::string program = DesktopFileChooser::Find();
-        !program.empty() && desktop_.Start(program, title, folder)) {
+    if (desktop_.Start(title, folder)) {
+        Services().log->Info("Picture chooser: " + desktop_.Using());
         return true;
     }
+    ShowOwnList(title, folder);
+    return true;
+}
+
+void PictureFolderPicker::ShowOwnList(const std::string& title, const std::filesystem::path& folder) {
     pickerTitleText->text = title;
     pickerView->SetActive(true);
     Open(folder);
-    return true;
 }
 
 void PictureFolderPicker::Update() {
     if (desktop_.Running()) {
-        if (auto answer = desktop_.Poll()) Finish(std::move(*answer));
+        auto answer = desktop_.Poll();
+        if (!answer) return;
+        // Every chooser of the desktop failed to show: the screen's own list after all.
+        if (desktop_.Unavailable()) {
+            ShowOwnList(title_, startFolder.empty() ? PicturesFolder() : startFolder);
+            return;
+        }
+        Finish(std::move(*answer));
         return;
     }
     if (!IsOpen() || !pickerView->ActiveSelf()) return;

@@ -60,6 +60,7 @@ public:
 
 private:
     void Finish(std::optional<std::string> path);
+    void ShowOwnList(const std::string& title, const std::filesystem::path& folder);
     void Clear();
     void AddEntry(const std::filesystem::path& path, bool folder);
     void RequestThumbnailsInView();
@@ -73,5 +74,6 @@ private:
     std::size_t unasked_ = 0;  // picture rows not yet asked for: none, and a frame looks at no row
     ThumbnailLoader thumbnails_;
     Done done_;
+    std::string title_;
     DesktopFileChooser desktop_;
 };

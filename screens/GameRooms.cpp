@@ -29,6 +29,7 @@
 #include "profile/DPManager.h"
 #include "profile/MyTransactionsManager.h"
 #include "profile/PictureFolderPicker.h"
+#include "profile/PlayerChoicesManager.h"
 #include "profile/ProfileManager.h"
 #include "profile/QuickPictureCropper.h"
 #include "profile/RealPaymentManager.h"
@@ -242,6 +243,11 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
     profile.uiCoinsAmountText = shell.coinsAmountText;
     profile.uiPrizeAmountText = shell.prizeAmountText;
     game.onMyTransactions = [&profile] { profile.OnMyTransactions(); };
+    GameObject& settingsPanel = Require(panels.profilePanels, "settingsPanel", "PlayerChoicesManager");
+    rooms.playerChoicesManager = settingsPanel.AddComponent<PlayerChoicesManager>();
+    PlayerChoicesManager::Fields().Bind(*rooms.playerChoicesManager, settingsPanel, "PlayerChoicesManager");
+    rooms.playerChoicesManager->gameplayManager = &game;
+    rooms.playerChoicesManager->soundManager = shell.soundManager;
 
     auto* transactions = RequireComponent<MyTransactionsManager>(panels.profilePanels, "myTransactionPanel",
                                                                  "ProfileManager.myTransactionsManager");
@@ -335,6 +341,7 @@ GameRooms AddGameRooms(engine::Screen& screen, core::QuickData& data, const Game
     fields.Register("AasPaasHowToPlayManager", *rooms.aasPaasGameplayManager->aasPaasHowToPlayManager,
                     AasPaasHowToPlayManager::Fields());
     fields.Register("ProfileManager", profile, ProfileManager::Fields());
+    fields.Register("PlayerChoicesManager", *rooms.playerChoicesManager, PlayerChoicesManager::Fields());
     fields.Register("DPManager", *rooms.dpManager, DPManager::Fields());
     fields.Register("MyTransactionsManager", *transactions, MyTransactionsManager::Fields());
     fields.Register("QuickPictureCropper", *cropper, QuickPictureCropper::Fields());

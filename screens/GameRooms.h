@@ -21,6 +21,7 @@ class QuizManager;
 class AasPaasGameplayManager;
 class AasPaasGameplaySettingsManager;
 class ProfileManager;
+class PlayerChoicesManager;
 class DPManager;
 class WinnersManager;
 class QuickPlayStoreReviewManager;
@@ -99,6 +100,7 @@ struct GameRooms {
     AasPaasGameplayManager* aasPaasGameplayManager = nullptr;
     AasPaasGameplaySettingsManager* aasPaasGameplaySettingsManager = nullptr;
     ProfileManager* profileManager = nullptr;
+    PlayerChoicesManager* playerChoicesManager = nullptr;
     DPManager* dpManager = nullptr;
     WinnersManager* winnersManager = nullptr;
     QuickPlayStoreReviewManager* playStoreReviewManager = nullptr;

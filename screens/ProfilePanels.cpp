@@ -122,19 +122,33 @@ void BuildSettings(GameObject* root, const core::QuickData& data) {
     GameObject* panel = MakePanel(root, "settingsPanel", data.outPos);
     MakeButton(panel, "settingsBackButton", kBackBox, "^back", ButtonStyle::Quiet);
     KeyLabel(panel, "settingsTitle", Box{0, 740, 960, 120}, "^settings_title", theme::kTitleFont, theme::kGold);
-    SwitchRow(panel, "notificationsButton", "^notifications", "onNotificationsText", "offNotificationsText", 500);
-    SwitchRow(panel, "marketingAlertsButton", "^marketing_alerts", "onMarketingText", "offMarketingText", 360);
+    SwitchRow(panel, "notificationsButton", "^notifications", "onNotificationsText", "offNotificationsText", 570);
+    SwitchRow(panel, "marketingAlertsButton", "^marketing_alerts", "onMarketingText", "offMarketingText", 460);
+    SwitchRow(panel, "soundButton", "^sound", "onSoundText", "offSoundText", 350);
+    SwitchRow(panel, "musicButton", "^music", "onMusicText", "offMusicText", 240);
+    SwitchRow(panel, "fullscreenButton", "^fullscreen", "onFullscreenText", "offFullscreenText", 130);
+    SwitchRow(panel, "highContrastButton", "^high_contrast", "onHighContrastText", "offHighContrastText", 20);
 
-    KeyLabel(panel, "languageTitle", Box{0, 200, 900, 70}, "^language", theme::kBodyFont, theme::kMuted);
-    GameObject* languages = Node(panel, "languageToggles", Box{0, 90, 880, 120});
+    KeyLabel(panel, "textSizeTitle", Box{0, -90, 900, 70}, "^text_size", theme::kBodyFont, theme::kMuted);
+    GameObject* sizes = Node(panel, "textSizeToggles", Box{0, -190, 900, 110});
+    auto* sizeGroup = sizes->AddComponent<engine::ToggleGroup>();
+    const char* sizeKeys[] = {"^text_normal", "^text_large", "^text_largest"};
+    for (int i = 0; i < 3; ++i) {
+        engine::Toggle* t =
+            MakeTab(sizes, "textSize" + std::to_string(i), Box{-300.0f + 300.0f * i, 0, 290, 110}, sizeKeys[i]);
+        t->group = sizeGroup;
+    }
+
+    KeyLabel(panel, "languageTitle", Box{0, -300, 900, 70}, "^language", theme::kBodyFont, theme::kMuted);
+    GameObject* languages = Node(panel, "languageToggles", Box{0, -400, 880, 110});
     auto* group = languages->AddComponent<engine::ToggleGroup>();
-    engine::Toggle* en = MakeTab(languages, "enLanguageToggle", Box{-222, 0, 430, 120}, "^lang_en");
-    engine::Toggle* hi = MakeTab(languages, "hiLanguageToggle", Box{222, 0, 430, 120}, "^lang_hi");
+    engine::Toggle* en = MakeTab(languages, "enLanguageToggle", Box{-222, 0, 430, 110}, "^lang_en");
+    engine::Toggle* hi = MakeTab(languages, "hiLanguageToggle", Box{222, 0, 430, 110}, "^lang_hi");
     en->group = group;
     hi->group = group;
 
-    MakeButton(panel, "privacyPolicyButton", Box{0, -120, 900, 112}, "^privacy_policy", ButtonStyle::Card);
-    MakeButton(panel, "tncPolicyButton", Box{0, -250, 900, 112}, "^terms_policy", ButtonStyle::Card);
+    MakeButton(panel, "privacyPolicyButton", Box{0, -550, 900, 112}, "^privacy_policy", ButtonStyle::Card);
+    MakeButton(panel, "tncPolicyButton", Box{0, -680, 900, 112}, "^terms_policy", ButtonStyle::Card);
 }
 
 void BuildTransactions(engine::Screen& screen, GameObject* root, const core::QuickData& data) {

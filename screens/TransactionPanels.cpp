@@ -67,7 +67,9 @@ void BuildRow(GameObject* row) {
     }
     Paint(Node(row, "coinTransactionSymbol", Box{215, 62, 52, 52}), theme::kGold, false, "coin");
     Paint(Node(row, "cashTransactionSymbol", Box{215, 62, 52, 52}), theme::kGreen, false, "rupee");
-    ValueLabel(row, "transactionAmountText", Box{320, 62, 150, 60}, "", theme::kHeadingFont, theme::kGold, false);
+    // Grouped amounts (1,000 or 5,00,000) stay whole on their line.
+    ValueLabel(row, "transactionAmountText", Box{320, 62, 150, 60}, "", theme::kHeadingFont, theme::kGold, false)
+        ->shrinkToFit = true;
     Paint(Node(row, "transactionTypeImage", Box{430, 62, 56, 56}), theme::kText, false, "credit");
 
     ValueLabel(row, "dateText", Box{-260, -10, 360, 48}, "", theme::kSmallFont, theme::kText, false);

@@ -8,12 +8,12 @@ build_pkgs=(
   libcurl4-openssl-dev libsqlite3-dev libssl-dev rapidjson-dev libcpp-httplib-dev
   libcli11-dev libstb-dev libicu-dev libpq-dev libboost-dev prometheus-cpp-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libharfbuzz-dev libfreetype-dev
-  fonts-noto-core fonts-lohit-deva libnotify-dev libwebkit2gtk-4.1-dev
+  fonts-noto-core fonts-lohit-deva libnotify-dev libportal-dev libwebkit2gtk-4.1-dev
   help2man
 )
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tesseract-ocr tesseract-ocr-eng
   tesseract-ocr-hin hunspell-hi desktop-file-utils appstream systemd dunst dbus-x11 imagemagick
-  libsimdjson-dev chromium xdotool postgresql nginx openssl jq faketime sqlite3)
+  libsimdjson-dev chromium xdotool openbox postgresql nginx openssl jq faketime sqlite3)
 package_pkgs=(dpkg-dev lintian debootstrap)
 fuzz_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev)
 # The browser build: the compiler, and what builds its libraries from Debian's sources (web-deps.sh).

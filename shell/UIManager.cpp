@@ -16,6 +16,7 @@
 #include "core/SoundManager.h"
 #include "duel/AasPaasGameplayManager.h"
 #include "engage/OfferSplashManager.h"
+#include "engage/PushPlatform.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/Services.h"
@@ -140,8 +141,8 @@ engine::Task UIManager::ResultTime() {
         const std::string text = TextOrEmpty(api::RemainingTime::remainingTime);
         const std::optional<int> seconds = ParseClock(text);
         if (!answer || !seconds) {
-            // Shown as it came; asked again a little later.
-            ShowResultTime(text);
+            // Shown as it came (a dash for none, never a blank); asked again a little later.
+            ShowResultTime(text.empty() ? std::string(kNoResultTime) : text);
             co_await engine::Wait(kResultTimeRetrySeconds);
             continue;
         }
@@ -239,6 +240,7 @@ void UIManager::OnServerSetupSave() {
     Services().log->Info("Game server set to " + url);
     core::Constraints::serviceBaseURL = url;
     api::API::SetServiceBaseURL(url);
+    PushPlatform::Service().SetServer(url);
     // The whole start again, now against the named server.
     GetScreen()->RequestReload();
 }

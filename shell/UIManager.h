@@ -290,6 +290,8 @@ private:
     // Shows the time to the next result, counting it down each second and asking again at zero.
     engine::Task ResultTime();
     static constexpr double kResultTimeRetrySeconds = 30;
+    // The time to the next result while the server has not told it.
+    static constexpr const char* kNoResultTime = "--:--:--";
     // The back key: closes the topmost popup, answers No on the quit prompt, else asks to quit.
     void OnBack();
     bool PanelOpen(const engine::GameObject* panel) const;

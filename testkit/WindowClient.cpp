@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -18,6 +20,12 @@ WindowClient::WindowClient(const std::filesystem::path& dataDir, const std::stri
     if (!server.empty()) args.insert(args.end(), {"--server", server});
     for (auto& arg : testkit::AssetsArguments()) args.push_back(arg);
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    // VANDREL_DISPLAY_LOOK (the display file's JSON, e.g. {"textSize":2}) starts a new player with
+    // that look, so the screenshot runs can shoot every screen at the largest text or high contrast.
+    if (const char* look = std::getenv("VANDREL_DISPLAY_LOOK"); look != nullptr && *look != '\0') {
+        std::filesystem::create_directories(dataDir);
+        if (!std::filesystem::exists(dataDir / "display.json")) std::ofstream(dataDir / "display.json") << look;
+    }
     process_ = std::make_unique<testkit::ChildProcess>(BinDir() + "/vandrel", args, logFile);
     const auto ready = process_->ReadLine(60);
     if (!ready || ready->find("\"ready\"") == std::string::npos)

@@ -33,6 +33,8 @@ void ServerRequest::AuthorizeWithStoredToken(engine::HttpRequest& request) {
     Authorize(request, ApiServices::Get().prefs->GetString(core::PrefKeys::token));
 }
 
+bool ServerRequest::HasStoredToken() { return !ApiServices::Get().prefs->GetString(core::PrefKeys::token).empty(); }
+
 void ServerRequest::Authorize(engine::HttpRequest& request, const std::string& token) {
     // Without a token there is nothing to present; an empty header would only
     // look like a credential.

@@ -28,6 +28,8 @@ public:
 
     // The token as stored, when one is: added as "Authorization", bare.
     static void AuthorizeWithStoredToken(engine::HttpRequest& request);
+    // A sign-in (a player's or a guest's) has stored a token: calls that need a session may go.
+    static bool HasStoredToken();
     static void Authorize(engine::HttpRequest& request, const std::string& token);
 
     // A value appended to a path as one segment: anything outside the

@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
         windowOptions.assets = options.assets;
         windowOptions.window.vsync = false;  // the frame loop keeps its own pace
         windowOptions.window.place = frontend::WindowPlace::Load(windowPlaceFile);
+        windowOptions.displayFile = folders.config / "display.json";
         std::string why;
         window = frontend::Frontend::Open(windowOptions, why);
         // Without a window a player sees nothing at all: say so and stop, never run on unseen.
@@ -174,8 +175,12 @@ int main(int argc, char** argv) {
     }
     engine::Services services = startup->Bundle();
     services.log = &log;
+    // Without a window the display choices are only held, and kept in the same file.
+    engine::DisplayChoices heldDisplay(folders.config / "display.json");
+    services.display = &heldDisplay;
 #ifdef VANDREL_HAS_FRONTEND
     if (window) services.audio = &window->Audio();
+    if (window) services.display = &window->Display();
     // Web views in the window are a real browser over it; headless they are the driver's fakes.
     std::unique_ptr<frontend::HelperWebViewFactory> webViews;
     if (window) {

@@ -29,6 +29,9 @@ VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDR
 # The Settings panel's Notifications switch after "Not now", asking again, and after "Allow".
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_notification_switch_e2e
+# The bonus card's Avail and Add coins' message.
+VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
+  build/tests/frontend_bonus_buttons_e2e
 VANDREL_SCREENS_OUT="$root/docs/screens" VANDREL_BIN_DIR="$root/build/bin" VANDREL_ASSETS="$root/assets" \
   build/tests/frontend_push_notification_e2e
 # The duel: the stake panel, a set mid-reveal, the win and the loss, in English and Hindi.

@@ -80,6 +80,21 @@ TEST(ServerPushService, UnreachableServerGivesAReason) {
         ASSERT_TRUE(check->Done());
         EXPECT_EQ(check->status, engine::PushDependencyStatus::UnavailableOther);
         EXPECT_NE(check->reason.find("cannot be reached"), std::string::npos) << check->reason;
+
+        // The server named later (at a first start's question) is the one asked from then on.
+        httplib::Server server;
+        server.Get("/admin/api/Push/Status", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"Status":"OK"})", "application/json");
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        std::thread serving([&] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        service.SetServer("http://127.0.0.1:" + std::to_string(port));
+        auto again = service.CheckAndFixDependencies();
+        for (int i = 0; i < 200 && !again->Done(); ++i) http.Poll(true);
+        EXPECT_EQ(again->status, engine::PushDependencyStatus::Available) << again->reason;
+        server.stop();
+        serving.join();
     }
     std::filesystem::remove_all(dir);
 }

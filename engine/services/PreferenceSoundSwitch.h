@@ -11,9 +11,12 @@ class PreferenceStore;
 class PreferenceSoundSwitch final : public SoundSwitch {
 public:
     static constexpr const char* kKey = "SoundState";
+    // "False" here silences the music only.
+    static constexpr const char* kMusicKey = "MusicState";
 
     explicit PreferenceSoundSwitch(const PreferenceStore& prefs) : store(prefs) {}
     bool SoundOn() const override;
+    bool MusicOn() const override;
 
 private:
     const PreferenceStore& store;

@@ -97,6 +97,8 @@ public:
     virtual std::shared_ptr<const PushOperation> AskPermissionAgain() { return RequestPermission(); }
     // The player turned notifications off: none is shown until they are allowed again.
     virtual void RefusePermission() {}
+    // The game server was named after start (the first start's question): later calls go there.
+    virtual void SetServer(const std::string& serviceBaseURL) { (void)serviceBaseURL; }
     virtual bool TokenRegistrationOnInitEnabled() const = 0;
     virtual void SetTokenRegistrationOnInitEnabled(bool enabled) = 0;
     // Delivers what arrived since the last frame to the handlers.

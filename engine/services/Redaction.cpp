@@ -16,8 +16,11 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsSecretKey(std::string_view key) {
-    return EqualsIgnoreCase(key, "token") || EqualsIgnoreCase(key, "authorization") ||
-           EqualsIgnoreCase(key, "devicesecret");
+    // A quiz question's right option is as much a secret as a credential while the quiz runs,
+    // whichever server sends it; a one-time password or a password in an answer too.
+    for (std::string_view secret : {"token", "authorization", "devicesecret", "answer", "otp", "password"})
+        if (EqualsIgnoreCase(key, secret)) return true;
+    return false;
 }
 
 // End of the JSON string that opens at `open` (the index after its closing

@@ -1,6 +1,7 @@
 #include "engine/ui/AudioSource.h"
 
 #include "engine/Engine.h"
+#include "engine/SoundSwitch.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -44,6 +45,14 @@ void AudioSource::Stop() {
 void AudioSource::SetMute(bool m) {
     mute = m;
     if (AudioBackend* b = Backend()) b->MuteChanged(*this);
+}
+
+bool AudioSource::Silent() const {
+    if (mute) return true;
+    if (!loop) return false;
+    Engine* e = GetEngine();
+    if (!e) e = Engine::Current();
+    return e != nullptr && e->services.sound != nullptr && !e->services.sound->MusicOn();
 }
 
 bool AudioSource::IsPlaying() const {

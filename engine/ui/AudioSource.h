@@ -29,6 +29,8 @@ public:
     // Playing, not paused; a one-shot stops by itself after its clip's length.
     bool IsPlaying() const;
     bool IsPaused() const { return paused; }
+    // Not heard: muted, or a looping source (the music) while the player's music switch is off.
+    bool Silent() const;
 
     void Awake() override;
     void OnEnable() override;

@@ -26,6 +26,9 @@ public:
     float lineSpacing = 0;
     TextAlignment alignment = TextAlignment::Center;
     bool wrap = true;
+    // A figure that must stay whole on one line: drawn smaller rather than cut or wrapped when it
+    // is wider than its box.
+    bool shrinkToFit = false;
     bool richText = true;
     // Decorative text lets presses through to what is under it.
     bool raycastTarget = false;

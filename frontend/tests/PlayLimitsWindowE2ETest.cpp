@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "testkit/QuizKey.h"
 #include "testkit/WindowClient.h"
 #include "testkit/XvfbDisplay.h"
 
@@ -280,7 +281,9 @@ protected:
         for (int i = 0; i < 3; ++i) {
             const std::string row = "QuizDetails.questionsDict." + std::to_string(i) + ".";
             questions += (i ? "," : "") + Record(row + "QuestionName");
-            answers += (i ? "," : "") + Record(row + Record(row + "Answer"));
+            // The server keeps the key; a player who knows the answers reads it from the bank.
+            answers +=
+                (i ? "," : "") + Record(row + "Option" + std::to_string(RightOption(Record(row + "QuestionId")) + 1));
         }
         Call("SetQuizPlayedEnumerator",
              "[\"" + Record(row0 + "QuestionId") + "\",\"" + questions + "\",\"" + answers + "\",true]");
@@ -381,6 +384,7 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
         mark = c.TextOf(view + "/detailCard/drawCheckText");
     }
     ASSERT_EQ(mark, verified);
+    EXPECT_TRUE(c.Visible(view + "/detailCard/rightAnswerText")) << "the quiz was passed";
     EXPECT_TRUE(c.Screenshot(out_ / ("draw_verified_" + lang + ".png")));
     c.Ok(R"({"op":"click","target":")" + view + R"(/detailCard/drawDetailsButton"})");
     c.Step(4);

@@ -20,6 +20,7 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/Tween.h"
+#include "engine/services/DisplayChoices.h"
 #include "engine/services/Texture.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/AudioSource.h"
@@ -722,6 +723,127 @@ TEST_F(WindowTest, APartialRedrawLeavesThePixelsOfAWholeOne) {
     button->localScale = {1.05f, 1.05f, 1};
     engine_->Step(1);
     EXPECT_FALSE(frontend_->Renderer().LastStats().partial);
+}
+
+// Text grows by the player's step only where its box has room, and never past its box; high
+// contrast recolours what was coloured from the normal palette, and both come back at a new start.
+TEST_F(WindowTest, TheLookGrowsTextWithinItsBoxAndHighContrastRecolours) {
+    engine::Label* word = nullptr;
+    Open(
+        [&](engine::Screen& s) {
+            Box(s.Root(), "Ground", 0, 0, 1080, 1920, ToColor(CurrentTheme().color.surface));
+            Text(s.Root(), "Roomy", 40, 1400, 1000, 300, "Hello", 60);
+            // Just tall enough for one line at its own size.
+            Text(s.Root(), "Tight", 40, 1000, 1000, 84, "Hello", 60);
+            Text(s.Root(), "Muted", 40, 600, 1000, 300, "Hello", 60)->color =
+                ToColor(CurrentTheme().color.textSecondary);
+            // A word with room for two lines but only just for itself across.
+            word = Text(s.Root(), "Word", 40, 200, 1000, 300, "Account", 60);
+        },
+        1080, 1920);
+    // The rows of a reference rectangle with any light pixel in them: the text's height.
+    const auto inkRows = [&](float x, float y, float w, float h) {
+        const PixelRect p = Viewport(w_, h_).ToPixels(x, y, w, h);
+        int rows = 0;
+        for (int py = std::max(0, static_cast<int>(p.y)); py < std::min(h_, static_cast<int>(p.y + p.h)); ++py) {
+            for (int px = std::max(0, static_cast<int>(p.x)); px < std::min(w_, static_cast<int>(p.x + p.w)); ++px) {
+                const unsigned char* c = &pixels_[(static_cast<std::size_t>(py) * w_ + px) * 4];
+                if (c[0] > 150 && c[1] > 150 && c[2] > 150) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    };
+    Grab();
+    const int roomy = inkRows(40, 1400, 1000, 300), tight = inkRows(40, 1000, 1000, 84);
+    const int wordRows = inkRows(40, 200, 1000, 300);
+    int inkLeft = w_, inkRight = 0;
+    {
+        const PixelRect p = Viewport(w_, h_).ToPixels(40, 200, 1000, 300);
+        for (int py = static_cast<int>(p.y); py < static_cast<int>(p.y + p.h); ++py)
+            for (int px = static_cast<int>(p.x); px < static_cast<int>(p.x + p.w); ++px)
+                if (pixels_[(static_cast<std::size_t>(py) * w_ + px) * 4] > 150) {
+                    inkLeft = std::min(inkLeft, px);
+                    inkRight = std::max(inkRight, px);
+                }
+    }
+    word->gameObject->rect.sizeDelta.x = (inkRight - inkLeft + 1) * 1080.0f / w_ * 1.1f;
+    ASSERT_GT(roomy, 20);
+    EXPECT_FALSE(Near(At(60, 60), Rgba{0, 0, 0, 255}));
+
+    frontend_->Display().SetLook({2, false});
+    engine_->Step(1);
+    Grab();
+    EXPECT_NEAR(inkRows(40, 1400, 1000, 300), roomy * 1.3, roomy * 0.08) << "the largest step where there is room";
+    EXPECT_EQ(inkRows(40, 1000, 1000, 84), tight) << "a full box keeps its text's size";
+    EXPECT_LT(inkRows(40, 200, 1000, 300), wordRows * 1.25) << "a word is never cut to grow";
+
+    frontend_->Display().SetLook({2, true});
+    engine_->Step(1);
+    Grab();
+    EXPECT_TRUE(Near(At(60, 60), Rgba{0, 0, 0, 255})) << "the surface is black in high contrast";
+    EXPECT_GT(inkRows(40, 600, 1000, 300), 20);
+    frontend_->Display().SetLook({0, false});
+    engine_->Step(1);
+    Grab();
+    EXPECT_EQ(inkRows(40, 1400, 1000, 300), roomy);
+}
+
+// A figure too wide for its box is drawn smaller on its one line, never cut in two.
+TEST_F(WindowTest, AFigureShrinksToItsBoxInsteadOfWrapping) {
+    engine::Label* figure = nullptr;
+    Open(
+        [&](engine::Screen& s) {
+            Box(s.Root(), "Ground", 0, 0, 1080, 1920, Color{0, 0, 0, 1});
+            figure = Text(s.Root(), "Figure", 400, 900, 150, 200, "5,00,000", 60);
+            figure->shrinkToFit = true;
+        },
+        1080, 1920);
+    for (int step : {0, 2}) {
+        SCOPED_TRACE(step);
+        frontend_->Display().SetLook({step, false});
+        engine_->Step(1);
+        Grab();
+        const PixelRect box = Viewport(w_, h_).ToPixels(400, 900, 150, 200);
+        const PixelRect around = Viewport(w_, h_).ToPixels(300, 900, 350, 200);
+        int rows = 0, left = w_, right = 0;
+        for (int py = static_cast<int>(around.y); py < static_cast<int>(around.y + around.h); ++py) {
+            bool ink = false;
+            for (int px = static_cast<int>(around.x); px < static_cast<int>(around.x + around.w); ++px) {
+                if (pixels_[(static_cast<std::size_t>(py) * w_ + px) * 4] > 150) {
+                    ink = true;
+                    left = std::min(left, px);
+                    right = std::max(right, px);
+                }
+            }
+            rows += ink;
+        }
+        EXPECT_GT(rows, 5);
+        EXPECT_LT(rows, 60 * w_ / 1080) << "one line";
+        EXPECT_GE(left, static_cast<int>(box.x) - 1);
+        EXPECT_LE(right, static_cast<int>(box.x + box.w) + 1) << "within its box";
+    }
+}
+
+TEST(DisplayChoices, TheLookIsKeptInItsFileAndABrokenFileIsTheDefault) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vandrel-look-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    const auto file = dir / "display.json";
+    {
+        engine::DisplayChoices choices(file);
+        EXPECT_EQ(choices.Look(), engine::DisplayLook{});
+        choices.SetLook({7, true});
+        EXPECT_EQ(choices.Look(), (engine::DisplayLook{2, true})) << "clamped to the largest step";
+    }
+    EXPECT_EQ(engine::DisplayChoices(file).Look(), (engine::DisplayLook{2, true}));
+    for (const char* broken : {"", "{", "[1]", R"({"textSize":"2","highContrast":1})", R"({"textSize":-4})"}) {
+        std::ofstream(file) << broken;
+        EXPECT_EQ(engine::DisplayChoices(file).Look(), engine::DisplayLook{}) << broken;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(WindowTest, ScreenshotIsTheFrameAsPng) {

@@ -58,12 +58,13 @@ protected:
         server.Answer(kSubmitQuiz, R"({"Status":"OK","Result":{"userNumber":{"AmountWon":350,"GameCategory":1}}})");
     }
 
-    // Builds the screen as player 42 of the number-draw game; `before` runs on the preference
-    // store before the first frame.
+    // Builds the screen as player 42 of the number-draw game, signed in; `before` runs on the
+    // preference store before the first frame.
     void Build(const std::function<void(engine::PreferenceStore&)>& before = {}) {
         reports = 0;
         ASSERT_NO_FATAL_FAILURE(MainScreenFixture::Build([&](engine::PreferenceStore& prefs) {
             prefs.SetString("userId", "42");
+            prefs.SetString("token", "session-42");
             prefs.SetInt("GameType", 0);
             if (before) before(prefs);
         }));

@@ -36,6 +36,15 @@ TEST_F(NumberDrawScreen, TheDaysCombinationIsKeptInServerOrderAndShownOnBothPane
     EXPECT_EQ(server.CountOf("/admin/api/WinningNumber/GetBlindWinningNumber"), 1);
 }
 
+// Before any sign-in the server refuses today's Seen numbers and the jackpots: they are not asked
+// then (the sign-in asks), while the public Blind draw is.
+TEST_F(NumberDrawScreen, WithoutASessionNothingThatNeedsOneIsAsked) {
+    Build([](engine::PreferenceStore& prefs) { prefs.DeleteKey("token"); });
+    EXPECT_EQ(server.CountOf(kSeen), 0);
+    EXPECT_EQ(server.CountOf(kJackpot), 0);
+    EXPECT_EQ(server.CountOf("/admin/api/WinningNumber/GetBlindWinningNumber"), 1);
+}
+
 TEST_F(NumberDrawScreen, ACombinationThatCannotBeMatchedIsNotTaken) {
     for (const char* body : {R"({"Status":"OK","Result":{"B1":7,"B2":"twelve","B3":33,"B4":41,"B5":60,"R1":5}})",
                              R"({"Status":"OK","Result":{"B1":7,"B2":70,"B3":33,"B4":41,"B5":60,"R1":5}})",

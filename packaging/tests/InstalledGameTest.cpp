@@ -87,6 +87,23 @@ TEST_F(Installed, LaysOutTheGameAsLinuxDesktopsExpect) {
                                report.string() + "\" 2>&1";
     EXPECT_EQ(std::system(verify.c_str()), 0) << Slurp(report);
     EXPECT_EQ(Slurp(report), "");
+
+    // The user's own unit, where a user's systemd reads it under a prefix such as ~/.local, with
+    // its data in the user's state folder.
+    const fs::path userUnit = prefix / "share/systemd/user/vandrel-server.service";
+    const std::string user = Slurp(userUnit);
+    EXPECT_NE(user.find("ExecStart=" + (Bin() / "vandrel-server").string() + " --db %S/vandrel-server/game.db"),
+              std::string::npos)
+        << user;
+    EXPECT_NE(user.find("WantedBy=default.target"), std::string::npos);
+    const fs::path runtime = prefix.parent_path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const std::string verifyUser = "XDG_RUNTIME_DIR=\"" + runtime.string() +
+                                   "\" systemd-analyze --user verify --man=no \"" + userUnit.string() + "\" >\"" +
+                                   report.string() + "\" 2>&1";
+    EXPECT_EQ(std::system(verifyUser.c_str()), 0) << Slurp(report);
+    EXPECT_EQ(Slurp(report), "");
 }
 
 TEST_F(Installed, EveryBinaryTellsItsVersionAndBadServerAddressesAreRefused) {

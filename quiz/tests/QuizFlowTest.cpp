@@ -305,4 +305,20 @@ TEST_F(QuizPlay, WithoutAnAnswerKeyTheServerJudgesEachAnswer) {
     EXPECT_EQ(events, std::vector<std::string>{"wrong"});
 }
 
+// A server that still sends each question's right option: the quiz judges with it, and neither the
+// terminal (with --verbose) nor the log file ever shows it.
+TEST_F(QuizPlay, AServersAnswerFieldsNeverReachTheLog) {
+    Log().SetVerbose(true);
+    Build();
+    bool sawTable = false;
+    for (const auto& line : Log().Tail(Log().Count())) {
+        if (line.text.find("QuestionName") != std::string::npos) sawTable = true;
+        EXPECT_EQ(line.text.find(R"("Answer":"Option)"), std::string::npos) << line.text;
+    }
+    EXPECT_TRUE(sawTable) << "the answer body is logged, without its answers";
+    EXPECT_TRUE(Log().Contains(R"("Answer":"***")"));
+    Play("RRR");
+    EXPECT_EQ(events, std::vector<std::string>{"continue"}) << "judged locally all the same";
+}
+
 }  // namespace

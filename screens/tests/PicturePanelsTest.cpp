@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/Input.h"
 #include "engine/services/Png.h"
@@ -14,6 +16,7 @@
 #include "profile/CropView.h"
 #include "profile/PictureFolderPicker.h"
 #include "screens/PicturePanels.h"
+#include "testkit/ChildProcess.h"
 #include "testkit/ScreenFixture.h"
 
 namespace {
@@ -288,8 +291,16 @@ protected:
         setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
         setenv("DISPLAY", ":0", 1);
         unsetenv("VANDREL_FILE_CHOOSER");
+        // No session bus, so a desktop's own portal is never asked from a test.
+        const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        savedBus = bus ? bus : "";
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dataDir / "no-bus").string()).c_str(), 1);
     }
     void TearDown() override {
+        if (savedBus.empty())
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
         setenv("PATH", savedPath.c_str(), 1);
         if (savedDisplay.empty())
             unsetenv("DISPLAY");
@@ -316,6 +327,7 @@ protected:
     std::filesystem::path bin;
     std::string savedPath;
     std::string savedDisplay;
+    std::string savedBus;
 };
 
 TEST_F(DesktopChooserTest, TheDesktopsChooserIsUsedWhereThereIsOneWithoutHoldingTheFrames) {
@@ -338,6 +350,83 @@ TEST_F(DesktopChooserTest, TheDesktopsChooserIsUsedWhereThereIsOneWithoutHolding
     panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; });
     FramesUntilAnswered(picked);
     EXPECT_EQ(picked, std::nullopt);
+}
+
+// The desktop portal on a private session bus: a stand-in that answers as the file chooser
+// portal does, told what to answer through a file.
+class DesktopPortalTest : public DesktopChooserTest {
+protected:
+    void SetUp() override {
+        DesktopChooserTest::SetUp();
+        bus = std::make_unique<testkit::ChildProcess>(
+            "/usr/bin/dbus-daemon", std::vector<std::string>{"--session", "--nofork", "--print-address=1"},
+            dataDir / "bus.err");
+        const auto address = bus->ReadLine(10);
+        ASSERT_TRUE(address.has_value());
+        setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
+        mode = dataDir / "portal-mode";
+        Answer("cancel");
+    }
+    void TearDown() override {
+        // Neither ends with its input: both are stopped.
+        for (auto* child : {portal.get(), bus.get()})
+            if (child != nullptr) child->Terminate();
+        portal.reset();
+        bus.reset();
+        DesktopChooserTest::TearDown();
+    }
+    void StartPortal() {
+        portal = std::make_unique<testkit::ChildProcess>(
+            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fake_file_portal").string(),
+            std::vector<std::string>{mode.string()}, dataDir / "portal.err");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!DesktopFileChooser::PortalRuns() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    void Answer(const std::string& what) { std::ofstream(mode) << what << "\n"; }
+    std::optional<std::string> Pick() {
+        std::optional<std::string> picked = "unset";
+        EXPECT_TRUE(panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; }));
+        FramesUntilAnswered(picked);
+        return picked;
+    }
+    std::unique_ptr<testkit::ChildProcess> bus, portal;
+    std::filesystem::path mode;
+};
+
+TEST_F(DesktopPortalTest, ThePortalComesFirstThenTheChooserProgramThenOurOwnList) {
+    Build();
+    Chooser("echo /home/me/Pictures/from-zenity.png");
+    // A bus without a portal: the chooser program.
+    EXPECT_EQ(DesktopFileChooser::Find(), std::vector<std::string>{"zenity"});
+    EXPECT_EQ(Pick(), std::optional<std::string>("/home/me/Pictures/from-zenity.png"));
+
+    StartPortal();
+    ASSERT_TRUE(DesktopFileChooser::PortalRuns());
+    EXPECT_EQ(DesktopFileChooser::Find(), (std::vector<std::string>{"portal", "zenity"}));
+    Answer("pick /home/me/Pictures/cat 1.jpg");
+    EXPECT_EQ(Pick(), std::optional<std::string>("/home/me/Pictures/cat 1.jpg")) << "a file: URI read back to its path";
+    EXPECT_FALSE(panels.picker->pickerView->ActiveSelf());
+    std::ifstream title(mode.string() + ".title");
+    std::string asked;
+    std::getline(title, asked);
+    EXPECT_EQ(asked, "Select Image");
+
+    Answer("cancel");
+    EXPECT_EQ(Pick(), std::nullopt) << "closed is nothing picked, not a reason to ask another chooser";
+
+    // A portal that cannot show a chooser hands over to the program, and without one to our list.
+    Answer("fail");
+    EXPECT_EQ(Pick(), std::optional<std::string>("/home/me/Pictures/from-zenity.png"));
+    std::filesystem::remove(bin / "zenity");
+    std::optional<std::string> picked = "unset";
+    panels.picker->Show("Select Image", 1024, [&](std::optional<std::string> p) { picked = p; });
+    for (int i = 0; i < 200 && !panels.picker->pickerView->ActiveSelf(); ++i) {
+        engine->Step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(panels.picker->pickerView->ActiveSelf()) << "the screen's own list after all";
+    EXPECT_EQ(picked, std::optional<std::string>("unset"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "api/records/TransactionRows.h"
 #include "core/ErrorMessages.h"
 #include "core/LoadingOverlay.h"
+#include "core/Theme.h"
 #include "engine/services/Dates.h"
 #include "engine/ui/ScrollView.h"
 #include "i18n/I18N.h"
@@ -309,6 +310,7 @@ TEST_F(TransactionsTest, ADuelRowsDetailShowsTheContest) {
               "Set 1: you 37, them 45, system 40 - won\nSet 2: you 12, them 30, system 10 - won\n"
               "Set 3: you 23, them 61, system 60 - lost");
     EXPECT_EQ(item->outcomeText->text, "Won 180 coins");
+    EXPECT_EQ(item->outcomeText->color, core::ToColor(core::kTheme.color.success));
     EXPECT_TRUE(item->aasPaasTitle->ActiveSelf());
     EXPECT_FALSE(core::LoadingOverlay::Shown());
 
@@ -327,6 +329,23 @@ TEST_F(TransactionsTest, ADuelRowsDetailShowsTheContest) {
     item->drawProofCloseButton->Click();
     engine->Step(1);
     EXPECT_FALSE(item->drawProofView->ActiveSelf());
+}
+
+TEST_F(TransactionsTest, ALostDuelDoesNotLookLikeAWin) {
+    Build();
+    Row duel = CoinRow("AasPaas Game Played");
+    duel["UserNumberId"] = "0";
+    duel["ContestId"] = "42";
+    server.Answer("/admin/api/Contest/GetDetail/42",
+                  R"({"Status":"OK","Result":{"ContestId":42,"CoinValue":100,"GameType":0,"Condition":0,)"
+                  R"("UserName":"Rival","GameDate":"2026-12-23T18:05:00","IsPaid":true,"IsGameCompleted":true,)"
+                  R"("RefNumber":"VC00000042","AmountWon":0,"Sets":[]}})");
+    Fill({duel});
+    RowAt(0).moreDetailsButton->Click();
+    Settle();
+    auto* item = list->gameObject->FindDescendant("contestItem")->GetComponent<ContestItemManager>();
+    EXPECT_EQ(item->outcomeText->text, "Lost");
+    EXPECT_EQ(item->outcomeText->color, core::ToColor(core::kTheme.color.dangerLight));
 }
 
 TEST(FormattedAmountTest, TheStakeAsTheDetailShowsIt) {

@@ -172,8 +172,8 @@ bool Accounts::SendOtp(const std::string& mobileNo, bool proven) {
     return true;
 }
 
-bool Accounts::DeliverCode(const std::string& mobileNo, const std::string& code) {
-    if (!CountSend(mobileNo)) return false;
+bool Accounts::DeliverCode(const std::string& mobileNo, const std::string& code, bool proven) {
+    if (!CountSend(mobileNo, proven)) return false;
     ctx.otpOutbox.emplace_back(mobileNo, code);
     return true;
 }

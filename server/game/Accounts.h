@@ -35,8 +35,8 @@ public:
     std::optional<std::string> Picture(std::int64_t userId);
     bool Exists(std::int64_t userId);
     // Sends `code` to the number the way sign-in codes go, within the number's hourly share of
-    // new codes; false when that share is used.
-    bool DeliverCode(const std::string& mobileNo, const std::string& code);
+    // new codes (unless `proven`: asked by the account's own session); false when that share is used.
+    bool DeliverCode(const std::string& mobileNo, const std::string& code, bool proven = false);
 
 private:
     Reply GuestLogin(const FormFields& form);

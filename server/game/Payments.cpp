@@ -20,6 +20,8 @@ namespace {
 
 // Tickets one account holds at once: asking again retires the oldest.
 constexpr int ticketsPerAccount = 5;
+// Codes one ticket may have sent: the first and two resends.
+constexpr int codesPerTicket = 3;
 
 std::optional<std::int64_t> Number(const std::string& text) {
     if (text.empty() || text.size() > 12 ||
@@ -256,7 +258,13 @@ Reply Payments::Submit(const FormFields& form) {
 
     const std::string step = field("step");
     if (step == "send") {
-        if (!Accounts(ctx).DeliverCode(account.mobileNo, Code(ticketHash)))
+        // The ticket is the account's own session: strangers who used the number's share of codes
+        // do not keep its owner from paying. A few codes per ticket, so a leaked one cannot flood the phone.
+        if (ctx.limits && !ctx.limits->Take("payment-send:" + ticketHash, codesPerTicket, now))
+            return Form(account, amount, ticket, "pay",
+                        "<p class=\"bad\" id=\"resent\">The code was sent several times. Press Pay in the game "
+                        "again for a new page.</p>");
+        if (!Accounts(ctx).DeliverCode(account.mobileNo, Code(ticketHash), true))
             return Form(account, amount, ticket, "send",
                         "<p class=\"bad\">Too many codes were sent to this number. Try again later.</p>");
         return Form(account, amount, ticket, "pay", "");

@@ -269,6 +269,22 @@ TEST(Attack, StrangersAskingForCodesCannotLockTheOwnerOut) {
                                                         "&DeviceSecret=" + owner.deviceSecret);
     ASSERT_EQ(back.Status(), "OK");
     EXPECT_FALSE(back.Result().HasMember("DeviceSecret")) << "the device keeps the secret it has";
+    // Nor do the strangers keep the signed-in owner from paying: the page's ticket is the owner's own
+    // session. A few codes per ticket, so that a leaked page cannot flood the phone.
+    const Player signedIn{owner.userId, back.Result()["Token"].GetString(), owner.deviceSecret};
+    s.DeclareAge(signedIn);
+    const std::string pay = PageForm(PaymentPageUrl(s, signedIn, 100));
+    for (int send = 0; send < 3; ++send) {
+        const std::string before = s.LastOtp("9300000004");
+        const Answer sent = s.PostForm("/admin/pay.aspx", pay + "&step=send");
+        ASSERT_NE(sent.body.find("id=\"otp\""), std::string::npos) << sent.body;
+        if (send == 0) {
+            EXPECT_NE(s.LastOtp("9300000004"), before) << "the payment code went out";
+        }
+    }
+    const std::string code = s.LastOtp("9300000004");
+    EXPECT_NE(s.PostForm("/admin/pay.aspx", pay + "&step=send").body.find("id=\"resent\""), std::string::npos);
+    EXPECT_EQ(s.PostForm("/admin/pay.aspx", pay + "&step=pay&otp=" + code).http, 303);
     // A token or a device secret of another account proves nothing, nor does a made-up secret.
     Player stranger = s.SignUp("9300000005");
     EXPECT_EQ(s.PostForm(loginPath, login, stranger.token).Status(), "TooManyOtpRequests");

@@ -41,6 +41,9 @@ TEST_F(ShellPlay, SignUpRestartAndSignInAgain) {
     {
         auto client = Launch(phone);
         ASSERT_TRUE(client->OnScreen("UIManager.userPanel"));
+        // Nothing that needs a session is asked before there is one: no refusal to show.
+        EXPECT_FALSE(Logged(*client, "401"));
+        EXPECT_FALSE(Logged(*client, "Error 1:"));
         ASSERT_TRUE(client->Toggle("UIManager.signUpToggle", true).Ok()) << client->LastError();
         ASSERT_TRUE(client->Type("UIManager.mobileNoInputField", kNumber).Ok()) << client->LastError();
         ASSERT_TRUE(client->Click("UIManager.requestOtpButton").Ok()) << client->LastError();
@@ -70,6 +73,8 @@ TEST_F(ShellPlay, SignUpRestartAndSignInAgain) {
         EXPECT_EQ(prefs["IsLoggedIn"], "1");
         EXPECT_EQ(prefs["fullName"], "Priya Kumar");
         EXPECT_FALSE(client->TextOf("GameplayManager.blackWinningComb[0]").empty());
+        EXPECT_FALSE(client->TextOf("GameplayManager.jackpot20AmountText").empty()) << "asked once signed in";
+        EXPECT_FALSE(Logged(*client, "401"));
         // Home shows the new wallet at once.
         EXPECT_FALSE(client->TextOf("/Root/gameTypePanel/homeHeader/homeCoinsAmountText").empty());
         EXPECT_EQ(prefs["state"], "Tamil Nadu");

@@ -192,6 +192,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"SignUpRefusedOtherwise", true, kSignup, R"({"Status":"Blocked"})", 200, 11}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(ShellScripted, NoTimeToTheResultShowsADashNotABlank) {
+    server.Answer(kRemainingTime, "", 503);
+    Start();
+    EXPECT_EQ(client->TextOf("GameplaySetingManager.remainingTimeText"), "--:--:--");
+    EXPECT_EQ(client->TextOf("GameplayManager.resultTimeEnText"), "--:--:--");
+    server.Answer(kRemainingTime, R"({"Status":"OK","RemainingTime":"05:10:00"})");
+    client->Advance(31);
+    client->Settle();
+    EXPECT_EQ(client->TextOf("GameplaySetingManager.remainingTimeText").substr(0, 4), "05:0") << "asked again";
+}
+
 TEST_F(ShellScripted, NoAnswerNamesItsCause) {
     struct Case {
         const char* server;

@@ -33,6 +33,12 @@ TEST(Redaction, Cases) {
         {"Error 1: tok-9f8e7d6c5bXYZ", "tok-9f8e7d6c5b", "Error 1: ***XYZ"},
         {"no secrets here: \"Tokenizer\":\"x\"", "", "no secrets here: \"Tokenizer\":\"x\""},
         {R"(broken "Token":"never closed)", "", R"(broken "Token":"***")"},
+        // A quiz table's right options, whatever the server's casing; the question stays readable.
+        {R"({"QuestionName":"Sky?","Option1":"Blue","Answer":"Option1"})", "",
+         R"({"QuestionName":"Sky?","Option1":"Blue","Answer":"***"})"},
+        {R"([{"answer":2},{"ANSWER" : "Option3"}])", "", R"([{"answer":"***"},{"ANSWER" : "***"}])"},
+        {R"({"AnswerGiven":"Option2","Otp":"123456","Password":"x"})", "",
+         R"({"AnswerGiven":"Option2","Otp":"***","Password":"***"})"},
         {"unbalanced \" quote then token tok-1234", "tok-1234", "unbalanced \" quote then token ***"},
     };
     for (const auto& c : cases) EXPECT_EQ(Redaction::Apply(c.line, c.stored), c.expected) << c.line;

@@ -230,11 +230,24 @@ void UIManager::OnServerSetupSave() {
     std::string url = serverAddressField->Text();
     while (!url.empty() && (url.back() == '/' || url.back() == ' ')) url.pop_back();
     while (!url.empty() && url.front() == ' ') url.erase(0, 1);
+    // Each refusal in the player's language; the checker's own words go to the log.
+    std::string key;
     std::string why = core::Settings::CheckServiceBaseUrl(url);
-    if (why.empty() && core::Settings::IsPlaceholderServer(url)) why = "it is a stand-in name that no server has";
-    if (why.empty()) why = core::Settings::SavePlayerServer(core::Constraints::playerSettingsFile, url);
     if (!why.empty()) {
-        serverSetupProblem->text = i18n::Localised("^server_setup_bad", {why});
+        key = why.find("port") != std::string::npos   ? "^server_bad_port"
+              : why.find("path") != std::string::npos ? "^server_bad_path"
+              : why.find("host") != std::string::npos && why.find("loopback") == std::string::npos
+                  ? "^server_bad_host"
+                  : "^server_bad_scheme";
+    } else if (core::Settings::IsPlaceholderServer(url)) {
+        why = "a stand-in name that no server has";
+        key = "^server_bad_standin";
+    } else if (why = core::Settings::SavePlayerServer(core::Constraints::playerSettingsFile, url); !why.empty()) {
+        key = "^server_not_kept";
+    }
+    if (!key.empty()) {
+        Services().log->Warning("Game server " + url + " refused: " + why);
+        serverSetupProblem->text = i18n::Localised(key, {core::Constraints::playerSettingsFile});
         return;
     }
     Services().log->Info("Game server set to " + url);

@@ -103,6 +103,13 @@ TEST_P(ServerTrouble, AFirstStartWithTheStandInServerAsksForTheRealOne) {
     ASSERT_TRUE(client_->Visible("UIManager.serverSetupPanel"));
     if (language_ == "hi") Press("UIManager.serverSetupHiButton");
     Shot("server_setup");
+    // A plain-http address elsewhere is refused, saying why in the player's language.
+    ASSERT_TRUE(
+        client_->Ok(R"({"op":"type","target":"UIManager.serverAddressField","text":"http://game.operator.in"})"));
+    Press("UIManager.serverSetupSaveButton");
+    const std::string why = client_->TextOf("UIManager.serverSetupProblem");
+    EXPECT_NE(why.find(language_ == "en" ? "must begin with https://" : "https:// से शुरू"), std::string::npos) << why;
+    Shot("server_setup_refused");
     server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
     ASSERT_TRUE(client_->Ok(R"({"op":"type","target":"UIManager.serverAddressField","text":)" +
                             WindowClient::Quote(server_->Url()) + "}"));

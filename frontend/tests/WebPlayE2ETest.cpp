@@ -625,6 +625,65 @@ TEST_F(WebPagePlatform, AProfilePictureIsPickedWithTheBrowsersFileChooser) {
     EXPECT_EQ(picture->status, 200) << "the cut-out is on the server";
 }
 
+// The number draw and the duel in Hindi at the phone's size, as a Hindi player sees them.
+class WebHindi : public WebPlay {
+protected:
+    void HomeInHindi(const std::string& number, const std::string& user) {
+        client->DismissOffer();
+        ASSERT_EQ(client->SignUpToHome(*server, {number, user, "Sita Verma", 3}), "");
+        ClaimWelcomeBonus();
+        client->DismissOffer();
+        ASSERT_TRUE(client->Click("UIManager.homeLanguageButtons[1]").Ok()) << client->LastError();
+        client->Settle();
+        ClaimWelcomeBonus();
+        client->DismissOffer();
+        ASSERT_TRUE(client->OnScreen("UIManager.gameTypePanel"));
+    }
+};
+
+TEST_F(WebHindi, NumberDrawStakeAndQuiz) {
+    ASSERT_NO_FATAL_FAILURE(HomeInHindi("9123456786", "web_sita"));
+    Click("UIManager.gamesTypeButtons[0]");
+    client->Settle();
+    ClaimWelcomeBonus();
+    Click("GameplayManager.mainPlayButton");
+    client->Advance(0.5);
+    Click("GameplaySetingManager.priceButtons[0]");
+    client->Advance(0.5);
+    Click("GameplaySetingManager.typeButtons[0]");
+    client->Advance(0.5);
+    Shot("web_numberdraw_settings_hi.png");
+    Click("GameplaySetingManager.turnButtons[1]");
+    Click("GameplaySetingManager.enterQuizButton");
+    client->Settle();
+    const std::string page = "QuizManager.quizQuestionsPanel[0]";
+    for (int wait = 0; wait < 60 && !client->OnScreen(page); ++wait) client->Advance(0.25);
+    ASSERT_TRUE(client->OnScreen(page));
+    EXPECT_NE(client->TextOf(page + "/Question0"), "");
+    Shot("web_numberdraw_quiz_hi.png");
+}
+
+TEST_F(WebHindi, DuelStakeAndFirstSet) {
+    ASSERT_NO_FATAL_FAILURE(HomeInHindi("9123456787", "web_gita"));
+    Click("UIManager.gamesTypeButtons[1]");
+    client->Settle();
+    ClaimWelcomeBonus();
+    Click("AasPaasGameplayManager.playButton");
+    client->Settle();
+    ASSERT_TRUE(client->OnScreen("AasPaasGameplaySettingsManager.gameSettingsPanel")) << client->ShownError();
+    Shot("web_duel_settings_hi.png");
+    Click("AasPaasGameplaySettingsManager.priceButtons[0]");
+    Click("AasPaasGameplaySettingsManager.continueButton");
+    client->Settle();
+    client->Advance(6);
+    Click("AasPaasGameplayManager.userNumbersToggle[4]");
+    Click("AasPaasGameplayManager.goButton");
+    client->Settle(10, 2);
+    client->Advance(2);
+    Shot("web_duel_hi.png");
+    EXPECT_EQ(client->TextOf("AasPaasGameplayManager.player1NumberText"), "5");
+}
+
 // The sign-in form and the OTP panel in Hindi on a phone whose browser speaks Hindi.
 TEST_F(WebPlay, HindiSignInOnAPhone) {
     client->DismissOffer();

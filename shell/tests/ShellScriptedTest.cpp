@@ -244,8 +244,10 @@ TEST_F(ShellScripted, AFirstStartWithoutAServerAsksForOneAndKeepsIt) {
         const char* typed;
         const char* why;
     };
-    for (const Refused& r : {Refused{"http://game.operator.in", "loopback"}, Refused{"game.operator.in", "https"},
-                             Refused{"https://game.vandrel.example", "stand-in"}}) {
+    for (const Refused& r :
+         {Refused{"http://game.operator.in", "https://"}, Refused{"game.operator.in", "https://"},
+          Refused{"https://game.operator.in:99999", "port"}, Refused{"https://game.operator.in/play", "path"},
+          Refused{"https://game operator.in", "host name"}, Refused{"https://game.vandrel.example", "stand-in"}}) {
         SCOPED_TRACE(r.typed);
         ASSERT_TRUE(client->Type("UIManager.serverAddressField", r.typed).Ok()) << client->LastError();
         ASSERT_TRUE(client->Click("UIManager.serverSetupSaveButton").Ok()) << client->LastError();

@@ -10,31 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/services/Png.h"
-#include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
-
-std::filesystem::path OutDir() {
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
-    return FreshFolder("picker-screens");
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-        pclose(p);
-    }
-    return out;
-}
 
 // A photo-sized picture: a gradient with a ring, different for each index.
 void WritePhoto(const std::filesystem::path& file, int width, int height, int index) {
@@ -64,18 +47,14 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-class PicturePickerWindowE2E : public ::testing::Test {
+class PicturePickerWindowE2E : public WindowFixture {
 protected:
+    PicturePickerWindowE2E() : WindowFixture("picker-screens", true) {}
+
     void SetUp() override {
-        if (Shell("which xdotool").empty()) GTEST_SKIP() << "xdotool missing";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        WindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         setenv("VANDREL_FILE_CHOOSER", "none", 1);  // the window's own picker, whatever the machine has
-        // The window is centred on the screen: 180, 320 is its top left.
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
-        display = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display->Running()) << display->Error();
-        out = OutDir();
-        std::filesystem::create_directories(out);
         pictures = FreshFolder("pictures");
         // Thirty photos of 2400 x 1600: a camera's folder.
         for (int i = 0; i < 30; ++i) {
@@ -91,36 +70,12 @@ protected:
         setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
     }
 
+    // The picker's rows and the crop load over frames: each press waits for the window to settle.
     bool Press(WindowClient& c, const std::string& target) {
-        const bool ok = c.Ok(R"({"op":"sdl_push","events":[{"type":"click","target":")" + target + R"("}]})");
-        c.Step(4);
+        const bool ok = WindowFixture::Press(c, target);
+        c.Step(1);
         c.Settle();
         return ok;
-    }
-
-    std::string Xdo(const std::string& arguments) {
-        return Shell("DISPLAY=" + display->Display() + " xdotool " + arguments + " 2>&1");
-    }
-
-    std::pair<int, int> ScreenCentre(WindowClient& c, const std::string& target) {
-        auto got = c.Send(R"({"op":"get","target":")" + target + R"("})");
-        if (!got.HasMember("pageRect")) return {-1, -1};
-        const auto& r = got["pageRect"];
-        return {180 + static_cast<int>(r[0].GetDouble() + r[2].GetDouble() / 2),
-                320 + static_cast<int>(r[1].GetDouble() + r[3].GetDouble() / 2)};
-    }
-
-    void Shot(WindowClient& c, const std::string& file) {
-        const auto png = out / file;
-        ASSERT_TRUE(c.Screenshot(png)) << file;
-        EXPECT_GT(std::filesystem::file_size(png), 10000u) << file;
-    }
-
-    void ClearHome(WindowClient& c) {
-        for (int i = 0; i < 2; ++i) {
-            if (c.OnScreen("UIManager.welcomeBonusPanel")) Press(c, "UIManager.welcomeBonusClaimButton");
-            if (c.Visible("OfferSplashManager.closeButton")) Press(c, "OfferSplashManager.closeButton");
-        }
     }
 
     void OpenPicker(WindowClient& c) {
@@ -142,8 +97,6 @@ protected:
         return shown;
     }
 
-    std::unique_ptr<XvfbDisplay> display;
-    std::filesystem::path out;
     std::filesystem::path pictures;
 };
 

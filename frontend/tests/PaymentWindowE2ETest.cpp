@@ -20,21 +20,15 @@
 
 #include <unistd.h>
 
-#include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
 
 constexpr const char* kNumber = "9833344455";
 
-std::filesystem::path OutDir() {
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
-    return FreshFolder("screens");
-}
-
 // Runs a desktop tool on the test's display; its standard output.
-std::string Shell(const std::string& command) {
+std::string Tool(const std::string& command) {
     std::string out;
     // Bounded: a desktop tool that hangs must fail the test, not stall it.
     const std::string bounded = command.rfind("timeout ", 0) == 0 ? command : "timeout 60 " + command;
@@ -52,10 +46,10 @@ struct Geometry {
 
 // The browser helper's window, when it is mapped.
 std::optional<Geometry> HelperWindow() {
-    std::string id = Shell("xdotool search --onlyvisible --name '^vandrel-webview$'");
+    std::string id = Tool("xdotool search --onlyvisible --name '^vandrel-webview$'");
     id = id.substr(0, id.find('\n'));
     if (id.empty()) return std::nullopt;
-    std::istringstream shell(Shell("xdotool getwindowgeometry --shell " + id));
+    std::istringstream shell(Tool("xdotool getwindowgeometry --shell " + id));
     Geometry g;
     for (std::string line; std::getline(shell, line);) {
         const auto eq = line.find('=');
@@ -70,18 +64,15 @@ std::optional<Geometry> HelperWindow() {
     return g;
 }
 
-class PaymentWindowE2E : public ::testing::Test {
+class PaymentWindowE2E : public WindowFixture {
 protected:
+    PaymentWindowE2E() : WindowFixture("screens", true) {}
+
     void SetUp() override {
-        if (Shell("which xdotool").empty() || Shell("which import").empty())
-            GTEST_SKIP() << "xdotool or ImageMagick missing";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
-        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display_->Running()) << display_->Error();
+        WindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (Tool("which import").empty()) GTEST_SKIP() << "ImageMagick missing";
         server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
-        out_ = OutDir();
-        std::filesystem::create_directories(out_);
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
                                                  FreshFolder("phone-log") / "vandrel.err");
         client_->Settle();
@@ -130,15 +121,13 @@ protected:
 
     // The whole X screen: the game window and the browser over it.
     std::filesystem::path Desktop(const std::string& file) {
-        const auto png = out_ / file;
-        Shell("import -display " + display_->Display() + " -window root " + png.string());
+        const auto png = out / file;
+        Tool("import -display " + display->Display() + " -window root " + png.string());
         return png;
     }
 
-    std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
-    std::filesystem::path out_;
 };
 
 TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewBalance) {
@@ -180,16 +169,16 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     // The person: the pointer over the page, Return on its focused "Send code", the code typed.
     const std::string pointer =
         "xdotool mousemove " + std::to_string(page.x + page.w / 2) + " " + std::to_string(page.y + page.h - 20);
-    Shell(pointer);
+    Tool(pointer);
     const std::string signInCode = server_->LastOtpFor(kNumber);
-    Shell("xdotool key Return");
+    Tool("xdotool key Return");
     ASSERT_TRUE(StepUntil([&] { return server_->LastOtpFor(kNumber) != signInCode; })) << "no code was sent";
     // Typed only once the code's field is drawn, so that no key is lost to the page still loading.
     const std::string codePage = ReadWhenShown("payment_page_code_field.png", {"code sent"});
     ASSERT_NE(codePage.find("code sent"), std::string::npos) << codePage;
-    Shell("xdotool type --delay 80 " + server_->LastOtpFor(kNumber));
+    Tool("xdotool type --delay 80 " + server_->LastOtpFor(kNumber));
     Desktop("payment_page_code.png");
-    Shell("xdotool key Return");
+    Tool("xdotool key Return");
     ASSERT_TRUE(StepUntil([this] { return Logged("Current URL is: " + server_->Url() + "/admin/PaySuccess"); }));
     Desktop("payment_page_success.png");
 
@@ -202,7 +191,7 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     const std::string after = c.TextOf("RealPaymentManager.cashBalanceText");
     EXPECT_NE(after, before);
     EXPECT_NE(after.find("250"), std::string::npos) << after;
-    EXPECT_TRUE(c.Screenshot(out_ / "payment_balance.png"));
+    Shot(c, "payment_balance.png");
 
     // The deposit under the transactions' Cash tab, as the player reaches it, in English and Hindi.
     for (const char* target :
@@ -217,32 +206,32 @@ TEST_F(PaymentWindowE2E, APlayerAddsCashThroughThePageOverThePanelAndSeesTheNewB
     EXPECT_EQ(c.TextOf("MyTransactionsManager.tempTransacElements[0]/transactionAmountText"), "250");
     EXPECT_TRUE(c.Visible("MyTransactionsManager.tempTransacElements[0]/cashTransactionSymbol"));
     EXPECT_NE(c.TextOf("MyTransactionsManager.coinBalance").find("250"), std::string::npos);
-    EXPECT_TRUE(c.Screenshot(out_ / "transactions_cash_en.png"));
+    Shot(c, "transactions_cash_en.png");
     ASSERT_TRUE(c.Ok(R"({"op":"toggle","target":"ProfileManager.hiLanguageToggle","on":true})"));
     c.Step(40);
-    EXPECT_TRUE(c.Screenshot(out_ / "transactions_cash_hi.png"));
+    Shot(c, "transactions_cash_hi.png");
     ASSERT_TRUE(c.Ok(R"({"op":"toggle","target":"ProfileManager.enLanguageToggle","on":true})"));
     c.Step(4);
 
     // The same page in another browser engine: headless Chromium renders it readably.
-    if (Shell("which chromium").empty()) GTEST_SKIP() << "chromium missing";
+    if (Tool("which chromium").empty()) GTEST_SKIP() << "chromium missing";
     auto prefs = c.Send(R"({"op":"prefs"})");
     ASSERT_TRUE(prefs.HasMember("prefs") && prefs["prefs"].HasMember("userId"));
     const auto& id = prefs["prefs"]["userId"];
     const std::string userId = id.IsString() ? id.GetString() : std::to_string(id.GetInt64());
     // The page opens only with a ticket of the player's session, asked for as the game asks.
     ASSERT_TRUE(prefs["prefs"].HasMember("token"));
-    const std::string ticket = Shell("curl -s -H 'Authorization: " + std::string(prefs["prefs"]["token"].GetString()) +
-                                     "' -H 'Content-Type: application/json' -d '{\"UserId\":" + userId +
-                                     ",\"Amount\":500}' " + server_->Url() + "/admin/api/Payment/GetTicket");
+    const std::string ticket = Tool("curl -s -H 'Authorization: " + std::string(prefs["prefs"]["token"].GetString()) +
+                                    "' -H 'Content-Type: application/json' -d '{\"UserId\":" + userId +
+                                    ",\"Amount\":500}' " + server_->Url() + "/admin/api/Payment/GetTicket");
     const auto at = ticket.find("/admin/pay.aspx?");
     ASSERT_NE(at, std::string::npos) << ticket;
     const std::string pagePath = ticket.substr(at, ticket.find('"', at) - at);
-    const auto chromiumShot = out_ / "payment_page_chromium.png";
+    const auto chromiumShot = out / "payment_page_chromium.png";
     std::filesystem::remove(chromiumShot);
-    Shell(std::string("timeout 60 chromium --headless --disable-gpu --hide-scrollbars ") +
-          (geteuid() == 0 ? "--no-sandbox " : "") + "--user-data-dir=" + FreshFolder("chromium").string() +
-          " --window-size=627,1070 --screenshot=" + chromiumShot.string() + " '" + server_->Url() + pagePath + "'");
+    Tool(std::string("timeout 60 chromium --headless --disable-gpu --hide-scrollbars ") +
+         (geteuid() == 0 ? "--no-sandbox " : "") + "--user-data-dir=" + FreshFolder("chromium").string() +
+         " --window-size=627,1070 --screenshot=" + chromiumShot.string() + " '" + server_->Url() + pagePath + "'");
     ASSERT_TRUE(std::filesystem::exists(chromiumShot)) << "chromium made no screenshot";
     const std::string read = Ocr(chromiumShot);
     for (const char* words : {"add cash", "account", "asha_r", "500", "one-time code"})
@@ -296,8 +285,8 @@ TEST_F(PaymentWindowE2E, TheHowToVideoOpensOverTheWholeWindowAndClosingItGivesTh
     EXPECT_NE(shown.find("how to play"), std::string::npos) << shown;
 
     // The player's own close button (top right).
-    Shell("xdotool mousemove " + std::to_string(player.x + player.w - 30) + " " + std::to_string(player.y + 30) +
-          " click 1");
+    Tool("xdotool mousemove " + std::to_string(player.x + player.w - 30) + " " + std::to_string(player.y + 30) +
+         " click 1");
     ASSERT_TRUE(StepUntil([this] { return Logged("Message Received vandrel://player-closed"); }, 15));
     ASSERT_TRUE(StepUntil([] { return !HelperWindow().has_value(); }, 10)) << "the player stayed";
     music = c.Send(R"({"op":"music"})");

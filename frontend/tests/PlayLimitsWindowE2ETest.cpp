@@ -16,30 +16,22 @@
 #include <vector>
 
 #include "testkit/QuizKey.h"
-#include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
 
-std::filesystem::path OutDir() {
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
-    return FreshFolder("screens");
-}
-
 const std::string kManager = "PlayLimitsManager.";
 
-class PlayLimitsWindowE2E : public ::testing::TestWithParam<const char*> {
+class PlayLimitsWindowE2E : public WindowFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
+    PlayLimitsWindowE2E() : WindowFixtureOn("screens", false) {}
+
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
-        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display_->Running()) << display_->Error();
+        WindowFixtureOn::SetUp();
+        if (HasFatalFailure()) return;
         serverFolder_ = FreshFolder("server");
         server_ = std::make_unique<GameServerProcess>(serverFolder_);
-        out_ = OutDir();
-        std::filesystem::create_directories(out_);
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
                                                  FreshFolder("phone-log") / "vandrel.err");
         client_->Settle();
@@ -79,21 +71,19 @@ protected:
     // The stored declaration's time, 0 for none.
     std::string AgeDeclaredAt(const std::string& userId) {
         const std::string sql = "SELECT age_declared_at FROM users WHERE id = " + userId;
-        std::string out;
+        std::string stored;
         if (FILE* p = popen(("sqlite3 '" + (serverFolder_ / "game.db").string() + "' \"" + sql + "\"").c_str(), "r")) {
             char line[64];
-            while (fgets(line, sizeof line, p) != nullptr) out += line;
+            while (fgets(line, sizeof line, p) != nullptr) stored += line;
             pclose(p);
         }
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
+        while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
+        return stored;
     }
 
     std::filesystem::path serverFolder_;
-    std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
-    std::filesystem::path out_;
 };
 
 TEST_P(PlayLimitsWindowE2E, LimitsReminderAndBreakAsAPlayerSetsThem) {
@@ -134,7 +124,7 @@ TEST_P(PlayLimitsWindowE2E, LimitsReminderAndBreakAsAPlayerSetsThem) {
     // A reminder every 15 minutes: after a quarter of an hour of play it asks.
     Press(kManager + "reminderButtons[1]");
     EXPECT_NE(c.TextOf(kManager + "reminderStateText").find("15"), std::string::npos);
-    EXPECT_TRUE(c.Screenshot(out_ / ("play_limits_" + lang + ".png")));
+    Shot(c, "play_limits_" + lang + ".png");
     c.Send(R"({"op":"advance","seconds":905})");
     c.Settle();
     c.Step(40);
@@ -142,14 +132,14 @@ TEST_P(PlayLimitsWindowE2E, LimitsReminderAndBreakAsAPlayerSetsThem) {
     const std::string reminder = c.TextOf(kManager + "sessionReminderText");
     EXPECT_NE(reminder.find("15"), std::string::npos) << reminder;
     EXPECT_NE(reminder.find("₹0"), std::string::npos) << reminder;
-    EXPECT_TRUE(c.Screenshot(out_ / ("session_reminder_" + lang + ".png")));
+    Shot(c, "session_reminder_" + lang + ".png");
     Press(kManager + "keepPlayingButton");
     EXPECT_FALSE(c.OnScreen(kManager + "sessionReminderPanel"));
 
     // A cool-off of 24 hours, confirmed: a rupee stake is then refused and the panel says why.
     Press(kManager + "coolOffButtons[0]");
     ASSERT_TRUE(c.OnScreen(kManager + "breakConfirmPanel"));
-    EXPECT_TRUE(c.Screenshot(out_ / ("break_confirm_" + lang + ".png")));
+    Shot(c, "break_confirm_" + lang + ".png");
     Press(kManager + "breakConfirmYes");
     EXPECT_NE(c.TextOf(kManager + "breakStateText").find(hindi ? "तक विराम" : "Cool-off until"), std::string::npos)
         << c.TextOf(kManager + "breakStateText");
@@ -166,7 +156,7 @@ TEST_P(PlayLimitsWindowE2E, LimitsReminderAndBreakAsAPlayerSetsThem) {
     c.Step(40);
     ASSERT_TRUE(c.OnScreen(kManager + "playLimitsPanel")) << "the refusal opens the limits";
     EXPECT_NE(Status().find(hindi ? "रुका है" : "paused until"), std::string::npos) << Status();
-    EXPECT_TRUE(c.Screenshot(out_ / ("play_refused_" + lang + ".png")));
+    Shot(c, "play_refused_" + lang + ".png");
 }
 
 // An account whose declaration the server does not hold (one made before it kept them): adding
@@ -195,7 +185,7 @@ TEST_P(PlayLimitsWindowE2E, RupeePlayWaitsForTheAgeDeclarationAndThePlayerCanGiv
     ASSERT_TRUE(c.OnScreen(kManager + "ageDeclarePanel"));
     const std::string needed = hindi ? "केवल 18 वर्ष या अधिक के लिए" : "18 or over only";
     EXPECT_EQ(c.TextOf("RealPaymentManager.amountHintText"), needed) << "no page opened";
-    EXPECT_TRUE(c.Screenshot(out_ / ("age_needed_" + lang + ".png")));
+    Shot(c, "age_needed_" + lang + ".png");
     Press(kManager + "ageDeclareCloseButton");
     EXPECT_FALSE(c.OnScreen(kManager + "ageDeclarePanel"));
 
@@ -218,7 +208,7 @@ TEST_P(PlayLimitsWindowE2E, RupeePlayWaitsForTheAgeDeclarationAndThePlayerCanGiv
     EXPECT_EQ(c.TextOf(kManager + "ageDeclareStatusText"),
               hindi ? "घोषित। अब आप रुपये के लिए खेल सकते हैं।" : "Declared. You can play for rupees now.");
     EXPECT_NE(AgeDeclaredAt(userId), "0");
-    EXPECT_TRUE(c.Screenshot(out_ / ("age_declared_" + lang + ".png")));
+    Shot(c, "age_declared_" + lang + ".png");
     Press(kManager + "ageDeclareCloseButton");
 
     // Now the page is opened.
@@ -231,15 +221,15 @@ INSTANTIATE_TEST_SUITE_P(Languages, PlayLimitsWindowE2E, ::testing::Values("en",
 
 // The check of a played game's draw. The server runs on a clock a minute or two before midnight
 // (faketime), so that the day of the game ends, and its seed is revealed, while the test runs.
-class DrawCheckWindowE2E : public ::testing::TestWithParam<const char*> {
+class DrawCheckWindowE2E : public WindowFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
+    DrawCheckWindowE2E() : WindowFixtureOn("screens", false) {}
+
     void SetUp() override {
         const std::string library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
         if (!std::filesystem::exists(library)) GTEST_SKIP() << "faketime missing";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
-        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display_->Running()) << display_->Error();
+        WindowFixtureOn::SetUp();
+        if (HasFatalFailure()) return;
         const std::time_t now = std::time(nullptr);
         std::tm tm{};
         gmtime_r(&now, &tm);
@@ -253,8 +243,6 @@ protected:
             serverFolder_, std::vector<std::string>{}, "",
             // env replaces itself with the server: the pid stays the server's.
             std::vector<std::string>{"/usr/bin/env", "LD_PRELOAD=" + library, start});
-        out_ = OutDir();
-        std::filesystem::create_directories(out_);
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
                                                  FreshFolder("phone-log") / "vandrel.err");
         client_->Settle();
@@ -338,10 +326,8 @@ protected:
 
     std::string day_;  // the game's day on the server's clock
     std::filesystem::path serverFolder_;
-    std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
-    std::filesystem::path out_;
 };
 
 TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumberIsNot) {
@@ -385,12 +371,12 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
     }
     ASSERT_EQ(mark, verified);
     EXPECT_TRUE(c.Visible(view + "/detailCard/rightAnswerText")) << "the quiz was passed";
-    EXPECT_TRUE(c.Screenshot(out_ / ("draw_verified_" + lang + ".png")));
+    Shot(c, "draw_verified_" + lang + ".png");
     c.Ok(R"({"op":"click","target":")" + view + R"(/detailCard/drawDetailsButton"})");
     c.Step(4);
     const std::string how = c.TextOf(view + "/drawProofView/drawProofCard/drawProofText");
     EXPECT_NE(how.find("entry:" + entry), std::string::npos) << how;
-    EXPECT_TRUE(c.Screenshot(out_ / ("draw_proof_" + lang + ".png")));
+    Shot(c, "draw_proof_" + lang + ".png");
     c.Ok(R"({"op":"click","target":")" + view + R"(/drawProofView/drawProofCloseButton"})");
     c.Ok(R"({"op":"click","target":")" + view + R"(/backButton"})");
     c.Step(4);
@@ -399,11 +385,11 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
     view = OpenDetail(DuelRow());
     ASSERT_EQ(view, "/Root/profilePanels/myTransactionPanel/contestItem");
     EXPECT_EQ(c.TextOf(view + "/contestCard/contestDrawCheckText"), verified);
-    EXPECT_TRUE(c.Screenshot(out_ / ("contest_verified_" + lang + ".png")));
+    Shot(c, "contest_verified_" + lang + ".png");
     Press(view + "/contestCard/contestDrawDetailsButton");
     const std::string sets = c.TextOf(view + "/contestDrawProofView/contestDrawProofCard/contestDrawProofText");
     EXPECT_NE(sets.find("contest:" + contest), std::string::npos) << sets;
-    EXPECT_TRUE(c.Screenshot(out_ / ("contest_proof_" + lang + ".png")));
+    Shot(c, "contest_proof_" + lang + ".png");
     Press(view + "/contestDrawProofView/contestDrawProofCloseButton");
     Press(view + "/contestBackButton");
 
@@ -414,9 +400,9 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
     EXPECT_NE(mark.find(hindi ? "सत्यापित नहीं" : "Not verified"), std::string::npos) << mark;
     EXPECT_NE(mark.find(hindi ? "बीज से" : "the seed gives"), std::string::npos) << mark;
     EXPECT_NE(mark, verified);
-    EXPECT_TRUE(c.Screenshot(out_ / ("draw_not_verified_" + lang + ".png")));
+    Shot(c, "draw_not_verified_" + lang + ".png");
     Press(view + "/detailCard/drawDetailsButton");
-    EXPECT_TRUE(c.Screenshot(out_ / ("draw_not_verified_proof_" + lang + ".png")));
+    Shot(c, "draw_not_verified_proof_" + lang + ".png");
     Press(view + "/drawProofView/drawProofCloseButton");
     Press(view + "/backButton");
 
@@ -432,7 +418,7 @@ TEST_P(DrawCheckWindowE2E, APlayedGameIsVerifiedOnceItsDayIsOverAndAChangedNumbe
         std::string::npos)
         << mark;
     EXPECT_NE(mark.find(day_), std::string::npos) << mark;
-    EXPECT_TRUE(c.Screenshot(out_ / ("commitment_changed_" + lang + ".png")));
+    Shot(c, "commitment_changed_" + lang + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DrawCheckWindowE2E, ::testing::Values("en", "hi"));

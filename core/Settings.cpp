@@ -156,18 +156,19 @@ private:
 
 }  // namespace
 
-std::string Settings::CheckServiceBaseUrl(const std::string& url) {
+Settings::UrlProblem Settings::ServiceBaseUrlProblem(const std::string& url) {
+    using Part = UrlProblem::Part;
     const bool https = url.rfind("https://", 0) == 0;
     const bool http = url.rfind("http://", 0) == 0;
-    if (!https && !http) return "must be an https address (or http to a loopback host)";
+    if (!https && !http) return {Part::Scheme, "must be an https address (or http to a loopback host)"};
     const std::string rest = url.substr(https ? 8 : 7);
     const std::string host = rest.substr(0, rest.find_first_of("/?#"));
-    if (host.empty()) return "has no host";
+    if (host.empty()) return {Part::Host, "has no host"};
     if (rest.size() > host.size() && rest.substr(host.size()) != "/")
-        return "must be a scheme and host only, without a path";
+        return {Part::Path, "must be a scheme and host only, without a path"};
     // host, host:port, [v6] or [v6]:port; names of letters, digits, dots and hyphens.
     const std::size_t close = host.front() == '[' ? host.find(']') : std::string::npos;
-    if (host.front() == '[' && close == std::string::npos) return "has an unclosed [ in its host";
+    if (host.front() == '[' && close == std::string::npos) return {Part::Host, "has an unclosed [ in its host"};
     const std::size_t colon =
         host.front() == '[' ? (host.size() > close + 1 ? close + 1 : std::string::npos) : host.find(':');
     const std::string name = host.substr(0, colon);
@@ -175,16 +176,20 @@ std::string Settings::CheckServiceBaseUrl(const std::string& url) {
         const std::string port = host.substr(colon + 1);
         if (host[colon] != ':' || port.empty() || port.size() > 5 ||
             port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 || std::stoi(port) > 65535)
-            return "has a bad port: it must be a number from 1 to 65535";
+            return {Part::Port, "has a bad port: it must be a number from 1 to 65535"};
     }
     const char* allowed = name.front() == '[' ? "[]:.0123456789abcdefABCDEF"
                                               : ".-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    if (name.empty() || name.find_first_not_of(allowed) != std::string::npos) return "has a bad host name";
+    if (name.empty() || name.find_first_not_of(allowed) != std::string::npos)
+        return {Part::Host, "has a bad host name"};
     if (http) {
-        if (!engine::HttpClient::IsLoopbackHost(name)) return "may use plain http only for a loopback host";
+        if (!engine::HttpClient::IsLoopbackHost(name))
+            return {Part::Scheme, "may use plain http only for a loopback host"};
     }
-    return "";
+    return {};
 }
+
+std::string Settings::CheckServiceBaseUrl(const std::string& url) { return ServiceBaseUrlProblem(url).why; }
 
 bool Settings::IsPlaceholderServer(const std::string& url) {
     const std::size_t start = url.find("://");

@@ -54,6 +54,14 @@ struct Settings {
     // Publishes the addresses through Constraints.
     void ApplyToConstraints() const;
 
+    // What is wrong with an address for serviceBaseURL, by part, so a screen can say it in the
+    // player's language; `why` is the log's words.
+    struct UrlProblem {
+        enum class Part { None, Scheme, Host, Path, Port };
+        Part part = Part::None;
+        std::string why;
+    };
+    static UrlProblem ServiceBaseUrlProblem(const std::string& url);
     // "" when the address may serve as serviceBaseURL, else why not.
     static std::string CheckServiceBaseUrl(const std::string& url);
     // An address under a name reserved never to resolve (.example, .invalid, .test): the packaged

@@ -231,14 +231,14 @@ void UIManager::OnServerSetupSave() {
     while (!url.empty() && (url.back() == '/' || url.back() == ' ')) url.pop_back();
     while (!url.empty() && url.front() == ' ') url.erase(0, 1);
     // Each refusal in the player's language; the checker's own words go to the log.
+    using Part = core::Settings::UrlProblem::Part;
     std::string key;
-    std::string why = core::Settings::CheckServiceBaseUrl(url);
-    if (!why.empty()) {
-        key = why.find("port") != std::string::npos   ? "^server_bad_port"
-              : why.find("path") != std::string::npos ? "^server_bad_path"
-              : why.find("host") != std::string::npos && why.find("loopback") == std::string::npos
-                  ? "^server_bad_host"
-                  : "^server_bad_scheme";
+    auto [part, why] = core::Settings::ServiceBaseUrlProblem(url);
+    if (part != Part::None) {
+        key = part == Part::Port   ? "^server_bad_port"
+              : part == Part::Path ? "^server_bad_path"
+              : part == Part::Host ? "^server_bad_host"
+                                   : "^server_bad_scheme";
     } else if (core::Settings::IsPlaceholderServer(url)) {
         why = "a stand-in name that no server has";
         key = "^server_bad_standin";

@@ -127,23 +127,30 @@ TEST(Settings, ServerOverride) {
     EXPECT_THROW(s.OverrideServer("staging.example.com"), SettingsError);
     s.OverrideServer("http://[::1]:8080");
     s.OverrideServer("https://[2001:db8::1]");
+    using Part = Settings::UrlProblem::Part;
     const struct {
         const char* url;
         const char* why;
+        Part part;
     } bad[] = {
-        {"https://", "has no host"},
-        {"https://game.example.com:http", "has a bad port"},
-        {"https://game.example.com:70000", "has a bad port"},
-        {"http://127.0.0.1:", "has a bad port"},
-        {"https://game example.com", "has a bad host name"},
-        {"https://user@game.example.com", "has a bad host name"},
-        {"https://[::1", "has an unclosed ["},
-        {"https://[::1]x", "has a bad port"},
+        {"https://", "has no host", Part::Host},
+        {"https://game.example.com:http", "has a bad port", Part::Port},
+        {"https://game.example.com:70000", "has a bad port", Part::Port},
+        {"http://127.0.0.1:", "has a bad port", Part::Port},
+        {"https://game example.com", "has a bad host name", Part::Host},
+        {"https://user@game.example.com", "has a bad host name", Part::Host},
+        {"https://[::1", "has an unclosed [", Part::Host},
+        {"https://[::1]x", "has a bad port", Part::Port},
+        {"https://game.example.com/api", "without a path", Part::Path},
+        {"ftp://game.example.com", "must be an https address", Part::Scheme},
+        {"http://game.example.com", "plain http only for a loopback host", Part::Scheme},
     };
     for (const auto& c : bad) {
         EXPECT_NE(Settings::CheckServiceBaseUrl(c.url).find(c.why), std::string::npos)
             << c.url << ": " << Settings::CheckServiceBaseUrl(c.url);
+        EXPECT_EQ(Settings::ServiceBaseUrlProblem(c.url).part, c.part) << c.url;
     }
+    EXPECT_EQ(Settings::ServiceBaseUrlProblem("https://game.example.com").part, Part::None);
     // The HTTP client's loopback rule: a name that begins with 127. is a name.
     for (const char* notLoopback :
          {"http://127.evil.com", "http://127.0.0.1.evil.com:80", "http://localhost.evil.com"}) {

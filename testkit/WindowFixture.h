@@ -61,6 +61,20 @@ protected:
         return Shell("DISPLAY=" + display->Display() + " xdotool " + arguments + " 2>&1");
     }
 
+    // A person's click on `target` with xdotool, relative to the game's window wherever it stands
+    // (it moves when it fills the screen), and the frames for what it starts.
+    void ClickInWindow(WindowClient& c, const std::string& target) {
+        auto got = c.Send(R"({"op":"get","target":")" + target + R"("})");
+        ASSERT_TRUE(got.HasMember("pageRect")) << target;
+        const auto& r = got["pageRect"];
+        const auto wx = static_cast<int>(r[0].GetDouble() + r[2].GetDouble() / 2);
+        const auto wy = static_cast<int>(r[1].GetDouble() + r[3].GetDouble() / 2);
+        Xdo("search --onlyvisible --name '^Vandrel$' mousemove --window %1 " + std::to_string(wx) + " " +
+            std::to_string(wy) + " click 1");
+        for (int i = 0; i < 6; ++i) c.Step(5);
+        c.Settle();
+    }
+
     // The centre of `target` on the X screen, from the driver's pageRect (window pixels).
     std::pair<int, int> ScreenCentre(WindowClient& c, const std::string& target) {
         auto got = c.Send(R"({"op":"get","target":")" + target + R"("})");
@@ -87,6 +101,19 @@ protected:
                 EXPECT_TRUE(Press(c, "OfferSplashManager.closeButton"));
                 c.Settle();
             }
+        }
+    }
+
+    // From a duel's end panel back home, cleared; in Hindi again, as every start is in English.
+    void HomeFromTheDuelsEnd(WindowClient& c, const std::string& language) {
+        ASSERT_TRUE(Press(c, c.Visible("AasPaasGameplayManager.homeOnWinButton")
+                                 ? "AasPaasGameplayManager.homeOnWinButton"
+                                 : "AasPaasGameplayManager.homeOnLostButton"));
+        c.Settle();
+        ClearHome(c);
+        if (language == "hi") {
+            ASSERT_TRUE(Press(c, "UIManager.homeLanguageButtons[1]"));
+            c.Settle();
         }
     }
 

@@ -101,16 +101,7 @@ protected:
         for (int contest = 0; contest < 6 && !(shotWin && shotLoss); ++contest) {
             const bool aasPaas = contest % 2 == 0;
             if (contest > 0) {
-                ASSERT_TRUE(Press(c, c.Visible("AasPaasGameplayManager.homeOnWinButton")
-                                         ? "AasPaasGameplayManager.homeOnWinButton"
-                                         : "AasPaasGameplayManager.homeOnLostButton"));
-                c.Settle();
-                ClearHome(c);
-                // Every start is in English until the player chooses again.
-                if (language == "hi") {
-                    ASSERT_TRUE(Press(c, "UIManager.homeLanguageButtons[1]"));
-                    c.Settle();
-                }
+                ASSERT_NO_FATAL_FAILURE(HomeFromTheDuelsEnd(c, language));
             }
             ASSERT_NO_FATAL_FAILURE(EnterAndPay(c, aasPaas ? 2 : 3, contest == 0 ? 0 : 1,
                                                 contest == 0 ? "duel_stake_" + language + ".png" : ""));

@@ -16,30 +16,19 @@
 #include "engine/services/Png.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-        pclose(p);
-    }
-    return out;
-}
-
-class PortalChooserWindowE2E : public ::testing::Test {
+class PortalChooserWindowE2E : public WindowFixture {
 protected:
+    PortalChooserWindowE2E() : WindowFixture("portal-screens", true) {}
+
     void SetUp() override {
-        if (Shell("which xdotool").empty()) GTEST_SKIP() << "xdotool missing";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("VANDREL_FILE_CHOOSER");
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
-        display = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display->Running()) << display->Error();
+        WindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         folder = FreshFolder("portal");
         bus = std::make_unique<ChildProcess>("/usr/bin/dbus-daemon",
                                              std::vector<std::string>{"--session", "--nofork", "--print-address=1"},
@@ -73,18 +62,7 @@ protected:
             if (child != nullptr) child->Terminate();
     }
 
-    // A person's click on `target`, relative to the game's window.
-    void Click(WindowClient& c, const std::string& target) {
-        auto got = c.Send(R"({"op":"get","target":")" + target + R"("})");
-        ASSERT_TRUE(got.HasMember("pageRect")) << target;
-        const auto& r = got["pageRect"];
-        Shell("DISPLAY=" + display->Display() +
-              " xdotool search --onlyvisible --name '^Vandrel$' mousemove --window %1 " +
-              std::to_string(static_cast<int>(r[0].GetDouble() + r[2].GetDouble() / 2)) + " " +
-              std::to_string(static_cast<int>(r[1].GetDouble() + r[3].GetDouble() / 2)) + " click 1");
-        for (int i = 0; i < 6; ++i) c.Step(5);
-        c.Settle();
-    }
+    void Click(WindowClient& c, const std::string& target) { ClickInWindow(c, target); }
 
     void OpenChooser(WindowClient& c) {
         Click(c, "ProfileManager.profileButton");
@@ -94,7 +72,6 @@ protected:
         c.Settle();
     }
 
-    std::unique_ptr<XvfbDisplay> display;
     std::unique_ptr<ChildProcess> bus, portal;
     std::filesystem::path folder, mode, picture;
     std::string savedPath;
@@ -115,8 +92,7 @@ TEST_F(PortalChooserWindowE2E, ThePortalsPickOpensTheCropViewAndAFailingPortalHa
     OpenChooser(c);
     EXPECT_FALSE(c.Visible("PictureFolderPicker.pickerView")) << "the portal's chooser, not our list";
     ASSERT_TRUE(c.Visible("CropView.cropImage")) << "the crop view opens on the portal's pick";
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out)
-        c.Screenshot(std::filesystem::path(out) / "portal_crop_en.png");
+    if (const char* kept = std::getenv("VANDREL_SCREENS_OUT"); kept && *kept) c.Screenshot(out / "portal_crop_en.png");
     std::ifstream asked(mode.string() + ".title");
     std::string title;
     std::getline(asked, title);
@@ -130,8 +106,8 @@ TEST_F(PortalChooserWindowE2E, ThePortalsPickOpensTheCropViewAndAFailingPortalHa
     OpenChooser(c);
     EXPECT_TRUE(c.Visible("PictureFolderPicker.pickerView")) << "our own list after the portal failed";
     EXPECT_FALSE(c.Visible("CropView.cropImage"));
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out)
-        c.Screenshot(std::filesystem::path(out) / "portal_failed_own_list_en.png");
+    if (const char* kept = std::getenv("VANDREL_SCREENS_OUT"); kept && *kept)
+        c.Screenshot(out / "portal_failed_own_list_en.png");
 }
 
 }  // namespace

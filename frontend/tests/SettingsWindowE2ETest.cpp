@@ -15,25 +15,10 @@
 #include <string>
 
 #include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
-
-std::filesystem::path OutDir() {
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
-    return FreshFolder("settings-screens");
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-        pclose(p);
-    }
-    return out;
-}
 
 struct Rgb {
     int r = -1, g = -1, b = -1;
@@ -55,17 +40,13 @@ Rgb PixelAt(const std::filesystem::path& png, int x, int y) {
     return p;
 }
 
-class SettingsWindowE2E : public ::testing::Test {
+class SettingsWindowE2E : public WindowFixture {
 protected:
+    SettingsWindowE2E() : WindowFixture("settings-screens", true) {}
+
     void SetUp() override {
-        if (Shell("which xdotool").empty()) GTEST_SKIP() << "xdotool missing";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The window is centred on the screen: 180, 320 is its top left.
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
-        display = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display->Running()) << display->Error();
-        out = OutDir();
-        std::filesystem::create_directories(out);
+        WindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // A desktop's window manager: without one, fullscreen is a flag that no window follows.
         if (!Shell("which openbox").empty()) {
             windowManager =
@@ -78,20 +59,7 @@ protected:
         if (windowManager > 0) kill(windowManager, SIGTERM);
     }
 
-    // A person's click on `target`: xdotool moves the pointer over its centre on the X screen.
-    void Click(WindowClient& c, const std::string& target) {
-        auto got = c.Send(R"({"op":"get","target":")" + target + R"("})");
-        ASSERT_TRUE(got.HasMember("pageRect")) << target;
-        const auto& r = got["pageRect"];
-        const auto wx = static_cast<int>(r[0].GetDouble() + r[2].GetDouble() / 2);
-        const auto wy = static_cast<int>(r[1].GetDouble() + r[3].GetDouble() / 2);
-        // Relative to the game's window, wherever it stands (it moves when it fills the screen).
-        Shell("DISPLAY=" + display->Display() +
-              " xdotool search --onlyvisible --name '^Vandrel$' mousemove --window %1 " + std::to_string(wx) + " " +
-              std::to_string(wy) + " click 1");
-        for (int i = 0; i < 6; ++i) c.Step(5);
-        c.Settle();
-    }
+    void Click(WindowClient& c, const std::string& target) { ClickInWindow(c, target); }
 
     std::string Pref(WindowClient& c, const std::string& key) {
         auto prefs = c.Send(R"({"op":"prefs"})");
@@ -110,8 +78,6 @@ protected:
         ASSERT_TRUE(c.OnScreen("ProfileManager.settingsPanel"));
     }
 
-    std::unique_ptr<XvfbDisplay> display;
-    std::filesystem::path out;
     pid_t windowManager = 0;
 };
 

@@ -77,15 +77,7 @@ TEST_F(WalletWindowE2E, ContinuePressedThreeTimesPaysOnceAndTheDuelsRowShowsTheC
                 Press(c, set < 2 ? "AasPaasGameplayManager.nextButton" : "AasPaasGameplayManager.resultButton"));
         }
         c.Step(60 * 4);
-        ASSERT_TRUE(Press(c, c.Visible("AasPaasGameplayManager.homeOnWinButton")
-                                 ? "AasPaasGameplayManager.homeOnWinButton"
-                                 : "AasPaasGameplayManager.homeOnLostButton"));
-        c.Settle();
-        ClearHome(c);
-        if (language == "hi") {
-            ASSERT_TRUE(Press(c, "UIManager.homeLanguageButtons[1]"));
-            c.Settle();
-        }
+        ASSERT_NO_FATAL_FAILURE(HomeFromTheDuelsEnd(c, language));
         ASSERT_NO_FATAL_FAILURE(OpenTransactions(c));
         EXPECT_EQ(LedgerRows(c, "AasPaas Game Played"), 1) << "one stake in the ledger";
 

@@ -25,13 +25,15 @@ template <class Base>
 class WindowFixtureOn : public Base {
 protected:
     // `shots`: the screenshots' folder under the test folders when VANDREL_SCREENS_OUT is not set;
-    // `pointer`: the test moves the pointer with xdotool, so it is skipped without it.
-    WindowFixtureOn(std::string shots, bool pointer) : shotsFolder(std::move(shots)), needsPointer(pointer) {}
+    // `pointer`: the test moves the pointer with xdotool, so it is skipped without it;
+    // `size`: the window's (ScreenCentre counts on 720x1280); `keepGiven`: a size set from outside wins.
+    WindowFixtureOn(std::string shots, bool pointer, std::string size = "720x1280", bool keepGiven = false)
+        : shotsFolder(std::move(shots)), needsPointer(pointer), windowSize(std::move(size)), keepGivenSize(keepGiven) {}
 
     void SetUp() override {
         if (needsPointer && Shell("which xdotool").empty()) GTEST_SKIP() << "xdotool missing";
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "720x1280", 1);
+        setenv("VANDREL_WINDOW_SIZE", windowSize.c_str(), keepGivenSize ? 0 : 1);
         display = std::make_unique<XvfbDisplay>(1080, 1920);
         ASSERT_TRUE(display->Running()) << display->Error();
         const char* kept = std::getenv("VANDREL_SCREENS_OUT");
@@ -123,6 +125,8 @@ protected:
 private:
     std::string shotsFolder;
     bool needsPointer;
+    std::string windowSize;
+    bool keepGivenSize;
 };
 
 using WindowFixture = WindowFixtureOn<::testing::Test>;

@@ -9,26 +9,19 @@
 #include <thread>
 
 #include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
 
-std::filesystem::path OutDir() {
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
-    return FreshFolder("screens");
-}
-
-class NotificationSwitch : public ::testing::TestWithParam<const char*> {
+class NotificationSwitch : public WindowFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
+    NotificationSwitch() : WindowFixtureOn("screens", false, "540x960") {}
+
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "540x960", 1);
-        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display_->Running()) << display_->Error();
+        WindowFixtureOn::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         language_ = GetParam();
-        out_ = OutDir();
-        std::filesystem::create_directories(out_);
         server_ = std::make_unique<GameServerProcess>(FreshFolder("server"));
         client_ = std::make_unique<WindowClient>(FreshFolder("phone"), server_->Url(),
                                                  FreshFolder("phone-log") / "vandrel.err",
@@ -52,7 +45,7 @@ protected:
         return false;
     }
     void Shot(const std::string& name) {
-        const auto png = out_ / (name + "_" + language_ + ".png");
+        const auto png = out / (name + "_" + language_ + ".png");
         EXPECT_TRUE(client_->Screenshot(png)) << png;
     }
     bool SwitchOn() {
@@ -62,8 +55,6 @@ protected:
     }
 
     std::string language_;
-    std::filesystem::path out_;
-    std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
 };

@@ -7,28 +7,21 @@
 #include <string>
 
 #include "testkit/WindowClient.h"
-#include "testkit/XvfbDisplay.h"
+#include "testkit/WindowFixture.h"
 
 namespace testkit {
 namespace {
 
-std::filesystem::path OutDir() {
-    if (const char* out = std::getenv("VANDREL_SCREENS_OUT"); out && *out) return out;
-    return FreshFolder("screens");
-}
-
 const char* const kCause = "/Root/serverTroublePanel/serverTroubleCard/serverTroubleCauses/serverTroubleCause";
 
-class ServerTrouble : public ::testing::TestWithParam<const char*> {
+class ServerTrouble : public WindowFixtureOn<::testing::TestWithParam<const char*>> {
 protected:
+    ServerTrouble() : WindowFixtureOn("screens", false, "540x960", true) {}  // a size given from outside is kept
+
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANDREL_WINDOW_SIZE", "540x960", 0);  // a size given from outside is kept
-        display_ = std::make_unique<XvfbDisplay>(1080, 1920);
-        ASSERT_TRUE(display_->Running()) << display_->Error();
+        WindowFixtureOn::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         language_ = GetParam();
-        out_ = OutDir();
-        std::filesystem::create_directories(out_);
     }
 
     void Launch(const std::string& server) {
@@ -46,15 +39,13 @@ protected:
         client_->Settle();
     }
     void Shot(const std::string& name) {
-        const auto png = out_ / (name + "_" + language_ + ".png");
+        const auto png = out / (name + "_" + language_ + ".png");
         EXPECT_TRUE(client_->Screenshot(png)) << png;
     }
     bool CauseShown(int cause) { return client_->Visible(kCause + std::to_string(cause)); }
 
     std::string language_;
-    std::filesystem::path out_;
     int launches_ = 0;
-    std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<GameServerProcess> server_;
     std::unique_ptr<WindowClient> client_;
 };
